@@ -39,6 +39,7 @@ struct Mover {
         y = X;
     }
     void vertex(Vertex& v) const { point(v.x, v.y); }
+    void vertex(PolyVertex& v) const { point(v.x, v.y); }
     void point3(Point3& p) const { point(p.x, p.y); }
 };
 
@@ -136,7 +137,7 @@ bool rewrite(const CadDocument& doc, Entity& e, const Mover& m)
             m.vertex(v);
         if (e.extra)
             for (auto& path : e.extra->paths)
-                for (Vertex& v : path)
+                for (PolyVertex& v : path)
                     m.vertex(v);
         return true;
     case EntityType::Insert:
@@ -177,7 +178,7 @@ int ChangeTD(CadDocument& doc, const PointTransform& f, const platform::StopFlag
     // their vertices (most of a drawing), the whole entity for the others.
     struct Pending {
         EntityId id;
-        std::vector<Vertex> v;
+        VertexList v;  // with the arcs and widths, which the change leaves as they are
         std::unique_ptr<Entity> whole;
     };
     std::vector<Pending> changed;

@@ -119,7 +119,7 @@ void BM_ExportVertices(benchmark::State& state)
     e.type = platform::cad::EntityType::Polyline;
     e.v.resize(1'000'000);
     for (size_t i = 0; i < e.v.size(); ++i)
-        e.v[i] = {545000 + double(i % 1000), 2345000 + double(i / 1000), 10 + (i % 97) * 0.013, 0, 0, 0};
+        e.v.setVertex(i, {545000 + double(i % 1000), 2345000 + double(i / 1000), 10 + (i % 97) * 0.013, 0, 0, 0});
     doc.addEntity(std::move(e));
     const auto scope = drawing::AllEntities(doc);
     for (auto _ : state)

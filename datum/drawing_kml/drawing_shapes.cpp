@@ -125,7 +125,7 @@ bool BulgeArcCentre(double x1, double y1, double x2, double y2, double bulge, do
 namespace {
 
 // The inner samples of a bulged segment p -> q (both ends left out).
-void bulgeSamples(const Vertex& p, const Vertex& q, std::vector<double>& x, std::vector<double>& y,
+void bulgeSamples(const PolyVertex& p, const PolyVertex& q, std::vector<double>& x, std::vector<double>& y,
                   std::vector<double>& H)
 {
     double cx, cy, R, a0, a1;
@@ -145,7 +145,7 @@ void bulgeSamples(const Vertex& p, const Vertex& q, std::vector<double>& x, std:
 
 } // namespace
 
-void BulgePolylineToPoints(const std::vector<Vertex>& v, bool closed, std::vector<double>& x, std::vector<double>& y,
+void BulgePolylineToPoints(const std::vector<PolyVertex>& v, bool closed, std::vector<double>& x, std::vector<double>& y,
                            std::vector<double>& H)
 {
     const size_t n = v.size();

@@ -43,7 +43,7 @@ bool BulgeArcCentre(double x1, double y1, double x2, double y2, double bulge, do
 // A polyline's vertices with its bulged segments sampled, from each segment's
 // first vertex to its second; a closed one ends on its first point (two
 // bulged vertices make the circle they draw).
-void BulgePolylineToPoints(const std::vector<platform::cad::Vertex>& v, bool closed, std::vector<double>& x,
+void BulgePolylineToPoints(const std::vector<platform::cad::PolyVertex>& v, bool closed, std::vector<double>& x,
                            std::vector<double>& y, std::vector<double>& H);
 void GetBoundingBox(const std::vector<double>& x, const std::vector<double>& y, double& Xbl, double& Ybl,
                     double& Xtr, double& Ytr);

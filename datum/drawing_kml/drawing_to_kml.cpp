@@ -194,7 +194,7 @@ double pieceWidth(const Entity& e)
     if (e.type == EntityType::Polyline) {
         if (e.lineweight > 0)
             return e.lineweight;
-        return e.shape().width > 0 ? e.shape().width : (!e.v.empty() ? e.v[0].startWidth : 0);
+        return e.shape().width > 0 ? e.shape().width : (!e.v.empty() ? e.v.startWidth(0) : 0);
     }
     return e.lineweight;
 }
@@ -222,15 +222,15 @@ void arcPoints(Pts& out, double cx, double cy, double z, double r, double startR
 }
 
 // A polyline's points, its bulged segments divided (48 parts a full turn).
-void polylinePoints(const std::vector<Vertex>& v, bool closed, Pts& out)
+void polylinePoints(const std::vector<PolyVertex>& v, bool closed, Pts& out)
 {
     if (v.empty())
         return;
     out.add(v[0].x, v[0].y, v[0].z);
     const size_t segments = closed ? v.size() : v.size() - 1;
     for (size_t i = 0; i < segments; ++i) {
-        const Vertex& a = v[i];
-        const Vertex& b = v[(i + 1) % v.size()];
+        const PolyVertex& a = v[i];
+        const PolyVertex& b = v[(i + 1) % v.size()];
         if (a.bulge != 0 && std::isfinite(a.bulge)) {
             const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
             if (len > 0) {
@@ -351,7 +351,7 @@ bool insideRing(const std::vector<double>& X, const std::vector<double>& Y, doub
 }
 
 // A boundary path's points with its bulges drawn to 0.01.
-LineString ringOf(const std::vector<Vertex>& path)
+LineString ringOf(const std::vector<PolyVertex>& path)
 {
     LineString ring;
     for (size_t i = 0; i < path.size(); ++i) {
@@ -752,10 +752,9 @@ void Run::pointText(const Entity& e)
     const bool point = e.type == EntityType::Point;
     if (e.v.empty() || (point && !o_.symbols && !r_.pointsWithoutSymbols))
         return;
-    Vertex at = e.v[0];
-    if (r_.alignmentPoints && e.type == EntityType::Text && TextAlign::horizontal(e.shape().align) != 0
-        && e.v.size() > 1 && e.v[1].x != 0 && e.v[1].y != 0)
-        at = e.v[1];
+    const bool atAlignment = r_.alignmentPoints && e.type == EntityType::Text && TextAlign::horizontal(e.shape().align) != 0
+                             && e.v.size() > 1 && e.v[1].x != 0 && e.v[1].y != 0;
+    Vertex at = e.v[atAlignment ? 1 : 0];
     const QString text = point ? QString() : labelText(e);
     // KML moves coordinate labels off their line.
     if (r_.shiftCoordinateLabels && e.type == EntityType::Text && !gpx_) {
@@ -776,7 +775,7 @@ void Run::hatchPolygon(const Entity& e)
     if (!e.extra)
         return;
     std::vector<std::vector<std::pair<double, double>>> rings;
-    for (const std::vector<Vertex>& path : e.extra->paths) {
+    for (const std::vector<PolyVertex>& path : e.extra->paths) {
         std::vector<std::pair<double, double>> ring;
         const auto add = [&](double x, double y) {
             double B, L, H;

@@ -342,7 +342,7 @@ private:
     }
     cad::VertexList project(const TLineD& o, bool last) const;
     // The ring of `o` in the plane as a hatch boundary, at height 0, with no list between.
-    std::vector<cad::Vertex> projectBoundary(const TLineD& o) const;
+    std::vector<cad::PolyVertex> projectBoundary(const TLineD& o) const;
 
     cad::CadDocument& doc_;
     const std::vector<TLineD>& lines_;
@@ -414,15 +414,15 @@ cad::VertexList Draw::project(const TLineD& o, bool last) const
 }
 
 // A hatch boundary: its closing vertex dropped.
-void closeBoundary(std::vector<cad::Vertex>& b)
+void closeBoundary(std::vector<cad::PolyVertex>& b)
 {
     if (b.size() > 3 && b.front().x == b.back().x && b.front().y == b.back().y)
         b.pop_back();
 }
 
-std::vector<cad::Vertex> Draw::projectBoundary(const TLineD& o) const
+std::vector<cad::PolyVertex> Draw::projectBoundary(const TLineD& o) const
 {
-    std::vector<cad::Vertex> b;
+    std::vector<cad::PolyVertex> b;
     b.reserve(o.B.size());
     placeEach(o, false, [&](double x, double y, double) { b.push_back({x, y, 0}); });
     if (b.size() < 3)
@@ -435,7 +435,7 @@ void Draw::asEntities(size_t i)
 {
     // A hatch boundary: the ring in the plane, its closing vertex dropped.
     const auto boundary = [](const cad::VertexList& ring) {
-        std::vector<cad::Vertex> b;
+        std::vector<cad::PolyVertex> b;
         b.reserve(ring.size());
         for (const cad::Vertex& p : ring)
             b.push_back({p.x, p.y, 0});
@@ -487,7 +487,7 @@ void Draw::asEntities(size_t i)
         e.shape().text = ex::importLabelText(doc_, labelStyle, o.Text);
         e.shape().height = h;
         e.shape().style = labelStyle;
-        e.v = {at};
+        e.v = {cad::PolyVertex{at.x, at.y, at.z}};
         doc_.addEntity(e);
         ++added;
         if (o_.pointMarks) {
@@ -497,7 +497,7 @@ void Draw::asEntities(size_t i)
             p.color = color;
             if (color != 256)
                 p.trueColor = trueColor;
-            p.v = {v[0]};
+            p.v = {cad::PolyVertex{v[0].x, v[0].y, v[0].z}};
             doc_.addEntity(p);
             p.type = cad::EntityType::Arc;
             p.shape().arcKind = cad::ArcKind::Circle;
@@ -508,7 +508,7 @@ void Draw::asEntities(size_t i)
         return;
     }
     const bool hatched = o.F && o.BOut && v.size() >= 3;
-    std::vector<std::vector<cad::Vertex>> loops;
+    std::vector<std::vector<cad::PolyVertex>> loops;
     if (hatched)
         loops.push_back(boundary(v));
     e.type = v.size() == 2 ? cad::EntityType::Line : cad::EntityType::Polyline;
@@ -525,7 +525,7 @@ void Draw::asEntities(size_t i)
             break;
         if (hole.B.size() < 3)
             continue;
-        std::vector<cad::Vertex> hb = projectBoundary(hole);
+        std::vector<cad::PolyVertex> hb = projectBoundary(hole);
         if (!hb.empty())
             loops.push_back(std::move(hb));
     }

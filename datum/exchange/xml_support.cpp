@@ -284,15 +284,26 @@ void XmlInput::parseGivenOver(QByteArray&& bytes, const std::function<QByteArray
         } catch (const platform::Failure&) {
             same.clear();
         }
+        pugi::xml_parse_status status = result.status;
+        qsizetype offset = qsizetype(result.offset);
         if (!same.isEmpty()) {
             given_ = std::move(same);
             decoded_.clear();
             text_ = decodeToUtf8(given_, decoded_);
+            // The fault as the parser names it on a copy: in place it reads the
+            // last character apart, and a text cut short there is named otherwise.
+            document_.reset();
+            const pugi::xml_parse_result copied =
+                document_.load_buffer(text_.data(), size_t(text_.size()), pugi::parse_default, pugi::encoding_utf8);
+            if (!copied) {
+                status = copied.status;
+                offset = qsizetype(copied.offset);
+            }
         } else {
             text_ = QByteArrayView(at, n);
         }
         lineFeeds_.clear();
-        refuse(result.status, qsizetype(result.offset));
+        refuse(status, offset);
     }
     textLetGo_ = true;
     text_ = {};
@@ -420,9 +431,11 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         }
         // The item runs to the end tag that closes it; the parser checks what lies between.
         qsizetype end = gt + 1;
+        bool closed = true;  // the item ends with its end tag, not with the text
         if (!empty) {
             int depth = 1;
             end = n;
+            closed = false;
             for (qsizetype i = gt + 1; depth > 0;) {
                 const qsizetype l = text.indexOf('<', i);
                 if (l < 0)
@@ -441,15 +454,22 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
                 else if (text[g - 1] != '/')
                     ++depth;
                 i = g + 1;
-                if (depth == 0)
+                if (depth == 0) {
                     end = i;
+                    closed = true;
+                }
             }
         }
         if (end - lt > limits_.maxBytes)
             tooLarge(lt, end);
         base_ = lt;
         pugi::xml_parse_result result;
-        if (inPlace_) {
+        // The parser ends a text given in place at a NUL, and at the last
+        // character, where it ends its own copy at the item's end: an item
+        // holding a NUL (no XML does) or cut short by the end of the text
+        // (refused) is copied, so its message is the one of the bytes in memory.
+        const bool here = inPlace_ && closed && !std::memchr(text.data() + lt, 0, size_t(end - lt));
+        if (here) {
             // The lines are counted up to the item and noted inside it while its text stands.
             itemLine_ = lineAt(lt);
             itemFeeds_.clear();
@@ -470,7 +490,7 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         document_.reset();
         base_ = 0;
         pos = end;
-        if (inPlace_) {
+        if (here) {
             // Past the item: the lines are counted on from its end.
             line_ = itemLine_ + int(itemFeeds_.size());
             lineOffset_ = end;

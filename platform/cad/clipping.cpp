@@ -113,7 +113,7 @@ bool clipSegment(const ClipWindow& w, double px, double py, double qx, double qy
     return (t1 - t0) * std::hypot(dx, dy) > tol;
 }
 
-std::vector<ClipPiece> clipPath(const ClipWindow& w, const std::vector<Vertex>& path, bool closed)
+std::vector<ClipPiece> clipPath(const ClipWindow& w, const std::vector<PolyVertex>& path, bool closed)
 {
     std::vector<ClipPiece> pieces;
     const size_t n = path.size();
@@ -125,8 +125,8 @@ std::vector<ClipPiece> clipPath(const ClipWindow& w, const std::vector<Vertex>& 
     bool firstStartsAtVertex0 = false;
     constexpr double kT = 1e-12;
     for (size_t i = 0; i < segments; ++i) {
-        const Vertex& p = path[i];
-        const Vertex& q = path[(i + 1) % n];
+        const PolyVertex& p = path[i];
+        const PolyVertex& q = path[(i + 1) % n];
         double t0, t1;
         if (!clipSegment(w, p.x, p.y, q.x, q.y, t0, t1)) {
             open = false;
@@ -180,29 +180,30 @@ std::vector<ClipPiece> clipPath(const ClipWindow& w, const std::vector<Vertex>& 
 
 namespace {
 
-std::vector<Vertex> flattenedPath(const Entity& e, double tol)
+std::vector<PolyVertex> flattenedPath(const Entity& e, double tol)
 {
-    std::vector<Vertex> out;
+    std::vector<PolyVertex> out;
     const size_t n = e.v.size();
-    const bool bulged = std::any_of(e.v.begin(), e.v.end(), [](const Vertex& v) { return v.bulge != 0; });
+    bool bulged = false;
+    for (size_t i = 0; i < n && !bulged; ++i)
+        bulged = e.v.bulge(i) != 0;
     if (!bulged)
         return e.v;
     const size_t segments = e.closed ? n : n - 1;
     for (size_t i = 0; i < n; ++i) {
-        Vertex v = e.v[i];
+        PolyVertex v = e.v.vertex(i);
         v.bulge = 0;
         out.push_back(v);
-        if (i >= segments || e.v[i].bulge == 0)
+        if (i >= segments || e.v.bulge(i) == 0)
             continue;
-        const Vertex& q = e.v[(i + 1) % n];
         LineString arc;
-        appendBulgeArc(e.v[i], q, tol, arc);
+        appendBulgeArc(e.v, i, (i + 1) % n, tol, arc);
         if (!arc.empty())
             arc.pop_back();  // q itself follows
         for (const XY& p : arc) {
-            Vertex a = e.v[i];
+            PolyVertex a = e.v.vertex(i);
             a.x = p.x, a.y = p.y, a.bulge = 0;
-            a.startWidth = a.endWidth = e.v[i].startWidth;
+            a.startWidth = a.endWidth = e.v.startWidth(i);
             out.push_back(a);
         }
     }
@@ -219,7 +220,7 @@ Entity polylineOf(const Entity& src, const ClipPiece& piece, const ClipOptions& 
     p.shape().width = width ? src.shape().width : 0;
     p.is3d = src.is3d && o.interpolateHeight;
     for (const TLineCut& c : piece) {
-        Vertex v;
+        PolyVertex v;
         v.x = c.x + o.shiftX;
         v.y = c.y + o.shiftY;
         v.z = o.interpolateHeight ? c.z : 0;
@@ -294,7 +295,7 @@ std::vector<Entity> clipCircular(const Entity& e, const ClipWindow& w, const Cli
         Entity a;
         a.type = EntityType::Arc;
         copyLook(e, a, true);
-        a.v = {Vertex{cx + o.shiftX, cy + o.shiftY, o.interpolateHeight ? e.v[0].z : 0}};
+        a.v = {PolyVertex{cx + o.shiftX, cy + o.shiftY, o.interpolateHeight ? e.v[0].z : 0}};
         a.shape().radius = r;
         if (full && s.to - s.from >= 360 - 1e-9) {
             a.shape().arcKind = ArcKind::Circle;
@@ -326,7 +327,7 @@ std::vector<Entity> clipEntity(const CadDocument& doc, const Entity& e, const Cl
         l.type = EntityType::Line;
         copyLook(e, l, true);
         for (double t : {t0, t1}) {
-            Vertex v;
+            PolyVertex v;
             v.x = p.x + t * (q.x - p.x) + o.shiftX;
             v.y = p.y + t * (q.y - p.y) + o.shiftY;
             v.z = o.interpolateHeight ? p.z + t * (q.z - p.z) : 0;
@@ -336,7 +337,7 @@ std::vector<Entity> clipEntity(const CadDocument& doc, const Entity& e, const Cl
         return out;
     }
     case EntityType::Polyline: {
-        const std::vector<Vertex> path = flattenedPath(e, o.arcTolerance);
+        const std::vector<PolyVertex> path = flattenedPath(e, o.arcTolerance);
         for (const ClipPiece& piece : clipPath(w, path, e.closed))
             if (piece.size() > 1)
                 out.push_back(polylineOf(e, piece, o, true));
@@ -348,11 +349,11 @@ std::vector<Entity> clipEntity(const CadDocument& doc, const Entity& e, const Cl
         std::vector<LineString> lines;
         flattenEntity(doc, e, o.arcTolerance, lines);
         for (const LineString& ls : lines) {
-            std::vector<Vertex> path;
+            std::vector<PolyVertex> path;
             path.reserve(ls.size());
             const double z = e.v.empty() ? 0 : e.v[0].z;
             for (const XY& p : ls)
-                path.push_back(Vertex{p.x, p.y, z});
+                path.push_back(PolyVertex{p.x, p.y, z});
             for (const ClipPiece& piece : clipPath(w, path, false))
                 if (piece.size() > 1) {
                     Entity p = polylineOf(e, piece, o, false);

@@ -45,7 +45,7 @@ struct TLineCut {
 };
 using ClipPiece = std::vector<TLineCut>;
 // The inside pieces of a path (closed: the segment from the last vertex to the first too).
-std::vector<ClipPiece> clipPath(const ClipWindow& w, const std::vector<Vertex>& path, bool closed);
+std::vector<ClipPiece> clipPath(const ClipWindow& w, const std::vector<PolyVertex>& path, bool closed);
 
 // The inside pieces of a line, polyline or arc-family entity as new entities.
 // Other kinds give nothing (the caller copies them whole or not at all).

@@ -348,7 +348,7 @@ private:
 
     int explodeOutline(const Entity& pl)
     {
-        std::vector<Vertex> v = pl.v;
+        std::vector<PolyVertex> v = pl.v;
         if (pl.type == EntityType::Rectangle) {
             std::vector<LineString> rings;
             flattenEntity(doc(), pl, 1e-9, rings);
@@ -362,8 +362,8 @@ private:
         }
         int n = 0;
         for (size_t i = 0; i + 1 < v.size(); ++i) {
-            const Vertex& a = v[i];
-            const Vertex& b = v[i + 1];
+            const PolyVertex& a = v[i];
+            const PolyVertex& b = v[i + 1];
             if (a.x == b.x && a.y == b.y)
                 continue;
             Entity c;
@@ -384,7 +384,7 @@ private:
                 const double h = chord * (1 - a.bulge * a.bulge) / (4 * a.bulge);
                 const double cx = (a.x + b.x) / 2 - (b.y - a.y) / chord * h;
                 const double cy = (a.y + b.y) / 2 + (b.x - a.x) / chord * h;
-                const Vertex& from = a.bulge > 0 ? a : b;
+                const PolyVertex& from = a.bulge > 0 ? a : b;
                 c.type = EntityType::Arc;
                 c.shape().arcKind = ArcKind::Arc;
                 c.v = {{cx, cy, a.z, 0, 0, 0}};

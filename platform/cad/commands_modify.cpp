@@ -93,20 +93,20 @@ protected:
         }
         const Vertex va = line.v[0], vb = line.v[1];
         const auto at = [&](double t) {
-            return Vertex{va.x + (vb.x - va.x) * t, va.y + (vb.y - va.y) * t, va.z + (vb.z - va.z) * t, 0, 0, 0};
+            return PolyVertex{va.x + (vb.x - va.x) * t, va.y + (vb.y - va.y) * t, va.z + (vb.z - va.z) * t, 0, 0, 0};
         };
         const EntityId id = line.id;
         doc().beginUndoGroup();
         if (lo && hi) {
-            const Vertex h = at(*hi);
+            const PolyVertex h = at(*hi);
             const EntityId rest = doc().EntityCopy(id);
-            doc().modifyEntity(rest, [&](Entity& e) { e.v[0] = h; });
-            doc().modifyEntity(id, [&](Entity& e) { e.v[1] = at(*lo); });
+            doc().modifyEntity(rest, [&](Entity& e) { e.v.setVertex(0, h); });
+            doc().modifyEntity(id, [&](Entity& e) { e.v.setVertex(1, at(*lo)); });
             created(rest);
         } else if (lo) {
-            doc().modifyEntity(id, [&](Entity& e) { e.v[1] = at(*lo); });
+            doc().modifyEntity(id, [&](Entity& e) { e.v.setVertex(1, at(*lo)); });
         } else {
-            doc().modifyEntity(id, [&](Entity& e) { e.v[0] = at(*hi); });
+            doc().modifyEntity(id, [&](Entity& e) { e.v.setVertex(0, at(*hi)); });
         }
         doc().endUndoGroup();
         ask(QStringLiteral("Chọn phần cần cắt bỏ tiếp (chuột phải để kết thúc):"));
@@ -134,8 +134,8 @@ protected:
         }
         const Vertex va = line.v[0], vb = line.v[1];
         const double t = *best;
-        const Vertex to{va.x + (vb.x - va.x) * t, va.y + (vb.y - va.y) * t, va.z + (vb.z - va.z) * t, 0, 0, 0};
-        doc().modifyEntity(line.id, [&](Entity& e) { e.v[atEnd ? 1 : 0] = to; });
+        const PolyVertex to{va.x + (vb.x - va.x) * t, va.y + (vb.y - va.y) * t, va.z + (vb.z - va.z) * t, 0, 0, 0};
+        doc().modifyEntity(line.id, [&](Entity& e) { e.v.setVertex(atEnd ? 1 : 0, to); });
         ask(QStringLiteral("Chọn đầu đoạn thẳng cần kéo dài tiếp (chuột phải để kết thúc):"));
     }
 };
@@ -203,8 +203,8 @@ public:
             for (size_t i = 0; i + 1 < parts[0].size(); ++i)
                 doc().AddVertex(parts[0][i].x, parts[0][i].y, 0);
         } else {
-            for (const Vertex& v : best->v)
-                doc().AddVertex2(v.x, v.y, v.z, v.bulge, 0, 0);
+            for (size_t i = 0; i < best->v.size(); ++i)
+                doc().AddVertex2(best->v[i].x, best->v[i].y, best->v[i].z, best->v.bulge(i), 0, 0);
         }
         doc().AddHatchPath();
         doc().ClearVertices();

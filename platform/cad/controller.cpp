@@ -470,7 +470,7 @@ bool CadController::snapPoint(double x, double y, double tol, Point3* out, int* 
             for (size_t i = 0; i < segsN; ++i) {
                 const Vertex& a = e.v[i];
                 const Vertex& b = e.v[(i + 1) % n];
-                if (a.bulge == 0) {
+                if (e.v.bulge(i) == 0) {
                     consider((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, SnapMid);
                     segs.push_back({a.x, a.y, b.x, b.y});
                     if (haveLast) {

@@ -640,9 +640,9 @@ EntityId CadDocument::AddPolylineW(int smoothing, bool closed, double width)
     }
     e.closed = closed;
     if (width > 0)
-        for (Vertex& p : e.v)
-            if (p.startWidth == width && p.endWidth == width)
-                p.startWidth = p.endWidth = 0;  // the constant width says it already
+        for (size_t i = 0; i < e.v.size() && e.v.hasArcs(); ++i)
+            if (e.v.startWidth(i) == width && e.v.endWidth(i) == width)
+                e.v.setWidths(i, 0, 0);  // the constant width says it already
     const double z0 = e.v.front().z;
     e.is3d = std::any_of(e.v.begin(), e.v.end(), [&](const Vertex& p) { return p.z != z0; });
     return addEntity(std::move(e));

@@ -135,7 +135,7 @@ public:
     {
         vertices_.push_back({x, y, z, bulge, startWidth, endWidth});
     }
-    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<PolyVertex>& vertices() const { return vertices_; }
     EntityId AddPolyline(int smoothing, bool closed);
     EntityId AddPolylineW(int smoothing, bool closed, double width);
     // A polyline of `vertices`, taken rather than copied (a long line made
@@ -321,8 +321,8 @@ private:
     TextStyleTable styles_;
     DimStyleTable dimStyles_;
     BlockTable blocks_;
-    std::vector<Vertex> vertices_;
-    std::vector<std::vector<Vertex>> hatchPaths_;
+    std::vector<PolyVertex> vertices_;
+    std::vector<std::vector<PolyVertex>> hatchPaths_;
     RawTags keptSections_, keptHeader_;
     std::vector<AttribDef> modelAttribDefs_;
     QStringList appIds_;

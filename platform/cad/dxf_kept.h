@@ -31,9 +31,9 @@ inline bool isTextCode(int code)
            code == 999 || code == 1000 || code == 1001 || code == 1003;
 }
 
-inline QByteArray hatchPathFingerprint(const std::vector<Vertex>& path)
+inline QByteArray hatchPathFingerprint(const std::vector<PolyVertex>& path)
 {
-    return QByteArray::number(qulonglong(qHashBits(path.data(), path.size() * sizeof(Vertex), 17)));
+    return QByteArray::number(qulonglong(qHashBits(path.data(), path.size() * sizeof(PolyVertex), 17)));
 }
 
 // Keeps the edge groups of hatch path `path` (already in x.paths): `edges`

@@ -1581,7 +1581,7 @@ Reader::Got Reader::readText(std::string_view type, const Tags& tags, Entity& e,
         default: common(g, e); break;
         }
     }
-    if (!haveAlign) e.v[1] = e.v[0];
+    if (!haveAlign) e.v.setVertex(1, e.v.vertex(0));
     e.shape().align = TextAlign::fromDxf(h, vert);
     if (attrib) {
         def.tag = tag;
@@ -1695,9 +1695,9 @@ Reader::Got Reader::readLwPolyline(std::string_view /*type*/, const Tags& tags, 
         case 10: e.v.push_back({num(g.v), 0, 0, 0, 0, 0}); break;
         case 20: if (!e.v.empty()) e.v.back().y = num(g.v); break;
         case 38: elevation = num(g.v); break;
-        case 40: if (!e.v.empty()) e.v.back().startWidth = num(g.v); break;
-        case 41: if (!e.v.empty()) e.v.back().endWidth = num(g.v); break;
-        case 42: if (!e.v.empty()) e.v.back().bulge = num(g.v); break;
+        case 40: if (!e.v.empty()) e.v.setWidths(e.v.size() - 1, num(g.v), e.v.endWidth(e.v.size() - 1)); break;
+        case 41: if (!e.v.empty()) e.v.setWidths(e.v.size() - 1, e.v.startWidth(e.v.size() - 1), num(g.v)); break;
+        case 42: if (!e.v.empty()) e.v.setBulge(e.v.size() - 1, num(g.v)); break;
         case 43: cw = num(g.v); break;
         case 70: e.closed = inum(g.v) & 1; break;
         default: common(g, e); break;
@@ -1706,7 +1706,8 @@ Reader::Got Reader::readLwPolyline(std::string_view /*type*/, const Tags& tags, 
     for (Vertex& p : e.v) p.z = elevation;
     if (cw > 0) {
         e.shape().width = cw;
-        for (Vertex& p : e.v) if (p.startWidth == cw && p.endWidth == cw) p.startWidth = p.endWidth = 0;
+        for (size_t i = 0; i < e.v.size() && e.v.hasArcs(); ++i)
+            if (e.v.startWidth(i) == cw && e.v.endWidth(i) == cw) e.v.setWidths(i, 0, 0);
     }
     return Got::Entity;
 }
@@ -1740,7 +1741,7 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
     const double width = std::as_const(e).shape().width;
     Tag t;
     bool hasFrame = false;
-    std::vector<std::pair<int, Vertex>> vs;
+    std::vector<std::pair<int, PolyVertex>> vs;
     while (lex_.next(t)) {
         if (t.code != 0) continue;
         if (!eq(t.v, "VERTEX")) {
@@ -1750,7 +1751,7 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
         }
         Tags vt;
         collect(vt);
-        Vertex p;
+        PolyVertex p;
         int vf = 0;
         bool sw = false, ew = false;
         for (const Tag& g : vt) {
@@ -1808,7 +1809,7 @@ Reader::Got Reader::readMeshPolyline(const Tags& tags, Entity& e)
             if (g.code == 70) vf = inum(g.v);
             else pointGroup(g, 10, p);
         }
-        if (vf & 64) e.v.push_back(p);
+        if (vf & 64) e.v.push_back({p.x, p.y, p.z});
     }
     if (x.raw.back().first != 0 || x.raw.back().second != "SEQEND")
         x.raw.push_back({0, QByteArray("SEQEND")});
@@ -1818,7 +1819,7 @@ Reader::Got Reader::readMeshPolyline(const Tags& tags, Entity& e)
 namespace {
 
 // A polyline boundary path of a hatch, from the tags after its flags at `i`.
-void readHatchPolylinePath(const Tags& tags, size_t& i, std::vector<Vertex>& loop)
+void readHatchPolylinePath(const Tags& tags, size_t& i, std::vector<PolyVertex>& loop)
 {
     const size_t n = tags.size();
     bool hasBulge = false;
@@ -1829,7 +1830,7 @@ void readHatchPolylinePath(const Tags& tags, size_t& i, std::vector<Vertex>& loo
     }
     if (i < n) count = inum(tags[i++].v);
     for (int k = 0; k < count && i < n; ++k) {
-        Vertex v;
+        PolyVertex v;
         while (i < n && tags[i].code != 10) ++i;
         if (i < n) v.x = num(tags[i++].v);
         if (i < n && tags[i].code == 20) v.y = num(tags[i++].v);
@@ -1839,7 +1840,7 @@ void readHatchPolylinePath(const Tags& tags, size_t& i, std::vector<Vertex>& loo
 }
 
 // Appends point `p` to `loop`, unless the loop already ends there.
-void appendPoint(std::vector<Vertex>& loop, double x, double y, double z)
+void appendPoint(std::vector<PolyVertex>& loop, double x, double y, double z)
 {
     if (loop.empty() || std::hypot(loop.back().x - x, loop.back().y - y) > 1e-9 * (1 + std::fabs(x) + std::fabs(y)))
         loop.push_back({x, y, z, 0, 0, 0});
@@ -1848,7 +1849,7 @@ void appendPoint(std::vector<Vertex>& loop, double x, double y, double z)
 // Appends the points of a flattened curve to `loop` while `budget` (points
 // the drawing's hatches may still hold) allows it, else only its first and
 // last point, and says so in `coarse`.
-void appendCurve(std::vector<Vertex>& loop, const std::vector<Point3>& pts, double elevation, qsizetype& budget,
+void appendCurve(std::vector<PolyVertex>& loop, const std::vector<Point3>& pts, double elevation, qsizetype& budget,
                  bool& coarse)
 {
     if (pts.empty())
@@ -1869,7 +1870,7 @@ void appendCurve(std::vector<Vertex>& loop, const std::vector<Point3>& pts, doub
 // as two halves), elliptical arcs and splines (as points) become one loop.
 // The curves are flattened while `budget` lasts; past it each gives only its
 // ends (`coarse`), so a file of many tiny curves holds no more than its size.
-void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vector<Vertex>& loop, qsizetype& budget,
+void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vector<PolyVertex>& loop, qsizetype& budget,
                        bool& coarse)
 {
     const size_t n = tags.size();
@@ -2005,7 +2006,7 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
         if (i >= n) break;
         const size_t from = i;
         const int pf = inum(tags[i++].v);
-        std::vector<Vertex> loop;
+        std::vector<PolyVertex> loop;
         if (pf & 2)
             readHatchPolylinePath(tags, i, loop);
         else

@@ -123,7 +123,7 @@ void Writer::mtextAsTexts(const Entity& e, unsigned owner)
         const double below = row == 0 ? i : row == 1 ? i - (n - 1) / 2.0 : i - (n - 1);
         const double dy = -below * spacing;
         t.v = {{at.x - dy * std::sin(a), at.y + dy * std::cos(a), at.z, 0, 0, 0}};
-        t.v.push_back(t.v[0]);
+        t.v.push_back(t.v.vertex(0));
         if (i == 0 && e.extra) t.ext().xdata = e.extra->xdata;
         textEntity(t, owner);
     }
@@ -137,7 +137,9 @@ void Writer::polyline(const Entity& e, unsigned owner, int kind)
     // smoothing codes DXF has no field for travel in our extended data
     if (e.shape().fit != 0) own.append({"FIT", QByteArray::number(e.shape().fit)});
     const bool flat = !e.is3d;
-    const bool widths = std::any_of(e.v.begin(), e.v.end(), [](const Vertex& p) { return p.startWidth != 0 || p.endWidth != 0; });
+    bool widths = false;
+    for (size_t i = 0; i < e.v.size() && e.v.hasArcs() && !widths; ++i)
+        widths = e.v.startWidth(i) != 0 || e.v.endWidth(i) != 0;
     if (!r12() && flat && e.shape().fit == 0) {
         entityHead("LWPOLYLINE", e, owner, "AcDbPolyline");
         o_.inum(90, qsizetype(e.v.size()));
@@ -145,7 +147,8 @@ void Writer::polyline(const Entity& e, unsigned owner, int kind)
         if (e.shape().width > 0 && !widths) o_.num(43, e.shape().width);
         const double z = e.v.empty() ? 0 : e.v[0].z;
         if (z != 0) o_.num(38, z);
-        for (const Vertex& p : e.v) {
+        for (size_t i = 0; i < e.v.size(); ++i) {
+            const PolyVertex p = e.v.vertex(i);
             o_.num(10, p.x); o_.num(20, p.y);
             if (widths) {
                 o_.num(40, p.startWidth != 0 || p.endWidth != 0 ? p.startWidth : e.shape().width);
@@ -166,7 +169,8 @@ void Writer::polyline(const Entity& e, unsigned owner, int kind)
     if (e.shape().width > 0) { o_.num(40, e.shape().width); o_.num(41, e.shape().width); }
     if (flags & 4) o_.inum(75, e.shape().fit);
     xdata(e, own);
-    for (const Vertex& p : e.v) {
+    for (size_t i = 0; i < e.v.size(); ++i) {
+        const PolyVertex p = e.v.vertex(i);
         subHead("VERTEX", e.layer, self);
         if (!r12()) {
             o_.tag(100, "AcDbVertex");
@@ -279,11 +283,11 @@ void Writer::hatch(const Entity& e, unsigned owner)
             continue;
         }
         o_.inum(92, 2 | 1);  // polyline path, external
-        const bool bulges = std::any_of(path.begin(), path.end(), [](const Vertex& p) { return p.bulge != 0; });
+        const bool bulges = std::any_of(path.begin(), path.end(), [](const PolyVertex& p) { return p.bulge != 0; });
         o_.inum(72, bulges ? 1 : 0);
         o_.inum(73, 1);
         o_.inum(93, qsizetype(path.size()));
-        for (const Vertex& p : path) {
+        for (const PolyVertex& p : path) {
             o_.num(10, p.x); o_.num(20, p.y);
             if (bulges) o_.num(42, p.bulge);
         }

@@ -45,16 +45,16 @@ int PlineGetNumVers(const CadDocument& d, EntityId id)
     return e && (e->type == EntityType::Polyline || e->type == EntityType::Rectangle || e->type == EntityType::Multiline ||
                  e->type == EntityType::Leader) ? int(e->v.size()) : 0;
 }
-Vertex PlineGetVer(const CadDocument& d, EntityId id, int i)
+PolyVertex PlineGetVer(const CadDocument& d, EntityId id, int i)
 {
     const Entity* e = d.entity(id);
-    return (e && i >= 0 && i < int(e->v.size())) ? e->v[size_t(i)] : Vertex{};
+    return (e && i >= 0 && i < int(e->v.size())) ? e->v.vertex(size_t(i)) : PolyVertex{};
 }
-bool PlinePutVer(CadDocument& d, EntityId id, int i, const Vertex& v)
+bool PlinePutVer(CadDocument& d, EntityId id, int i, const PolyVertex& v)
 {
     if (i < 0 || i >= PlineGetNumVers(d, id)) return false;
     return d.modifyEntity(id, [&](Entity& e) {
-        e.v[size_t(i)] = v;
+        e.v.setVertex(size_t(i), v);
         const double z0 = e.v.front().z;
         for (const Vertex& p : e.v) if (p.z != z0) e.is3d = true;
     });

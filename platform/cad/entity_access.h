@@ -20,8 +20,8 @@ Point3 LineGetPoint2(const CadDocument& d, EntityId id);
 bool LinePutPoint1(CadDocument& d, EntityId id, const Point3& p);  // per-end heights stay apart
 bool LinePutPoint2(CadDocument& d, EntityId id, const Point3& p);
 int PlineGetNumVers(const CadDocument& d, EntityId id);
-Vertex PlineGetVer(const CadDocument& d, EntityId id, int index);    // 0-based
-bool PlinePutVer(CadDocument& d, EntityId id, int index, const Vertex& v);
+PolyVertex PlineGetVer(const CadDocument& d, EntityId id, int index);    // 0-based
+bool PlinePutVer(CadDocument& d, EntityId id, int index, const PolyVertex& v);
 bool PlineGetClosed(const CadDocument& d, EntityId id);
 int PlineGetFit(const CadDocument& d, EntityId id);
 double PlineGetWidth(const CadDocument& d, EntityId id);

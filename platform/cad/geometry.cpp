@@ -120,19 +120,20 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
-void appendBulgeArc(const Vertex& p, const Vertex& q, double tol, LineString& out)
+void appendBulgeArc(double px, double py, double bulge, double qx, double qy, double tol, LineString& out)
 {
-    if (p.bulge == 0 || (p.x == q.x && p.y == q.y)) {
+    const struct { double x, y; } p{px, py}, q{qx, qy};
+    if (bulge == 0 || (p.x == q.x && p.y == q.y)) {
         out.push_back({q.x, q.y});
         return;
     }
-    const double sweep = 4 * std::atan(p.bulge);
+    const double sweep = 4 * std::atan(bulge);
     const double chord = std::hypot(q.x - p.x, q.y - p.y);
     const double r = chord / (2 * std::sin(std::fabs(sweep) / 2));
     const double mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
     const double h = r * std::cos(sweep / 2);  // centre distance from chord middle (signed by bulge side)
     const double ux = (q.x - p.x) / chord, uy = (q.y - p.y) / chord;
-    const double sgn = p.bulge > 0 ? 1 : -1;
+    const double sgn = bulge > 0 ? 1 : -1;
     const double cx = mx - sgn * uy * h, cy = my + sgn * ux * h;
     const double a0 = std::atan2(p.y - cy, p.x - cx);
     const int n = arcSegments(r, sweep, tol);
@@ -282,9 +283,9 @@ void flattenInto(const CadDocument& doc, const Entity& e, double tol, std::vecto
             break;
         LineString ls{{e.v[0].x, e.v[0].y}};
         for (size_t i = 1; i < e.v.size(); ++i)
-            appendBulgeArc(e.v[i - 1], e.v[i], tol, ls);
+            appendBulgeArc(e.v, i - 1, i, tol, ls);
         if (e.closed && e.v.size() > 1)
-            appendBulgeArc(e.v.back(), e.v.front(), tol, ls);
+            appendBulgeArc(e.v, e.v.size() - 1, 0, tol, ls);
         out.push_back(std::move(ls));
         break;
     }
@@ -377,10 +378,10 @@ Box entityBox(const CadDocument& doc, const Entity& e)
     case EntityType::Rectangle: {
         bool arcs = false;
         double w = e.shape().width;
-        for (const Vertex& p : e.v) {
-            b.add(p.x, p.y);
-            if (p.bulge != 0) arcs = true;
-            w = std::max({w, p.startWidth, p.endWidth});
+        for (size_t i = 0; i < e.v.size(); ++i) {
+            b.add(e.v[i].x, e.v[i].y);
+            if (e.v.bulge(i) != 0) arcs = true;
+            w = std::max({w, e.v.startWidth(i), e.v.endWidth(i)});
         }
         if (arcs) {
             std::vector<LineString> ls;
@@ -488,9 +489,14 @@ void transformEntity(Entity& e, const Affine& m)
     for (Vertex& p : e.v) {
         const XY q = m.apply(p.x, p.y);
         p.x = q.x; p.y = q.y;
-        if (flip) p.bulge = -p.bulge;
-        p.startWidth *= k; p.endWidth *= k;
     }
+    if (e.v.hasArcs())
+        for (size_t i = 0; i < e.v.size(); ++i) {
+            VertexArc a = e.v.arc(i);
+            if (flip) a.bulge = -a.bulge;
+            a.startWidth *= k; a.endWidth *= k;
+            e.v.setArc(i, a);
+        }
     if (e.hasShape())   // a width of 0 (no shape) stays 0
         e.shape().width *= k;
     switch (e.type) {
@@ -542,7 +548,7 @@ void transformEntity(Entity& e, const Affine& m)
     case EntityType::Hatch:
         if (e.extra)
             for (auto& path : e.extra->paths)
-                for (Vertex& p : path) {
+                for (PolyVertex& p : path) {
                     const XY q = m.apply(p.x, p.y);
                     p.x = q.x; p.y = q.y;
                     if (flip) p.bulge = -p.bulge;
@@ -574,9 +580,9 @@ double polylineArea(const Entity& e)
         const Vertex& p = e.v[i];
         const Vertex& q = e.v[(i + 1) % n];
         a += ((p.x - ox) * (q.y - oy) - (q.x - ox) * (p.y - oy)) / 2;
-        if (p.bulge != 0) {
+        if (const double bulge = e.v.bulge(i); bulge != 0) {
             const double c = std::hypot(q.x - p.x, q.y - p.y);
-            const double th = 4 * std::atan(p.bulge);
+            const double th = 4 * std::atan(bulge);
             const double r = c / (2 * std::sin(std::fabs(th) / 2));
             a += (th > 0 ? 1 : -1) * r * r / 2 * (std::fabs(th) - std::sin(std::fabs(th)));
         }
@@ -592,10 +598,11 @@ double polylineLength(const Entity& e)
         const Vertex& p = e.v[i];
         const Vertex& q = e.v[(i + 1) % n];
         const double c = std::hypot(q.x - p.x, q.y - p.y);
-        if (p.bulge == 0) {
+        const double bulge = e.v.bulge(i);
+        if (bulge == 0) {
             L += c;
         } else {
-            const double sweep = 4 * std::atan(std::fabs(p.bulge));
+            const double sweep = 4 * std::atan(std::fabs(bulge));
             L += c / (2 * std::sin(sweep / 2)) * sweep;
         }
     }

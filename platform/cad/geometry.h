@@ -41,7 +41,16 @@ bool entityTouchesBox(const CadDocument& doc, const Entity& e, const Box& box, d
 void transformEntity(Entity& e, const Affine& m);
 
 // Arc of a bulge segment p->q divided into points (p excluded, q included).
-void appendBulgeArc(const Vertex& p, const Vertex& q, double tol, LineString& out);
+void appendBulgeArc(double px, double py, double bulge, double qx, double qy, double tol, LineString& out);
+inline void appendBulgeArc(const PolyVertex& p, const PolyVertex& q, double tol, LineString& out)
+{
+    appendBulgeArc(p.x, p.y, p.bulge, q.x, q.y, tol, out);
+}
+// The segment from vertex i of `v` to vertex j, by the bulge of i.
+inline void appendBulgeArc(const VertexList& v, size_t i, size_t j, double tol, LineString& out)
+{
+    appendBulgeArc(v[i].x, v[i].y, v.bulge(i), v[j].x, v[j].y, tol, out);
+}
 // Circle through three points; false when they are collinear.
 bool circleThrough(double x1, double y1, double x2, double y2, double x3, double y3,
                    double* cx, double* cy, double* r);

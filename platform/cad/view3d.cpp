@@ -39,12 +39,12 @@ void addPath(CadDocument& into, int color, const ViewProjection& p, const std::v
     if (pts.size() == 1) {
         e.type = EntityType::Point;
         const XY q = p.project(pts[0].x, pts[0].y, pts[0].z);
-        e.v = {Vertex{q.x, q.y, 0}};
+        e.v = {PolyVertex{q.x, q.y, 0}};
     } else {
         e.type = pts.size() == 2 && !closed ? EntityType::Line : EntityType::Polyline;
         for (const Point3& a : pts) {
             const XY q = p.project(a.x, a.y, a.z);
-            e.v.push_back(Vertex{q.x, q.y, 0});
+            e.v.push_back(PolyVertex{q.x, q.y, 0});
         }
         e.closed = closed && pts.size() > 2;
     }
@@ -134,7 +134,11 @@ void projectDrawing(const CadDocument& from, const ViewProjection& p, CadDocumen
             addPath(into, color, p, pts, false);
             return;
         case EntityType::Polyline:
-            if (e.shape().fit == 0 && std::all_of(e.v.begin(), e.v.end(), [](const Vertex& v) { return v.bulge == 0; })) {
+            if (e.shape().fit == 0 && [&] {
+                    for (size_t i = 0; i < e.v.size(); ++i)
+                        if (e.v.bulge(i) != 0) return false;
+                    return true;
+                }()) {
                 for (const Vertex& v : e.v) pts.push_back({v.x, v.y, v.z});
                 addPath(into, color, p, pts, e.closed);
                 return;

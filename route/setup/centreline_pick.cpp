@@ -11,6 +11,7 @@ using platform::cad::CadDocument;
 using platform::cad::Entity;
 using platform::cad::EntityId;
 using platform::cad::EntityType;
+using platform::cad::VertexList;
 using platform::cad::Vertex;
 
 double Norm2Pi(double a)
@@ -70,7 +71,7 @@ void XYrotate(double px, double py, double x, double y, double bx, double by, do
 
 namespace {
 
-double plineLength(const std::vector<Vertex>& v, bool closed)
+double plineLength(const VertexList& v, bool closed)
 {
     double sum = 0;
     const size_t n = v.size();
@@ -79,10 +80,10 @@ double plineLength(const std::vector<Vertex>& v, bool closed)
         const Vertex& a = v[k];
         const Vertex& b = v[(k + 1) % n];
         const double chord = std::hypot(b.x - a.x, b.y - a.y);
-        if (a.bulge == 0) {
+        if (v.bulge(k) == 0) {
             sum += chord;
         } else {
-            const double th = 4 * std::atan(std::fabs(a.bulge));
+            const double th = 4 * std::atan(std::fabs(v.bulge(k)));
             sum += chord / 2 / std::sin(th / 2) * th;
         }
     }
@@ -115,10 +116,10 @@ void readEntity(const Entity& e, PickedPieces* p)
     } else if (e.type == EntityType::Polyline) {
         if (e.v.size() > 2) {
             TPline pl;
-            for (const Vertex& v : e.v) {
-                pl.x.push_back(v.y);
-                pl.y.push_back(v.x);
-                pl.t.push_back(v.bulge);
+            for (size_t k = 0; k < e.v.size(); ++k) {
+                pl.x.push_back(e.v[k].y);
+                pl.y.push_back(e.v[k].x);
+                pl.t.push_back(e.v.bulge(k));
             }
             if (e.closed) {   // a closed polyline runs back to its first vertex
                 pl.x.push_back(e.v[0].y);
@@ -167,12 +168,12 @@ void GetBlock(const CadDocument& doc, const Entity& ins, PickedPieces* p)
             p->ListTline.push_back(l);
         } else if (e.type == EntityType::Polyline && e.v.size() > 2) {
             TPline pl;
-            for (const Vertex& v : e.v) {
+            for (size_t k = 0; k < e.v.size(); ++k) {
                 double ox, oy;
-                put(v.y, v.x, &ox, &oy);
+                put(e.v[k].y, e.v[k].x, &ox, &oy);
                 if (!pl.x.empty())
                     pl.l += PlaneDistance(pl.x.back(), pl.y.back(), ox, oy);
-                pl.x.push_back(ox), pl.y.push_back(oy), pl.t.push_back(v.bulge);
+                pl.x.push_back(ox), pl.y.push_back(oy), pl.t.push_back(e.v.bulge(k));
             }
             pl.xnd = pl.x.front(), pl.ynd = pl.y.front(), pl.xnc = pl.x.back(), pl.ync = pl.y.back();
             p->ListTPline.push_back(std::move(pl));

@@ -411,7 +411,8 @@ TEST(DrawingKml, FeaturesTakenAreDrawnAsTheKeptOnesAndLetGo)
 
 // A long line read and drawn from its features taken holds, at its peak, its
 // drawn vertices and little beside: the read points go as the vertices fill,
-// not after the whole line is drawn (that was 24 bytes a vertex more).
+// not after the whole line is drawn (that was 24 bytes a vertex more), and
+// a drawn vertex is its position alone.
 TEST(DrawingKml, ALongLineDrawnFromItsFeaturesTakenPeaksAtItsDrawnVertices)
 {
     const qsizetype n = 2'000'000;
@@ -427,6 +428,9 @@ TEST(DrawingKml, ALongLineDrawnFromItsFeaturesTakenPeaksAtItsDrawnVertices)
         const double bytesAVertex = double(statusKb("VmHWM:") - before) * 1024 / double(n);
         EXPECT_GT(bytesAVertex, double(sizeof(cad::Vertex)) * 0.9);
         EXPECT_LT(bytesAVertex, double(sizeof(cad::Vertex)) + 8);
+        // a vertex of no arc and no width is its position alone (it was 48 bytes)
+        EXPECT_LT(bytesAVertex, 30);
+        doc.forEachEntity([](const cad::Entity& e) { EXPECT_FALSE(e.v.hasArcs()); });
     }
 }
 
@@ -471,6 +475,6 @@ TEST(DrawingKml, AFilledPolygonDrawnFromItsFeaturesTakenPeaksAtItsRingsAndBounda
         });
         EXPECT_EQ(drawn, size_t(n + n / 4));
         EXPECT_GE(bounded + 2, size_t(n + n / 4));
-        EXPECT_LT(bytesAVertex, 2 * double(sizeof(cad::Vertex)) + 32);  // beside: the read points not yet let go
+        EXPECT_LT(bytesAVertex, double(sizeof(cad::Vertex) + sizeof(cad::PolyVertex)) + 40);  // beside: the read points not yet let go
     }
 }

@@ -420,7 +420,7 @@ TEST(ChangeTD, EveryKindFollowsItsRule)
     const cad::Entity* P = doc.entity(pline);
     const cad::XY p1 = T(x0 + 700, y0 + 650);
     EXPECT_TRUE(near(P->v[1].x, p1.x) && near(P->v[1].y, p1.y));
-    EXPECT_EQ(P->v[1].startWidth, 1.5);
+    EXPECT_EQ(P->v.startWidth(1), 1.5);
 
     // One undo step gives the drawing back.
     ASSERT_TRUE(doc.Undo());

@@ -198,7 +198,7 @@ TEST(PointExport, MillionsOfVerticesGiveOneFileAndNothingElse)
     e.type = EntityType::Polyline;
     e.v.resize(2'500'000);
     for (size_t i = 0; i < e.v.size(); ++i)
-        e.v[i] = {double(i % 1000), double(i / 1000), 0, 0, 0, 0};
+        e.v.setVertex(i, {double(i % 1000), double(i / 1000), 0, 0, 0, 0});
     doc.addEntity(std::move(e));
     const QString out = dir.filePath(QStringLiteral("big.xyz"));
     const ExportResult r = ExportVertexPoints(doc, AllEntities(doc), out);

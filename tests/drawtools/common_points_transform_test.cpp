@@ -80,7 +80,7 @@ TEST(CommonPointTransform, EveryKindMovesAsItsPoints)
     const Entity* p = doc.entity(pline);
     ASSERT_EQ(p->v.size(), 3u);
     EXPECT_NEAR(p->v[2].x, moved(540, 230).x, 1e-9);
-    EXPECT_EQ(p->v[1].bulge, 1);  // a similarity keeps the arcs of the polyline
+    EXPECT_EQ(p->v.bulge(1), 1);  // a similarity keeps the arcs of the polyline
 
     const Entity* c = doc.entity(circle);
     EXPECT_NEAR(c->shape().radius, 10, 1e-9);  // radius times the scale

@@ -123,7 +123,7 @@ TEST(KmlImport, StylesAnywherePolygonsWithHolesAndLabels)
     EXPECT_NEAR(L, 105.81, 1e-9);
     const auto road = plines.back();
     EXPECT_EQ(road->v[1].z, 2);
-    EXPECT_NEAR(road->v[1].startWidth, 0.3, 1e-12);
+    EXPECT_NEAR(road->v.startWidth(1), 0.3, 1e-12);
     // One undo takes the whole import back.
     EXPECT_TRUE(doc.Undo());
     EXPECT_EQ(doc.CountEntities(), 0);

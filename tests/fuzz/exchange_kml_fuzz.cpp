@@ -1,26 +1,38 @@
 // Fuzz target of the KML reader: any bytes are read or refused with a
 // message, never a crash or a hang; whatever is read, written back as KML,
-// reads again with the same number of points.
+// reads again with the same number of points. The same bytes read from a
+// file, where each item is parsed in place, give the same reading or the
+// same refusal.
 
 #include "datum/exchange/exchange.h"
 
 #include "platform/core/errors.h"
+#include "tests/fuzz/exchange_file_outcome.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_support::ensureApplication();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace datum::exchange;
     TReadLimits limits;
     limits.maxBytes = 1 << 20;
-    TExchangeRead read;
-    try {
-        read = readKml(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), QStringLiteral("fuzz.kml"),
-                       limits);
-    } catch (const platform::Failure&) {
+    const fuzz_support::ExchangeOutcome inMemory = fuzz_support::exchangeOutcome([&] {
+        return readKml(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), QStringLiteral("fuzz.kml"), limits);
+    });
+    const QString path = fuzz_support::inputFile(data, size, QStringLiteral("fuzz.kml"));
+    if (!fuzz_support::sameOutcome(inMemory, fuzz_support::exchangeOutcome([&] { return LoadfileKML(path, limits); })))
+        __builtin_trap();
+    if (inMemory.refused)
         return 0;
-    }
+    const TExchangeRead& read = inMemory.read;
     std::vector<TExchangeRow> rows;
     for (const TPlacedPoint& p : placePoints(read.ListLine1)) {
         TExchangeRow r;

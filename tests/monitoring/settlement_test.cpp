@@ -61,7 +61,7 @@ void fill(SettlementDocument& d, const QStringList& dates, const QList<QStringLi
 struct Drawn {
     QString layer;
     platform::cad::EntityType type;
-    std::vector<platform::cad::Vertex> v;
+    std::vector<platform::cad::PolyVertex> v;
     QString text;
 };
 std::vector<Drawn> drawn(const platform::cad::CadDocument& cad, const QString& layer)

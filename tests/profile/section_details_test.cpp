@@ -247,7 +247,7 @@ TEST(SectionDetails, CentreMarksAndHeaderBlock)
         ASSERT_EQ(int(poly.size()), k.marks);
         EXPECT_EQ(at(poly[0], 0), std::pair(500.0, k.groundY + 10));
         EXPECT_EQ(at(poly[0], 1), std::pair(500.0, 100.0));
-        EXPECT_EQ(poly[0]->v[0].startWidth, 0.3);
+        EXPECT_EQ(poly[0]->v.startWidth(0), 0.3);
         EXPECT_EQ(s.on("TN_2", EntityType::Line).size(), size_t(6 * k.marks));
         const auto ins = s.on("TN_Note", EntityType::Insert);
         ASSERT_EQ(int(ins.size()), k.inserts);

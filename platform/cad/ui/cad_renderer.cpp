@@ -427,7 +427,7 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
         std::vector<LineString> ls;
         flattenEntity(c.doc, e, 0.5 / (c.view.scale * k), ls);
         double w = e.shape().width;
-        for (const Vertex& p : e.v) w = std::max({w, p.startWidth, p.endWidth});
+        for (size_t i = 0; i < e.v.size() && e.v.hasArcs(); ++i) w = std::max({w, e.v.startWidth(i), e.v.endWidth(i)});
         if (w * k * c.view.scale > 1.5) {
             // wide polylines: a pen as wide as the polyline, flat ends
             QPen pen = c.p.pen();

@@ -240,7 +240,7 @@ TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
 namespace {
 
 // What a read gives, or the message it is refused with.
-QString outcomeOf(const std::function<TExchangeRead()>& read)
+std::string outcomeOf(const std::function<TExchangeRead()>& read)
 {
     try {
         const TExchangeRead r = read();
@@ -250,9 +250,9 @@ QString outcomeOf(const std::function<TExchangeRead()>& read)
             for (size_t k = 0; k < g.B.size(); ++k)
                 text += QStringLiteral(" %1,%2,%3").arg(g.B[k], 0, 'g', 17).arg(g.L[k], 0, 'g', 17).arg(g.H[k], 0, 'g', 17);
         }
-        return text;
+        return text.toStdString();
     } catch (const platform::Failure& f) {
-        return QStringLiteral("refused: ") + f.message();
+        return (QStringLiteral("refused: ") + f.message()).toStdString();
     }
 }
 
@@ -285,6 +285,12 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
         head + first + "<Placemark><name>E & F</name></Placemark>" + tail,
         // a placemark cut short: its end is the file's
         head + first + "<Placemark><name>G</name><Point>",
+        // a NUL inside a placemark, where the parser ends a text given in place
+        head + first + QByteArray("<Placemark><name>N\0\0</name><Point><coordinates>1,2</coordinates></Point></Placemark>", 84) + tail,
+        head + first + QByteArray("<Placemark><name>N</name><Point><coordinates>1,2\0</coordinates></Point>\0</Placemark>", 84) + tail,
+        head + first + QByteArray("<Placemark><name>N</name><Point><c\0\0oordinates>1,2</coordinates></Point></Placemark>", 84) + tail,
+        // a placemark cut short at a lone "<"
+        head + first + "<Placemark><name>H</name><P>x<\n", head + first + "<Placemark><name>H</name><",
     };
     QTemporaryDir dir;
     int k = 0;
@@ -294,12 +300,25 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
         EXPECT_EQ(outcomeOf([&] { return LoadfileKML(plain); }), outcomeOf([&] { return readKml(bytes, "a.kml"); }));
         const QString packed = makeZip(dir, "p.kmz", {{"doc.kml", bytes}});
         EXPECT_EQ(outcomeOf([&] { return LoadfileKML(packed); }), outcomeOf([&] { return readKml(bytes, "p.kmz/doc.kml"); }));
+        // the feature reader, which parses the whole file where it lies, refuses it alike
+        const auto refusal = [](const std::function<void()>& read) {
+            try {
+                read();
+            } catch (const platform::Failure& f) {
+                return f.message().toStdString();
+            }
+            return std::string();
+        };
+        EXPECT_EQ(refusal([&] { LoadFeatures(plain); }), refusal([&] { readKmlFeatures(bytes, "a.kml"); }));
     }
-    EXPECT_TRUE(outcomeOf([&] { return readKml(cases[7], "a.kml"); }).contains(QStringLiteral("dòng 1, cột ")));
+    EXPECT_NE(outcomeOf([&] { return readKml(cases[7], "a.kml"); }).find("dòng 1, cột "), std::string::npos);
 
     const QByteArray gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n<wpt lat=\"21\" lon=\"105\"><name>A&amp;B\nC</name></wpt>\n"
                            "<trk><trkseg><trkpt lat=\"x\" lon=\"1\"/>\n<trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>\n";
-    for (const QByteArray& bytes : {gpx + "</gpx>", gpx + "<wpt lat=\"1\" lon=\"2\"></trk></gpx>"}) {
+    for (const QByteArray& bytes : {gpx + "</gpx>", gpx + "<wpt lat=\"1\" lon=\"2\"></trk></gpx>",
+                                    gpx + QByteArray("<wpt lat=\"1\" lon=\"2\"><name>\0</nam></wpt></gpx>", 46),
+                                    gpx + QByteArray("<wpt lat=\"1\" lon=\"2\"><na\0me>A</name></wpt></gpx>", 47),
+                                    gpx + "<wpt lat=\"1\" lon=\"2\"><name>A<\n"}) {
         const QString path = writeFile(dir, "a.gpx", bytes);
         EXPECT_EQ(outcomeOf([&] { return LoadfileGPX(path); }), outcomeOf([&] { return readGpx(bytes, "a.gpx"); }));
     }

@@ -413,7 +413,7 @@ TEST_F(FrameTest, CalibrateFitsAnInsertedScanAndMakeRasterizeWritesTheImage)
     frame.show();
     Entity e;
     e.type = EntityType::Image;
-    e.v = {Vertex{0, 0, 0}};
+    e.v = {PolyVertex{0, 0, 0}};
     e.ext().param0 = 100;
     e.ext().param1 = 80;
     const EntityId img = frame.document()->addEntity(e);

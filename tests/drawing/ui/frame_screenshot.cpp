@@ -6,7 +6,8 @@
 // settings dialog, with "tip" the line weight box's tooltip, with "iso" a terrain
 // model in the SE isometric view, with "calibrate" the calibration dialog of a
 // scanned sheet, with "raster" the dialog that writes the drawing as an image,
-// with "viewpoint" the dialog of a view direction, with "menu", "menuview" and
+// with "viewpoint" the dialog of a view direction, with "arcs" polylines of
+// arcs and widths and a hatch bounded by arcs, with "menu", "menuview" and
 // "menutools" the drawing page's edit, view and tools menus, else the value box.
 
 #include "drawing/point_blocks.h"
@@ -94,6 +95,32 @@ int main(int argc, char** argv)
         shoot(1200);
         return app.exec();
     }
+    if (mode == QLatin1String("arcs")) {
+        // polylines of arcs and widths: a road edge of tapering width, a closed
+        // parcel of bulged sides, and a hatch bounded by arcs
+        doc.AddLayer(QStringLiteral("Thua"), 1);
+        doc.SetCurLayerByName(QStringLiteral("Thua"));
+        doc.ClearVertices();
+        doc.AddVertex2(544992, 2345002, 0, 0.4, 0.2, 1.2);
+        doc.AddVertex2(545010, 2345006, 0, -0.3, 1.2, 0.4);
+        doc.AddVertex2(545028, 2345004, 0, 0, 0.4, 0.4);
+        doc.AddVertex2(545040, 2345012, 0, 0, 0, 0);
+        doc.AddPolyline(0, false);
+        doc.ClearVertices();
+        doc.AddVertex2(545000, 2345020, 0, 0.5, 0, 0);
+        doc.AddVertex2(545020, 2345020, 0, 0, 0, 0);
+        doc.AddVertex2(545020, 2345035, 0, -0.25, 0, 0);
+        doc.AddVertex2(545000, 2345035, 0, 0, 0, 0);
+        doc.AddPolylineW(0, true, 0.5);
+        doc.AddHatchPath();
+        doc.ClearVertices();
+        doc.SetCurColor(4);
+        doc.AddHatch(QString(), QStringLiteral("SOLID"), 1, 0);
+        frame->controller()->zoomExtents();
+        frame->VecadUpdate();
+        shoot(900);
+        return app.exec();
+    }
     if (mode == QLatin1String("calibrate")) {
         // an old scanned sheet under the points: a cream paper with its grid and a parcel
         static QTemporaryDir scans;
@@ -115,7 +142,7 @@ int main(int argc, char** argv)
         sheet.save(scan);
         platform::cad::Entity image;
         image.type = platform::cad::EntityType::Image;
-        image.v = {platform::cad::Vertex{544990, 2344990, 0}};
+        image.v = {platform::cad::PolyVertex{544990, 2344990, 0}};
         image.ext().name = scan;
         image.ext().ux = 0.1; image.ext().uy = 0; image.ext().vx = 0; image.ext().vy = 0.1;
         image.ext().param0 = 480;

@@ -151,7 +151,7 @@ EntityId addImage(CadDocument& d)
 {
     Entity e;
     e.type = EntityType::Image;
-    e.v = {Vertex{100, 200, 0}};
+    e.v = {PolyVertex{100, 200, 0}};
     EntityExtra& x = e.ext();
     x.name = QStringLiteral("to_ban_do_1985.jpg");
     x.param0 = 400;
@@ -168,7 +168,7 @@ TEST(Calibrate, TheImageMovesInOneUndoStepAndOnlyAnImageIsTaken)
     const EntityId img = addImage(d);
     Entity line;
     line.type = EntityType::Line;
-    line.v = {Vertex{0, 0}, Vertex{1, 1}};
+    line.v = {PolyVertex{0, 0}, PolyVertex{1, 1}};
     const EntityId ln = d.addEntity(line);
     const Entity before = *d.entity(img);
     const size_t levels = d.undoLevels();

@@ -17,11 +17,11 @@ using namespace platform::cad;
 
 namespace {
 
-std::vector<Vertex> path(std::initializer_list<XY> pts)
+std::vector<PolyVertex> path(std::initializer_list<XY> pts)
 {
-    std::vector<Vertex> v;
+    std::vector<PolyVertex> v;
     for (const XY& p : pts)
-        v.push_back(Vertex{p.x, p.y, 0});
+        v.push_back(PolyVertex{p.x, p.y, 0});
     return v;
 }
 
@@ -171,17 +171,17 @@ TEST(Clipping, RandomPathsAgreeWithShapely)
             w.corner[i] = {20 + c * base[i].x - s * base[i].y, 10 + s * base[i].x + c * base[i].y};
         if (k % 3 == 0)
             w = ClipWindow::rectangle(0, 0, 100, 100);
-        std::vector<Vertex> p;
+        std::vector<PolyVertex> p;
         const int n = 2 + int(rng() % 6);
         for (int i = 0; i < n; ++i) {
             double x = u(rng), y = u(rng);
             if (i > 0 && rng() % 3 == 0)
                 (rng() % 2 ? x : y) = rng() % 2 ? p.back().x : p.back().y;  // axis-parallel segments
-            p.push_back(Vertex{x, y, 0});
+            p.push_back(PolyVertex{x, y, 0});
         }
         ours.push_back(clipPath(w, p, false));
         QJsonArray pts, win;
-        for (const Vertex& v : p)
+        for (const PolyVertex& v : p)
             pts.append(QJsonArray{v.x, v.y});
         for (const XY& q : w.corner)
             win.append(QJsonArray{q.x, q.y});

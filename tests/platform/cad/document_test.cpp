@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 using namespace platform::cad;
 
@@ -70,7 +73,7 @@ TEST(CadDocument, AReplacedEntityKeepsItsIdAndUndoBringsTheOldOneBack)
     const EntityId a = d.AddLine(0, 0, 0, 10, 0, 0);
     const EntityId b = d.AddCircle(5, 5, 0, 2);
     Entity moved = *d.entity(a);
-    moved.v[1] = {20, 30, 1, 0, 0, 0};
+    moved.v.setVertex(1, {20, 30, 1, 0, 0, 0});
     moved.id = 99;   // the document's own id wins
     ASSERT_TRUE(d.replaceEntity(a, std::move(moved)));
     EXPECT_EQ(d.entity(a)->id, a);
@@ -374,54 +377,111 @@ TEST(RecentFiles, NewestFirstWithoutDoublesAndKeptOnDisk)
     EXPECT_EQ(again.RecentGetFileName(5), QString());
 }
 
-TEST(VertexList, BehavesAsAVectorInPlaceAndOnTheHeap)
+namespace {
+
+// Vertex for vertex, to the bit (a -0 bulge or a NaN width is kept as it came).
+bool sameBits(const VertexList& l, const std::vector<PolyVertex>& ref)
 {
-    // every operation the drawing code uses, beside std::vector, across the
-    // step from the room in place to the heap and back
-    const auto vx = [](double i) { return Vertex{i, -i, 2 * i, i / 4, i / 8, i / 16}; };
-    VertexList l;
-    std::vector<Vertex> ref;
-    const auto same = [&](const char* step) {
-        ASSERT_EQ(l.size(), ref.size()) << step;
-        EXPECT_TRUE(l == ref) << step;
-        EXPECT_TRUE(std::vector<Vertex>(l) == ref) << step;
-    };
-    l.push_back(vx(1)); ref.push_back(vx(1));
-    same("one");
-    EXPECT_EQ(l.capacity(), VertexList::kInline);
-    l.push_back(l[0]); ref.push_back(ref[0]);   // an item of its own, when full
-    l.push_back(l[1]); ref.push_back(ref[1]);
-    same("to the heap");
-    for (int i = 0; i < 40; ++i) { l.emplace_back(vx(i)); ref.push_back(vx(i)); }
-    same("grown");
-    l.insert(l.begin() + 3, l[10]); ref.insert(ref.begin() + 3, ref[10]);
-    l.insert(l.begin(), l.begin() + 5, l.begin() + 8);   // items of its own
-    const std::vector<Vertex> some(ref.begin() + 5, ref.begin() + 8);
-    ref.insert(ref.begin(), some.begin(), some.end());
-    same("insert");
-    l.erase(l.begin() + 2); ref.erase(ref.begin() + 2);
-    l.erase(l.begin() + 4, l.begin() + 9); ref.erase(ref.begin() + 4, ref.begin() + 9);
-    same("erase");
-    std::reverse(l.begin(), l.end()); std::reverse(ref.begin(), ref.end());
-    same("reverse");
-    VertexList copy = l;
-    VertexList moved = std::move(copy);
-    EXPECT_TRUE(moved == l);
-    EXPECT_TRUE(copy.empty());
-    l.resize(1); ref.resize(1);
-    same("shrunk");
-    l = {vx(7), vx(8)}; ref = {vx(7), vx(8)};
-    same("assigned");
-    VertexList small = {vx(3)};
-    VertexList fromSmall = std::move(small);   // in place: the items are copied over
-    EXPECT_EQ(fromSmall.size(), 1u);
-    EXPECT_EQ(fromSmall[0], vx(3));
-    l.swap(fromSmall);
-    EXPECT_EQ(l.size(), 1u);
-    EXPECT_EQ(fromSmall.size(), 2u);
-    l.resize(3, vx(9));
-    EXPECT_EQ(l.back(), vx(9));
-    EXPECT_EQ(l[1], vx(9));
-    l.clear();
-    EXPECT_TRUE(l.empty());
+    if (l.size() != ref.size())
+        return false;
+    for (size_t i = 0; i < ref.size(); ++i) {
+        const PolyVertex v = l.vertex(i);
+        if (std::memcmp(&v, &ref[i], sizeof v) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A list against a vector of whole vertices, step by step through every call
+// the drawing code makes: plain lists (no arc, no width: positions alone,
+// nothing held beside them), full ones, and a plain one given a bulge or a
+// width on the way; across the room in place, the heap, copies and moves.
+TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
+{
+    for (const int kind : {0, 1, 2}) {  // plain only; arcs and widths throughout; plain, then an arc set now and then
+        SCOPED_TRACE(kind);
+        std::mt19937 rng(11 + kind);
+        const auto pick = [&](size_t n) { return n ? size_t(rng() % n) : 0; };
+        const auto vx = [&](bool full) {
+            const double i = double(rng() % 1000);
+            if (!full)
+                return PolyVertex{i, -i, 2 * i, 0, 0, 0};
+            const double bulges[] = {0.0, -0.0, 0.5, -1.0 / 3, std::numeric_limits<double>::quiet_NaN()};
+            return PolyVertex{i, -i, 2 * i, bulges[rng() % 5], i / 8, rng() % 2 ? i / 16 : 0.0};
+        };
+        VertexList l;
+        std::vector<PolyVertex> ref;
+        for (int step = 0; step < 3000; ++step) {
+            const bool full = kind == 1;
+            const size_t n = ref.size();
+            switch (rng() % 19) {
+            case 0: { const PolyVertex v = vx(full); l.push_back(v); ref.push_back(v); break; }
+            case 1: { const PolyVertex v = vx(full); l.emplace_back(v.x, v.y, v.z, v.bulge, v.startWidth, v.endWidth); ref.push_back(v); break; }
+            case 2: { const size_t at = pick(n + 1); const PolyVertex v = vx(full); l.insert(l.begin() + at, v); ref.insert(ref.begin() + at, v); break; }
+            case 3: {
+                const size_t at = pick(n + 1);
+                std::vector<PolyVertex> some(pick(5));
+                for (PolyVertex& v : some) v = vx(full);
+                l.insert(l.begin() + at, some.begin(), some.end());
+                ref.insert(ref.begin() + at, some.begin(), some.end());
+                break;
+            }
+            case 4: {  // items of its own
+                if (!n) break;
+                const size_t a = pick(n), b = a + pick(n - a + 1), at = pick(n + 1);
+                const std::vector<PolyVertex> some(ref.begin() + a, ref.begin() + b);
+                l.insert(l.begin() + at, l, a, b);
+                ref.insert(ref.begin() + at, some.begin(), some.end());
+                break;
+            }
+            case 5: if (n) { const size_t at = pick(n); l.erase(l.begin() + at); ref.erase(ref.begin() + at); } break;
+            case 6: if (n) { const size_t a = pick(n), b = a + pick(n - a + 1); l.erase(l.begin() + a, l.begin() + b); ref.erase(ref.begin() + a, ref.begin() + b); } break;
+            case 7: { const size_t m = pick(n + 4); l.resize(m); ref.resize(m); break; }
+            case 8: { const size_t m = pick(n + 4); const PolyVertex v = vx(full); l.resize(m, v); ref.resize(m, v); break; }
+            case 9: if (n) { l.pop_back(); ref.pop_back(); } break;
+            case 10: { VertexList copy(l); l = VertexList(); l = copy; break; }
+            case 11: { VertexList moved(std::move(l)); EXPECT_TRUE(l.empty()); l = std::move(moved); break; }
+            case 12: { VertexList other; other = l; VertexList t; t.swap(other); l.swap(t); break; }
+            case 13: { std::vector<PolyVertex> some(pick(6)); for (PolyVertex& v : some) v = vx(full); l.assign(some.begin(), some.end()); ref = some; break; }
+            case 14: if (rng() % 8 == 0) { const PolyVertex a = vx(full), b = vx(full); l = {a, b}; ref = {a, b}; } break;
+            case 15:  // an arc or widths set on the list as it is, plain or full
+                if (n && kind != 0) {
+                    const size_t at = pick(n);
+                    if (rng() % 2) { const double b = rng() % 2 ? 0.25 : -0.0; l.setBulge(at, b); ref[at].bulge = b; }
+                    else { l.setWidths(at, 1.5, 0.5); ref[at].startWidth = 1.5; ref[at].endWidth = 0.5; }
+                }
+                break;
+            case 16: if (n) { const size_t at = pick(n); const PolyVertex v = vx(full); l.setVertex(at, v); ref[at] = v; } break;
+            case 17: if (n) { const size_t at = pick(n); l.setPoint(at, 1, 2, 3); ref[at].x = 1; ref[at].y = 2; ref[at].z = 3; } break;
+            case 18: if (rng() % 16 == 0) { l.clear(); ref.clear(); } else { l.reserve(n + pick(40)); } break;
+            }
+            bool anyArc = false;
+            for (const PolyVertex& v : ref)
+                anyArc = anyArc || v.arc().held();
+            ASSERT_TRUE(sameBits(l, ref)) << "step " << step;
+            ASSERT_EQ(l.size(), ref.size());
+            if (!ref.empty()) {
+                ASSERT_EQ(l.front(), (Vertex{ref.front().x, ref.front().y, ref.front().z}));
+                ASSERT_EQ(l.back(), (Vertex{ref.back().x, ref.back().y, ref.back().z}));
+            }
+            const std::vector<PolyVertex> back = l;
+            ASSERT_EQ(back.size(), ref.size());
+            if (kind == 0) {
+                ASSERT_FALSE(l.hasArcs()) << "a plain list holds its positions alone, step " << step;
+            }
+            if (anyArc) {
+                ASSERT_TRUE(l.hasArcs());
+            }
+        }
+    }
+    static_assert(sizeof(Vertex) == 24);
+    // a list equal as a vector of whole vertices: its arcs count
+    VertexList a = {PolyVertex{1, 2, 3}}, b = a;
+    EXPECT_TRUE(a == b);
+    b.setBulge(0, 0.5);
+    EXPECT_FALSE(a == b);
+    b.setBulge(0, 0);
+    EXPECT_TRUE(a == b) << "a held arc of 0 is no arc";
 }

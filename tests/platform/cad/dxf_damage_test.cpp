@@ -97,7 +97,7 @@ TEST(DxfDamage, SavedCrashInputsReadOrAreRefusedPlainly)
         // the old Macintosh line ends
         {"crash-cr-only-line-ends.dxf", {}, [](const CadDocument& d) {
              ASSERT_EQ(d.CountEntities(), 2);
-             EXPECT_EQ(d.entity(1)->v[1], (Vertex{10, 5, 0, 0, 0, 0}));
+             EXPECT_EQ(d.entity(1)->v.vertex(1), (PolyVertex{10, 5, 0, 0, 0, 0}));
              EXPECT_EQ(d.entity(2)->shape().block, 0);
              EXPECT_EQ(d.CountBlocks(), 1);
          }},

@@ -112,7 +112,7 @@ void expectSameModel(const CadDocument& a, const CadDocument& b)
             EXPECT_DOUBLE_EQ(x.v[k].x, y.v[k].x);
             EXPECT_DOUBLE_EQ(x.v[k].y, y.v[k].y);
             EXPECT_DOUBLE_EQ(x.v[k].z, y.v[k].z);
-            EXPECT_DOUBLE_EQ(x.v[k].bulge, y.v[k].bulge);
+            EXPECT_DOUBLE_EQ(x.v.bulge(k), y.v.bulge(k));
         }
         EXPECT_EQ(x.shape().text, y.shape().text);
         EXPECT_EQ(x.shape().align, y.shape().align);
@@ -243,7 +243,7 @@ TEST(Dxf, EzdxfDrawingWithEveryKindReadsIntoTheModel)
                 break;
             case EntityType::Polyline:
                 if (e.closed) {
-                    EXPECT_DOUBLE_EQ(e.v[0].bulge, 0.5);
+                    EXPECT_DOUBLE_EQ(e.v.bulge(0), 0.5);
                     EXPECT_EQ(e.v.size(), 3u);
                 } else {
                     EXPECT_TRUE(e.is3d);
@@ -380,7 +380,7 @@ TEST(Dxf, LayerDataAndEdgeHatchesSurviveARoundTrip)
         const Entity& h = *d.entity(1);
         ASSERT_EQ(h.type, EntityType::Hatch);
         ASSERT_EQ(h.extra->paths.size(), 1u);
-        const std::vector<Vertex>& loop = h.extra->paths[0];
+        const std::vector<PolyVertex>& loop = h.extra->paths[0];
         ASSERT_EQ(loop.size(), 2u);   // (0,0) to (10,0), then the half circle back
         EXPECT_DOUBLE_EQ(loop[1].x, 10);
         EXPECT_NEAR(loop[1].bulge, 1, 1e-12);
@@ -715,7 +715,7 @@ TEST(Dxf, PolylinesAndInsertsReadHoldTheRoomTheyNeedAndNoMore)
     const Entity& wide = *d.entity(2);
     EXPECT_EQ(wide.shape().width, 0.5);
     EXPECT_EQ(wide.v.capacity(), 5u);
-    EXPECT_EQ(wide.v[3].startWidth, 0);
+    EXPECT_EQ(wide.v.startWidth(3), 0);
     EXPECT_TRUE(wide.closed);
     const Entity& a = *d.entity(3);
     const Entity& b = *d.entity(4);

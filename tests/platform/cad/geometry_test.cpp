@@ -92,7 +92,7 @@ TEST(GeometryFarOut, PolylineAreaIsTheOneNearTheOrigin)
 {
     struct Ring {
         const char* what;
-        std::vector<Vertex> v;
+        std::vector<PolyVertex> v;
         double area;
     };
     const Ring rings[] = {
@@ -106,7 +106,7 @@ TEST(GeometryFarOut, PolylineAreaIsTheOneNearTheOrigin)
             Entity e;
             e.type = EntityType::Polyline;
             e.closed = true;
-            for (Vertex p : ring.v) {
+            for (PolyVertex p : ring.v) {
                 p.x += o.x;
                 p.y += o.y;
                 e.v.push_back(p);

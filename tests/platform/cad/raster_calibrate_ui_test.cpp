@@ -31,7 +31,7 @@ void addLine(CadDocument& d, double x1, double y1, double x2, double y2)
 {
     Entity e;
     e.type = EntityType::Line;
-    e.v = {Vertex{x1, y1}, Vertex{x2, y2}};
+    e.v = {PolyVertex{x1, y1}, PolyVertex{x2, y2}};
     d.addEntity(e);
 }
 
@@ -192,7 +192,7 @@ TEST(CalibrateDialog, TrueCoordinatesGiveResidualsAndTheImageMovesInOneUndo)
     CadDocument d;
     Entity e;
     e.type = EntityType::Image;
-    e.v = {Vertex{0, 0, 0}};
+    e.v = {PolyVertex{0, 0, 0}};
     EntityExtra& x = e.ext();
     x.param0 = 1000;
     x.param1 = 800;

@@ -96,7 +96,7 @@ TEST(View3D, TheWireframeTakesHeightsFacesAndLayersAndEditingWaitsForThePlan)
     Entity off;
     off.type = EntityType::Line;
     off.layer = hidden;
-    off.v = {Vertex{100, 100, 0}, Vertex{200, 200, 0}};
+    off.v = {PolyVertex{100, 100, 0}, PolyVertex{200, 200, 0}};
     d.addEntity(off);
 
     CadDocument shown;

@@ -288,7 +288,7 @@ TEST(CadRenderer, AnInsertedImageIsDrawnAsItsPictureTheRightWayUp)
         ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("ban_ve.dxf"))));
         Entity e;
         e.type = EntityType::Image;
-        e.v = {Vertex{1000, 2000, 0}};
+        e.v = {PolyVertex{1000, 2000, 0}};
         EntityExtra& x = e.ext();
         x.name = QString::fromLatin1(c.file);
         x.ux = c.ux; x.uy = c.uy; x.vx = c.vx; x.vy = c.vy;
