@@ -514,12 +514,13 @@ int LoadFileNenPDF(TStakeGrids& page, GridModel& curveTable)
     TStakeList& list = StakeSectionList();
     if (list.empty())
         page.AddNew();
-    for (int j = 1; j < g.rowCount(); ++j) {
-        if (j >= int(list.size()))
-            page.AddNew();
-        else
-            page.RefreshStakeFromRow(j);
-    }
+    const int known = std::min(int(list.size()), g.rowCount());
+    for (int j = 1; j < known; ++j)
+        page.RefreshStakeFromRow(j);
+    // The rows beyond the list get new records at once, sharing their empty
+    // entries: one at a time, each held its own copy of the section grids'
+    // blank rows.
+    page.AddNewStakes(g.rowCount() - std::max(known, 1));
     ClearGrid(curveTable);
     return missing;
 }

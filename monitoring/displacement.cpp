@@ -727,7 +727,15 @@ void MakeLayers(platform::cad::CadDocument& cad)
     cad.AddLayer(QStringLiteral("Grid"), 8, dot);
 }
 
-void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+namespace {
+
+// The diagrams' scale, grid step and text height, and the grid's cells a side.
+struct VectorScale {
+    double s = 0.2, h = 2, half = 0, c = 0;
+    long long n = 0;
+};
+
+VectorScale vectorScale(const DisplacementDocument& d)
 {
     // The scale, grid step and text height come from the window or the ".ini"
     // beside the table: a text that is no positive number of a sensible size
@@ -737,13 +745,51 @@ void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d,
         const double v = platform::parseDouble(t.trimmed(), &ok);
         return ok && v > 1e-6 && v < 1e6 ? v : fallback;
     };
-    const double s = value(d.sEdit1, 0.2), gmm = value(d.sEdit3, 2), h = value(d.sEdit2, 2);
-    const double half = d.dMax / s;
-    const double c = gmm / s;
+    VectorScale v;
+    v.s = value(d.sEdit1, 0.2);
+    const double gmm = value(d.sEdit3, 2);
+    v.h = value(d.sEdit2, 2);
+    v.half = d.dMax / v.s;
+    v.c = gmm / v.s;
     // A cell too small for the page would give a grid of millions of lines:
     // the count is bounded before it becomes an integer.
-    const double cells = platform::roundHalfEven(half / c);
-    const long long n = !(cells > 0) ? 0 : cells < 2000 ? platform::roundToInt(cells) : 2000;
+    const double cells = platform::roundHalfEven(v.half / v.c);
+    v.n = !(cells > 0) ? 0 : cells < 2000 ? platform::roundToInt(cells) : 2000;
+    return v;
+}
+
+} // namespace
+
+size_t DisplacementChartEntities(const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+{
+    // A diagram: its grid lines and labels, the axes and their arrows, their
+    // names, the frame and the title; then two strokes and a label at each
+    // cycle's position and the line through them.
+    const long long n = vectorScale(d).n;
+    const size_t grid = n > 1 ? size_t(8 * (n - 1)) : 0;
+    size_t total = 0;
+    for (const Tdatcdn& p : list) {
+        total += grid + 10;
+        if (p.Id >= 0 && size_t(p.Id) < p.X.size())
+            total += 3 * (p.X.size() - size_t(p.Id)) + 1;
+    }
+    return total;
+}
+
+void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+{
+    // Refused before anything is drawn: many points, each with a grid of fine
+    // cells, make more objects than a drawing can hold and show.
+    const size_t objects = DisplacementChartEntities(d, list);
+    if (objects > kMaxDisplacementChartEntities)
+        platform::fail(QStringLiteral("Các biểu đồ chuyển dịch cần khoảng %1 đối tượng, vượt quá %2 đối tượng của một lần vẽ: "
+                                      "chọn \"Thang ghi\" lớn hơn hoặc vẽ ít điểm hơn.")
+                           .arg(objects)
+                           .arg(kMaxDisplacementChartEntities));
+    cad.reserveEntities(objects);
+    const VectorScale v = vectorScale(d);
+    const double s = v.s, h = v.h, half = v.half, c = v.c;
+    const long long n = v.n;
     auto use = [&](const QString& layer, int colour) {
         cad.SetCurLayerByName(layer);
         cad.SetCurColor(256);

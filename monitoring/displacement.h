@@ -85,8 +85,13 @@ QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn
 // The report written to ReportFileName(d); false with the reason.
 bool WriteReport(const DisplacementDocument& d, const std::vector<Tdatcdn>& list, QString* path, QString* error = nullptr);
 
-// The vector diagrams, one per point, below one another.
+// The vector diagrams, one per point, below one another. A list whose
+// diagrams make more than kMaxDisplacementChartEntities objects (about
+// DisplacementChartEntities) is refused (platform::Failure) before anything
+// is drawn.
 void MakeLayers(platform::cad::CadDocument& cad);
+inline constexpr size_t kMaxDisplacementChartEntities = 1'500'000;
+size_t DisplacementChartEntities(const DisplacementDocument& d, const std::vector<Tdatcdn>& list);
 void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d, const std::vector<Tdatcdn>& list);
 
 } // namespace monitoring

@@ -15,7 +15,10 @@
 #include "platform/core/numtext.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 #include <numbers>
@@ -76,20 +79,44 @@ Loaded loadPoints(const QStringList& text)
     return l;
 }
 
-// The station and the backsight of a station line among all points.
-std::optional<std::pair<int, int>> findSetup(const std::vector<TXYZ>& pts, const QString& station, const QString& bs)
-{
-    int s = -1, b = -1;
-    for (int k = 0; k < int(pts.size()) && (s < 0 || b < 0); ++k) {
-        const QString n = pts[k].P.trimmed(), t = pts[k].T.trimmed();
-        if (n == station || t == station)
-            s = k;
-        if (n == bs || t == bs)
-            b = k;
+// The points each trimmed name or code names, in file order: a station line
+// finds its station and backsight without a scan of all points.
+class PointNames {
+public:
+    explicit PointNames(const std::vector<TXYZ>& pts)
+    {
+        at_.reserve(qsizetype(pts.size()));
+        for (int k = 0; k < int(pts.size()); ++k) {
+            const QString n = pts[k].P.trimmed(), t = pts[k].T.trimmed();
+            at_[n].push_back(k);
+            if (t != n)
+                at_[t].push_back(k);
+        }
     }
-    if (s < 0 || b < 0)
+    const std::vector<int>* find(const QString& name) const
+    {
+        const auto it = at_.constFind(name);
+        return it == at_.constEnd() ? nullptr : &it.value();
+    }
+
+private:
+    QHash<QString, std::vector<int>> at_;
+};
+
+// The station and the backsight of a station line among all points. The
+// points are taken in order until both have been named; each is the last
+// point that named it by then.
+std::optional<std::pair<int, int>> findSetup(const PointNames& names, const QString& station, const QString& bs)
+{
+    const std::vector<int>* s = names.find(station);
+    const std::vector<int>* b = names.find(bs);
+    if (!s || !b)
         return std::nullopt;
-    return std::make_pair(s, b);
+    const int upTo = std::max(s->front(), b->front());
+    const auto lastBy = [upTo](const std::vector<int>& at) {
+        return *std::prev(std::upper_bound(at.begin(), at.end(), upTo));
+    };
+    return std::make_pair(lastBy(*s), lastBy(*b));
 }
 
 struct Shot {
@@ -231,6 +258,7 @@ Walk walk(const Loaded& l, double ht, ExportRandom& random)
 {
     Walk w;
     int current = -1;
+    const PointNames names(l.points);
     for (const PointLine& pl : l.lines) {
         if (pl.point < 0) {
             Walk::Setup s;
@@ -238,7 +266,7 @@ Walk walk(const Loaded& l, double ht, ExportRandom& random)
             s.station = pl.cols[0].trimmed();
             s.backsight = pl.cols[1].trimmed();
             s.hi = pl.cols.size() >= 3 ? platform::parseDoubleOr(pl.cols[2], 0) : 1.300 + random.upTo(299) / 1000.0;
-            s.found = sane(s.hi) ? findSetup(l.points, s.station, s.backsight) : std::nullopt;
+            s.found = sane(s.hi) ? findSetup(names, s.station, s.backsight) : std::nullopt;
             w.setups.push_back(s);
             current = int(w.setups.size()) - 1;
             continue;

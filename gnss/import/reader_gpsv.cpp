@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <vector>
 
 namespace gnss_import {
 
@@ -147,19 +148,31 @@ void DocKLGPSV(TReaderContext& ctx, TGnssResults& r)
     }
     if (ctx.o.shiftColumn && ctx.o.sortByShift && !r.ListB1->empty()) {
         auto& B1 = *r.ListB1;
+        // The exchanges run on the shifts read once and the baselines'
+        // places; the baselines move once, at the end.
+        std::vector<int> key(B1.size());
+        std::vector<size_t> at(B1.size());
+        for (size_t i = 0; i < B1.size(); ++i)
+            key[i] = shiftOf(B1[i]), at[i] = i;
         // A bound on the passes, whatever the shifts.
         size_t passes = 0;
         for (bool exchanged = true; exchanged && passes++ < B1.size() * B1.size() + 16;) {
             exchanged = false;
-            for (size_t i = 0; i < B1.size(); ++i) {
-                const int k = shiftOf(B1[i]);
-                for (size_t j = i + 1; j < B1.size(); ++j)
-                    if (shiftOf(B1[j]) < k) {
-                        std::swap(B1[i], B1[j]);
+            for (size_t i = 0; i < key.size(); ++i) {
+                const int k = key[i];
+                for (size_t j = i + 1; j < key.size(); ++j)
+                    if (key[j] < k) {
+                        std::swap(key[i], key[j]);
+                        std::swap(at[i], at[j]);
                         exchanged = true;
                     }
             }
         }
+        std::vector<TTridocanhB1> sorted;
+        sorted.reserve(B1.size());
+        for (const size_t i : at)
+            sorted.push_back(std::move(B1[i]));
+        B1 = std::move(sorted);
     }
 }
 

@@ -42,29 +42,51 @@ void IniFile::parse(const QString& text)
 {
     sections_.clear();
     sectionsIndexed_ = false;
-    sections_.push_back({});
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString raw = lines[i];
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        if (i == lines.size() - 1 && raw.isEmpty())
-            break; // the final line break
-        const QString trimmed = raw.trimmed();
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            sections_.push_back({trimmed.mid(1, trimmed.size() - 2).trimmed(), raw, {}, {}, false});
-            continue;
+    // The lines are walked as views of the text, twice: first to count each
+    // section's lines, so each list is made at its size, then to keep them.
+    // A line's text is copied once, into its record.
+    const QStringView all(text);
+    const auto forEachLine = [all](auto&& take) {
+        for (qsizetype start = 0;;) {
+            const qsizetype nl = all.indexOf(u'\n', start);
+            QStringView raw = all.mid(start, (nl < 0 ? all.size() : nl) - start);
+            if (raw.endsWith(u'\r'))
+                raw.chop(1);
+            if (nl < 0 && raw.isEmpty())
+                break; // the final line break
+            const QStringView trimmed = raw.trimmed();
+            take(raw, trimmed, trimmed.startsWith(u'[') && trimmed.endsWith(u']'));
+            if (nl < 0)
+                break;
+            start = nl + 1;
         }
-        Line line{raw, {}, {}};
-        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
-            const qsizetype eq = raw.indexOf(QLatin1Char('='));
+    };
+    std::vector<size_t> counts{0};
+    forEachLine([&](QStringView, QStringView, bool header) {
+        if (header)
+            counts.push_back(0);
+        else
+            ++counts.back();
+    });
+    sections_.reserve(counts.size());
+    sections_.push_back({});
+    sections_.back().lines.reserve(counts[0]);
+    forEachLine([&](QStringView raw, QStringView trimmed, bool header) {
+        if (header) {
+            sections_.push_back({trimmed.mid(1, trimmed.size() - 2).trimmed().toString(), raw.toString(), {}, {}, false});
+            sections_.back().lines.reserve(counts[sections_.size() - 1]);
+            return;
+        }
+        Line line{raw.toString(), {}, {}};
+        if (!trimmed.isEmpty() && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')) {
+            const qsizetype eq = raw.indexOf(u'=');
             if (eq > 0) {
-                line.key = raw.left(eq).trimmed();
-                line.value = raw.mid(eq + 1).trimmed();
+                line.key = raw.left(eq).trimmed().toString();
+                line.value = raw.mid(eq + 1).trimmed().toString();
             }
         }
-        sections_.back().lines.push_back(line);
-    }
+        sections_.back().lines.push_back(std::move(line));
+    });
     modified_ = true;
 }
 

@@ -238,3 +238,30 @@ TEST(InstrumentExports, TotalOpenStationReadsTheRawExportAsWritten)
     }
     EXPECT_EQ(found, 3);
 }
+
+TEST(InstrumentExports, AStationIsTheLastPointOfItsNameWhenItsBacksightIsNamed)
+{
+    // Points are taken in file order until both the station and the
+    // backsight have been named; each is the last point of its name by then.
+    Folder d;
+    ExportRandom random(1);
+    const QString later = d.write(QStringLiteral("later.xyz"), {"S 1000 2000 10 *", "S 1000 2050 10 *", "B 1100 2000 10 *",
+                                                                  "S B 1.5", "P 1000 2100 12.2"});
+    EXPECT_TRUE(with(BuildRaw(later, options(), random).lines, QStringLiteral("SS,P,"))[0].startsWith(QStringLiteral("SS,P,1.300,50.040,")));
+    const QString first = d.write(QStringLiteral("first.xyz"), {"B 1100 2000 10 *", "S 1000 2000 10 *", "S 1000 2050 10 *",
+                                                                  "S B 1.5", "P 1000 2100 12.2"});
+    EXPECT_TRUE(with(BuildRaw(first, options(), random).lines, QStringLiteral("SS,P,"))[0].startsWith(QStringLiteral("SS,P,1.300,100.020,")));
+
+    // 50,000 points, then 50,000 station lines each with a shot: a scan of
+    // all points for each station took minutes.
+    const int n = 50000;
+    QStringList lines;
+    for (int k = 0; k < n; ++k)
+        lines << QStringLiteral("Q%1 %2 2000 10 *").arg(k).arg(1000 + k);
+    for (int k = 0; k + 1 < n; ++k)
+        lines << QStringLiteral("Q%1 Q%2 1.5").arg(k + 1).arg(k) << QStringLiteral("R%1 %2 2100 12.2").arg(k).arg(1001 + k);
+    const ExportResult raw = BuildRaw(d.write(QStringLiteral("many.xyz"), lines), options(), random);
+    const QStringList shots = with(raw.lines, QStringLiteral("SS,R"));
+    ASSERT_EQ(shots.size(), n - 1);
+    EXPECT_TRUE(shots.last().startsWith(QStringLiteral("SS,R%1,1.300,100.020,90.0000,").arg(n - 2)));
+}

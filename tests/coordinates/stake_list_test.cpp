@@ -218,6 +218,40 @@ TEST(StakeList, OlderTwoSideTableMovesItsColumnsAndPlacesCurves)
     EXPECT_EQ(curves.cell(1, 1), "");
 }
 
+TEST(StakeList, AnOlderTableOfManyStakesGivesRecordsThatShareTheirBlankEntries)
+{
+    // 20,000 stakes beside section grids of 1,000 rows: each new record's
+    // blank entries are one shared list (a workbook of 7 KB asked 4.7 GB when
+    // each record held its own).
+    Page p(ProjectKind::TwoSideStakes);
+    const int n = 20000, rows = 1000;
+    GridModel& g = p.stakes;
+    g.setColumnCount(7);
+    g.setRowCount(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        g.setCell(1, r, QStringLiteral("K%1").arg(r));
+        g.setCell(2, r, QString::number(10 * r));
+    }
+    p.left.setRowCount(rows);
+    p.right.setRowCount(rows);
+    GridModel curves(9, 2);
+    EXPECT_EQ(LoadFileNenPDF(p.grids, curves), 0);
+    const TStakeList& list = StakeSectionList();
+    ASSERT_EQ(list.size(), size_t(n + 1));
+    for (size_t r : {size_t(1), size_t(29), size_t(30), size_t(n / 2), size_t(n)}) {
+        EXPECT_EQ(list[r].Ten, QStringLiteral("K%1").arg(r));
+        EXPECT_DOUBLE_EQ(list[r].LT, 10.0 * double(r));
+    }
+    for (size_t r = 30; r <= size_t(n); r += 331) {
+        ASSERT_EQ(list[r].LIT.size(), rows);
+        ASSERT_EQ(list[r].LIP.size(), rows);
+        EXPECT_EQ(cells(list[r].LIT[0]), (QStringList{"TT", "K/cách", "Độ cao", "Mô tả"}));
+        EXPECT_EQ(list[r].LIT[rows - 1], QString("\r\n").repeated(4));
+        EXPECT_TRUE(list[r].LIT.isSharedWith(list[n].LIT)) << r;
+        EXPECT_TRUE(list[r].LIP.isSharedWith(list[n].LIP)) << r;
+    }
+}
+
 TEST(StakeList, BadCurveCellIsNamedAndNothingChanges)
 {
     Page p;

@@ -387,3 +387,49 @@ TEST(DisplacementFiles, BigOxyFoldersReadInLinearTime)
         EXPECT_EQ(d.GridTD.cell(2 * s + 3, 3), QStringLiteral("%1.0000").arg(m - 1));
     }
 }
+
+TEST(DisplacementChart, DiagramsOfMoreObjectsThanADrawingHoldsAreRefusedBeforeDrawing)
+{
+    // Points moved 2 m over three cycles: a grid of 1,000 cells a side on
+    // each diagram, some 8,000 objects a point. 10 points are drawn, about as
+    // many objects as counted; 1,000 points are refused with the count,
+    // the drawing as it was.
+    const auto table = [](int points) {
+        QString t = QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\n");
+        for (int k = 0; k < points; ++k)
+            t += QStringLiteral("P%1\t%2\t100\t%3\t100\t%4\t100\r\n").arg(k).arg(1000 + k).arg(1001 + k).arg(1002 + k);
+        return t;
+    };
+    DisplacementDocument d;
+    LoadCdnText(d, table(10));
+    std::vector<Tdatcdn> list = GetValues(d);
+    d.dMax = GetdMax(list);
+    LoadIniText(d, QStringLiteral("Tyle 0.2\r\nThangghi 2\r\n"));
+    {
+        platform::cad::CadDocument cad;
+        MakeLayers(cad);
+        const int layersOnly = cad.CountEntities();
+        DrawVectors(cad, d, list);
+        const size_t counted = DisplacementChartEntities(d, list);
+        EXPECT_LE(size_t(cad.CountEntities() - layersOnly), counted);
+        EXPECT_GE(size_t(cad.CountEntities() - layersOnly) + 10, counted);
+        EXPECT_GT(counted, size_t(10 * 7000));
+    }
+    LoadCdnText(d, table(1000));
+    list = GetValues(d);
+    d.dMax = GetdMax(list);
+    LoadIniText(d, QStringLiteral("Tyle 0.2\r\nThangghi 2\r\n"));
+    EXPECT_GT(DisplacementChartEntities(d, list), kMaxDisplacementChartEntities);
+    platform::cad::CadDocument cad;
+    MakeLayers(cad);
+    cad.AddLine(0, 0, 0, 1, 1, 0);
+    const int before = cad.CountEntities();
+    try {
+        DrawVectors(cad, d, list);
+        ADD_FAILURE() << "drawn";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().startsWith(QStringLiteral("Các biểu đồ chuyển dịch cần khoảng ")));
+        EXPECT_TRUE(f.message().contains(QStringLiteral("vượt quá 1500000 đối tượng của một lần vẽ")));
+    }
+    EXPECT_EQ(cad.CountEntities(), before);
+}

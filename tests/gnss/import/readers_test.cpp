@@ -370,6 +370,47 @@ TEST_F(Reader, GpsurveyBaselinesSortedByShift)
     EXPECT_EQ(r.ListPointW->front().Dt, -27.5);
 }
 
+TEST_F(Reader, ManyGpsurveyBaselinesSortByShiftAsTheExchangesDo)
+{
+    // 3,000 baselines on 7 shifts, many equal: the order is the one the
+    // repeated exchanges of the rule give (each position's shift taken once a
+    // pass), worked here on the records themselves.
+    open("gpsv");
+    const int n = 3000;
+    QString text = QStringLiteral("GPSurvey 2.35 network report\r\n\r\n");
+    for (int k = 0; k < n; ++k)
+        text += QStringLiteral("From Station: A%1\r\nData file: A%1__%2.dat\r\nTo Station: B%1\r\n"
+                               "Baseline Components (m): dx %3 dy 1 dz 2\r\n\r\n")
+                    .arg(k)
+                    .arg(1500 + (k * 37 % 7) * 10)
+                    .arg(k);
+    QFile f(dir.filePath("report.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+    o.FileName = dir.filePath("report.txt");
+    DocKLGPSV(*ctx, r);
+    ASSERT_EQ(r.ListB1->size(), size_t(n));
+
+    std::vector<std::pair<int, QString>> rule;
+    for (int k = 0; k < n; ++k)
+        rule.push_back({1500 + (k * 37 % 7) * 10, QStringLiteral("B%1").arg(k + 1)});
+    for (bool exchanged = true; exchanged;) {
+        exchanged = false;
+        for (size_t i = 0; i < rule.size(); ++i) {
+            const int k = rule[i].first;
+            for (size_t j = i + 1; j < rule.size(); ++j)
+                if (rule[j].first < k)
+                    std::swap(rule[i], rule[j]), exchanged = true;
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        ASSERT_EQ((*r.ListB1)[size_t(k)].Kyhieu, rule[size_t(k)].second) << k;
+        ASSERT_EQ((*r.ListB1)[size_t(k)].TT.toInt(), rule[size_t(k)].first) << k;
+    }
+    EXPECT_EQ((*r.ListB1)[0].DX, double((*r.ListB1)[0].Kyhieu.mid(1).toInt() - 1));
+}
+
 TEST_F(Reader, CompassBaselineFilesNumberedAfterSorting)
 {
     open("compass");
