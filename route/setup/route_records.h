@@ -281,23 +281,23 @@ private:
     std::uintptr_t p_ = 0;
 };
 
-// One of the kind marks of a route element (Cl, CAc, CPl), 0 or 1: a bit of
-// the top byte of the element's shape word, read and written as a number.
-// The word is read and written as bytes: the marks are members of one union
-// with it, each of a type of its own.
-template <int K>
-struct ElementKind {
+// A bit of the top byte of a word that also holds an address (an address
+// of user space leaves that byte clear), read and written as a `Value`. The
+// word is read and written as bytes: the marks are members of one union with
+// it, each of a type of its own.
+template <int K, typename Value>
+struct TopByteMark {
     std::uintptr_t word;
     static constexpr std::uintptr_t kBit = std::uintptr_t(1) << (56 + K);
-    ElementKind(const ElementKind&) = default;
-    operator std::int8_t() const { return (load() & kBit) != 0; }
-    ElementKind& operator=(int v)
+    TopByteMark(const TopByteMark&) = default;
+    operator Value() const { return (load() & kBit) != 0; }
+    TopByteMark& operator=(Value v)
     {
         const std::uintptr_t w = load();
         store(v != 0 ? w | kBit : w & ~kBit);
         return *this;
     }
-    ElementKind& operator=(const ElementKind& o) { return *this = int(std::int8_t(o)); }
+    TopByteMark& operator=(const TopByteMark& o) { return *this = Value(o); }
 
 private:
     std::uintptr_t load() const
@@ -308,6 +308,11 @@ private:
     }
     void store(std::uintptr_t w) { std::memcpy(this, &w, sizeof w); }
 };
+
+// One of the kind marks of a route element (Cl, CAc, CPl), 0 or 1: a bit of
+// the top byte of the element's shape word.
+template <int K>
+using ElementKind = TopByteMark<K, std::int8_t>;
 
 
 // The vertex values of an element and its vertex name, held once for the
@@ -586,33 +591,9 @@ struct StakeShared {
 };
 
 // One of a stake's eight marks: a bit of the top byte of the word that also
-// holds the stake's rarer values (an address of user space leaves that byte
-// clear), read and written as a bool.
-// The word is read and written as bytes: the marks are members of one union
-// with it, each of a type of its own.
+// holds the stake's rarer values.
 template <int K>
-struct StakeMark {
-    std::uintptr_t word;
-    static constexpr std::uintptr_t kBit = std::uintptr_t(1) << (56 + K);
-    StakeMark(const StakeMark&) = default;
-    operator bool() const { return (load() & kBit) != 0; }
-    StakeMark& operator=(bool v)
-    {
-        const std::uintptr_t w = load();
-        store(v ? w | kBit : w & ~kBit);
-        return *this;
-    }
-    StakeMark& operator=(const StakeMark& o) { return *this = bool(o); }
-
-private:
-    std::uintptr_t load() const
-    {
-        std::uintptr_t w;
-        std::memcpy(&w, this, sizeof w);
-        return w;
-    }
-    void store(std::uintptr_t w) { std::memcpy(this, &w, sizeof w); }
-};
+using StakeMark = TopByteMark<K, bool>;
 
 // One stake of the route.
 //
