@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -102,12 +103,18 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     // X, Y and H renamed, read as chainage X and height Y), is no profile
     // table: refused before anything is read into the document.
     bool anyStake = false;
+    int stakeLines = 0; // the stake lines before the curve count
+    bool counted = false;
     lines.forEach([&](int i, QString& line) {
         if (i < begin)
             return;
         const QStringList f = OwnFields(line);
+        if (f.size() == 1)
+            counted = true;
         if (f.size() < 3)
             return;
+        if (!counted)
+            ++stakeLines;
         anyStake = true;
         bool ok = false;
         const double h = NumberOf(f[2], &ok);
@@ -121,9 +128,11 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     });
     if (!anyStake)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" không có cọc nào: không có gì để mở.").arg(QFileInfo(fileName).fileName()));
+    // Rows for the stakes, or the grid's first 21 when fewer: never one for
+    // each line of a file of empty lines.
     const int n = lines.count();
     GridModel& g = d.GridTracdoc;
-    g.setRowCount(n + 1);
+    g.setRowCount(std::min(n, std::max(21, stakeLines)) + 1);
     ShowTD(d);
     int r = 1;
     bool curves = false; // past the curve count, and some to read

@@ -58,6 +58,28 @@ TEST(DpfFile, StakeLineDescriptionLosesItsMark)
     EXPECT_FALSE(d->ListTDTN[1].CheckTN);
 }
 
+TEST(DpfFile, EmptyLinesAroundItsStakesMakeNoRows)
+{
+    // 200,000 empty lines after the count, between the stakes and after the
+    // curves: the stakes and the curve read as without them, and the grid
+    // holds its first 21 rows, not a row a line.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("e.dpf");
+    const QByteArray empty = QByteArray("\r\n").repeated(50000);
+    writeFile(path, "3\r\n" + empty + "P1\t0.000\t10.000\t0.000\t\r\n" + empty + "P3\t250.000\t11.000\t0.000\t\r\n"
+                        "P5\t500.000\t12.000\t0.000\t\r\n" + empty + "1\r\nP\t250.004\t30\t15\t20.000\t300.000\t50.000\r\n"
+                        + empty);
+    ReadFaults f;
+    auto d = readPair(path, &f);
+    const auto& g = d->GridTracdoc;
+    EXPECT_EQ(g.rowCount(), 22);
+    EXPECT_LE(d->stakeCount(), 22);
+    EXPECT_EQ(g.cell(kColTen, 3), QStringLiteral("P5"));
+    EXPECT_EQ(g.cell(kColBK, 2), QStringLiteral("300.000"));
+    EXPECT_TRUE(g.cell(kColTen, 4).isEmpty());
+    EXPECT_EQ(DPFFileLines(*d).Count(), 6);
+}
+
 TEST(DcfFile, CumulativeDistancesAreWrittenIndividually)
 {
     QTemporaryDir dir;
