@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace route_alignment {
@@ -76,11 +77,23 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
     list.LoadFromFile(file);
     SetLogFileName(file);
     const int minRows = 25;
-    g.setRowCount(std::max(minRows, list.Count() + 1));
+    // The rows the grid has are cleared; rows past them are made as the file's
+    // rows come, so lines that make no row (empty, a word or two) cost none.
+    if (g.rowCount() > std::max(minRows, list.Count() + 1))
+        g.setRowCount(std::max(minRows, list.Count() + 1));
     for (int r = 1; r < g.rowCount(); ++r)
         for (int c = 1; c < g.columnCount(); ++c)
             g.setCell(c, r, QString());
+    g.setRowCount(std::max(minRows, g.rowCount()));
     int row = 0;
+    const auto nextRow = [&] {
+        ++row;
+        if (row >= g.rowCount()) {
+            const int grown = int(std::min<qint64>(qint64(list.Count()) + 1, std::max<qint64>(qint64(row) + 1, 2 * qint64(g.rowCount()))));
+            g.reserveRows(grown);
+            g.setRowCount(grown);
+        }
+    };
     const auto columns = [&](int i) {
         ColumnLayout layout;
         ComputeColumns(list[i], ColumnRule::Normal, layout);
@@ -97,7 +110,7 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
         if (mode == 1) {
             if (f.size() <= 2)
                 continue;
-            ++row;
+            nextRow();
             g.setCell(1, row, f[0]);
             g.setCell(2, row, f[1]);
             g.setCell(3, row, f[2]);
@@ -115,7 +128,7 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
                 throw platform::Failure(QStringLiteral("Tệp ") + file + QStringLiteral(", dòng ") + QString::number(i + 1)
                                         + QStringLiteral(": không đọc được số liệu của đỉnh ") + f[0]);
             }
-            ++row;
+            nextRow();
             for (int k = 0; k < 5; ++k)
                 g.setCell(k + 1, row, f[k]);
             g.setCell(6, row, f[5] + QChar(0xB0) + f[6] + QLatin1Char('\'') + f[7] + QLatin1Char('"'));
@@ -132,7 +145,7 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
             }
             if (f.size() <= 2)
                 continue;
-            ++row;
+            nextRow();
             g.setCell(1, row, f[0]);
             g.setCell(3, row, f[1]);
             g.setCell(4, row, f[2]);

@@ -9,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 #include "tests/route/ezdxf_script.h"
+#include "tests/support/process_memory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -96,6 +97,53 @@ TEST(TableForm, TextFilesRoundTrip)
     LoadTableFile(b2, 2, bdcFile);
     EXPECT_EQ(b2.cell(1, 1), QStringLiteral("Đ1"));
     EXPECT_EQ(b2.cell(6, 1), g.cell(6, 2));
+}
+
+TEST(TableForm, AnApexFileOfFewRowsAmongAMillionEmptyLinesReadsInLittleMoreThanItsText)
+{
+    // Three apexes, a million empty lines, the last apex: the grid gets the
+    // four rows, and what it held before is cleared and cut as before.
+    QTemporaryDir dir;
+    const QString tdd = dir.filePath(QStringLiteral("flood.tdd"));
+    QByteArray text = "Tuyen\r\n0 20\r\nA 2100000 500000\r\nD1 2100500 500000 300 60\r\nD2 2100600 500300 200 0\r\n";
+    const int empty = 1000000;
+    text.reserve(text.size() + 2 * empty + 64);
+    for (int i = 0; i < empty; ++i)
+        text += "\r\n";
+    text += "B 2100900 500900\r\n";
+    {
+        QFile f(tdd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    platform::GridModel g(12, 60);
+    for (int r = 1; r < 60; ++r)
+        fill(g, r, {"old", "1", "2", "3"});
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const double before = test_support::statusKb("VmHWM:") / 1024.0;
+    const TableRead r = LoadTableFile(g, 2, tdd);
+    const double peak = test_support::statusKb("VmHWM:") / 1024.0 - before;
+    EXPECT_EQ(r.rows, 4);
+    EXPECT_EQ(g.rowCount(), 25);
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(g.cell(1, row), QStringList({"A", "D1", "D2", "B"})[row - 1]);
+    EXPECT_EQ(g.cell(7, 3), QStringLiteral("200"));
+    EXPECT_EQ(g.cell(2, 1), QStringLiteral("0"));
+    for (int row = 5; row < 25; ++row)
+        EXPECT_TRUE(g.cell(1, row).isEmpty() && g.cell(4, row).isEmpty()) << row;
+    // The file's text and its line list; a grid row a line was 58 times the file.
+    EXPECT_LT(peak / (text.size() / 1048576.0), 16) << peak << " MB";
+
+    platform::GridModel small(12, 3);
+    fill(small, 1, {"old"});
+    QFile f(tdd);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Tuyen\r\n0 20\r\nA 1 2\r\n\r\nB 3 4\r\n");
+    f.close();
+    EXPECT_EQ(LoadTableFile(small, 2, tdd).rows, 2);
+    EXPECT_EQ(small.rowCount(), 25);
+    EXPECT_EQ(small.cell(1, 2), QStringLiteral("B"));
 }
 
 TEST(DrawnTables, FormTablesAtScaleAndLanguage)
