@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace drawing {
@@ -81,10 +82,16 @@ bool LoadPointFile(const QString& path, GridModel& grid, PointFile* file)
     f.rowLine.push_back(-1);
     const int count = list.Count();
     grid.setColumnCount(std::max(grid.columnCount(), 6));
-    grid.setRowCount(std::max(count + 1, 24));
+    // The grid's rows are cleared (cut to a row a line first), and rows past
+    // them are made as points come: lines that are no point make no row, past
+    // the blank rows a file of few lines shows below its points.
+    const int lineRows = std::max(count + 1, 24);
+    if (grid.rowCount() > lineRows)
+        grid.setRowCount(lineRows);
     for (int r = 1; r < grid.rowCount(); ++r)
         for (int c = 0; c <= 5; ++c)
             grid.setCell(c, r, QString());
+    const int heldRows = std::max(grid.rowCount(), 24);
     const bool tdd = QFileInfo(path).suffix().toUpper() == QLatin1String("TDD");
     int row = 0, b = 0;
     for (int i = tdd ? 1 : 0; i < count; ++i) {
@@ -92,6 +99,11 @@ bool LoadPointFile(const QString& path, GridModel& grid, PointFile* file)
         if (n < 3)
             continue;
         ++row;
+        if (row >= grid.rowCount()) {
+            const int grown = int(std::min<qint64>(lineRows, std::max<qint64>(qint64(row) + 1, 2 * qint64(grid.rowCount()))));
+            grid.reserveRows(grown);
+            grid.setRowCount(grown);
+        }
         f.rowLine.push_back(i);
         grid.setCell(0, row, QString::number(row));
         for (int c = 0; c < 3; ++c)
@@ -114,6 +126,7 @@ bool LoadPointFile(const QString& path, GridModel& grid, PointFile* file)
         else
             b = std::max(b, fields);
     }
+    grid.setRowCount(std::max(heldRows, int(std::min<qint64>(lineRows, qint64(row) + 24))));
     f.fieldCount = b;
     if (file)
         *file = std::move(f);

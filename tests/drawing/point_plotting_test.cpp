@@ -6,6 +6,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/grid/grid_model.h"
+#include "tests/support/process_memory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,6 +92,45 @@ TEST(PointPlotting, HeadersStarsAndShortLines)
     EXPECT_TRUE(grid.cell(1, 3).isEmpty());
     EXPECT_EQ(file.fieldCount, 3);   // the dialog blanks the fourth and fifth captions
     EXPECT_FALSE(LoadPointFile(dir.filePath("missing.xyz"), grid, &file));
+}
+
+TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSavesAsBefore)
+{
+    QTemporaryDir dir;
+    QByteArray text = "TEN X Y H\r\nD1 10 20 5\r\n";
+    const int empty = 1000000;
+    text.reserve(text.size() + 2 * empty + 64);
+    for (int i = 0; i < empty; ++i)
+        text += "\r\n";
+    text += "D2 11 21 6\r\n";
+    const QString path = writeFile(dir, "flood.TDD", text);
+    GridModel grid(6, 40);
+    for (int r = 1; r < 40; ++r)
+        grid.setRowCells(r, {"9", "old", "1", "2"});
+    PointFile file;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const double before = test_support::statusKb("VmHWM:") / 1024.0;
+    ASSERT_TRUE(LoadPointFile(path, grid, &file));
+    const double peak = test_support::statusKb("VmHWM:") / 1024.0 - before;
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("D1"));
+    EXPECT_EQ(grid.rowCells(2), (QStringList{"2", "D2", "11", "21", "", ""}));
+    EXPECT_EQ(grid.rowCount(), 40);   // the rows it had, cleared; no row for an empty line
+    for (int r = 3; r < grid.rowCount(); ++r)
+        EXPECT_TRUE(grid.rowCells(r).join(QString()).isEmpty()) << r;
+    // The text and its line list; a grid row a line was 55 times the file.
+    EXPECT_LT(peak / (text.size() / 1048576.0), 20) << peak << " MB";
+    grid.setCell(2, 2, QStringLiteral("11.5"));
+    ASSERT_TRUE(SavePointFile(file, grid));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text.replace("D1 10 20 5", "D1\t10\t20").replace("D2 11 21 6", "D2\t11.5\t21"));
+
+    // A file of few lines keeps its blank rows below its points.
+    GridModel small(6, 2);
+    ASSERT_TRUE(LoadPointFile(writeFile(dir, "few.xyz", QByteArray("1 10 20\n\n\n2 11 21\n").append(30, '\n')), small, &file));
+    EXPECT_EQ(small.rowCount(), 26);
+    EXPECT_EQ(small.cell(1, 2), QStringLiteral("2"));
 }
 
 TEST(PointPlotting, SavingKeepsTheLinesThatWereNotShown)
