@@ -143,27 +143,41 @@ bool SavePointFile(const PointFile& file, const GridModel& grid, QString* error)
             cells.removeLast();
         return cells.join(QLatin1Char('\t'));
     };
-    QStringList out;
-    std::vector<char> isRowLine(size_t(file.lines.size()), 0);
-    for (size_t r = 1; r < file.rowLine.size(); ++r)
-        isRowLine[size_t(file.rowLine[r])] = 1;
-    // Lines that never were rows stay where they stood; each row's line takes its new text.
-    std::vector<QString> replaced(size_t(file.lines.size()));
+    // Each row's line and the row, in the lines' order: the file's text is
+    // made as it goes, with no list of its lines beside it.
     const int loadedRows = int(file.rowLine.size()) - 1;
-    for (int r = 1; r <= loadedRows && r < grid.rowCount(); ++r)
-        replaced[size_t(file.rowLine[size_t(r)])] = rowText(r);
+    std::vector<std::pair<int, int>> rows;
+    rows.reserve(size_t(std::max(loadedRows, 0)));
+    for (int r = 1; r <= loadedRows; ++r)
+        rows.emplace_back(file.rowLine[size_t(r)], r);
+    if (!std::is_sorted(rows.begin(), rows.end()))
+        std::sort(rows.begin(), rows.end());
+    QString text;
+    const auto add = [&](const QString& line) {
+        text += line;
+        text += QLatin1String("\r\n");
+    };
+    size_t k = 0;
+    while (k < rows.size() && rows[k].first < 0)
+        ++k;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        if (!isRowLine[size_t(i)])
-            out << file.lines[i];
-        else if (!replaced[size_t(i)].isEmpty())
-            out << replaced[size_t(i)];
+        if (k == rows.size() || rows[k].first != i) {
+            add(file.lines[i]);
+            continue;
+        }
+        // A line given to several rows takes the last one's text; a row the
+        // grid no longer holds, or one emptied, leaves its line out.
+        int last = 0;
+        for (; k < rows.size() && rows[k].first == i; ++k)
+            if (rows[k].second < grid.rowCount())
+                last = rows[k].second;
+        if (last > 0)
+            if (const QString t = rowText(last); !t.isEmpty())
+                add(t);
     }
     for (int r = loadedRows + 1; r < grid.rowCount(); ++r)
         if (const QString t = rowText(r); !t.isEmpty())
-            out << t;
-    QString text = out.join(QStringLiteral("\r\n"));
-    if (!out.isEmpty())
-        text += QStringLiteral("\r\n");
+            add(t);
     return platform::writeTextFile(file.fileName, text, platform::TextEncoding::Utf8, error);
 }
 

@@ -94,7 +94,7 @@ TEST(PointPlotting, HeadersStarsAndShortLines)
     EXPECT_FALSE(LoadPointFile(dir.filePath("missing.xyz"), grid, &file));
 }
 
-TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSavesAsBefore)
+TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSavesInLittleMoreThanItsText)
 {
     QTemporaryDir dir;
     QByteArray text = "TEN X Y H\r\nD1 10 20 5\r\n";
@@ -121,7 +121,12 @@ TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSav
     // The text and its line list; a grid row a line was 55 times the file.
     EXPECT_LT(peak / (text.size() / 1048576.0), 20) << peak << " MB";
     grid.setCell(2, 2, QStringLiteral("11.5"));
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const double beforeSave = test_support::statusKb("VmHWM:") / 1024.0;
     ASSERT_TRUE(SavePointFile(file, grid));
+    // The text written, in UTF-16 and in UTF-8; two lists of the lines were 25 times the file.
+    const double savePeak = test_support::statusKb("VmHWM:") / 1024.0 - beforeSave;
+    EXPECT_LT(savePeak / (text.size() / 1048576.0), 8) << savePeak << " MB";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), text.replace("D1 10 20 5", "D1\t10\t20").replace("D2 11 21 6", "D2\t11.5\t21"));
@@ -146,6 +151,26 @@ TEST(PointPlotting, SavingKeepsTheLinesThatWereNotShown)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("TEN X Y\r\nD1\t10\t20\r\nbend\r\nD2\t11.5\t21\r\nD3\t12\t22\r\n"));
+}
+
+TEST(PointPlotting, SavingPutsEachRowOnItsLineWhateverTheOrderOfTheRowsLines)
+{
+    // Rows given their lines out of order and one line twice: a line takes its
+    // last row the grid still holds; a row emptied leaves its line out.
+    QTemporaryDir dir;
+    PointFile file;
+    file.fileName = dir.filePath("o.xyz");
+    file.lines = {"L0", "L1", "L2", "L3"};
+    file.rowLine = {-1, 2, 0, 2, 3, 1};
+    GridModel grid(6, 5);
+    grid.setRowCells(1, {"1", "a", "1", "2"});
+    grid.setRowCells(2, {"2", "b", "3", "4"});
+    grid.setRowCells(3, {"3", "c", "5", "6"});
+    grid.setRowCells(4, {"4", "", " "});
+    ASSERT_TRUE(SavePointFile(file, grid));
+    QFile f(file.fileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("b\t3\t4\r\nc\t5\t6\r\n"));
 }
 
 TEST(PointPlotting, TwoBoxesOfOneRoleStopTheRun)
