@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace profile;
@@ -216,6 +217,35 @@ TEST(SoftDeskStationOffset, PointsBecomeStakes)
         EXPECT_NEAR(d->ListTDTN[1].Off, -3.5, 1e-12);
     }
     LuachonTDValues() = TLuachonTDValues{};
+}
+
+TEST(SoftDeskListings, EmptyLinesAfterTheirPointsMakeNoRows)
+{
+    // Both listings followed by 200,000 empty lines: the stakes read as
+    // without them, and the grid never grows a row for each line.
+    QTemporaryDir dir;
+    const QByteArray empty = QByteArray("\r\n").repeated(200000);
+    writeFile(dir.filePath("sd.prn"), "Project\r\n" + QByteArray("\r\n").repeated(16) +
+                                          "1+020.00\r\nExisting ground\r\n-2.000 10.00\r\n0.000 10.00\r\n3.000 10.20\r\n" +
+                                          empty);
+    writeFile(dir.filePath("os.prn"), "Point Station Offset Elevation Description\r\n12, (0+020.000), -3.500, 101.234, EP\r\n" +
+                                          empty);
+    DTSSDKValues() = TDTSSDKValues{};
+    for (bool station : {false, true}) {
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        auto& g = d->GridTracdoc;
+        const int stakes = d->stakeCount();
+        int most = 0;
+        g.setChangeListener([&](const platform::GridChange&) { most = std::max(most, g.rowCount()); });
+        ASSERT_TRUE(station ? LoadFileSoftOS(*d, dir.filePath("os.prn"), nullptr)
+                            : LoadFileSoftDesk(*d, dir.filePath("sd.prn"), nullptr));
+        g.setChangeListener({});
+        EXPECT_LE(most, std::max(stakes, 2)) << (station ? "station-offset" : "sections");
+        EXPECT_EQ(g.rowCount(), d->stakeCount());
+        EXPECT_EQ(g.cell(kColLt, 1), station ? QStringLiteral("0020.000") : QStringLiteral("1020.00"));
+        EXPECT_TRUE(g.cell(kColLt, 2).isEmpty());
+    }
 }
 
 TEST(SoftDeskExtended, WrittenCumulativeAndReadBack)
