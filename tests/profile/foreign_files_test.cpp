@@ -353,6 +353,35 @@ TEST(LtecPair, SortedStakesSearchForwardFromTheBlockUsedLast)
 
 #include "profile/editor/option_values.h"
 
+TEST(LtecPair, EmptyLinesAfterTheProfileMakeNoRows)
+{
+    // Both pair readers on a profile of two stakes followed by 200,000 empty
+    // lines: the stakes and their sections read as without them, and the
+    // grid never grows a row for each line.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("l.dpf"), "0 10 A\r\n40 10 B\r\n" + QByteArray("\r\n").repeated(200000));
+    writeFile(dir.filePath("l.ltec"), "0\r\n-2 10.3\r\n3 9.9\r\n40\r\n-1 10.5\r\n");
+    writeFile(dir.filePath("l.prn"), "0\r\nS EG\r\n-2 10.3\r\n3 9.9\r\nE\r\n40\r\nS EG\r\n-1 10.5\r\nE\r\n");
+    for (bool ltec : {true, false}) {
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        auto& g = d->GridTracdoc;
+        const int stakes = d->stakeCount();
+        int most = 0;
+        g.setChangeListener([&](const platform::GridChange&) { most = std::max(most, g.rowCount()); });
+        ReadFaults f;
+        ASSERT_TRUE(ltec ? LoadFileLTec(*d, dir.filePath("l.dpf"), dir.filePath("l.ltec"), &f)
+                         : LoadFileSDMR(*d, dir.filePath("l.dpf"), dir.filePath("l.prn"), &f));
+        g.setChangeListener({});
+        EXPECT_LE(most, std::max(stakes, 3)) << ltec;
+        EXPECT_EQ(g.rowCount(), std::max(2, d->stakeCount()));
+        EXPECT_EQ(g.cell(kColTen, 2), QStringLiteral("B"));
+        EXPECT_TRUE(g.cell(kColTen, 3).isEmpty());
+        EXPECT_EQ(d->ListTDTN[1].LIT[1][1], QStringLiteral("2"));
+        EXPECT_EQ(d->ListTDTN[2].LIT[1][1], QStringLiteral("1"));
+    }
+}
+
 TEST(ConversionValuesDialog, TextsStoredOnOk)
 {
     struct Case {
