@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace profile {
@@ -392,7 +393,16 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
     const int dec = std::clamp(o.SoThapPhanSD, 0, 12);
     if (n >= 17) {
         DemTenCoc() = 0;
-        g.setRowCount(std::max(2, n - 1));
+        // Rows for the sections (at most one a line naming "Existing") and
+        // the document's own stakes: the grid ends cut to the stakes, so a
+        // file of many other lines makes no rows it would only drop again.
+        int sections = 0;
+        for (int i = 1; i < n; ++i) {
+            const QStringList c = columnsOf(lines[i].trimmed());
+            if (!c.isEmpty() && c[0].trimmed() == QLatin1String("Existing"))
+                ++sections;
+        }
+        g.setRowCount(std::min(std::max(2, n - 1), std::max(d.stakeCount(), sections + 1)));
         ShowTD(d);
         int j = 0, m = 0, header = 0, u = 1;
         std::vector<SdPoint> left, right;
@@ -530,15 +540,27 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
     ShowYTC(d);
     const int cTen = FindGridColumn(g, u"Tên cọc"), cLt = FindGridColumn(g, u"Lý trình"), cH = FindGridColumn(g, u"Độ cao"),
               cOff = FindGridColumn(g, u"Dịch tim");
-    g.setRowCount(lines.Count() + 1);
+    // Rows for the station lines and the document's own stakes: the grid
+    // ends cut to the stakes, so other lines make no rows.
+    auto stationColumns = [&](int i) {
+        QString t = lines[i];
+        t.replace(QLatin1Char('('), QLatin1Char(' ')).replace(QLatin1Char(')'), QLatin1Char(' '));
+        QStringList c = columnsOf(t);
+        if (c.size() < 2 || !c[1].contains(QLatin1Char('+')))
+            c.clear();
+        return c;
+    };
+    int stations = 0;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (!stationColumns(i).isEmpty())
+            ++stations;
+    g.setRowCount(std::min(lines.Count() + 1, std::max(d.stakeCount(), stations + 1)));
     ShowTD(d);
     const bool byOrder = LuachonTDValues().byOrder;
     int r = 0;
     for (int i = 0; i < lines.Count(); ++i) {
-        QString t = lines[i];
-        t.replace(QLatin1Char('('), QLatin1Char(' ')).replace(QLatin1Char(')'), QLatin1Char(' '));
-        const QStringList c = columnsOf(t);
-        if (c.size() < 2 || !c[1].contains(QLatin1Char('+')))
+        const QStringList c = stationColumns(i);
+        if (c.isEmpty())
             continue;
         ++r;
         QString station = c[1];

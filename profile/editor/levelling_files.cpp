@@ -153,9 +153,15 @@ void loadTable(GridModel& g, const QString& fileName, bool detail)
         aStringList lines;
         lines.LoadFromFile(fileName);
         SetLogFileName(fileName);
-        g.setRowCount(lines.Count() + 1);
+        // A row for each line up to the last that holds anything, and the
+        // empty ones after it only within the grid's first 21 rows: a flood
+        // of empty lines at the end makes no rows.
+        int used = lines.Count();
+        while (used > 21 && lines[used - 1].trimmed().isEmpty())
+            --used;
+        g.setRowCount(used + 1);
         const bool delim = lines.Count() > 0 && isDelimited(lines[0]);
-        for (int k = 0; k < lines.Count(); ++k) {
+        for (int k = 0; k < used; ++k) {
             const int r = k + 1;
             g.setCell(0, r, QString::number(r));
             detail ? readDetailLine(g, r, lines[k], delim) : readGeneralLine(g, r, lines[k], delim);
@@ -214,7 +220,8 @@ QStringList LevellingTableLines(const GridModel& g, bool detail)
             line += f.leftJustified(kField, QLatin1Char(' '));
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
-        lines << line;
+        // An empty row's line holds no room it was built in.
+        lines << (line.isEmpty() ? QString() : line);
     }
     return lines;
 }

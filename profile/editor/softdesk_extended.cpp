@@ -168,6 +168,14 @@ void fillPairSides(ProfileDocument& d, int j, std::vector<PairPoint> left, const
     }
 }
 
+// The rows a pair read starts the grid with: one a profile line at most,
+// and only those the stakes keep, since the grid ends cut to the stakes
+// (finishPair); other lines of the profile make none.
+int pairGridRows(const ProfileDocument& d, int lines, size_t stakeLines)
+{
+    return std::min(lines + 1, std::max({2, d.stakeCount(), int(stakeLines) + 1}));
+}
+
 void finishPair(ProfileDocument& d, const QString& fName, ReadFaults* f)
 {
     GridModel& g = d.GridTracdoc;
@@ -265,7 +273,7 @@ bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName
             f->add(QStringLiteral("Lỗi lý trình không đúng số thực, dòng: %1 tệp \"%2\"").arg(D - 1).arg(fName1), -1);
         blocks.push_back({D, station});
     }
-    g.setRowCount(P.Count() + 1);
+    g.setRowCount(pairGridRows(d, P.Count(), rows.size()));
     ShowTD(d);
     size_t nextBlock = 0;
     int j = 0;
@@ -348,7 +356,7 @@ bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName
             f->add(m, -1);
         }
     };
-    g.setRowCount(P.Count() + 1);
+    g.setRowCount(pairGridRows(d, P.Count(), rows.size()));
     ShowTD(d);
     int j = 0, q = 0;
     size_t from = 0; // the first station at or after q

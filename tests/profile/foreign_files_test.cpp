@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace profile;
@@ -218,6 +219,35 @@ TEST(SoftDeskStationOffset, PointsBecomeStakes)
     LuachonTDValues() = TLuachonTDValues{};
 }
 
+TEST(SoftDeskListings, EmptyLinesAfterTheirPointsMakeNoRows)
+{
+    // Both listings followed by 200,000 empty lines: the stakes read as
+    // without them, and the grid never grows a row for each line.
+    QTemporaryDir dir;
+    const QByteArray empty = QByteArray("\r\n").repeated(200000);
+    writeFile(dir.filePath("sd.prn"), "Project\r\n" + QByteArray("\r\n").repeated(16) +
+                                          "1+020.00\r\nExisting ground\r\n-2.000 10.00\r\n0.000 10.00\r\n3.000 10.20\r\n" +
+                                          empty);
+    writeFile(dir.filePath("os.prn"), "Point Station Offset Elevation Description\r\n12, (0+020.000), -3.500, 101.234, EP\r\n" +
+                                          empty);
+    DTSSDKValues() = TDTSSDKValues{};
+    for (bool station : {false, true}) {
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        auto& g = d->GridTracdoc;
+        const int stakes = d->stakeCount();
+        int most = 0;
+        g.setChangeListener([&](const platform::GridChange&) { most = std::max(most, g.rowCount()); });
+        ASSERT_TRUE(station ? LoadFileSoftOS(*d, dir.filePath("os.prn"), nullptr)
+                            : LoadFileSoftDesk(*d, dir.filePath("sd.prn"), nullptr));
+        g.setChangeListener({});
+        EXPECT_LE(most, std::max(stakes, 2)) << (station ? "station-offset" : "sections");
+        EXPECT_EQ(g.rowCount(), d->stakeCount());
+        EXPECT_EQ(g.cell(kColLt, 1), station ? QStringLiteral("0020.000") : QStringLiteral("1020.00"));
+        EXPECT_TRUE(g.cell(kColLt, 2).isEmpty());
+    }
+}
+
 TEST(SoftDeskExtended, WrittenCumulativeAndReadBack)
 {
     QTemporaryDir dir;
@@ -322,6 +352,35 @@ TEST(LtecPair, SortedStakesSearchForwardFromTheBlockUsedLast)
 }
 
 #include "profile/editor/option_values.h"
+
+TEST(LtecPair, EmptyLinesAfterTheProfileMakeNoRows)
+{
+    // Both pair readers on a profile of two stakes followed by 200,000 empty
+    // lines: the stakes and their sections read as without them, and the
+    // grid never grows a row for each line.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("l.dpf"), "0 10 A\r\n40 10 B\r\n" + QByteArray("\r\n").repeated(200000));
+    writeFile(dir.filePath("l.ltec"), "0\r\n-2 10.3\r\n3 9.9\r\n40\r\n-1 10.5\r\n");
+    writeFile(dir.filePath("l.prn"), "0\r\nS EG\r\n-2 10.3\r\n3 9.9\r\nE\r\n40\r\nS EG\r\n-1 10.5\r\nE\r\n");
+    for (bool ltec : {true, false}) {
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        auto& g = d->GridTracdoc;
+        const int stakes = d->stakeCount();
+        int most = 0;
+        g.setChangeListener([&](const platform::GridChange&) { most = std::max(most, g.rowCount()); });
+        ReadFaults f;
+        ASSERT_TRUE(ltec ? LoadFileLTec(*d, dir.filePath("l.dpf"), dir.filePath("l.ltec"), &f)
+                         : LoadFileSDMR(*d, dir.filePath("l.dpf"), dir.filePath("l.prn"), &f));
+        g.setChangeListener({});
+        EXPECT_LE(most, std::max(stakes, 3)) << ltec;
+        EXPECT_EQ(g.rowCount(), std::max(2, d->stakeCount()));
+        EXPECT_EQ(g.cell(kColTen, 2), QStringLiteral("B"));
+        EXPECT_TRUE(g.cell(kColTen, 3).isEmpty());
+        EXPECT_EQ(d->ListTDTN[1].LIT[1][1], QStringLiteral("2"));
+        EXPECT_EQ(d->ListTDTN[2].LIT[1][1], QStringLiteral("1"));
+    }
+}
 
 TEST(ConversionValuesDialog, TextsStoredOnOk)
 {

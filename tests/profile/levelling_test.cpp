@@ -289,6 +289,33 @@ TEST(LevellingFiles, ALongNameIsRefusedAndDelimitedTablesAreReadByPosition)
     }
 }
 
+TEST(LevellingFiles, EmptyLinesAfterATableMakeNoRowsPastItsFirst21)
+{
+    // Both kinds followed by 200,000 empty lines: the table reads and saves
+    // as without them, and the grid holds its first 21 rows, not a row a
+    // line; empty lines within a table and after a short one stay rows.
+    QTemporaryDir dir;
+    const QByteArray table = "A       1234.5  10.000\r\n\r\n        1400            1300.5\r\nB               10.380  1000\r\n";
+    writeFile(dir.filePath("t.prn"), table + QByteArray("\r\n").repeated(200000));
+    writeFile(dir.filePath("s.prn"), table + "\r\n\r\n");
+    for (bool detail : {true, false}) {
+        Table t(detail, {});
+        detail ? LoadFileDCCT(t, dir.filePath("t.prn")) : LoadFileDCTQ(t, dir.filePath("t.prn"));
+        EXPECT_EQ(t.rowCount(), 22) << detail;
+        EXPECT_EQ(t.cell(2, 3).trimmed(), QStringLiteral("1400"));
+        EXPECT_EQ(t.cell(0, 21), QStringLiteral("21"));
+        Table s(detail, {});
+        detail ? LoadFileDCCT(s, dir.filePath("s.prn")) : LoadFileDCTQ(s, dir.filePath("s.prn"));
+        EXPECT_EQ(s.rowCount(), 7);
+        const QString again = dir.filePath("again.prn"), short_ = dir.filePath("short.prn");
+        detail ? SaveFileDCCT(t, again) : SaveFileDCTQ(t, again);
+        detail ? SaveFileDCCT(s, short_) : SaveFileDCTQ(s, short_);
+        EXPECT_EQ(fileBytes(again), fileBytes(short_) + QByteArray("\r\n").repeated(15));
+        if (detail)
+            EXPECT_EQ(fileBytes(short_), table + "\r\n\r\n");
+    }
+}
+
 TEST(LevellingFiles, TheKindOfATableGivenWithoutOne)
 {
     const struct {
