@@ -532,9 +532,12 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
     Q_UNUSED(faults);
     if (!QFileInfo(fName).isFile())
         return false;
-    aStringList lines;
-    SetLogFileName(fName);
-    lines.LoadFromFile(fName);
+    // Read in blocks, two passes: the listing's lines are never held. The
+    // document keeps the encoding it had.
+    detail::BlockLines lines;
+    const platform::TextEncoding encoding = d.encoding;
+    lines.open(d, fName);
+    d.encoding = encoding;
     GridModel& g = d.GridTracdoc;
     ShowTD(d);
     ShowYTC(d);
@@ -542,8 +545,7 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
               cOff = FindGridColumn(g, u"Dịch tim");
     // Rows for the station lines and the document's own stakes: the grid
     // ends cut to the stakes, so other lines make no rows.
-    auto stationColumns = [&](int i) {
-        QString t = lines[i];
+    auto stationColumns = [](QString t) {
         t.replace(QLatin1Char('('), QLatin1Char(' ')).replace(QLatin1Char(')'), QLatin1Char(' '));
         QStringList c = columnsOf(t);
         if (c.size() < 2 || !c[1].contains(QLatin1Char('+')))
@@ -551,17 +553,18 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
         return c;
     };
     int stations = 0;
-    for (int i = 0; i < lines.Count(); ++i)
-        if (!stationColumns(i).isEmpty())
+    lines.forEach([&](int, QString& t) {
+        if (!stationColumns(t).isEmpty())
             ++stations;
-    g.setRowCount(std::min(lines.Count() + 1, std::max(d.stakeCount(), stations + 1)));
+    });
+    g.setRowCount(std::min(lines.count() + 1, std::max(d.stakeCount(), stations + 1)));
     ShowTD(d);
     const bool byOrder = LuachonTDValues().byOrder;
     int r = 0;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QStringList c = stationColumns(i);
+    lines.forEach([&](int, QString& line) {
+        const QStringList c = stationColumns(line);
         if (c.isEmpty())
-            continue;
+            return;
         ++r;
         QString station = c[1];
         station.remove(station.indexOf(QLatin1Char('+')), 1);
@@ -586,7 +589,7 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
                 AddNew(d);
         else
             RenewStake(d, r);
-    }
+    }, true);
     g.setRowCount(d.stakeCount());
     const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k)
