@@ -311,8 +311,9 @@ TEST(LevellingFiles, EmptyLinesAfterATableMakeNoRowsPastItsFirst21)
         detail ? SaveFileDCCT(t, again) : SaveFileDCTQ(t, again);
         detail ? SaveFileDCCT(s, short_) : SaveFileDCTQ(s, short_);
         EXPECT_EQ(fileBytes(again), fileBytes(short_) + QByteArray("\r\n").repeated(15));
-        if (detail)
+        if (detail) {
             EXPECT_EQ(fileBytes(short_), table + "\r\n\r\n");
+        }
     }
 }
 
