@@ -733,16 +733,27 @@ void GridModel::removeRows(int at, int count)
     if (at < 0 || at >= rowCount() || count <= 0)
         return;
     count = std::min(count, rowCount() - at);
+    if (!recording()) {
+        // Nothing to undo: the rows go where they lie, never moved into a
+        // list of their own first (a grid cut down from a million rows).
+        rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+        const int lastRow = std::max(0, rowCount() - 1);
+        row_ = std::min(row_, lastRow);
+        selection_.top = std::min(selection_.top, lastRow);
+        selection_.bottom = std::min(selection_.bottom, lastRow);
+        notify({GridChange::Kind::RowsRemoved, at, count, {}});
+        if (!replaying_)
+            structural();
+        return;
+    }
     std::vector<Row> removed = doRemoveRows(at, count);
-    if (recording()) {
+    {
         Action a;
         a.type = Action::Type::RowsRemoved;
         a.at = at;
         a.count = count;
         a.rows = std::move(removed);
         record(std::move(a));
-    } else if (!replaying_) {
-        structural();
     }
 }
 
