@@ -194,7 +194,12 @@ int OpenGeoTooldao(platform::GridModel& common, const platform::GridModel& point
             break;
         }
     }
-    common.setRowCount(std::max(common.rowCount(), list.Count() + 2));
+    // The rows run to the first empty line past the heading: the grid
+    // grows to them, not to the report's every line.
+    int end = start;
+    while (end < list.Count() && !list[end].trimmed().isEmpty())
+        ++end;
+    common.setRowCount(std::max(common.rowCount(), end - start + 2));
     auto three = [](const QString& text) {
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);

@@ -214,6 +214,57 @@ void GridModel::Row::setPlainCheck(int col, bool on)
     }
 }
 
+void GridModel::Row::dropList()
+{
+    if (extra_) {
+        extra_->attrs.reset();
+        tidy();
+    }
+}
+
+void GridModel::Row::insertChecks(int at, int count)
+{
+    if (!extra_ || !extra_->checks || at >= kChecked || count <= 0)
+        return;
+    const uint64_t bits = extra_->checks;
+    uint64_t kept = at == 0 ? 0 : bits & ((uint64_t(1) << at) - 1);
+    bool listed = false;
+    for (uint64_t moved = bits >> at; moved; moved &= moved - 1) {
+        const qint64 col = qint64(at) + count + std::countr_zero(moved);
+        if (col < kChecked) {
+            kept |= uint64_t(1) << col;
+        } else {
+            if (!extra_->attrs)
+                extra_->attrs = std::make_unique<AttrList>();
+            CellAttributes a;
+            a.checkBox = true;
+            extra_->attrs->push_back({int(col), a});
+            listed = true;
+        }
+    }
+    extra_->checks = kept;
+    if (listed)
+        std::sort(extra_->attrs->begin(), extra_->attrs->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+}
+
+uint64_t GridModel::Row::removeChecks(int at, int count)
+{
+    if (!extra_ || !extra_->checks || at >= kChecked || count <= 0)
+        return 0;
+    const uint64_t bits = extra_->checks;
+    const uint64_t low = at == 0 ? 0 : bits & ((uint64_t(1) << at) - 1);
+    const uint64_t fromAt = bits >> at;
+    uint64_t gone = fromAt;
+    uint64_t high = 0;
+    if (count < kChecked - at) {
+        gone = fromAt & ((uint64_t(1) << count) - 1);
+        high = (fromAt >> count) << at;
+    }
+    extra_->checks = low | high;
+    tidy();
+    return gone;
+}
+
 std::unique_ptr<GridModel::CellStarts>& GridModel::Row::startsSlot() const
 {
     if (!extra_)
@@ -249,7 +300,8 @@ struct GridModel::RemovedColumns {
         QStringList cells;
         AttrList attrs; // columns relative to the first removed one
     };
-    std::vector<PerRow> rows;
+    // Only the rows that had something in the columns, by row.
+    std::vector<std::pair<size_t, PerRow>> rows;
 };
 
 struct GridModel::Action {
@@ -681,16 +733,27 @@ void GridModel::removeRows(int at, int count)
     if (at < 0 || at >= rowCount() || count <= 0)
         return;
     count = std::min(count, rowCount() - at);
+    if (!recording()) {
+        // Nothing to undo: the rows go where they lie, never moved into a
+        // list of their own first (a grid cut down from a million rows).
+        rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+        const int lastRow = std::max(0, rowCount() - 1);
+        row_ = std::min(row_, lastRow);
+        selection_.top = std::min(selection_.top, lastRow);
+        selection_.bottom = std::min(selection_.bottom, lastRow);
+        notify({GridChange::Kind::RowsRemoved, at, count, {}});
+        if (!replaying_)
+            structural();
+        return;
+    }
     std::vector<Row> removed = doRemoveRows(at, count);
-    if (recording()) {
+    {
         Action a;
         a.type = Action::Type::RowsRemoved;
         a.at = at;
         a.count = count;
         a.rows = std::move(removed);
         record(std::move(a));
-    } else if (!replaying_) {
-        structural();
     }
 }
 
@@ -704,51 +767,67 @@ void GridModel::doInsertColumns(int at, int count)
             t.insert(b, seps);
             r.assign(t);
         }
-        if (r.hasAttrs())
-            for (auto& p : *r.attrsSlot())
+        if (AttrList* list = r.listOnly())
+            for (auto& p : *list)
                 if (p.first >= at)
                     p.first += count;
+        r.insertChecks(at, count);
     }
     columns_ += count;
     notify({GridChange::Kind::ColumnsInserted, at, count, {}});
 }
 
-GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count)
+GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count, bool keep)
 {
     RemovedColumns removed;
-    removed.rows.resize(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
         Row& r = rows_[i];
-        RemovedColumns::PerRow& out = removed.rows[i];
+        RemovedColumns::PerRow out;
         qsizetype b, e;
         if (!r.text().isEmpty() && cellBounds(r, at, &b, &e)) {
             qsizetype b2, e2;
             const bool kept = cellBounds(r, at + count, &b2, &e2);
             QString t = r.string();
             if (kept) {
-                out.cells = t.mid(b, b2 - b - 1).split(QChar(kSep));
+                if (keep)
+                    out.cells = t.mid(b, b2 - b - 1).split(QChar(kSep));
                 t.remove(b, b2 - b);
             } else {
-                out.cells = t.mid(b).split(QChar(kSep));
+                if (keep)
+                    out.cells = t.mid(b).split(QChar(kSep));
                 t.truncate(at > 0 ? b - 1 : 0);
             }
             r.assign(t);
         }
         if (r.hasAttrs()) {
-            AttrList kept;
-            for (auto& p : *r.attrsSlot()) {
-                if (p.first < at)
-                    kept.push_back(std::move(p));
-                else if (p.first < at + count)
-                    out.attrs.push_back({p.first - at, std::move(p.second)});
+            const uint64_t goneChecks = r.removeChecks(at, count);
+            if (AttrList* list = r.listOnly()) {
+                AttrList kept;
+                for (auto& p : *list) {
+                    if (p.first < at)
+                        kept.push_back(std::move(p));
+                    else if (p.first < at + count) {
+                        if (keep)
+                            out.attrs.push_back({p.first - at, std::move(p.second)});
+                    } else
+                        kept.push_back({p.first - count, std::move(p.second)});
+                }
+                if (kept.empty())
+                    r.dropList();
                 else
-                    kept.push_back({p.first - count, std::move(p.second)});
+                    *list = std::move(kept);
             }
-            if (kept.empty())
-                r.dropAttrs();
-            else
-                *r.attrsSlot() = std::move(kept);
+            if (keep && goneChecks) {
+                for (uint64_t bits = goneChecks; bits; bits &= bits - 1) {
+                    CellAttributes a;
+                    a.checkBox = true;
+                    out.attrs.push_back({std::countr_zero(bits), a});
+                }
+                std::sort(out.attrs.begin(), out.attrs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            }
         }
+        if (keep && (!out.attrs.empty() || std::any_of(out.cells.cbegin(), out.cells.cend(), [](const QString& c) { return !c.isEmpty(); })))
+            removed.rows.push_back({i, std::move(out)});
     }
     columns_ -= count;
     const int lastCol = std::max(0, columns_ - 1);
@@ -761,8 +840,9 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count)
 
 void GridModel::restoreColumns(int at, const RemovedColumns& removed)
 {
-    for (size_t i = 0; i < rows_.size() && i < removed.rows.size(); ++i) {
-        const auto& per = removed.rows[i];
+    for (const auto& [i, per] : removed.rows) {
+        if (i >= rows_.size())
+            break;
         for (int k = 0; k < int(per.cells.size()); ++k)
             if (!per.cells[k].isEmpty())
                 putCell(rows_[i], at + k, per.cells[k]);
@@ -800,7 +880,7 @@ void GridModel::removeColumns(int at, int count)
     if (at < 0 || at >= columns_ || count <= 0)
         return;
     count = std::min(count, columns_ - at);
-    RemovedColumns removed = doRemoveColumns(at, count);
+    RemovedColumns removed = doRemoveColumns(at, count, recording());
     if (recording()) {
         Action a;
         a.type = Action::Type::ColumnsRemoved;
@@ -964,11 +1044,11 @@ void GridModel::apply(const Action& a, bool forward)
         if (forward)
             doInsertColumns(a.at, a.count);
         else
-            doRemoveColumns(a.at, a.count);
+            doRemoveColumns(a.at, a.count, false);
         break;
     case Action::Type::ColumnsRemoved:
         if (forward) {
-            doRemoveColumns(a.at, a.count);
+            doRemoveColumns(a.at, a.count, false);
         } else {
             doInsertColumns(a.at, a.count);
             restoreColumns(a.at, *a.columns);

@@ -274,6 +274,15 @@ private:
         bool hasAttrs() const { return extra_ && (extra_->attrs || extra_->checks); }
         bool plainCheck(int col) const { return extra_ && col >= 0 && col < kChecked && (extra_->checks >> col & 1); }
         void setPlainCheck(int col, bool on);
+        // The list as it stands, the bits left as bits (null: no list).
+        AttrList* listOnly() { return extra_ ? extra_->attrs.get() : nullptr; }
+        void dropList();
+        // Columns inserted at `at`: the later plain check boxes move up by
+        // `count`, those pushed past the bits become entries of the list.
+        void insertChecks(int at, int count);
+        // Columns removed: the plain check boxes of the `count` columns from
+        // `at` go (returned, bit k for column at + k), the later ones move down.
+        uint64_t removeChecks(int at, int count);
         std::unique_ptr<CellStarts>& startsSlot() const;
         const CellStarts* starts() const { return extra_ ? extra_->starts.get() : nullptr; }
         void dropStarts() const;
@@ -336,7 +345,8 @@ private:
     std::vector<Row> doRemoveRows(int at, int count);
     void doInsertColumns(int at, int count);
     struct RemovedColumns;
-    RemovedColumns doRemoveColumns(int at, int count);
+    // Keeps what it removes only when `keep` (the undo list needs it).
+    RemovedColumns doRemoveColumns(int at, int count, bool keep);
     void restoreColumns(int at, const RemovedColumns& removed);
 
     std::vector<Row> rows_;

@@ -8,6 +8,7 @@
 
 #include "page_grids.h"
 #include "platform/core/errors.h"
+#include "tests/support/process_memory.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -215,4 +216,22 @@ TEST(TransferBridge, CommonPointsFromTheReportOfThePointExport)
     EXPECT_EQ(common->rowCells(2).mid(0, 8), (QStringList{"1", "a'", "2299900.1", "549800.2", "", "a", "2300000.500", "550000.000"}));
     EXPECT_TRUE(common->cell(1, 3).isEmpty());
     EXPECT_EQ(common->cell(1, 0), QStringLiteral("Hệ tọa độ phẳng HN-72"));
+}
+
+// A report whose rows are followed by a flood of empty lines gives the grid
+// its rows and no more, and the read holds about the report's lines.
+TEST(TransferBridge, CommonPointsOfAReportFloodedWithEmptyLinesHoldItsRowsOnly)
+{
+    auto points = pageGrid(5), common = pageGrid(5);
+    points->setRowCells(2, {"1", "A", "2300000.5", "550000", "", "A"});
+    QString text = QStringLiteral("Name ID X72 Y72\n1 A 2300000.500 550000.000 2299900.1 549800.2\n");
+    text += QString(1000000, QChar(u'\n'));
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const long rss = test_support::statusKb("VmRSS:");
+    EXPECT_EQ(OpenGeoTooldao(*common, *points, text), 1);
+    const double peakMb = double(test_support::statusKb("VmHWM:") - rss) / 1024;
+    EXPECT_EQ(common->rowCount(), 5);
+    EXPECT_EQ(common->rowCells(2).mid(0, 3), (QStringList{"1", "A'", "2299900.1"}));
+    // The list of lines is 24 MB; a grid row for each line was 48 MB more.
+    EXPECT_LT(peakMb, 50.0);
 }

@@ -11,6 +11,7 @@
 #include "support/oracles.h"
 #include "support/test_paths.h"
 #include "tests/platform/report/rtf_structure.h"
+#include "tests/support/process_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -432,4 +433,25 @@ TEST(DisplacementChart, DiagramsOfMoreObjectsThanADrawingHoldsAreRefusedBeforeDr
         EXPECT_TRUE(f.message().contains(QStringLiteral("vượt quá 1500000 đối tượng của một lần vẽ")));
     }
     EXPECT_EQ(cad.CountEntities(), before);
+}
+
+// A table followed by a flood of empty lines: each line is a row of the
+// table as before, and the read holds little more than those rows (the
+// columns the header does not use go without a copy of every row).
+TEST(DisplacementFiles, AFloodOfEmptyLinesReadsIntoRowsAndNothingMore)
+{
+    constexpr int kEmpty = 1000000;
+    QString t = QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\nP1\t100.000\t200.000\t100.010\t200.000\t100.020\t200.000\r\n");
+    t += QString(kEmpty, QChar(u'\n'));
+    DisplacementDocument d;
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const long before = test_support::statusKb("VmRSS:");
+    LoadCdnText(d, t);
+    const double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+    EXPECT_GE(d.GridTD.rowCount(), kEmpty + 2);
+    EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("P1"));
+    EXPECT_EQ(d.GridTD.cell(7, 2), QStringLiteral("200.000"));
+    EXPECT_EQ(d.GridTD.cell(1, 3), QString());
+    // The rows (48 B each) and the list of lines (24 B each) are 69 MB.
+    EXPECT_LT(peakMb, 100.0);
 }
