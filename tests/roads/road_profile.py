@@ -53,11 +53,25 @@ class ProfilePage:
 
     def __init__(self, r):
         self.r = r
+        self.grid = None  # the stake grid last found, while it stays on screen
+        self.at = None    # the current cell where go_to left it
+
+    @staticmethod
+    def is_stake_grid(t):
+        T = t.queryTable()
+        return T.nColumns >= 8 and (T.getColumnDescription(0) or '').strip() == 'Tên cọc'
 
     def table(self):
-        for t in self.r.findall(self.r.mw(), role='table', maxn=12):
-            T = t.queryTable()
-            if T.nColumns >= 8 and (T.getColumnDescription(0) or '').strip() == 'Tên cọc':
+        g = self.grid
+        try:
+            if g is not None and self.r.showing(g) and self.is_stake_grid(g):
+                return g
+        except Exception:
+            pass
+        self.grid = None
+        for t in self.r.findall(self.r.mw(), role='table', maxn=12, into=False):
+            if self.is_stake_grid(t):
+                self.grid = t
                 return t
         return None
 
@@ -75,9 +89,16 @@ class ProfilePage:
     def names(self):
         return [x[0] for x in self.rows()[1]]
 
-    def focused(self, t):
+    def focused(self, t, hint=None):
+        """(row, column) of the current cell; `hint`, where it should be, is asked first."""
         T = t.queryTable()
         import pyatspi
+        if hint is not None:
+            try:
+                if T.getAccessibleAt(*hint).getState().contains(pyatspi.STATE_FOCUSED):
+                    return hint
+            except Exception:
+                pass
         for ch in t:
             try:
                 if ch.getState().contains(pyatspi.STATE_FOCUSED):
@@ -98,19 +119,21 @@ class ProfilePage:
         except Exception:
             pass
         r.sleep(0.3)
-        f = None if click_first else self.focused(t)
+        f = None if click_first else self.focused(t, self.at)
         if f is None:
             x, y = r.center(t.queryTable().getAccessibleAt(0, 0))
             r.click_xy(x, y)
-            f = r.wait_until('a current cell', lambda: self.focused(self.table()), 3)
+            f = r.wait_until('a current cell', lambda: self.focused(self.table(), (0, 0)), 3)
             if f is None:
                 raise Fail('script: no current cell in the stake grid')
         dr, dc = row - f[0], col - f[1]
         r.key(*(['Down' if dr > 0 else 'Up'] * abs(dr)), delay=0.08)
         r.key(*(['Right' if dc > 0 else 'Left'] * abs(dc)), delay=0.08)
         r.sleep(0.3)
-        if self.focused(self.table()) != (row, col):
-            raise Fail('script: the current cell is %s, not (%d, %d)' % (self.focused(self.table()), row, col))
+        f = self.focused(self.table(), (row, col))
+        if f != (row, col):
+            raise Fail('script: the current cell is %s, not (%d, %d)' % (f, row, col))
+        self.at = f
 
     def open(self, path):
         self.r.open_document(PAGE, path, settle=0.8)
@@ -169,16 +192,22 @@ def insert_and_save(r, where, how):
     p.open(src)
     if p.names() != names:
         raise Fail("the stake grid shows %s, not the file's %s" % (p.names(), names))
+    r.log('opened')
     p.go_to(at, 0, click_first=True)
+    r.log('at the stake')
     p.insert(where)
+    r.log('inserted')
     new_at = at if where == 'Lên trên' else at + 1
     want_names = names[:new_at] + [''] + names[new_at:]
     if p.names() != want_names:
         r.shot('inserted')
         raise Fail('after "%s" the stake grid shows %s, not %s' % (where, p.names(), want_names))
+    r.log('checked')
     p.go_to(new_at, 0)
+    r.log('at the new row')
     before = r.dialog_keys()
     p.type_row(NEW)
+    r.log('typed')
     boxes = r.answer(before, timeout=0.8)
     if boxes:
         r.notes.append('typing the row: ' + ' / '.join(b[:80] for b in boxes))
@@ -343,7 +372,8 @@ def refuses_bad_height(r):
     before = r.dialog_keys()
     r.type('2x.5a')
     r.key('Return')
-    r.answer(before, timeout=0.8)
+    # the cell's own word on the entry comes first; Ctrl+S pressed before it would go to it
+    r.answer(before, timeout=0.8, first=8)
     m0 = md5(src)
     boxes, changed = r.ctrl_s(src, m0, 4)
     saved = read_dcfx(src)
@@ -352,7 +382,8 @@ def refuses_bad_height(r):
         raise Fail('Ctrl+S wrote route.dcfx with H1 at height %s%s' % (
             h[0] if h else '(none)', '' if boxes else ', without a word'))
     said = ' / '.join(boxes)
-    if '2x.5a' not in said:
+    # the save's own refusal names the stake and the text (the cell's word names only the text)
+    if '2x.5a' not in said or 'H1' not in said:
         raise Fail('Ctrl+S wrote nothing and said %s' % (('"%s"' % said[:160]) if said else 'nothing'))
     # put right, the height is saved
     p.go_to(k, 2)

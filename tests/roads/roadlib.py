@@ -188,6 +188,9 @@ class Road:
     def mw(self):
         w = self.main_window()
         if w is None:
+            # a program busy on its own thread answers the bus late: gone only if it stays so
+            w = self.wait_until('the main window to answer', self.main_window, 10)
+        if w is None:
             raise Fail('the main window is gone')
         return w
 
@@ -201,9 +204,16 @@ class Road:
                 out.append(w)
         return out
 
-    def findall(self, root, role=None, name=None, contains=None, pred=None, maxn=1000):
-        """Showing nodes under root, breadth first. name: exact; contains: part of the name."""
+    GRID_ROLES = ('table', 'tree table')
+    CELL_ROLES = ('table cell', 'table column header', 'table row header', 'text', 'check box', 'combo box')
+
+    def findall(self, root, role=None, name=None, contains=None, pred=None, maxn=1000, into=True):
+        """Showing nodes under root, breadth first. name: exact; contains: part of the name.
+        into=False: the search stops at the nodes it finds (a table's cells are a round trip
+        each, so a search for tables had better not walk them)."""
         roles = None if role is None else (role if isinstance(role, (list, tuple)) else [role])
+        # a grid's cells are a round trip each: walked only when what is sought may be one
+        cells = roles is None or any(x in self.CELL_ROLES for x in roles)
         out, todo = [], [root]
         while todo:
             n = todo.pop(0)
@@ -222,6 +232,10 @@ class Road:
                     out.append(n)
                     if len(out) >= maxn:
                         return out
+                    if not into:
+                        continue
+            if not cells and n is not root and rn[0] in self.GRID_ROLES:
+                continue
             try:
                 todo.extend(c for c in n if c is not None and self.showing(c))
             except Exception:
@@ -339,11 +353,13 @@ class Road:
         if gone is None:
             raise Fail('the file dialog stays open after Enter')
 
-    def answer(self, before, words=('Có', 'Yes', 'OK', 'Đồng ý'), timeout=1.5, rounds=3):
-        """Answers the message boxes that pop up with one of `words`; returns their texts."""
+    def answer(self, before, words=('Có', 'Yes', 'OK', 'Đồng ý'), timeout=1.5, rounds=3, first=None):
+        """Answers the message boxes that pop up with one of `words`; returns their texts.
+        `first`: how long to wait for the first box, where one is known to come (a box that
+        comes late would otherwise take the keys meant for what follows)."""
         texts = []
-        for _ in range(rounds):
-            d = self.new_dialog(before, timeout)
+        for i in range(rounds):
+            d = self.new_dialog(before, first if i == 0 and first is not None else timeout)
             if d is None:
                 break
             texts.append(self.dialog_text(d))
@@ -368,9 +384,23 @@ class Road:
 
     def ctrl_s(self, path, old, timeout):
         """Ctrl+S, its message boxes answered: (their texts, whether `path` changed from md5 `old`
-        within `timeout` s)."""
-        boxes = self.answered(lambda: self.key('ctrl+s'))
-        return boxes, self.wait_file_change(path, old, timeout)
+        within `timeout` s). It waits for whichever comes first, a box or the file written, so a
+        slow save or a late box is waited for as long as either may take."""
+        before = self.dialog_keys()
+        self.key('ctrl+s')
+
+        def first():
+            if os.path.exists(path) and (old is None or md5(path) != old):
+                return 'file'
+            if any(self.role_name(d) not in before for d in self.dialogs()):
+                return 'box'
+            return None
+        came = self.wait_until('a box or the file written after Ctrl+S', first, max(timeout, 8))
+        if came == 'file':
+            self.sleep(0.4)  # the writer done
+            return self.answer(before, timeout=1.0), True
+        boxes = self.answer(before) if came == 'box' else []
+        return boxes, self.wait_file_change(path, old, timeout if came == 'box' else 0)
 
     def note_boxes(self, what, boxes, width=100):
         """What the boxes said goes into the verdict, each cut to `width` characters."""
