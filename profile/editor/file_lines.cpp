@@ -52,18 +52,22 @@ template <class F>
 void forEachPiece(QFile& f, const QString& fileName, F&& piece)
 {
     f.seek(0);
+    // One buffer for the pass, no larger than the file: a block read of its
+    // own would make (and clear) a megabyte for every pass over a small file.
+    QByteArray buffer(qsizetype(std::clamp<qint64>(f.size() + 1, 4096, 1 << 20)), Qt::Uninitialized);
     QByteArray rest;
     for (;;) {
-        const QByteArray block = f.read(1 << 20);
-        if (block.isEmpty()) {
+        const qint64 got = f.read(buffer.data(), buffer.size());
+        if (got <= 0) {
             // the end, or a file cut short while read: it ends where it stands
-            if (f.error() != QFileDevice::NoError)
+            if (got < 0 || f.error() != QFileDevice::NoError)
                 unreadable(fileName, f);
             if (!rest.isEmpty())
                 piece(rest.constData(), rest.constData() + rest.size());
             return;
         }
-        const char* b = block.constData();
+        const QByteArrayView block(buffer.constData(), qsizetype(got));
+        const char* b = block.data();
         const char* lf = static_cast<const char*>(memrchr(b, '\n', size_t(block.size())));
         if (!lf) {
             rest.append(block);
