@@ -10,6 +10,7 @@
 #include "coordinates/field/field_files.h"
 #include "coordinates/file_table.h"
 #include "coordinates/side_settings.h"
+#include "coordinates/text_lines.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace coordinates {
@@ -62,48 +62,12 @@ struct Fields {
     }
 };
 
-// A file's text and where each of its lines starts: a line ends at its
-// line break (CR LF, CR or LF), and a final line break ends the text, not a
-// line. The lines are views of the text, so a file of many short lines costs
-// its text and four bytes a line.
-class TextLines {
-public:
-    explicit TextLines(QString text) : text_(std::move(text))
-    {
-        const QStringView t(text_);
-        starts_.reserve(size_t(t.count(u'\n') + t.count(u'\r') + 1));
-        for (qsizetype start = 0; start < t.size();) {
-            starts_.push_back(uint32_t(start));
-            qsizetype end = start;
-            while (end < t.size() && t[end] != u'\n' && t[end] != u'\r')
-                ++end;
-            if (end == t.size())
-                break;
-            start = end + (t[end] == u'\r' && end + 1 < t.size() && t[end + 1] == u'\n' ? 2 : 1);
-        }
-    }
-    int size() const { return int(starts_.size()); }
-    QStringView operator[](int i) const
-    {
-        const QStringView t(text_);
-        const qsizetype start = starts_[size_t(i)];
-        qsizetype end = start;
-        while (end < t.size() && t[end] != u'\n' && t[end] != u'\r')
-            ++end;
-        return t.sliced(start, end - start);
-    }
-
-private:
-    QString text_;
-    std::vector<uint32_t> starts_;
-};
-
 TextLines readText(const QString& file)
 {
     platform::DecodedText text;
     QString error;
     // Past four billion characters a line's start no longer fits its place.
-    if (!platform::readTextFile(file, &text, &error) || text.text.size() > qsizetype(UINT32_MAX))
+    if (!platform::readTextFile(file, &text, &error) || text.text.size() > TextLines::kMaxSize)
         platform::fail(readFailureText(file));
     return TextLines(std::move(text.text));
 }

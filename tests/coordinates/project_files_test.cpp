@@ -327,3 +327,58 @@ TEST(StaffPointFiles, AFloodOfEmptyAndOneWordLinesReadsAsTheFileWithoutThem)
         EXPECT_EQ(got.obs.cell(1, 2), QStringLiteral("P1")) << c.name;
     }
 }
+
+// Apexes, a traverse and polar points, each with 400,000 empty lines and
+// 400,000 lines of one word (of blanks for the polar points, where a word
+// alone is a point): the grid reads as the file without them (a traverse's
+// lines keep their rows and a polar point its line's number, so their floods
+// end the file), and the read holds little more than the file's text.
+TEST(ProjectFiles, FloodsOfEmptyAndOneWordLinesGrowNoRows)
+{
+    const auto flood = [](const char* word) {
+        QByteArray f;
+        f.reserve(2000000);
+        for (int i = 0; i < 400000; ++i)
+            f += "\r\n";
+        for (int i = 0; i < 400000; ++i)
+            f += QByteArray(word) + "\r\n";
+        return f;
+    };
+    using Read = void (*)(GridModel&, const QString&);
+    const struct {
+        const char* name;
+        QStringList lines;
+        int floodAt; // the line the flood goes before, inside the file
+        const char* word;
+        Read read;
+    } cases[] = {
+        {"t.tdd", {"TOA DO DINH", "0 20", "A 1000 2000", "D1 1100 2100 300 50", "B 1200 2000"}, 3, "w",
+         [](GridModel& g, const QString& p) {
+             GridModel special(4, 20);
+             LoadFiletoadodinh(g, special, p);
+         }},
+        {"p.xyh", {"P1 1000 2000 10", "P2 1100 2000 11 note"}, -1, "  ", [](GridModel& g, const QString& p) { LoadFiletoadocuc(g, p); }},
+        {"t.slg", {"K1 1000 2000", "K2 1100 2000", "P1 1200 2100"}, -1, "w",
+         [](GridModel& g, const QString& p) { LoadFilechuyentoado(g, p); }},
+    };
+    for (const auto& c : cases) {
+        Folder d;
+        const QString name = QString::fromLatin1(c.name);
+        QByteArray bytes;
+        for (int i = 0; i < c.lines.size(); ++i)
+            bytes += (i == c.floodAt ? flood(c.word) : QByteArray()) + c.lines[i].toUtf8() + "\r\n";
+        bytes += flood(c.word);
+        GridModel want(6, 28), got(6, 28);
+        c.read(want, d.write(QStringLiteral("plain_") + name, c.lines));
+        const QString flooded = d.write(name, bytes);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        c.read(got, flooded);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
+        ASSERT_EQ(want.rowCount(), got.rowCount()) << c.name;
+        for (int r = 0; r < want.rowCount(); ++r)
+            EXPECT_EQ(want.rowCells(r), got.rowCells(r)) << c.name << " row " << r;
+    }
+}
