@@ -2,6 +2,7 @@
 // files, the older compressed projects, and the page's file table.
 
 #include "coordinates/project_files.h"
+#include "coordinates/text_lines.h"
 
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
@@ -20,7 +21,7 @@ namespace coordinates {
 
 namespace {
 
-QStringList fieldsOf(const QString& line)
+QStringList fieldsOf(QStringView line)
 {
     ColumnLayout l;
     ComputeColumns(line, ColumnRule::Normal, l);
@@ -30,25 +31,19 @@ QStringList fieldsOf(const QString& line)
     return f;
 }
 
-QString tailOf(const QString& line, int k)
+QString tailOf(QStringView line, int k)
 {
     ColumnLayout l;
     ComputeColumns(line, ColumnRule::Normal, l);
     return k < l.count ? l.tail(line, k).toString().trimmed() : QString();
 }
 
-QStringList readLines(const QString& file)
+TextLines readLines(const QString& file)
 {
     platform::DecodedText text;
-    if (!platform::readTextFile(file, &text))
+    if (!platform::readTextFile(file, &text) || text.text.size() > TextLines::kMaxSize)
         platform::fail(readFailureText(file));
-    QString t = text.text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = t.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return TextLines(std::move(text.text));
 }
 
 void writeLines(const QStringList& lines, const QString& file, platform::TextEncoding encoding)
@@ -130,18 +125,22 @@ void LoadFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
 {
     refuseCompressed(file);
     SetLogFileName(file);
-    const QStringList lines = readLines(file);
-    const int N = int(lines.size());
+    const TextLines lines = readLines(file);
+    const int N = lines.size();
     if (N < 2 || fieldsOf(lines[1]).size() < 2)
         platform::fail(readFailureText(file));
     ApexHeader& h = apexHeader();
-    h.name = lines[0];
+    h.name = lines[0].toString();
     const QStringList l2 = fieldsOf(lines[1]);
     h.startChainage = l2[0];
     h.interval = l2[1];
     h.specialChoice = -1;
-    if (apexes.rowCount() < N + 1)
-        apexes.setRowCount(N + 1);
+    // Room for the apexes, not for the file's every line.
+    int rows = 0;
+    for (int d = 2; d < N; ++d)
+        rows += fieldsOf(lines[d]).size() >= 3;
+    if (apexes.rowCount() < rows + 1)
+        apexes.setRowCount(rows + 1);
     int i = 0;
     for (int d = 2; d < N; ++d) {
         const QStringList f = fieldsOf(lines[d]);
@@ -158,8 +157,8 @@ void LoadFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
     if (!QFileInfo(ltb).isFile())
         return;
     SetLogFileName(ltb);
-    const QStringList stakes = readLines(ltb);
-    const int M = int(stakes.size());
+    const TextLines stakes = readLines(ltb);
+    const int M = stakes.size();
     special.setRowCount(M + 1);
     for (int m = 1; m <= M; ++m) {
         const QStringList f = fieldsOf(stakes[m - 1]);
@@ -205,11 +204,15 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
 {
     refuseCompressed(file);
     SetLogFileName(file);
-    const QStringList lines = readLines(file);
-    const int N = int(lines.size());
+    const TextLines lines = readLines(file);
+    const int N = lines.size();
     if (N < 2)
         platform::fail(readFailureText(file));
-    grid.setRowCount(N + 1);
+    // A row for each line, to the last that fills one.
+    int L = N;
+    while (L > 2 && fieldsOf(lines[L - 1]).size() < 3)
+        --L;
+    grid.setRowCount(L + 1);
     const int n2 = int(fieldsOf(lines[1]).size());
     if (n2 == 4) {
         coordinatePage().setHeightsMode(1);
@@ -219,7 +222,7 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
         coordinatePage().setHeightsMode(0);
     const QString labels[] = {QStringLiteral("Điểm gốc đ.hướng"), QStringLiteral("Điểm gốc đặt máy"),
                               QStringLiteral("Bắt đầu điểm đo")};
-    for (int k = 1; k <= N; ++k) {
+    for (int k = 1; k <= L; ++k) {
         const QStringList f = fieldsOf(lines[k - 1]);
         if (f.size() < 3)
             continue;
@@ -231,7 +234,7 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
         if (k <= 3)
             grid.setCell(grid.columnCount() - 1, k, labels[k - 1]);
     }
-    grid.setRowCount(N + 2);
+    grid.setRowCount(L + 2);
 }
 
 // ---- Polar points
@@ -256,23 +259,26 @@ void LoadFiletoadocuc(GridModel& grid, const QString& file)
         return;
     refuseCompressed(file);
     SetLogFileName(file);
-    const QStringList lines = readLines(file);
-    const int N = int(lines.size());
+    const TextLines lines = readLines(file);
+    const int N = lines.size();
     // A fourth field is a height only when it is a number; otherwise it
     // starts the note, as the writer writes a project without heights.
+    // The grid gets a row for each line with a field, not for every line.
     bool heights = false;
-    for (const QString& l : lines) {
-        const QStringList f = fieldsOf(l);
+    int rows = 0;
+    for (int d = 0; d < N; ++d) {
+        const QStringList f = fieldsOf(lines[d]);
         if (f.size() >= 4 && isNumber(f[3]))
             heights = true;
+        rows += !f.isEmpty();
     }
-    grid.setRowCount(N + 1);
+    grid.setRowCount(rows + 1);
     if (heights)
         ensureColumns(grid, 6);
     const int noteCol = heights ? 5 : 4;
     int i = 0;
     for (int d = 1; d <= N; ++d) {
-        const QString& line = lines[d - 1];
+        const QStringView line = lines[d - 1];
         const QStringList f = fieldsOf(line);
         if (f.isEmpty())
             continue;

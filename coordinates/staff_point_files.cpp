@@ -10,6 +10,7 @@
 #include "coordinates/field/field_files.h"
 #include "coordinates/file_table.h"
 #include "coordinates/side_settings.h"
+#include "coordinates/text_lines.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace coordinates {
 
@@ -25,20 +27,20 @@ namespace {
 const QString kCaption = QStringLiteral("TÍNH TỌA ĐỘ");
 
 // A line's fields: on TABs when it holds one (the program's own files), else
-// by the column rule. Trailing empty fields do not count.
+// by the column rule. Trailing empty fields do not count. Made for a line as
+// it is read, not kept: `line` is a view of the file's text.
 struct Fields {
     QStringList f;
     ColumnLayout layout;
     bool tabs = false;
-    QString line;
+    QStringView line;
 
-    explicit Fields(const QString& text) : line(text)
+    explicit Fields(QStringView text) : line(text)
     {
         tabs = text.contains(QLatin1Char('\t'));
         if (tabs) {
-            f = text.split(QLatin1Char('\t'));
-            for (QString& s : f)
-                s = s.trimmed();
+            for (QStringView s : text.split(QLatin1Char('\t')))
+                f << s.trimmed().toString();
             while (!f.isEmpty() && f.last().isEmpty())
                 f.removeLast();
         } else {
@@ -60,20 +62,14 @@ struct Fields {
     }
 };
 
-QStringList readText(const QString& file)
+TextLines readText(const QString& file)
 {
-    QStringList lines;
     platform::DecodedText text;
     QString error;
-    if (!platform::readTextFile(file, &text, &error))
+    // Past four billion characters a line's start no longer fits its place.
+    if (!platform::readTextFile(file, &text, &error) || text.text.size() > TextLines::kMaxSize)
         platform::fail(readFailureText(file));
-    QString t = text.text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    lines = t.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return TextLines(std::move(text.text));
 }
 
 void writeText(const QStringList& lines, const QString& file, platform::TextEncoding encoding)
@@ -124,45 +120,52 @@ void readFixed(GridModel& known, GridModel& obs, const QString& file, const Fixe
     if (IsCompressedOlderProject(file))
         platform::fail(compressedOlderProjectText(file));
     SetLogFileName(file);
-    const QStringList lines = readText(file);
-    const int N = int(lines.size());
+    const TextLines lines = readText(file);
+    const int N = lines.size();
     if (needTwoLines && N < 2)
         return;
-    std::vector<Fields> f;
-    f.reserve(lines.size());
-    for (const QString& l : lines)
-        f.emplace_back(l);
-    int S = 0;
+    // Each line's fields are made as the line is read; the grids grow to
+    // the rows the lines fill, not to the file's every line.
+    const auto fields = [&](int i) { return Fields(lines[i]); };
+    int S = 0, knownRows = 0, obsRows = 0;
     for (int i = 0; i < N; ++i)
-        if (f[i].count() == L.s) {
+        if (fields(i).count() == L.s) {
             S = i;
             break;
         }
-    ensureRows(known, S + 1);
+    for (int i = 0; i < N; ++i) {
+        const int count = fields(i).count();
+        if (i < S)
+            knownRows += count > L.k;
+        else
+            obsRows += count == L.s || count > L.m;
+    }
+    ensureRows(known, knownRows + 1);
     int n = 0;
     for (int i = 0; i < S; ++i) {
-        if (f[i].count() <= L.k)
+        const Fields x = fields(i);
+        if (x.count() <= L.k)
             continue;
         ++n;
         setCell(known, 0, n, QString::number(n));
         for (int c = 0; c < L.knownCells; ++c)
-            setCell(known, c + 1, n, f[i].at(c));
+            setCell(known, c + 1, n, x.at(c));
         // The note, kept in its column.
-        if (f[i].count() > L.knownCells)
-            setCell(known, L.knownCells + 1, n, f[i].tail(L.knownCells));
+        if (x.count() > L.knownCells)
+            setCell(known, L.knownCells + 1, n, x.tail(L.knownCells));
     }
-    ensureRows(obs, N - S + 2);
+    ensureRows(obs, obsRows + 2);
     int row = 0, p = 0;
     for (int d = S; d < N; ++d) {
-        const Fields& x = f[d];
+        const Fields x = fields(d);
         if (x.count() == L.s) {
             ++row;
             setCell(obs, 0, row, QString::number(row));
             setCell(obs, 1, row, QStringLiteral("*"));
             for (int c = 0; c < L.s; ++c)
                 setCell(obs, c + 2, row, x.at(c));
-            if (d + 1 < N && f[d + 1].count() > L.D) {
-                const QString tail = f[d + 1].tail(L.D);
+            if (const Fields next = d + 1 < N ? fields(d + 1) : Fields(QStringView()); next.count() > L.D) {
+                const QString tail = next.tail(L.D);
                 const qsizetype star = tail.indexOf(QLatin1Char('*'));
                 if (star >= 0) {
                     const QString t = tail.mid(star + 1);
@@ -181,7 +184,7 @@ void readFixed(GridModel& known, GridModel& obs, const QString& file, const Fixe
                 setCell(obs, L.detailFirst + c, row, x.at(c));
             if (x.count() > L.D) {
                 QString desc = x.tail(L.D);
-                if (d > S && f[d - 1].count() == L.s) {
+                if (d > S && fields(d - 1).count() == L.s) {
                     const qsizetype star = desc.indexOf(QLatin1Char('*'));
                     if (star >= 0)
                         desc = desc.left(star);
@@ -275,8 +278,8 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
     if (IsCompressedOlderProject(file))
         platform::fail(compressedOlderProjectText(file));
     SetLogFileName(file);
-    const QStringList lines = readText(file);
-    const int N = int(lines.size());
+    const TextLines lines = readText(file);
+    const int N = lines.size();
     ColumnRoles roles;
     enum class Notation { Star, Tram, TwoLine } notation = Notation::Star;
     bool given = false;
@@ -287,7 +290,7 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
     if (N >= 2) {
         // A Topcon GTS export under a text name is converted beside it and read
         // instead; the conversion never goes onto the file being read.
-        const QString first = lines[0].trimmed().isEmpty() ? lines[1].trimmed() : lines[0].trimmed();
+        const QString first = (lines[0].trimmed().isEmpty() ? lines[1] : lines[0]).trimmed().toString();
         int marks = 0;
         for (QChar ch : first)
             if (ch == QLatin1Char('_') || ch == QLatin1Char('*') || ch == QLatin1Char(',') || ch == QLatin1Char('?'))
@@ -302,20 +305,19 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
             return;
         }
     }
-    std::vector<Fields> f;
-    f.reserve(lines.size());
-    for (const QString& l : lines)
-        f.emplace_back(l);
+    // Each line's fields are made as the line is read, not kept.
+    const auto fields = [&](int i) { return Fields(lines[i]); };
     int F = 0;
     for (int i = 0; i < N; ++i) {
-        const QString f0 = f[i].at(0);
-        if (f[i].count() >= 2 && (f0 == QLatin1String("*") || f0.toUpper() == QLatin1String("TRAM"))) {
+        const Fields x = fields(i);
+        const QString f0 = x.at(0);
+        if (x.count() >= 2 && (f0 == QLatin1String("*") || f0.toUpper() == QLatin1String("TRAM"))) {
             F = i;
             notation = f0 == QLatin1String("*") ? Notation::Star : Notation::Tram;
             break;
         }
-        if (!given && f[i].count() >= 3 && i < N - 1 && isRoleCode(f[i].at(0)) && isRoleCode(f[i].at(1))) {
-            const QString h = lines[i].trimmed();
+        if (!given && x.count() >= 3 && i < N - 1 && isRoleCode(x.at(0)) && isRoleCode(x.at(1))) {
+            const QString h = lines[i].trimmed().toString();
             roles.pt = GetNumCol(h, QStringLiteral("PT"));
             roles.ht = GetNumCol(h, QStringLiteral("HT"));
             roles.sd = GetNumCol(h, QStringLiteral("SD"));
@@ -328,7 +330,7 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
             given = true;
             break;
         }
-        if (i < N - 1 && f[i].count() == 2 && f[i + 1].count() == 1) {
+        if (i < N - 1 && x.count() == 2 && fields(i + 1).count() == 1) {
             F = i;
             notation = Notation::TwoLine;
             break;
@@ -336,24 +338,24 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
     }
     int mode = -1;
     if (notation == Notation::Star) {
-        ensureRows(known, F + 1);
         int n = 0;
         for (int i = 0; i < F; ++i) {
-            if (f[i].count() < 3 || !isDecimal(f[i].at(1)))
+            const Fields x = fields(i);
+            if (x.count() < 3 || !isDecimal(x.at(1)))
                 continue;
             ++n;
             ensureRows(known, n + 1);
             setCell(known, 0, n, QString::number(n));
-            setCell(known, 1, n, f[i].at(0));
-            setCell(known, 2, n, f[i].at(1));
-            setCell(known, 3, n, f[i].at(2));
-            if (f[i].count() >= 4 && isDecimal(f[i].at(3))) {
-                setCell(known, 4, n, f[i].at(3));
+            setCell(known, 1, n, x.at(0));
+            setCell(known, 2, n, x.at(1));
+            setCell(known, 3, n, x.at(2));
+            if (x.count() >= 4 && isDecimal(x.at(3))) {
+                setCell(known, 4, n, x.at(3));
                 mode = 1;
-            } else if (f[i].count() == 3)
+            } else if (x.count() == 3)
                 mode = 0;
-            if (f[i].count() > 4)
-                setCell(known, 5, n, f[i].tail(4).trimmed());
+            if (x.count() > 4)
+                setCell(known, 5, n, x.tail(4).trimmed());
         }
     } else {
         const QString q = QStringLiteral("Không tìm thấy tọa độ gốc trong tệp :  \"") + file +
@@ -367,11 +369,10 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
                      : QStringLiteral("Định dạng tọa độ gốc (*.kc)|*.kc|Tất cả (*.*)|*.*"));
             if (!chosen.isEmpty()) {
                 SetLogFileName(chosen);
-                const QStringList kl = readText(chosen);
-                ensureRows(known, int(kl.size()) + 1);
+                const TextLines kl = readText(chosen);
                 int n = 0;
-                for (const QString& l : kl) {
-                    const Fields k(l);
+                for (int i = 0; i < kl.size(); ++i) {
+                    const Fields k(kl[i]);
                     if (k.count() < 3)
                         continue;
                     ++n;
@@ -399,10 +400,9 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
     }
     page.setCaption(page.columns().SetnameItem(roles.pt, roles.ht, roles.sd, roles.hd, roles.ha, roles.va, roles.vd, roles.de));
 
-    ensureRows(obs, N - F + 2);
     int c = 0;
     for (int h = F; h < N; ++h) {
-        const Fields& x = f[h];
+        const Fields x = fields(h);
         const QString f0 = x.at(0);
         if (x.count() >= 3 && (f0 == QLatin1String("*") || f0.toUpper() == QLatin1String("TRAM"))) {
             ++c;
@@ -419,13 +419,14 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
             paintStation(obs, c, obs.columnCount() - 1);
             continue;
         }
-        if (h < N - 1 && x.count() == 2 && f[h + 1].count() == 1) {
+        // A station of two lines: its name and height, then the backsight alone.
+        if (const Fields next = x.count() == 2 && h < N - 1 ? fields(h + 1) : Fields(QStringView()); next.count() == 1) {
             ++c;
             ensureRows(obs, c + 1);
             setCell(obs, 0, c, QString::number(c));
             setCell(obs, 1, c, QStringLiteral("*"));
             setCell(obs, 2, c, x.at(0));
-            setCell(obs, 3, c, f[h + 1].at(0));
+            setCell(obs, 3, c, next.at(0));
             setCell(obs, 4, c, x.at(1));
             paintStation(obs, c, obs.columnCount() - 1);
             ++h;
@@ -442,6 +443,7 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
                     setCell(obs, k + 1, c, k == roles.de && k == top ? x.tail(k).trimmed() : x.at(k));
         }
     }
+    ensureRows(obs, c + 2);
     if (notation == Notation::Star && !given) {
         platform::showError(kCaption, QStringLiteral("Không xác định được kiểu các cột dữ liệu :  \"Hãy chọn kiểu trị đo từng cột theo bảng\""));
         page.showLayoutForm();

@@ -36,6 +36,24 @@ QStringList lines(const QString& text)
     return l;
 }
 
+// Calls f(index, line) for each line as lines() splits them, until f
+// returns false.
+template <typename F>
+void forEachLine(QStringView text, F&& f)
+{
+    int index = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        if (!f(index++, text.sliced(start, end - start)))
+            return;
+        if (end == text.size())
+            return;
+        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    }
+}
+
 // The words of the column rule (tabs and blanks alike).
 QStringList words(const QString& line)
 {
@@ -183,9 +201,19 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
     d.clear();
     d.filename = name;
     platform::GridModel& g = d.GridTD;
-    const QStringList ls = lines(text);
-    if (!ls.isEmpty()) {
-        g.setRowCount(std::max(g.rowCount(), int(ls.size()) + 2));
+    // The lines are walked as views of the text, not kept: a flood of empty
+    // lines costs no more than its text. The grid gets a row for each line
+    // up to the last that holds anything, the rows of the table at the
+    // places of their lines.
+    int count = 0, lastWithText = -1;
+    forEachLine(text, [&](int i, QStringView line) {
+        count = i + 1;
+        if (!line.trimmed().isEmpty())
+            lastWithText = i;
+        return true;
+    });
+    if (count > 0) {
+        g.setRowCount(std::max(g.rowCount(), lastWithText + 3));
         d.cycles.clear();
         CycleItems cycleItems(d);
         // The header: the first line that names cycles ("CK 1 ..."), so
@@ -193,21 +221,28 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
         // more than four words.
         int header = -1;
         bool cycleWords = false;
-        for (int i = 0; i < ls.size() && header < 0; ++i) {
-            const QStringList w = words(ls[i]);
+        QString headerLine;
+        forEachLine(text, [&](int i, QStringView line) {
+            const QStringList w = words(line.toString());
             for (int p = 0; p + 1 < w.size(); ++p)
                 if (isCycleWord(w[p])) {
                     header = i;
+                    headerLine = line.toString();
                     cycleWords = true;
-                    break;
+                    return false;
                 }
-        }
+            return true;
+        });
         if (header < 0)
-            for (int i = 0; i < ls.size() && header < 0; ++i)
-                if (words(ls[i]).size() > 4)
-                    header = i;
+            forEachLine(text, [&](int i, QStringView line) {
+                if (words(line.toString()).size() <= 4)
+                    return true;
+                header = i;
+                headerLine = line.toString();
+                return false;
+            });
         if (header >= 0) {
-            const QStringList w = words(ls[header]);
+            const QStringList w = words(headerLine);
             if (cycleWords) {
                 int cols = isCycleWord(w.first()) ? int(w.size()) + 2 : int(w.size()) + 1;
                 g.setColumnCount(std::max(4, cols + (cols % 2)));
@@ -229,11 +264,13 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 }
             }
             const int first = cycleWords ? header + 1 : 0;
-            for (int i = first; i < ls.size(); ++i) {
-                const QString& line = ls[i];
+            forEachLine(text, [&](int i, QStringView view) {
+                if (i < first)
+                    return true;
+                const QString line = view.toString();
                 QStringList w = line.contains(u'\t') ? SplitColumns(line) : words(line);
                 if (w.size() < (cycleWords ? 2 : 5))
-                    continue;
+                    return true;
                 if (!line.contains(u'\t')) {
                     const QString t = line.trimmed();
                     const qsizetype q = std::min(t.indexOf(u'\'') < 0 ? t.size() : t.indexOf(u'\''),
@@ -249,7 +286,8 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                         break;
                     g.setCell(k + 1, row, w[k].compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : w[k]);
                 }
-            }
+                return true;
+            });
         }
     }
     numberRows(g);
@@ -360,7 +398,8 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
         int cycle;
         int file;  // the entry's file in `texts`: a file of several cycle lines is read once
     };
-    std::vector<QStringList> texts;
+    // Each file's text, its lines walked as views, not kept as a list.
+    std::vector<QString> texts;
     std::vector<Entry> entries;
     auto isCycleLine = [](const QString& l) {
         const QString u = l.trimmed().toUpper();
@@ -371,11 +410,11 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
         platform::DecodedText t;
         if (!platform::readTextFile(p, &t))
             continue;
-        QStringList ls = lines(t.text);
         bool named = false;
-        for (const QString& l : ls) {
+        forEachLine(t.text, [&](int, QStringView view) {
+            const QString l = view.toString();
             if (!isCycleLine(l))
-                continue;
+                return true;
             const QStringList w = words(l);
             bool ok = false;
             const int n = w.size() >= 2 ? w.last().toInt(&ok) : 0;
@@ -383,9 +422,10 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
                 entries.push_back({n, int(texts.size())});
                 named = true;
             }
-        }
+            return true;
+        });
         if (named)
-            texts.push_back(std::move(ls));
+            texts.push_back(std::move(t.text));
     }
     if (entries.empty())
         return false;
@@ -409,24 +449,30 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     };
     // The point lines of each file, read once however many cycles it names.
     // Whether it is the first file only decides the title.
-    auto pointLines = [&](const QStringList& lines, bool first) {
+    auto pointLines = [&](const QString& text, bool first) {
         std::vector<PointLine> out;
-        for (int i = 1; i < lines.size(); ++i) {
-            const QString u = lines[i].trimmed().toUpper();
+        QString firstLine;
+        forEachLine(text, [&](int i, QStringView view) {
+            if (i == 0) {
+                firstLine = view.toString();
+                return true;
+            }
+            const QString line = view.toString();
+            const QString u = line.trimmed().toUpper();
             if (isCycleLine(u))
-                continue;
+                return true;
             if (u.size() >= 9 && u.startsWith(QLatin1String("SO")) && QStringLiteral(" -_").contains(u[2])
                 && u.mid(3, 4) == QLatin1String("DIEM"))
-                continue;
+                return true;
             const QStringList w = words(u);
             if (w.size() > 2 && w[0] == QLatin1String("NGAY") && w[1] == QLatin1String("DO"))
-                continue;
+                return true;
             if (u.size() >= 7 && u[2] == u'/' && u[5] == u'/') {
                 if (first)
-                    d.Etct = lines.value(0).trimmed();
-                continue;
+                    d.Etct = firstLine.trimmed();
+                return true;
             }
-            QStringList f = lines[i].contains(u'\t') ? SplitColumns(lines[i]) : w;
+            QStringList f = line.contains(u'\t') ? SplitColumns(line) : w;
             for (QString& s : f)
                 s = upperAscii(s);
             PointLine p;
@@ -435,11 +481,12 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
             else if (f.size() == 4)
                 p = {f[1], f[2], f[3]};
             else
-                continue;
+                return true;
             if (u.contains(u'\'') && !p.name.endsWith(u'\''))
                 p.name += u'\'';
             out.push_back(p);
-        }
+            return true;
+        });
         return out;
     };
     // Each file's points with their rows, the names found by a hash.
@@ -454,7 +501,7 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
             continue;
         read[file] = true;
         points[file] = pointLines(texts[file], s == 0);
-        texts[file] = QStringList();
+        texts[file] = QString();
         rows[file].reserve(points[file].size());
         for (const PointLine& p : points[file]) {
             const auto it = rowOf.constFind(p.name);

@@ -25,6 +25,22 @@ QStringList textLines(const QString& text)
     return lines;
 }
 
+// Calls f(index, line) for each line as textLines() splits them.
+template <typename F>
+void forEachTextLine(QStringView text, F&& f)
+{
+    int index = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        f(index++, text.sliced(start, end - start));
+        if (end == text.size())
+            return;
+        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    }
+}
+
 bool isWholeNonZero(const QString& s)
 {
     bool ok = false;
@@ -269,16 +285,22 @@ bool WriteSettlementFile(SettlementDocument& d, const QString& fileName, QString
 
 CycleFile ParseCycleFile(const QString& text)
 {
+    // The lines are walked as views of the text, not kept: a flood of empty
+    // lines costs no more than its text.
     CycleFile f;
-    const QStringList lines = textLines(text);
-    f.project = lines.value(0).trimmed();
-    f.dateText = lines.value(1).trimmed();
-    int start = 2;
-    const QString third = lines.value(2).trimmed();
-    if (third.size() >= 4 && third[0].toUpper() == u'S' && third[1] == QChar(0x1ED0))
-        start = 3;
-    for (int i = start; i < lines.size(); ++i) {
-        const QStringList cols = SplitColumns(lines[i]);
+    forEachTextLine(text, [&](int i, QStringView line) {
+        if (i == 0) {
+            f.project = line.trimmed().toString();
+            return;
+        }
+        if (i == 1) {
+            f.dateText = line.trimmed().toString();
+            return;
+        }
+        const QStringView t = line.trimmed();
+        if (i == 2 && t.size() >= 4 && t[0].toUpper() == u'S' && t[1] == QChar(0x1ED0))
+            return; // the heading of the columns
+        const QStringList cols = SplitColumns(line.toString());
         QString name, h;
         if (cols.size() == 2) {
             name = cols[0];
@@ -287,11 +309,11 @@ CycleFile ParseCycleFile(const QString& text)
             name = cols[1];
             h = cols[2];
         } else {
-            continue;
+            return;
         }
         f.names.append(upperAscii(name.trimmed()));
         f.heights.append(h);
-    }
+    });
     return f;
 }
 

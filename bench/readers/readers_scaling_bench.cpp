@@ -2,6 +2,7 @@
 // n, 2n, 4n and 8n items: time and peak memory per item stay flat down each
 // table. Each read runs in a process of its own, so its peak starts afresh.
 #include "coordinates/field/field_files.h"
+#include "coordinates/project_files.h"
 #include "coordinates/stake_list.h"
 #include "gnss/import/reader_context.h"
 #include "gnss/import/reader_gpsv.h"
@@ -153,6 +154,24 @@ GeneratedFile iniKeys(long long n)
                               [](long long k) { return "K" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\r\n"; });
 }
 
+// An INI file of one key, then n lines, empty and of one word in turn.
+GeneratedFile iniFlood(long long n)
+{
+    return writeGeneratedFile(QStringLiteral("flood.ini"), n, "[S]\r\nA=1\r\n",
+                              [](long long k) { return QByteArray(k % 2 ? "\r\n" : "w\r\n"); });
+}
+
+// A self-describing staff point file: a known point, a station, then n
+// lines, a point every hundredth and the others empty or of one word.
+GeneratedFile staffFlood(long long n)
+{
+    return writeGeneratedFile(QStringLiteral("flood.slk"), n, "K1 1000 2000 10\r\n* K1 K2 1.5\r\n", [](long long k) {
+        if (k % 100 == 0)
+            return "P" + QByteArray::number(k) + " 1.5 25.3 123.4530 90.1520\r\n";
+        return QByteArray(k % 2 ? "\r\n" : "w\r\n");
+    });
+}
+
 GeneratedFile gpsvReport(long long n)
 {
     return writeGeneratedFile(QStringLiteral("report.txt"), n, "GPSurvey 2.35 network report\r\n\r\n", [](long long k) {
@@ -224,6 +243,15 @@ int main(int argc, char** argv)
         for (const QString& key : ini.keys(QStringLiteral("Big")))
             ini.readInteger(QStringLiteral("big"), key, -1);
     });
+    childTable("INI file flooded with empty and one-word lines", "lines", 500000, iniFlood, [](const GeneratedFile& f) {
+        platform::IniFile ini(f.path);
+        ini.readInteger(QStringLiteral("s"), QStringLiteral("a"), -1);
+    });
+    childTable("Staff point file flooded with empty and one-word lines", "lines", 500000, staffFlood,
+               [](const GeneratedFile& f) {
+                   platform::GridModel known(6, 20), obs(11, 20);
+                   coordinates::LoadFiletoadodiemmiaK(known, obs, f.path);
+               });
     childTable("GPSurvey report, baselines by shift", "baselines", 1000, gpsvReport, [](const GeneratedFile& f) {
         gnss_report::TGnssOptions o;
         o.Efolder = QFileInfo(f.path).absolutePath();

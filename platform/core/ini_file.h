@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -63,32 +65,59 @@ public:
     void eraseSection(const QString& section);
 
 private:
+    // A line of the file: a span of the text it was read from or, once
+    // written, one of the written lines. A run of lines without a key (blank
+    // lines, comments, other text) is one span, line breaks and all, so a
+    // file of empty lines costs its text and little more.
+    static constexpr int32_t kRun = -1;
+    static constexpr int32_t kHeader = -2;
     struct Line {
-        QString raw;      // as read, for comments and blank lines
-        QString key;      // empty for non-key lines
-        QString value;
+        qsizetype start = 0; // >= 0: in text_; < 0: written_[-start - 1]
+        int32_t length = 0;
+        int32_t info = kRun; // >= 0: a key's line, its first '=' at `info`
+        bool written() const { return start < 0; }
+        bool isKey() const { return info >= 0; }
+    };
+    // Each key's first line, by its case-folded key: open addressing over
+    // the lines' places in their section, so a section of 10^5 keys is
+    // not scanned for each and its index holds no copy of the keys.
+    struct Slot {
+        uint32_t hash = 0;
+        int32_t at = -1; // the line's place after its section's header; -1: free
     };
     struct Section {
-        QString name;     // empty for lines before the first header
-        QString rawHeader;
-        std::vector<Line> lines;
-        // Each key's first line, by its case-folded key; made on the first
-        // look-up, so a file of 10^5 keys is not scanned for each.
-        mutable QHash<QString, int> keyLines;
+        int first = -1;        // its header's line; -1 for the lines before the first header
         mutable bool indexed = false;
+        mutable int32_t keys = 0; // in the index
+        mutable std::vector<Slot> keyIndex;
     };
 
+    QStringView raw(const Line& l) const;
+    QString keyOf(const Line& l) const;   // empty for a line without a key
+    QString valueOf(const Line& l) const;
+    QString nameOf(const Line& header) const;
+    int sectionEnd(size_t section) const; // the line after its last
+    size_t sectionAt(const QString& name) const; // sections_.size() when none
     Section* findSection(const QString& name);
     const Section* findSection(const QString& name) const;
-    const Line* findLine(const QString& section, const QString& key) const;
+    int findLine(const QString& section, const QString& key) const; // -1 when none
+    void indexKeys(const Section& s) const;
+    void addKey(const Section& s, uint32_t hash, int at) const;
+    qsizetype addWritten(const QString& raw);
+    void dropWritten(const Line& l);
+    void shiftSections(size_t after, int by);
     void changed();
 
     QString path_;
     SaveMode mode_ = SaveMode::OnSave;
     TextEncoding encoding_ = TextEncoding::Legacy;
+    QString text_;                 // the text read, shared with the caller's
+    std::vector<Line> lines_;      // every section's lines, in file order
+    std::vector<QString> written_; // the lines written, by their place
+    std::vector<qsizetype> freeWritten_;
     std::vector<Section> sections_;
-    // Each section name's first section, by its case-folded name, as above.
-    mutable QHash<QString, int> sectionIndex_;
+    // Each section name's first section, as above, by its place in sections_.
+    mutable std::vector<Slot> sectionIndex_;
     mutable bool sectionsIndexed_ = false;
     bool modified_ = false;
     QString lastError_;

@@ -6,6 +6,7 @@
 #include "coordinates/file_table.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "tests/support/process_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -272,4 +273,112 @@ TEST(OlderProjects, TheCompressedMarkerIsRefusedNamingTheFile)
     EXPECT_EQ(g.cellColor(2, 2), kStationBackground);
     EXPECT_NE(g.cellColor(2, 1), kStationBackground);
     resetCoordinateFiles();
+}
+
+// A fixed layout and a self-describing file, each with 400,000 empty lines
+// and 400,000 lines of one word among its points: the grids read as the
+// file without them, no row for a line that fills none, and the read holds
+// little more than the file's text (a list entry, a line's fields and a grid
+// row for each line were over 150 times the file).
+TEST(StaffPointFiles, AFloodOfEmptyAndOneWordLinesReadsAsTheFileWithoutThem)
+{
+    QByteArray flood;
+    flood.reserve(2000000);
+    for (int i = 0; i < 400000; ++i)
+        flood += "\r\n";
+    for (int i = 0; i < 400000; ++i)
+        flood += "w\r\n";
+    const struct {
+        const char* name;
+        QStringList lines;
+    } cases[] = {
+        {"a.sla", kLayout1},
+        {"b.slk", {"K1 1000 2000 10", "K2 1100 2000 11", "* K1 K2 1.5", "P1 1.5 25.3 123.4530 90.1520 NHA", "P2 1.5 30.1 140.0000 89.5900"}},
+    };
+    for (const auto& c : cases) {
+        Folder d;
+        const QString name = QString::fromLatin1(c.name);
+        const QString plain = d.write(QStringLiteral("plain_") + name, c.lines);
+        QByteArray bytes;
+        for (int i = 0; i < c.lines.size(); ++i)
+            bytes += (i == 2 || i == 4 ? flood : QByteArray()) + c.lines[i].toUtf8() + "\r\n";
+        bytes += flood;
+        const QString flooded = d.write(name, bytes);
+        const auto load = [&](Staff& s, const QString& path) {
+            platform::ScriptedDialogs dialogs;
+            if (name.endsWith(QLatin1String(".slk")))
+                LoadFiletoadodiemmiaK(s.known, s.obs, path);
+            else
+                read(s, ObservationLayout::DH1, path);
+        };
+        Staff want, got;
+        load(want, plain);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        load(got, flooded);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
+        for (const auto& [a, b] : {std::pair{&want.known, &got.known}, std::pair{&want.obs, &got.obs}}) {
+            ASSERT_EQ(a->rowCount(), b->rowCount()) << c.name;
+            for (int r = 0; r < a->rowCount(); ++r)
+                EXPECT_EQ(a->rowCells(r), b->rowCells(r)) << c.name << " row " << r;
+        }
+        EXPECT_EQ(got.obs.cell(1, 2), QStringLiteral("P1")) << c.name;
+    }
+}
+
+// Apexes, a traverse and polar points, each with 400,000 empty lines and
+// 400,000 lines of one word (of blanks for the polar points, where a word
+// alone is a point): the grid reads as the file without them (a traverse's
+// lines keep their rows and a polar point its line's number, so their floods
+// end the file), and the read holds little more than the file's text.
+TEST(ProjectFiles, FloodsOfEmptyAndOneWordLinesGrowNoRows)
+{
+    const auto flood = [](const char* word) {
+        QByteArray f;
+        f.reserve(2000000);
+        for (int i = 0; i < 400000; ++i)
+            f += "\r\n";
+        for (int i = 0; i < 400000; ++i)
+            f += QByteArray(word) + "\r\n";
+        return f;
+    };
+    using Read = void (*)(GridModel&, const QString&);
+    const struct {
+        const char* name;
+        QStringList lines;
+        int floodAt; // the line the flood goes before, inside the file
+        const char* word;
+        Read read;
+    } cases[] = {
+        {"t.tdd", {"TOA DO DINH", "0 20", "A 1000 2000", "D1 1100 2100 300 50", "B 1200 2000"}, 3, "w",
+         [](GridModel& g, const QString& p) {
+             GridModel special(4, 20);
+             LoadFiletoadodinh(g, special, p);
+         }},
+        {"p.xyh", {"P1 1000 2000 10", "P2 1100 2000 11 note"}, -1, "  ", [](GridModel& g, const QString& p) { LoadFiletoadocuc(g, p); }},
+        {"t.slg", {"K1 1000 2000", "K2 1100 2000", "P1 1200 2100"}, -1, "w",
+         [](GridModel& g, const QString& p) { LoadFilechuyentoado(g, p); }},
+    };
+    for (const auto& c : cases) {
+        Folder d;
+        const QString name = QString::fromLatin1(c.name);
+        QByteArray bytes;
+        for (int i = 0; i < c.lines.size(); ++i)
+            bytes += (i == c.floodAt ? flood(c.word) : QByteArray()) + c.lines[i].toUtf8() + "\r\n";
+        bytes += flood(c.word);
+        GridModel want(6, 28), got(6, 28);
+        c.read(want, d.write(QStringLiteral("plain_") + name, c.lines));
+        const QString flooded = d.write(name, bytes);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        c.read(got, flooded);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
+        ASSERT_EQ(want.rowCount(), got.rowCount()) << c.name;
+        for (int r = 0; r < want.rowCount(); ++r)
+            EXPECT_EQ(want.rowCells(r), got.rowCells(r)) << c.name << " row " << r;
+    }
 }

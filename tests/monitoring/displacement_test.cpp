@@ -435,23 +435,41 @@ TEST(DisplacementChart, DiagramsOfMoreObjectsThanADrawingHoldsAreRefusedBeforeDr
     EXPECT_EQ(cad.CountEntities(), before);
 }
 
-// A table followed by a flood of empty lines: each line is a row of the
-// table as before, and the read holds little more than those rows (the
-// columns the header does not use go without a copy of every row).
-TEST(DisplacementFiles, AFloodOfEmptyLinesReadsIntoRowsAndNothingMore)
+// A table followed by a flood of empty lines, as a ".cdn" and as a cycle
+// file: the table reads as before, the grid ending at its last line with
+// text, and the read holds little more than the text (a grid row and a list
+// entry for each empty line were 72 times it).
+TEST(DisplacementFiles, AFloodOfEmptyLinesReadsIntoTheTableAndNothingMore)
 {
     constexpr int kEmpty = 1000000;
-    QString t = QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\nP1\t100.000\t200.000\t100.010\t200.000\t100.020\t200.000\r\n");
+    QString t = QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\nP1\t100.000\t200.000\t100.010\t200.000\t100.020\t200.000\r\n"
+                               "\r\nP2\t1.000\t2.000\t1.000\t2.000\t1.000\t2.000\r\n");
     t += QString(kEmpty, QChar(u'\n'));
     DisplacementDocument d;
     ASSERT_TRUE(test_support::startPeakAfresh());
-    const long before = test_support::statusKb("VmRSS:");
+    long before = test_support::statusKb("VmRSS:");
     LoadCdnText(d, t);
-    const double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
-    EXPECT_GE(d.GridTD.rowCount(), kEmpty + 2);
+    double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+    EXPECT_EQ(d.GridTD.rowCount(), 19);
     EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("P1"));
     EXPECT_EQ(d.GridTD.cell(7, 2), QStringLiteral("200.000"));
     EXPECT_EQ(d.GridTD.cell(1, 3), QString());
-    // The rows (48 B each) and the list of lines (24 B each) are 69 MB.
-    EXPECT_LT(peakMb, 100.0);
+    EXPECT_EQ(d.GridTD.cell(0, 3), QStringLiteral("2"));
+    EXPECT_EQ(d.GridTD.cell(1, 4), QStringLiteral("P2"));
+    EXPECT_EQ(CdnSaveLines(d).size(), 3);
+    EXPECT_LT(peakMb, 8.0);
+
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("CK_1.OXY")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Chu_ky: 1\r\nM1\t1000.0100\t2000.0000\r\n" + QByteArray(kEmpty, '\n') + "M2\t5.0000\t6.0000\r\n");
+    }
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
+    peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+    EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("M1"));
+    EXPECT_EQ(d.GridTD.cell(3, 3), QStringLiteral("6.0000"));
+    EXPECT_LT(peakMb, 8.0);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "support/test_paths.h"
+#include "tests/support/process_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,6 +294,25 @@ TEST(SettlementFiles, CycleFolderInDateOrder)
     const CycleFile numbered = ParseCycleFile(QStringLiteral("T\n01/01/2021\nSỐ TT  Tên  H\n1 a1 5.5\n2\tB 2\t6.5\n"));
     EXPECT_EQ(numbered.names, (QStringList{QStringLiteral("A1"), QStringLiteral("B 2")}));
     EXPECT_EQ(numbered.heights, (QStringList{QStringLiteral("5.5"), QStringLiteral("6.5")}));
+}
+
+// A cycle file with a million empty lines among its benchmarks reads its
+// benchmarks, holding little more than its text (a list entry for each line
+// was 12 times the text).
+TEST(SettlementFiles, ACycleFileFloodedWithEmptyLinesHoldsLittleMoreThanItsText)
+{
+    QString text = QStringLiteral("T\r\n01/01/2021\r\nSỐ TT  Tên  H\r\n1 a1 5.5\r");
+    text += QString(1000000, QChar(u'\n')) + QStringLiteral("2\tB 2\t6.5\r\n") + QString(1000000, QChar(u'\n'));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const CycleFile f = ParseCycleFile(text);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_EQ(f.project, QStringLiteral("T"));
+    EXPECT_EQ(f.dateText, QStringLiteral("01/01/2021"));
+    EXPECT_EQ(f.names, (QStringList{QStringLiteral("A1"), QStringLiteral("B 2")}));
+    EXPECT_EQ(f.heights, (QStringList{QStringLiteral("5.5"), QStringLiteral("6.5")}));
+    EXPECT_LT(peak / double(text.size() * 2), 1.0) << peak / 1048576 << " MB";
 }
 
 TEST(SettlementProcessing, BenchmarkBandsAndPositions)

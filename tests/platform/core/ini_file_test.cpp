@@ -1,5 +1,6 @@
 #include "platform/core/file_io.h"
 #include "platform/core/ini_file.h"
+#include "tests/support/process_memory.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -149,4 +150,53 @@ TEST(IniFile, ManySectionsAndKeysAreFoundWithoutAScanAndKeepTheFirstOfAName)
     again.parse(ini.text());
     EXPECT_EQ(again.sections(), ini.sections());
     EXPECT_EQ(again.keys(QStringLiteral("New")).size(), keys / 10);
+}
+
+// A file of a few sections among a million empty lines, a million lines of
+// one word and 300,000 keys: each line was three strings of its own, the
+// file read held over 20 times its size. The same values are read, the first
+// of a name winning, and the file is written back as it was but for the key
+// written.
+TEST(IniFile, AFileFloodedWithLinesHoldsLittleMoreThanItsText)
+{
+    QByteArray bytes = "; made by hand\r\n[Top]\r\nA = 1 \r\nB=x=y\r\n";
+    bytes.reserve(16 << 20);
+    for (int i = 0; i < 1000000; ++i)
+        bytes += "\r\n";
+    bytes += "[Words]\n";
+    for (int i = 0; i < 1000000; ++i)
+        bytes += "w\n";
+    bytes += "  [ Keys ]  \r\n";
+    for (int i = 0; i < 300000; ++i)
+        bytes += "K" + QByteArray::number(i) + "=" + QByteArray::number(i % 97) + "\r\n";
+    bytes += "k5=second\r\n; end\r\n\r\n[top]\r\nA=2\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flood.ini"));
+    ASSERT_TRUE(writeFileAtomically(path, bytes));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("KEYS"), QStringLiteral("k299999"), -1), 299999 % 97);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    // The file's bytes and its text (two bytes a character) while it is
+    // decoded, then the text and a small record for each key's line.
+    EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB";
+
+    EXPECT_EQ(ini.sections(), QStringList({"Top", "Words", "Keys", "top"}));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("top"), QStringLiteral("a"), -1), 1);
+    EXPECT_EQ(ini.readString(QStringLiteral("Top"), QStringLiteral("B")), QStringLiteral("x=y"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Keys"), QStringLiteral("K5")), QStringLiteral("5"));
+    EXPECT_TRUE(ini.keys(QStringLiteral("Words")).isEmpty());
+    EXPECT_EQ(ini.keys(QStringLiteral("keys")).size(), 300001);
+    ini.writeString(QStringLiteral("Keys"), QStringLiteral("K7"), QStringLiteral("seven"));
+    ini.writeString(QStringLiteral("Keys"), QStringLiteral("New"), QStringLiteral("n"));
+    ini.writeString(QStringLiteral("Words"), QStringLiteral("W"), QStringLiteral("1"));
+    ASSERT_TRUE(ini.save());
+    QByteArray expected = bytes;
+    expected.replace("\n", "\r\n").replace("\r\r\n", "\r\n");
+    expected.replace("\r\nK7=7\r\n", "\r\nK7=seven\r\n");
+    expected.replace("k5=second\r\n; end\r\n", "k5=second\r\n; end\r\nNew=n\r\n");
+    expected.replace("w\r\n  [ Keys ]", "w\r\nW=1\r\n  [ Keys ]");
+    EXPECT_TRUE(readAll(path) == expected);
 }

@@ -1,0 +1,54 @@
+#pragma once
+// A project file's text and where each of its lines starts, for the readers
+// of the coordinate page: a line ends at its line break (CR LF, CR or LF),
+// and a final line break ends the text, not a line. The lines are views of
+// the text, so a file of many short lines costs its text and four bytes a
+// line, not a string of its own for each.
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace coordinates {
+
+class TextLines {
+public:
+    // The longest text whose lines' starts fit their places.
+    static constexpr qsizetype kMaxSize = qsizetype(UINT32_MAX);
+
+    explicit TextLines(QString text) : text_(std::move(text))
+    {
+        const QStringView t(text_);
+        starts_.reserve(size_t(t.count(u'\n') + t.count(u'\r') + 1));
+        for (qsizetype start = 0; start < t.size();) {
+            starts_.push_back(uint32_t(start));
+            const qsizetype end = lineEnd(start);
+            if (end == t.size())
+                break;
+            start = end + (t[end] == u'\r' && end + 1 < t.size() && t[end + 1] == u'\n' ? 2 : 1);
+        }
+    }
+    int size() const { return int(starts_.size()); }
+    QStringView operator[](int i) const
+    {
+        const qsizetype start = starts_[size_t(i)];
+        return QStringView(text_).sliced(start, lineEnd(start) - start);
+    }
+
+private:
+    qsizetype lineEnd(qsizetype start) const
+    {
+        const QStringView t(text_);
+        qsizetype end = start;
+        while (end < t.size() && t[end] != u'\n' && t[end] != u'\r')
+            ++end;
+        return end;
+    }
+
+    QString text_;
+    std::vector<uint32_t> starts_;
+};
+
+} // namespace coordinates
