@@ -129,12 +129,22 @@ void aStringList::setFromText(QStringView text)
     bool styleSet = false;
     qsizetype start = 0;
     qsizetype i = 0;
+    // The next LF and the next CR, each found by a search of its own and
+    // sought again only once passed.
+    auto seek = [&](char16_t c, qsizetype from) {
+        const qsizetype at = text.indexOf(QChar(c), from);
+        return at < 0 ? n : at;
+    };
+    qsizetype nextLf = -1, nextCr = -1;
     while (i < n) {
+        if (nextLf < i)
+            nextLf = seek(u'\n', i);
+        if (nextCr < i)
+            nextCr = seek(u'\r', i);
+        i = std::min(nextLf, nextCr);
+        if (i >= n)
+            break;
         const char16_t c = p[i];
-        if (c != u'\n' && c != u'\r') {
-            ++i;
-            continue;
-        }
         append(QString(reinterpret_cast<const QChar*>(p + start), i - start));
         qsizetype next = i + 1;
         if (c == u'\r' && next < n && p[next] == u'\n')
@@ -150,7 +160,7 @@ void aStringList::setFromText(QStringView text)
     trailingBreak_ = start == n;
     if (!styleSet)
         lineBreak_ = QStringLiteral("\r\n");
-    cache_[0].valid = cache_[1].valid = false;
+    cache_[0].valid = cache_[1].valid = cache_[0].shared = cache_[1].shared = false;
 }
 
 const QString& aStringList::lineAt(int mLine) const
@@ -166,14 +176,25 @@ const ColumnLayout& aStringList::layoutOf(int mLine, ColumnRule rule)
 {
     const QString& line = lineAt(mLine);
     Cache& c = cache_[rule == ColumnRule::DC ? 1 : 0];
+    Cache& other = cache_[rule == ColumnRule::DC ? 0 : 1];
     // The cache holds a reference to the line's text, so a changed line has
     // new data and cannot match.
-    if (!c.valid || c.line.constData() != line.constData() || c.line.size() != line.size()) {
+    auto holds = [&line](const Cache& k) {
+        return k.valid && k.line.constData() == line.constData() && k.line.size() == line.size();
+    };
+    if (!holds(c)) {
         c.line = line;
-        ComputeColumns(c.line, rule, c.layout);
+        if (other.shared) // it leaned on the layout about to change
+            other.valid = other.shared = false;
+        // The two rules part only at brackets: a line without them has the
+        // same columns by both, laid out once and read from the other rule's
+        // cache.
+        c.shared = holds(other) && !other.shared && !line.contains(u'(') && !line.contains(u')');
+        if (!c.shared)
+            ComputeColumns(c.line, rule, c.layout);
         c.valid = true;
     }
-    return c.layout;
+    return c.shared ? other.layout : c.layout;
 }
 
 // ---- The question
@@ -394,7 +415,7 @@ void aStringList::AutoFormatSection(int StartLine, int EndLine, int MinSpace, bo
     } catch (...) {
         // Lay-out is a convenience: a failure leaves what was done.
     }
-    cache_[0].valid = cache_[1].valid = false;
+    cache_[0].valid = cache_[1].valid = cache_[0].shared = cache_[1].shared = false;
 }
 
 void aStringList::AutoFormat(int MinSpace, bool TrimLines)
@@ -415,6 +436,75 @@ void aStringList::AutoFormat(int MinSpace, bool TrimLines)
 namespace {
 
 enum class ByteDecoder { None, Utf8, Cp1258 };
+
+// Line feeds in [b, e), found by memchr: a file is counted before it is read,
+// and this is most of that pass's cost when every byte is looked at alone.
+qsizetype countLineFeeds(const char* b, const char* e)
+{
+    qsizetype lines = 0;
+    while (b < e) {
+        const void* lf = std::memchr(b, '\n', size_t(e - b));
+        if (!lf)
+            break;
+        ++lines;
+        b = static_cast<const char*>(lf) + 1;
+    }
+    return lines;
+}
+
+// The first byte of [b, e) with its high bit set, or e; eight bytes a step.
+const char* firstHighByte(const char* b, const char* e)
+{
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    for (; e - b >= 8; b += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, b, 8);
+        if (word & kHigh)
+            break;
+    }
+    for (; b < e; ++b)
+        if (static_cast<unsigned char>(*b) & 0x80)
+            return b;
+    return e;
+}
+
+// One windows-1258 line. The code page's lower half is ASCII: those bytes
+// stand for themselves and are never tone marks, so a long run of them is
+// copied as it is, and only the stretches with high bytes, each from the
+// character before its first one (a tone mark joins that character), go
+// through the code page's decoder. The same text as decoding the line whole.
+QString decodeWindows1258Line(const char* b, const char* e)
+{
+    constexpr qsizetype kGap = 16; // ASCII between high bytes that ends a stretch
+    const char* p = firstHighByte(b, e);
+    if (p == e)
+        return QString::fromLatin1(b, e - b);
+    QString out;
+    out.reserve(e - b);
+    p = b;
+    while (p < e) {
+        const char* high = firstHighByte(p, e);
+        const char* from = high > p ? high - 1 : p;
+        out += QLatin1StringView(p, from - p);
+        if (high == e) {
+            out += QLatin1StringView(from, e - from);
+            break;
+        }
+        const char* t = high;
+        for (;;) {
+            while (t < e && (static_cast<unsigned char>(*t) & 0x80))
+                ++t;
+            const char* stop = e - t > kGap ? t + kGap : e;
+            const char* next = firstHighByte(t, stop);
+            if (next == stop)
+                break;
+            t = next;
+        }
+        out += platform::decodeWindows1258(QByteArrayView(from, t - from));
+        p = t;
+    }
+    return out;
+}
 
 ByteDecoder byteDecoderFor(TextEncoding encoding)
 {
@@ -472,7 +562,7 @@ void aStringList::appendBytes(const char* p, const char* end, int decoder, bool*
         if (ByteDecoder(decoder) == ByteDecoder::Utf8)
             append(QString::fromUtf8(b, e - b));
         else
-            append(platform::decodeWindows1258(QByteArrayView(b, e - b)));
+            append(decodeWindows1258Line(b, e));
     };
     const char* start = p;
     while (start < end) {
@@ -631,7 +721,7 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
             // the list is held at its count: grown by doubling, a file of
             // short lines would hold two copies of it at its peak
             qsizetype lines = 1;
-            forEachBlock(file, fileName, [&](const char* b, const char* e) { lines += qsizetype(std::count(b, e, '\n')); });
+            forEachBlock(file, fileName, [&](const char* b, const char* e) { lines += countLineFeeds(b, e); });
             loaded.reserve(lines);
             bool first = true;
             forEachBlock(file, fileName, [&](const char* b, const char* e) {
@@ -645,12 +735,20 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
             const char* e = b + bytes.size();
             if (encoding == TextEncoding::Utf8Bom && bytes.startsWith("\xEF\xBB\xBF"))
                 b += 3;
-            loaded.reserve(qsizetype(std::count(b, e, '\n')) + 1);
+            loaded.reserve(countLineFeeds(b, e) + 1);
             loaded.appendBytesParallel(b, e, int(decoder), &styleSet);
         } else {
             const QString text = platform::decodeAs(bytes, encoding);
             bytes = QByteArray();
-            loaded.setFromText(text);
+            if (text.contains(u'\n') || text.contains(u'\r')) {
+                loaded.setFromText(text);
+            } else { // one line: the decoded text itself, not a copy of it
+                loaded.setFromText(QStringView());
+                if (!text.isEmpty()) {
+                    loaded.append(text);
+                    loaded.trailingBreak_ = false;
+                }
+            }
             styleSet = true;
         }
         if (!styleSet)
@@ -659,7 +757,7 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
         QStringList::operator=(std::move(loaded));
         lineBreak_ = loaded.lineBreak_;
         trailingBreak_ = loaded.trailingBreak_;
-        cache_[0].valid = cache_[1].valid = false;
+        cache_[0].valid = cache_[1].valid = cache_[0].shared = cache_[1].shared = false;
         encoding_ = encoding;
         UNicode = exact;
         loadedFile_ = fileName;

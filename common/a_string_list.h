@@ -164,6 +164,7 @@ private:
         QString line; // shares the list's text: equal data pointers mean unchanged
         ColumnLayout layout;
         bool valid = false;
+        bool shared = false; // the line's layout is the other rule's
     };
     Cache cache_[2]; // normal, DC
 };

@@ -6,9 +6,12 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -47,6 +50,22 @@ const uint8_t* charTable()
 }
 
 inline bool inSet(const uint8_t* table, char16_t c, uint8_t bit) { return (table[c] & bit) != 0; }
+
+// The same as 0 or 1 a character, one table a rule, for laying out lines a
+// block of characters at a time.
+const uint8_t* ruleTable(ColumnRule rule)
+{
+    static const std::unique_ptr<uint8_t[]> tables = [] {
+        const uint8_t* bits = charTable();
+        auto t = std::make_unique<uint8_t[]>(2 * 65536);
+        for (uint32_t c = 0; c < 65536; ++c) {
+            t[c] = (bits[c] & kNormal) ? 1 : 0;
+            t[65536 + c] = (bits[c] & kDC) ? 1 : 0;
+        }
+        return t;
+    }();
+    return tables.get() + (rule == ColumnRule::DC ? 65536 : 0);
+}
 
 QString quoted(QStringView text) { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); }
 
@@ -89,8 +108,7 @@ QStringView ColumnLayout::tail(QStringView line, int k) const
 
 void ComputeColumns(QStringView line, ColumnRule rule, ColumnLayout& layout)
 {
-    const uint8_t* table = charTable();
-    const uint8_t bit = rule == ColumnRule::DC ? kDC : kNormal;
+    const uint8_t* in = ruleTable(rule);
     const char16_t* p = line.utf16();
     int b = 0;
     int e = int(line.size());
@@ -105,28 +123,70 @@ void ComputeColumns(QStringView line, ColumnRule rule, ColumnLayout& layout)
     if (b == e)
         return;
 
-    const bool firstIn = inSet(table, p[b], bit);
-    int i = b;
-    if (!firstIn) {
-        // Column 0 is the leading separator together with the first run.
-        while (i < e && !inSet(table, p[i], bit))
-            ++i;
-        int runEnd = i;
-        while (runEnd < e && inSet(table, p[runEnd], bit))
-            ++runEnd;
-        layout.spans.push_back({b, runEnd});
-        // The first run then is a start of its own as well.
+    // The runs of column characters are found 64 characters at a time: one
+    // bit a character, a run starting and ending where the bits change. The
+    // runs are counted first, so the spans are written in place, and the work
+    // is a table look-up a character and a few steps a column.
+    const bool firstIn = in[p[b]] != 0;
+    const int words = (e - b + 63) / 64;
+    uint64_t onStack[16];
+    std::vector<uint64_t> onHeap;
+    uint64_t* masks = onStack;
+    if (words > 16) {
+        onHeap.resize(size_t(words));
+        masks = onHeap.data();
     }
-    while (i < e) {
-        // i is at a column character that follows a separator (or at b).
-        const int start = i;
-        while (i < e && inSet(table, p[i], bit))
-            ++i;
-        layout.spans.push_back({start, i});
-        while (i < e && !inSet(table, p[i], bit))
-            ++i;
+    int runs = 0;
+    uint64_t before = 0; // the bit of the character before the block
+    for (int w = 0; w < words; ++w) {
+        const char16_t* q = p + b + 64 * w;
+        const int n = std::min(64, e - b - 64 * w);
+        uint64_t mask = 0;
+        if (n == 64 && std::endian::native == std::endian::little) {
+            // four characters a load
+            for (int k = 0; k < 64; k += 4) {
+                uint64_t four;
+                std::memcpy(&four, q + k, sizeof four);
+                const uint64_t bits = uint64_t(in[four & 0xFFFF]) | uint64_t(in[(four >> 16) & 0xFFFF]) << 1
+                                    | uint64_t(in[(four >> 32) & 0xFFFF]) << 2 | uint64_t(in[four >> 48]) << 3;
+                mask |= bits << k;
+            }
+        } else {
+            for (int k = 0; k < n; ++k)
+                mask |= uint64_t(in[q[k]]) << k;
+        }
+        masks[w] = mask;
+        runs += std::popcount(mask & ~((mask << 1) | before));
+        before = mask >> 63;
     }
-    layout.count = int(layout.spans.size()) - (firstIn ? 0 : 1);
+
+    // Span 0 of a line that begins with a separator is that separator with
+    // the first run; the runs follow it.
+    const int lead = firstIn ? 0 : 1;
+    layout.spans.resize(size_t(lead + runs));
+    ColumnLayout::Span* spans = layout.spans.data();
+    if (runs > 0)
+        spans[lead + runs - 1].end = e; // a run that reaches the end has no end in the bits
+    ColumnLayout::Span* starts = spans + lead;
+    ColumnLayout::Span* ends = spans + lead;
+    before = 0;
+    for (int w = 0; w < words; ++w) {
+        const int base = b + 64 * w;
+        const int n = std::min(64, e - base);
+        const uint64_t mask = masks[w];
+        uint64_t begun = mask & ~((mask << 1) | before);
+        uint64_t ended = ~mask & ((mask << 1) | before);
+        if (n < 64)
+            ended &= (uint64_t(1) << n) - 1;
+        for (; begun; begun &= begun - 1)
+            (starts++)->begin = base + std::countr_zero(begun);
+        for (; ended; ended &= ended - 1)
+            (ends++)->end = base + std::countr_zero(ended);
+        before = mask >> 63;
+    }
+    if (!firstIn)
+        spans[0] = {b, runs > 0 ? spans[1].end : e};
+    layout.count = runs;
     layout.spans.back().end = e;
 }
 

@@ -2,6 +2,7 @@
 #include "common/column_rules.h"
 #include "common/input_error_window.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/progress.h"
@@ -83,6 +84,100 @@ TEST(ColumnRules, ColumnsOfLines)
         SCOPED_TRACE(c.line.toStdString());
         EXPECT_EQ(columns(c.line, c.rule), c.columns);
         EXPECT_EQ(c.rule == ColumnRule::DC ? ColumnCountDC(c.line) : ColumnCount(c.line), c.count);
+    }
+}
+
+// The columns of a line by the rule's words, one character at a time.
+ColumnLayout plainLayout(QStringView line, ColumnRule rule)
+{
+    auto in = [&](qsizetype i) { return IsColumnChar(line[i].unicode(), rule); };
+    ColumnLayout l;
+    qsizetype b = 0, e = line.size();
+    while (b < e && line[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && line[e - 1].unicode() <= 0x20)
+        --e;
+    l.trimBegin = int(b);
+    l.trimEnd = int(e);
+    for (qsizetype i = b; i < e; ++i)
+        if (in(i) && (i == b || !in(i - 1))) {
+            qsizetype t = i;
+            while (t < e && in(t))
+                ++t;
+            l.spans.push_back({int(i), int(t)});
+        }
+    l.count = int(l.spans.size());
+    if (b < e && !in(b))
+        l.spans.insert(l.spans.begin(), {int(b), l.spans.empty() ? int(e) : l.spans.front().end});
+    if (!l.spans.empty())
+        l.spans.back().end = int(e);
+    return l;
+}
+
+TEST(ColumnRules, LongAndRandomLinesLaidOutAsCharacterByCharacter)
+{
+    // lines of every length about the 64-character steps, of runs and
+    // separators of every length, brackets, blanks, letters with marks; each
+    // by both rules, straight and through the list (which lays a line without
+    // brackets out once for both)
+    const QString alphabet = QString::fromUtf8("a1.-(), ;\t\"'°º") + QChar(0x0301) + QChar(0x1EA1) + QChar(0xD835)
+                           + QChar(0x2028) + QChar(0x7F);
+    uint32_t seed = 2024;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    aStringList list;
+    for (int k = 0; k < 3000; ++k) {
+        QString line;
+        const int length = k < 300 ? k : int(next() % 700);
+        const int runs = 1 + int(next() % 12); // how long a character repeats
+        while (line.size() < length) {
+            const QChar c = alphabet[int(next() % alphabet.size())];
+            line += QString(1 + int(next() % runs), c);
+        }
+        line.truncate(length);
+        if (k % 2 == 0)
+            line.replace(u'(', u'x').replace(u')', u'y');
+        list.Add(line);
+    }
+    for (int k = 0; k < list.Count(); ++k) {
+        const QString line = list[k];
+        SCOPED_TRACE(k);
+        for (ColumnRule rule : {ColumnRule::Normal, ColumnRule::DC}) {
+            const ColumnLayout want = plainLayout(line, rule);
+            ColumnLayout got;
+            ComputeColumns(line, rule, got);
+            ASSERT_EQ(got.trimBegin, want.trimBegin);
+            ASSERT_EQ(got.trimEnd, want.trimEnd);
+            ASSERT_EQ(got.count, want.count);
+            ASSERT_EQ(got.spans.size(), want.spans.size());
+            for (size_t s = 0; s < want.spans.size(); ++s) {
+                ASSERT_EQ(got.spans[s].begin, want.spans[s].begin) << s;
+                ASSERT_EQ(got.spans[s].end, want.spans[s].end) << s;
+            }
+        }
+        // through the list: one rule, then the other, then back
+        const ColumnLayout normal = plainLayout(line, ColumnRule::Normal);
+        const ColumnLayout dc = plainLayout(line, ColumnRule::DC);
+        const bool normalFirst = k % 2 == 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            const bool useNormal = (pass == 1) != normalFirst;
+            const ColumnLayout& want = useNormal ? normal : dc;
+            ASSERT_EQ(useNormal ? list.NumberOfColumn(k) : list.NumberOfColumnDC(k), want.count);
+            for (int s = 0; s <= int(want.spans.size()); ++s)
+                ASSERT_EQ(useNormal ? list.GetString(k, std::min(s, want.lastIndex()))
+                                    : list.GetStringDC(k, std::min(s, want.lastIndex())),
+                          want.column(line, std::min(s, want.lastIndex())).toString());
+        }
+    }
+    // lines and rules read in a random order, each the rule's own columns
+    for (int pick = 0; pick < 4000; ++pick) {
+        const int k = int(next() % 3) + (pick / 100) * 7;
+        const ColumnRule rule = next() % 2 ? ColumnRule::DC : ColumnRule::Normal;
+        const ColumnLayout want = plainLayout(list[k], rule);
+        const int c = int(next() % unsigned(want.lastIndex() + 1));
+        SCOPED_TRACE(k);
+        ASSERT_EQ(rule == ColumnRule::DC ? list.NumberOfColumnDC(k) : list.NumberOfColumn(k), want.count);
+        ASSERT_EQ(rule == ColumnRule::DC ? list.GetStringDC(k, c) : list.GetString(k, c),
+                  want.column(list[k], c).toString());
     }
 }
 
@@ -530,6 +625,137 @@ TEST(AStringList, TextKeepsLineBreaksAsRead)
     EXPECT_EQ(list.Text(), "a\r\nb\r\n");
     list.SetText(u"x\ry");
     EXPECT_EQ(QStringList(list), QStringList({"x", "y"}));
+    // every break style in one text, empty lines between
+    list.SetText(u"a\r\rb\r\n\nc\n\rd\r");
+    EXPECT_EQ(QStringList(list), QStringList({"a", "", "b", "", "c", "", "d"}));
+    EXPECT_EQ(list.Text(), "a\r\rb\r\rc\r\rd\r");
+    list.SetText(u"\n\r\n");
+    EXPECT_EQ(QStringList(list), QStringList({"", ""}));
+    list.SetText(u"");
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(AStringList, CodePageLinesOfPlainLettersReadAsTheOthers)
+{
+    // plain ASCII lines and lines with the code page's tone marks, in each
+    // break style, through the UTF-16 reading too
+    QTemporaryDir dir;
+    const QByteArray bytes = "P1 12.5 7\r\nM\xF4\xEC" "c 3\nabcdefgh ijklmnop\rx\xD2y\n";
+    const QString path = dir.filePath("cp.txt");
+    ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+    aStringList list;
+    ASSERT_TRUE(list.LoadFromFile(path));
+    EXPECT_EQ(list.Encoding(), TextEncoding::Legacy);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list[0], "P1 12.5 7");
+    EXPECT_EQ(nfc(list[1]), QString::fromUtf8("Mốc 3"));
+    EXPECT_EQ(list[2], "abcdefgh ijklmnop");
+    EXPECT_EQ(list[3], platform::decodeWindows1258("x\xD2y"));
+    EXPECT_EQ(list.Text().toLatin1().left(11), "P1 12.5 7\r\n");
+    // lines of scattered high bytes and tone marks, at the start, after
+    // ASCII runs of every length about the copying step, read as the code
+    // page's decoder reads each line whole
+    QByteArray mixed;
+    QList<QByteArray> lines;
+    uint32_t seed = 12345;
+    for (int k = 0; k < 400; ++k) {
+        QByteArray line;
+        const int length = k % 70;
+        for (int c = 0; c < length; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const int pick = int(seed >> 16) % 10;
+            const char tones[] = "\xCC\xEC\xD2\xDE\xF2";
+            line += pick < 6 ? char('a' + (seed >> 8) % 26)
+                  : pick < 8 ? tones[(seed >> 20) % 5]
+                             : char(0x80 | ((seed >> 12) & 0x7F));
+            if (line.endsWith('\r') || line.endsWith('\n'))
+                line.chop(1);
+        }
+        if (k % 7 == 0)
+            line = QByteArray(k % 40, 'x') + "\xEC" + QByteArray(k % 19, 'y') + "\xCC";
+        lines << line;
+        mixed += line + "\n";
+    }
+    const QString mixedPath = dir.filePath("mixed.txt");
+    ASSERT_TRUE(platform::writeFileAtomically(mixedPath, mixed));
+    aStringList read;
+    ASSERT_TRUE(read.LoadFromFile(mixedPath));
+    ASSERT_EQ(read.Encoding(), TextEncoding::Legacy);
+    ASSERT_EQ(read.Count(), lines.size());
+    for (int k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(read[k], platform::decodeWindows1258(lines[k])) << k;
+
+    aStringList wide;
+    QByteArray utf16;
+    for (QChar c : QString::fromLatin1("a\r\nb\rc\n\nd"))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    const QString widePath = dir.filePath("wide.txt");
+    ASSERT_TRUE(platform::writeFileAtomically(widePath, utf16));
+    ASSERT_TRUE(wide.LoadFromFile(widePath, TextEncoding::Utf16LE));
+    EXPECT_EQ(QStringList(wide), QStringList({"a", "b", "c", "", "d"}));
+}
+
+// The lines of a decoded text, cut a character at a time at CR LF, LF and CR.
+QStringList plainLines(const QString& text)
+{
+    QStringList out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' && text[i] != u'\r')
+            continue;
+        out << text.mid(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        out << text.mid(start);
+    return out;
+}
+
+TEST(AStringList, EveryEncodingReadsRandomBytesAsTheWholeTextDecoded)
+{
+    // Random files (plain letters, high bytes, the code page's tone marks,
+    // UTF-8 letters, breaks of every style) read by the rule and forced into
+    // each encoding, under each code page setting: every line is the line of
+    // the whole file decoded in the encoding the list took.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("random.txt");
+    uint32_t seed = 77;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    const QByteArray pieces[] = {"a", "Z", "7", " ", ".", "\r", "\n", "\r\n", "\xCC", "\xEC", "\xD2", "\xDE", "\xF2",
+                                 "\xC3", "\xF4", "\xD0", "\x80", "\xFF", "\x00", "\xE1\xBB\x91", "\xC3\xA9", "\xEF\xBB\xBF"};
+    const QString saved = platform::legacyCodePage();
+    for (const char* codePage : {"windows-1258", "cp1258", "windows-1252", "no-such-page"}) {
+        platform::setLegacyCodePage(QString::fromLatin1(codePage));
+        for (int file = 0; file < 40; ++file) {
+            QByteArray bytes;
+            const bool plain = file % 4 == 0;   // valid UTF-8 by the rule
+            const int length = file % 10 == 9 ? 20000 : int(next() % 600);
+            const int run = 1 + int(next() % 40); // plain letters between others
+            while (bytes.size() < length) {
+                if (next() % unsigned(run) != 0)
+                    bytes += char('a' + next() % 26);
+                else
+                    bytes += plain ? pieces[next() % 8] : pieces[next() % std::size(pieces)];
+            }
+            if (file % 8 == 3)
+                bytes.prepend("\xEF\xBB\xBF");
+            ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+            for (int mode = 0; mode < 6; ++mode) {
+                SCOPED_TRACE(std::string(codePage) + " file " + std::to_string(file) + " mode " + std::to_string(mode));
+                aStringList list;
+                const TextEncoding forced[] = {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
+                                               TextEncoding::Utf16BE, TextEncoding::Legacy};
+                ASSERT_TRUE(mode == 0 ? list.LoadFromFile(path) : list.LoadFromFile(path, forced[mode - 1]));
+                const QStringList want = plainLines(platform::decodeAs(bytes, list.Encoding()));
+                ASSERT_EQ(list.Count(), want.size());
+                for (int k = 0; k < want.size(); ++k)
+                    ASSERT_EQ(list[k], want[k]) << k;
+            }
+        }
+    }
+    platform::setLegacyCodePage(saved);
 }
 
 TEST(AStringList, BigFilesReadInBlocksAsWhole)

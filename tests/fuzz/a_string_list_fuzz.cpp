@@ -10,22 +10,47 @@
 
 namespace {
 
-void readColumns(aStringList& list)
+// Where a question was first asked: the line, the column and the accessor.
+struct Place {
+    int line = -1;
+    int column = 0;
+    int call = 0;
+};
+
+void read(aStringList& list, int line, int c, int call)
 {
+    switch (call) {
+    case 0: list.GetString(line, c); break;
+    case 1: list.GetString1(line, c); break;
+    case 2: list.GetStringDC(line, c); break;
+    case 3: list.GetDouble(line, c); break;
+    case 4: list.GetDoubleDC(line, c); break;
+    case 5: list.GetInteger(line, c); break;
+    case 6: list.GetInteger64(line, c); break;
+    default: list.GetIntegerDC(line, c); break;
+    }
+}
+
+// Every accessor on every column of the first lines, the questions answered
+// No; returns where the first question came up.
+Place readColumns(aStringList& list, platform::ScriptedDialogs& dialogs)
+{
+    Place first;
     for (int line = 0; line < std::min(list.Count(), 64); ++line) {
         const int columns = list.NumberOfColumn(line);
         const int columnsDC = list.NumberOfColumnDC(line);
         for (int c = 0; c <= std::min(std::max(columns, columnsDC), 8); ++c) {
-            list.GetString(line, c);
-            list.GetString1(line, c);
-            list.GetStringDC(line, c);
-            list.GetDouble(line, c);
-            list.GetDoubleDC(line, c);
-            list.GetInteger(line, c);
-            list.GetInteger64(line, c);
-            list.GetIntegerDC(line, c);
+            for (int call = 0; call < 8; ++call) {
+                read(list, line, c, call);
+                if (!dialogs.asked().empty()) {
+                    if (first.line < 0)
+                        first = {line, c, call};
+                    dialogs.clear();
+                }
+            }
         }
     }
+    return first;
 }
 
 } // namespace
@@ -55,12 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             if (mode == 0) {
                 // Questions about missing columns and bad numbers answered No
-                // (read on), then Yes (stop and show the file).
-                readColumns(list);
+                // (read on), then Yes (stop and show the file). Read again
+                // with Yes, the lines give what they gave up to the first
+                // question, which then ends the read: only that call is made
+                // again.
                 platform::ScriptedDialogs dialogs;
-                for (int i = 0; i < 4; ++i)
+                const Place first = readColumns(list, dialogs);
+                if (first.line >= 0) {
                     dialogs.queue(platform::DialogAnswer::Yes);
-                readColumns(list);
+                    list.NumberOfColumn(first.line);
+                    list.NumberOfColumnDC(first.line);
+                    read(list, first.line, first.column, first.call);
+                }
             }
         } catch (const platform::Failure&) {
             // a reader's own refusal, with its message
