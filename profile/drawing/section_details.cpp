@@ -168,7 +168,7 @@ SectionView sheetSectionView(const SectionRun& r, const profile::TTDTN& t, doubl
         v.h[size_t(v.m)] = t.drawing().Htim;
     v.Yd = t.drawing().Y0;
     v.cx = t.drawing().X1, v.cy = t.drawing().y1;
-    v.px = t.Xpky, v.py = t.ypky;
+    v.px = t.divergent().Xpky, v.py = t.divergent().ypky;
     v.Mss = t.drawing().Mss, v.Htop = t.drawing().Hmax;
     v.lt = t.lt;
     v.hs = r.hs, v.vs = r.vs;

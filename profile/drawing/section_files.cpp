@@ -36,7 +36,7 @@ std::pair<Side, Side> sidesOf(const profile::TTDTN& t, int mode)
         return {{t.drawing().dsct, t.drawing().dhct, &t.drawing().Cdct},
                 {t.drawing().dscp, t.drawing().dhcp, &t.drawing().Cdcp}};
     default:
-        return {{t.dst, t.dht, &t.Cdt}, {t.dsp, t.dhp, &t.Cdp}};
+        return {{t.dst, t.dht, &t.Cdt.get()}, {t.dsp, t.dhp, &t.Cdp.get()}};
     }
 }
 

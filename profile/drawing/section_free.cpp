@@ -233,7 +233,7 @@ SectionGeometry ComputeSectionGeometry(const SectionRun& r, const profile::TTDTN
     const DrawingSettings& ts = TSTDTN();
     if (ts.CBoxTimPC && ts.CBoxChenTimPC) {
         g.divergentX = r.x + drawingValues().DivergentCentreOffset * 1000 / r.hs;
-        g.divergentY = t.HPk * 1000 / r.vs - g.HminPaper + g.LowY;
+        g.divergentY = t.divergent().HPk * 1000 / r.vs - g.HminPaper + g.LowY;
     }
     SpreadSectionLabels(g.X, g.LabelX, g.n, g.centre, textSize);
     if (r.split && g.n >= 1) {

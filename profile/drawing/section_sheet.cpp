@@ -171,8 +171,8 @@ void ComputeSheetSectionGeometry(const SectionRun& r, const std::vector<profile:
             }
             const DrawingSettings& ts = TSTDTN();
             if (ts.CBoxTimPC && ts.CBoxChenTimPC) {
-                t.Xpky = drawingValues().DivergentCentreOffset * 1000 / r.hs + x;
-                t.ypky = (t.HPk - t.drawing().Mss) * 1000 / r.vs + t.drawing().Y0;
+                t.divergent().Xpky = drawingValues().DivergentCentreOffset * 1000 / r.hs + x;
+                t.divergent().ypky = (t.divergent().HPk - t.drawing().Mss) * 1000 / r.vs + t.drawing().Y0;
             }
             SpreadSectionLabels(t.drawing().X, t.drawing().Xd, n, t.drawing().Itim, textSize);
             t.drawing().X1 = t.drawing().X0;

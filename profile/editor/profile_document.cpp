@@ -169,12 +169,6 @@ QString CellOf(const CellRow& row, int col)
     return col >= 0 && col < row.size() ? row[col] : QString();
 }
 
-const QStringList& PlaceholderNames()
-{
-    static const QStringList names{QString()};
-    return names;
-}
-
 QString RowText(const GridModel& g, int row)
 {
     // Read in place and sized once: every stake of a read gets its row's

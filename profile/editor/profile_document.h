@@ -33,6 +33,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace profile {
@@ -47,7 +48,11 @@ QString RowNumberText(int row);
 
 // The ground names' list of a stake with no ground points: its placeholder
 // element 0 alone, one list shared by every such stake until it writes its own.
-const QStringList& PlaceholderNames();
+inline const QStringList& PlaceholderNames()
+{
+    static const QStringList names{QString()};
+    return names;
+}
 
 // The work values the profile drawing keeps for a stake: positions, datum
 // levels and limits of its drawings, and its derived point sets. Only the
@@ -96,48 +101,197 @@ private:
     int columns_ = 0;
 };
 
+// The divergent centre of a stake's section ("Tim PK"): its height as the
+// section computation found it and its place on the section drawing. Few
+// stakes have one.
+struct StakeDivergent {
+    double HPk = 0, Xpky = 0, ypky = 0;
+};
+
+// A text most stakes leave empty (a description, a vertex name): one
+// pointer, and no block while empty. Read as the QString it holds; an empty
+// text is held as none (it reads as the null text).
+class RareText {
+public:
+    RareText() = default;
+    RareText(const QString& t) { *this = t; }
+    RareText(const RareText& o) : p_(o.p_ ? std::make_unique<QString>(*o.p_) : nullptr) {}
+    RareText(RareText&&) noexcept = default;
+    RareText& operator=(const RareText& o)
+    {
+        if (this != &o)
+            *this = o.get();
+        return *this;
+    }
+    RareText& operator=(RareText&&) noexcept = default;
+    RareText& operator=(const QString& t)
+    {
+        if (t.isEmpty())
+            p_.reset();
+        else if (p_)
+            *p_ = t;
+        else
+            p_ = std::make_unique<QString>(t);
+        return *this;
+    }
+    const QString& get() const
+    {
+        static const QString none;
+        return p_ ? *p_ : none;
+    }
+    operator const QString&() const { return get(); }
+    bool isEmpty() const { return !p_; }
+    qsizetype size() const { return get().size(); }
+    void clear() { p_.reset(); }
+    QString trimmed() const { return get().trimmed(); }
+    friend bool operator==(const RareText& a, const RareText& b) { return a.get() == b.get(); }
+    friend bool operator==(const RareText& a, const QString& b) { return a.get() == b; }
+
+private:
+    std::unique_ptr<QString> p_;
+};
+
+// A stake's names of its ground points on one side: element 0 a
+// placeholder. Most stakes hold the placeholder list alone, so the list is
+// one pointer, none while it is that list (PlaceholderNames()); a list of
+// its own is made when one is given or first written. Read as the
+// QStringList it is.
+class NameList {
+public:
+    NameList() = default;
+    NameList(const QStringList& l) { *this = l; }
+    NameList(const NameList& o) : NameList(o.get()) {}
+    NameList(NameList&&) noexcept = default;
+    NameList& operator=(const NameList& o)
+    {
+        if (this != &o)
+            *this = o.get();
+        return *this;
+    }
+    NameList& operator=(NameList&&) noexcept = default;
+    NameList& operator=(const QStringList& l)
+    {
+        if (l.isSharedWith(PlaceholderNames()))
+            p_.reset();
+        else if (p_)
+            *p_ = l;
+        else
+            p_ = std::make_unique<QStringList>(l);
+        return *this;
+    }
+    const QStringList& get() const { return p_ ? *p_ : PlaceholderNames(); }
+    operator const QStringList&() const { return get(); }
+    // The list to change, made of the placeholder list when it is that.
+    QStringList& list()
+    {
+        if (!p_)
+            p_ = std::make_unique<QStringList>(PlaceholderNames());
+        return *p_;
+    }
+
+    qsizetype size() const { return get().size(); }
+    qsizetype count() const { return get().size(); }
+    bool isEmpty() const { return get().isEmpty(); }
+    const QString& operator[](qsizetype i) const { return get()[i]; }
+    QString& operator[](qsizetype i) { return list()[i]; }
+    const QString& at(qsizetype i) const { return get().at(i); }
+    QString value(qsizetype i) const { return get().value(i); }
+    bool isSharedWith(const QStringList& other) const { return get().isSharedWith(other); }
+    QStringList::const_iterator begin() const { return get().cbegin(); }
+    QStringList::const_iterator end() const { return get().cend(); }
+    void append(const QString& t) { list().append(t); }
+    void insert(qsizetype i, const QString& t) { list().insert(i, t); }
+    friend bool operator==(const NameList& a, const NameList& b) { return a.get() == b.get(); }
+    friend bool operator==(const NameList& a, const QStringList& b) { return a.get() == b; }
+
+private:
+    std::unique_ptr<QStringList> p_;
+};
+
 // One stake (a row of the profile grid).
 struct TTDTN {
-    double lt = 0, BK = 0, LN = 0, Gocc = 0, Off = 0, dHH = 0, Hi = 0, Hdt = 0, HPk = 0, Xpky = 0, ypky = 0;
-    QString Ten, Desp;
-    RowMark Line;
-    QString Di;
+    double lt = 0, BK = 0, LN = 0, Gocc = 0, Off = 0, dHH = 0, Hi = 0, Hdt = 0;
+    QString Ten;
+    RareText Desp, Di;
+    // (the boxes below take the room the mark leaves after its text)
+    [[no_unique_address]] RowMark Line;
     bool CheckTN = false, CheckC = false, CheckCC = false;
     // Natural ground, left (t) and right (p): element 0 a placeholder; the
     // distances individual (each from the point before). A list of the
     // placeholder alone holds no block.
     GroundList dst{0.0}, dsp{0.0}, dht{0.0}, dhp{0.0};
-    QStringList Cdt = PlaceholderNames(), Cdp = PlaceholderNames();
+    NameList Cdt, Cdp;
     // The stored rows of the four cross-section grids.
     StoredRows LIT, LIP, LITC, LIPC;
     // Faults and last current cells: read through a const stake, none and
     // the first data cell until first written; through a stake that may
     // change, made then.
-    const SectionState& section() const { return section_.get(); }
-    SectionState& section() { return section_.get(); }
-    bool hasSection() const { return section_.made(); }
-    void dropSection() { section_.reset(); }
+    const SectionState& section() const
+    {
+        static const SectionState none;
+        const Extras& e = extras_.get();
+        return e.section ? *e.section : none;
+    }
+    SectionState& section()
+    {
+        Extras& e = extras_.get();
+        if (!e.section)
+            e.section.emplace();
+        return *e.section;
+    }
+    bool hasSection() const { return extras_.made() && extras_.get().section.has_value(); }
+    void dropSection()
+    {
+        if (extras_.made()) {
+            extras_.get().section.reset();
+            dropEmptyExtras();
+        }
+    }
     // The last current cells back at the first data cell, the faults kept.
     void resetCursors()
     {
-        if (!section_.made())
+        if (!hasSection())
             return;
-        SectionState& st = section_.get();
+        SectionState& st = section();
         st.RowT = st.ColT = st.RowP = st.ColP = st.RowTC = st.ColTC = st.RowPC = st.ColPC = 1;
     }
 
     // The profile drawing's values of the stake: read through a const stake,
     // all zeros and empty lists until the drawing first writes one; through
     // a stake that may change, made then.
-    const StakeDrawing& drawing() const { return drawing_.get(); }
-    StakeDrawing& drawing() { return drawing_.get(); }
-    bool hasDrawing() const { return drawing_.made(); }
-    void dropDrawing() { drawing_.reset(); }
+    const StakeDrawing& drawing() const { return extras_.get().drawing.get(); }
+    StakeDrawing& drawing() { return extras_.get().drawing.get(); }
+    bool hasDrawing() const { return extras_.made() && extras_.get().drawing.made(); }
+    void dropDrawing()
+    {
+        if (extras_.made()) {
+            extras_.get().drawing.reset();
+            dropEmptyExtras();
+        }
+    }
+
+    // The divergent centre: zeros through a const stake until first written.
+    const StakeDivergent& divergent() const { return extras_.get().divergent.get(); }
+    StakeDivergent& divergent() { return extras_.get().divergent.get(); }
 
 private:
-    platform::MadeOnWrite<StakeDrawing> drawing_;
-    platform::MadeOnWrite<SectionState> section_;
+    // What only some stakes hold, behind one pointer: the drawing's values,
+    // the section state and the divergent centre, each made when written.
+    struct Extras {
+        platform::MadeOnWrite<StakeDrawing> drawing;
+        std::optional<SectionState> section;
+        platform::MadeOnWrite<StakeDivergent> divergent;
+    };
+    void dropEmptyExtras()
+    {
+        const Extras& e = std::as_const(extras_).get();
+        if (!e.drawing.made() && !e.section && !e.divergent.made())
+            extras_.reset();
+    }
+    platform::MadeOnWrite<Extras> extras_;
 };
+
+static_assert(sizeof(TTDTN) <= 224);
 
 // One horizontal curve element outside the stakes' chainage range.
 struct TAddC {

@@ -109,7 +109,7 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
                 g.setRowCount(int(rows.size()));
             GroundList& ds = left ? s.dst : s.dsp;
             GroundList& dh = left ? s.dht : s.dhp;
-            QStringList& cd = left ? s.Cdt : s.Cdp;
+            NameList& cd = left ? s.Cdt : s.Cdp;
             SideFaults faults(s, left);
             ds.assign(1, 0.0);
             dh.assign(1, 0.0);
@@ -209,7 +209,7 @@ void AddTimPk(ProfileDocument& d, int i)
     const double dd = std::fabs(c);
     GroundList& ds = left ? s.dst : s.dsp;
     GroundList& dh = left ? s.dht : s.dhp;
-    QStringList& cd = left ? s.Cdt : s.Cdp;
+    NameList& cd = left ? s.Cdt : s.Cdp;
     if (ds.size() <= 1)
         return;
     double a = 0, ap = 0, hp = s.Hi;
@@ -218,7 +218,7 @@ void AddTimPk(ProfileDocument& d, int i)
         if (ap < dd && dd <= a) {
             if (dd == a) {
                 cd[int(k)] = QStringLiteral("Tim PK");
-                s.HPk = dh[k];
+                s.divergent().HPk = dh[k];
             } else {
                 const double e = dd - ap;
                 const double h = ds[k] != 0 ? hp + (dh[k] - hp) * e / ds[k] : hp;
@@ -226,7 +226,7 @@ void AddTimPk(ProfileDocument& d, int i)
                 ds.insert(ds.begin() + long(k), e);
                 dh.insert(dh.begin() + long(k), h);
                 cd.insert(int(k), QStringLiteral("Tim PK"));
-                s.HPk = h;
+                s.divergent().HPk = h;
             }
             return;
         }

@@ -217,14 +217,14 @@ void StoredRows::put(qsizetype r, const QStringView* cells, int given, int count
     // Rows may share their bytes (blank rows do; once a row in the middle of
     // them is written elsewhere, rows apart still do): a row of its own is
     // rewritten in place when the new one fits.
-    const bool shared = d.shares[size_t(r)];
+    const bool shared = d.shared(size_t(r));
     if (!shared && length <= old) {
         std::memmove(d.bytes.data() + start, d.bytes.data() + at, length);
         d.bytes.resize(at);
         d.unused += old - length;
     } else {
-        d.starts[size_t(r)] = uint32_t(at);
-        d.shares[size_t(r)] = false;
+        d.starts[size_t(r)] = char32_t(at);
+        d.setShared(size_t(r), false);
         if (!shared)
             d.unused += old;
     }
@@ -240,15 +240,13 @@ void StoredRows::appended(Data& d, size_t at)
         const size_t length = d.bytes.size() - at;
         if (before + length <= d.bytes.data() + at && rowLength(before) == length
             && std::memcmp(before, d.bytes.data() + at, length) == 0) {
-            d.starts.push_back(d.starts.back());
-            d.shares.back() = true;
-            d.shares.push_back(true);
+            d.setShared(d.starts.size() - 1, true);
+            d.pushStart(d.starts.back(), true);
             d.bytes.resize(at);
             return;
         }
     }
-    d.starts.push_back(uint32_t(at));
-    d.shares.push_back(false);
+    d.pushStart(uint32_t(at), false);
 }
 
 void StoredRows::pack(Data& d)
@@ -257,15 +255,15 @@ void StoredRows::pack(Data& d)
     packed.reserve(d.bytes.size() - d.unused);
     uint32_t before = 0, packedBefore = 0;
     for (size_t r = 0; r < d.starts.size(); ++r) {
-        uint32_t& start = d.starts[r];
+        char32_t& start = d.starts[r];
         if (r > 0 && start == before) {
-            start = packedBefore;
+            start = char32_t(packedBefore);
             continue;
         }
         const char* p = d.bytes.data() + start;
         const size_t length = rowLength(p);
         before = start;
-        start = packedBefore = uint32_t(packed.size());
+        start = char32_t(packedBefore = uint32_t(packed.size()));
         packed.append(p, length);
     }
     d.bytes = std::move(packed);
@@ -273,7 +271,7 @@ void StoredRows::pack(Data& d)
     // packed, only rows next to each other share
     const size_t n = d.starts.size();
     for (size_t r = 0; r < n; ++r)
-        d.shares[r] = (r > 0 && d.starts[r - 1] == d.starts[r]) || (r + 1 < n && d.starts[r + 1] == d.starts[r]);
+        d.setShared(r, (r > 0 && d.starts[r - 1] == d.starts[r]) || (r + 1 < n && d.starts[r + 1] == d.starts[r]));
 }
 
 void StoredRows::reserve(qsizetype rows, qsizetype bytes)
@@ -281,7 +279,7 @@ void StoredRows::reserve(qsizetype rows, qsizetype bytes)
     Data& d = own();
     if (rows > 0) {
         d.starts.reserve(size_t(rows));
-        d.shares.reserve(size_t(rows));
+        d.shares.reserve((size_t(rows) + 7) / 8);
     }
     if (bytes > 0)
         d.bytes.reserve(d.bytes.size() + size_t(bytes));

@@ -65,7 +65,7 @@ public:
     // The bytes the rows hold (text and row starts), for the benches.
     size_t heldBytes() const
     {
-        return d_ ? d_->bytes.capacity() + d_->starts.capacity() * sizeof(uint32_t) + d_->shares.capacity() / 8 : 0;
+        return d_ ? d_->bytes.capacity() + d_->starts.capacity() * sizeof(char32_t) + d_->shares.capacity() : 0;
     }
 
     // Rows by value, in order.
@@ -104,12 +104,29 @@ public:
 
 private:
     // Held by one pointer with its count of holders in it: a stake keeps
-    // four of these.
+    // four of these. The row starts and their bits are strings: the bits of
+    // up to 120 rows and the starts of up to three are held in place, in no
+    // block of their own.
     struct Data : QSharedData {
         std::string bytes;
-        std::vector<uint32_t> starts;
-        std::vector<bool> shares; // a row's bytes may be another row's too
+        std::u32string starts;    // where each row starts in bytes
+        std::string shares;       // a bit a row: its bytes may be another row's too
         size_t unused = 0;        // bytes of rows written again elsewhere
+        bool shared(size_t r) const { return uint8_t(shares[r >> 3]) >> (r & 7) & 1; }
+        void setShared(size_t r, bool on)
+        {
+            const uint8_t bit = uint8_t(1u << (r & 7));
+            shares[r >> 3] = char(on ? uint8_t(shares[r >> 3]) | bit : uint8_t(shares[r >> 3]) & ~bit);
+        }
+        // A row's start appended, with its bit.
+        void pushStart(uint32_t at, bool on)
+        {
+            const size_t r = starts.size();
+            starts.push_back(char32_t(at));
+            if ((r & 7) == 0)
+                shares.push_back(0);
+            setShared(r, on);
+        }
     };
     Data& own();
     void put(qsizetype r, const QStringView* cells, int given, int count);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -127,22 +129,32 @@ TEST(GroundList, EveryCallGivesWhatAVectorGivesThroughRandomSteps)
 
 TEST(GroundList, APlaceholderAloneHoldsNoBlock)
 {
-    // The list's own element: data() points into it, in a copy too.
+    // Every placeholder list, a copy among them, reads the one shared
+    // element, and the list is one pointer.
+    static_assert(sizeof(GroundList) == sizeof(void*));
     const GroundList one{0.0};
-    EXPECT_EQ(one.capacity(), 1u);
-    EXPECT_EQ(static_cast<const void*>(one.data()), static_cast<const void*>(&one));
+    const double* shared = one.data();
     const GroundList copy = one;
-    EXPECT_EQ(static_cast<const void*>(copy.data()), static_cast<const void*>(&copy));
+    EXPECT_EQ(copy.data(), shared);
     EXPECT_EQ(copy, (std::vector<double>{0.0}));
-    profile::TTDTN s;
+    const profile::TTDTN s;
     for (const GroundList* l : {&s.dst, &s.dsp, &s.dht, &s.dhp}) {
         EXPECT_EQ(*l, (std::vector<double>{0.0}));
-        EXPECT_EQ(static_cast<const void*>(l->data()), static_cast<const void*>(l));
+        EXPECT_EQ(l->data(), shared);
     }
-    // Two elements take a block; back to one by a new list, none again.
+    // Writing one takes a block for it alone; a new placeholder, none again.
     GroundList g{0.0};
+    g[0] = 2;
+    EXPECT_NE(static_cast<const GroundList&>(g).data(), shared);
+    EXPECT_EQ(one, (std::vector<double>{0.0}));
     g.push_back(4);
-    EXPECT_NE(static_cast<const void*>(g.data()), static_cast<const void*>(&g));
+    EXPECT_EQ(g, (std::vector<double>{2, 4}));
     g = GroundList{0.0};
-    EXPECT_EQ(static_cast<const void*>(g.data()), static_cast<const void*>(&g));
+    EXPECT_EQ(static_cast<const GroundList&>(g).data(), shared);
+    g.assign(1, 0.0);
+    EXPECT_EQ(static_cast<const GroundList&>(g).data(), shared);
+    // -0.0 is no placeholder: its bits stay.
+    g.assign(1, -0.0);
+    EXPECT_NE(static_cast<const GroundList&>(g).data(), shared);
+    EXPECT_TRUE(std::signbit(g[0]));
 }

@@ -711,7 +711,7 @@ void detailedRoute(profile::ProfileDocument& d, const QString& folder)
     for (int i = 1; i <= 5; ++i) {
         profile::TTDTN& t = d.ListTDTN[size_t(i)];
         t.CheckTN = true;
-        t.HPk = 10.2;
+        t.divergent().HPk = 10.2;
         t.dst = {0, 3, 4, 5}, t.dht = {0, 10.2, 9.8, 11.5}, t.Cdt = {"", "MD", "nha", ""};
         t.dsp = {0, 3, 4, 6}, t.dhp = {0, 10.1, 10.6, 9.4}, t.Cdp = {"", "Tim PK", "MD", ""};
     }

@@ -143,7 +143,7 @@ TEST(SectionReading, DivergentCentrePointIsInserted)
     EXPECT_DOUBLE_EQ(s.dst[3], 2.375);
     EXPECT_NEAR(s.dht[2], 11.05, 1e-12);
     EXPECT_EQ(s.Cdt[2], QStringLiteral("Tim PK"));
-    EXPECT_NEAR(s.HPk, 11.05, 1e-12);
+    EXPECT_NEAR(s.divergent().HPk, 11.05, 1e-12);
 }
 
 TEST(SectionReading, CurveGridIsFollowedAtEveryRead)

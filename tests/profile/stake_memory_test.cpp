@@ -1,0 +1,95 @@
+// The page's readers of many stakes hold a small multiple of their file: a
+// profile table, a height document and a measured document of many short
+// stakes, and one stake of many section points, each generated, read whole
+// and its peak memory set against the file's bytes.
+#include "profile/editor/profile_files.h"
+
+#include "tests/support/process_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace profile;
+
+namespace {
+
+QByteArray repeated(const QByteArray& head, int n, const std::function<QByteArray(int)>& item, const QByteArray& tail)
+{
+    QByteArray b = head;
+    for (int i = 0; i < n; ++i)
+        b += item(i);
+    return b + tail;
+}
+
+const QByteArray kEnd = "KIEUKC\t0\r\n";
+
+struct MemoryCase {
+    const char* name;
+    QByteArray bytes;
+    std::function<bool(ProfileDocument&, const QString&, ReadFaults*)> read;
+    double multiple; // the peak's bound, in bytes of the file
+};
+
+std::vector<MemoryCase> memoryCases()
+{
+    const int n = 40000;
+    const auto pole = [](int i) {
+        return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i) + "\t10.5\t1800000\t0\t0\tNO\t0\r\n";
+    };
+    return {
+        {"profile table of many stakes",
+         repeated(QByteArray::number(n) + "\r\n", n, [](int i) {
+             return "K" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i) + '\t'
+                  + QByteArray::number(10 + double(i % 1000) * 0.01, 'f', 2) + "\t0\r\n";
+         }, kEnd),
+         LoadFilePDF, 23},
+        {"height document of four-point stakes",
+         repeated({}, n, [&](int i) { return pole(i) + "L\t5\t10.4\r\nL\t10\t10.2\r\nR\t5\t10.6\r\nR\t10\t10.8\r\n"; }, kEnd),
+         LoadFileTDTN, 15.5},
+        {"measured document of four-point stakes",
+         repeated({}, n, [&](int i) {
+             return pole(i) + "L\t5\t0.42\t88.5\t1.45\t0\r\nL\t10\t0.81\t91\t1.45\t1\r\n"
+                              "R\t5\t-0.2\t90\t1.45\t0\r\nR\t10\t-0.6\t92.25\t1.45\t2\r\n";
+         }, {}),
+         [](ProfileDocument& d, const QString& f, ReadFaults* faults) { return LoadFileDCXX(d, f, 3, faults); }, 11},
+        {"height document of one stake of many points",
+         repeated("POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n", 4 * n, [](int i) {
+             return QByteArray(i % 2 ? "R\t" : "L\t") + QByteArray::number(0.25 + double(i % 40) * 0.5, 'f', 2) + '\t'
+                  + QByteArray::number(10 + double(i % 1000) * 0.01, 'f', 2) + "\r\n";
+         }, kEnd),
+         LoadFileTDTN, 7},
+    };
+}
+
+TEST(StakeMemory, AReadHoldsASmallMultipleOfItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const MemoryCase& c : memoryCases()) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("big"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        {
+            ProfileDocument d;
+            ReadFaults faults;
+            ASSERT_TRUE(c.read(d, path, &faults));
+            ASSERT_GT(d.stakeCount(), 1);
+            const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+            EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
+        }
+    }
+}
+
+} // namespace
