@@ -387,20 +387,21 @@ Box CadDocument::entityBox(EntityId id) const
 void CadDocument::recordAction(std::function<void(bool undoing)> action)
 {
     UndoStep step{UndoStep::Action, 0, nullptr};
-    step.action = std::move(action);
+    if (action)
+        step.held = std::make_shared<std::function<void(bool)>>(std::move(action));
     record(std::move(step));
 }
 
 void CadDocument::replay(UndoStep& step, bool undoing)
 {
     if (step.kind == UndoStep::Action) {
-        if (step.action)
-            step.action(undoing);
+        if (auto* action = static_cast<std::function<void(bool)>*>(step.held.get()))
+            (*action)(undoing);
         return;
     }
     if (step.kind == UndoStep::Tables) {
         // the layers and blocks as they were before (or after) a bind
-        auto* t = static_cast<std::pair<LayerTable, BlockTable>*>(step.tables.get());
+        auto* t = static_cast<std::pair<LayerTable, BlockTable>*>(step.held.get());
         std::swap(layers_, t->first);
         std::swap(blocks_, t->second);
         blocks_.invalidateAll();
@@ -987,6 +988,12 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             const double lx = (p.x - b->base.x) * e.shape().sx, ly = (p.y - b->base.y) * e.shape().sy;
             return Point3{x + lx * c - ly * s, y + lx * s + ly * c, z + (p.z - b->base.z) * e.shape().sz};
         };
+        // room for the values at once: grown one by one, three attributes
+        // would hold room for four, and a drawing may hold 10^6 inserts
+        const size_t values = size_t(std::count_if(b->attribs.begin(), b->attribs.end(),
+                                                   [](const AttribDef& d) { return !(d.flags & 2); }));
+        if (values > 0)
+            e.ext().attribs.reserve(values);
         for (const AttribDef& d : b->attribs) {
             if (d.flags & 2)
                 continue;  // constant attributes live in the definition only
@@ -1003,7 +1010,7 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             a.flags = d.flags;
             a.layer = -1;
             a.color = d.color;
-            e.ext().attribs.push_back(a);
+            e.ext().attribs.push_back(std::move(a));
         }
     }
     return addEntity(std::move(e));

@@ -57,6 +57,14 @@ std::vector<Point3> bsplinePoints(int degree, const std::vector<Point3>& control
 std::vector<Point3> ellipseArcPoints(const Point3& centre, double majorX, double majorY, double ratio, double p0,
                                      double p1, bool ccw)
 {
+    std::vector<Point3> out;
+    ellipseArcPoints(centre, majorX, majorY, ratio, p0, p1, ccw, out);
+    return out;
+}
+
+void ellipseArcPoints(const Point3& centre, double majorX, double majorY, double ratio, double p0, double p1, bool ccw,
+                      std::vector<Point3>& out)
+{
     constexpr double kTurn = 2 * M_PI;
     double sweep = ccw ? p1 - p0 : p0 - p1;
     if (std::isfinite(sweep)) {
@@ -67,14 +75,13 @@ std::vector<Point3> ellipseArcPoints(const Point3& centre, double majorX, double
     }
     const int steps = std::max(4, int(std::ceil(sweep / kTurn * 64)));
     const double minorX = -majorY * ratio, minorY = majorX * ratio;
-    std::vector<Point3> out;
-    out.reserve(size_t(steps) + 1);
+    out.resize(size_t(steps) + 1);
+    Point3* at = out.data();
     for (int k = 0; k <= steps; ++k) {
         const double t = p0 + (ccw ? 1 : -1) * sweep * k / steps;
         const double c = std::cos(t), s = std::sin(t);
-        out.push_back({centre.x + majorX * c + minorX * s, centre.y + majorY * c + minorY * s, centre.z});
+        at[k] = {centre.x + majorX * c + minorX * s, centre.y + majorY * c + minorY * s, centre.z};
     }
-    return out;
 }
 
 bool clipLine(const Point3& p, const Point3& dir, bool ray, Box box, Point3* a, Point3* b)

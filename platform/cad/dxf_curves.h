@@ -24,6 +24,10 @@ std::vector<Point3> bsplinePoints(int degree, const std::vector<Point3>& control
 // 1/64 turn, both ends included.
 std::vector<Point3> ellipseArcPoints(const Point3& centre, double majorX, double majorY, double ratio, double p0,
                                      double p1, bool ccw);
+// The same points in `out`, which they replace (so that a caller of many
+// arcs keeps one buffer).
+void ellipseArcPoints(const Point3& centre, double majorX, double majorY, double ratio, double p0, double p1, bool ccw,
+                      std::vector<Point3>& out);
 
 // The part inside `box` of the line through `p` along `dir` (only t >= 0 of
 // p + t dir when `ray`): its ends in `a` and `b`. The box is widened to hold

@@ -1849,21 +1849,41 @@ void appendPoint(std::vector<PolyVertex>& loop, double x, double y, double z)
 // Appends the points of a flattened curve to `loop` while `budget` (points
 // the drawing's hatches may still hold) allows it, else only its first and
 // last point, and says so in `coarse`.
-void appendCurve(std::vector<PolyVertex>& loop, const std::vector<Point3>& pts, double elevation, qsizetype& budget,
+void appendCurve(std::vector<PolyVertex>& loop, const Point3* pts, size_t count, double elevation, qsizetype& budget,
                  bool& coarse)
 {
-    if (pts.empty())
+    if (count == 0)
         return;
-    if (qsizetype(pts.size()) > budget) {
+    if (qsizetype(count) > budget) {
         coarse = true;
-        appendPoint(loop, pts.front().x, pts.front().y, elevation);
-        appendPoint(loop, pts.back().x, pts.back().y, elevation);
+        appendPoint(loop, pts[0].x, pts[0].y, elevation);
+        appendPoint(loop, pts[count - 1].x, pts[count - 1].y, elevation);
         budget -= std::min<qsizetype>(budget, 2);
         return;
     }
+    // appendPoint's test for each point, the last point kept at hand (a
+    // curve of many points is the common big case)
     const size_t before = loop.size();
-    for (const Point3& q : pts) appendPoint(loop, q.x, q.y, elevation);
+    if (loop.capacity() - before < count)
+        loop.reserve(std::max(loop.capacity() * 2, before + count));
+    bool any = before > 0;
+    double lx = any ? loop.back().x : 0, ly = any ? loop.back().y : 0;
+    for (size_t k = 0; k < count; ++k) {
+        const double x = pts[k].x, y = pts[k].y;
+        if (!any || std::hypot(lx - x, ly - y) > 1e-9 * (1 + std::fabs(x) + std::fabs(y))) {
+            loop.push_back({x, y, elevation, 0, 0, 0});
+            lx = x;
+            ly = y;
+            any = true;
+        }
+    }
     budget -= qsizetype(loop.size() - before);
+}
+
+void appendCurve(std::vector<PolyVertex>& loop, const std::vector<Point3>& pts, double elevation, qsizetype& budget,
+                 bool& coarse)
+{
+    appendCurve(loop, pts.data(), pts.size(), elevation, budget, coarse);
 }
 
 // An edge boundary path: its lines, circular arcs (as bulges; a whole circle
@@ -1875,8 +1895,19 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
 {
     const size_t n = tags.size();
     int edges = 0;
+    std::vector<Point3> arcPoints;   // one elliptical edge's, before they join the loop
+    double lastArc[7] = {};          // what they were worked out from
+    bool lastArcCcw = false;
     while (i < n && tags[i].code != 93) ++i;
     if (i < n) edges = inum(tags[i++].v);
+    // Room for the points at once: each edge gives at most three of its own
+    // (an arc's two halves and its end) and the flattened curves no more
+    // than the budget; an edge takes a group at least, so a count the file
+    // overstates reserves no more than its groups allow.
+    const qsizetype mostEdges = std::min<qsizetype>(std::max(edges, 0), qsizetype(n - std::min(i, n)));
+    const size_t reserved =
+        loop.size() + size_t(3 * mostEdges + std::min<qsizetype>(budget, 66 * mostEdges));
+    loop.reserve(reserved);
     auto value = [&](int code, double fallback) {
         if (i < n && tags[i].code == code) return num(tags[i++].v);
         return fallback;
@@ -1925,13 +1956,21 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
                         return Point3{cx + mx * std::cos(t) - my * ratio * std::sin(t),
                                       cy + my * std::cos(t) + mx * ratio * std::sin(t), elevation};
                     };
-                    appendCurve(loop, {at(p0), at(whole ? p0 : p1)}, elevation, budget, coarse);
+                    const Point3 ends[2] = {at(p0), at(whole ? p0 : p1)};
+                    appendCurve(loop, ends, 2, elevation, budget, coarse);
                     coarse = true;
                     continue;
                 }
-                appendCurve(loop, dxf_detail::ellipseArcPoints({cx, cy, elevation}, mx, my, ratio, p0,
-                                                               whole ? p0 : p1, sweep >= 0),
-                            elevation, budget, coarse);
+                // an edge like the one before has its points already
+                const double arc[7] = {cx, cy, mx, my, ratio, p0, whole ? p0 : p1};
+                const bool arcCcw = sweep >= 0;
+                if (arcPoints.empty() || arcCcw != lastArcCcw || std::memcmp(arc, lastArc, sizeof arc) != 0) {
+                    dxf_detail::ellipseArcPoints({cx, cy, elevation}, mx, my, ratio, p0, whole ? p0 : p1, arcCcw,
+                                                 arcPoints);
+                    std::memcpy(lastArc, arc, sizeof arc);
+                    lastArcCcw = arcCcw;
+                }
+                appendCurve(loop, arcPoints, elevation, budget, coarse);
                 continue;
             }
             // more than half a turn in two halves: the bulge of a whole circle has no finite value
@@ -1981,6 +2020,8 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
     }
     if (loop.size() > 1 && std::hypot(loop.back().x - loop.front().x, loop.back().y - loop.front().y) < 1e-9)
         loop.pop_back();
+    if (loop.capacity() > 2 * loop.size() + 16)
+        loop.shrink_to_fit();   // no more room kept than growing point by point would leave
 }
 
 } // namespace

@@ -120,11 +120,16 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
-void appendBulgeArc(double px, double py, double bulge, double qx, double qy, double tol, LineString& out)
+namespace {
+
+// The points of the arc from p to q of `bulge` (q alone for a straight
+// segment), each handed to `emit`: those appendBulgeArc appends.
+template <class Emit>
+void bulgeArcPoints(double px, double py, double bulge, double qx, double qy, double tol, Emit&& emit)
 {
     const struct { double x, y; } p{px, py}, q{qx, qy};
     if (bulge == 0 || (p.x == q.x && p.y == q.y)) {
-        out.push_back({q.x, q.y});
+        emit(q.x, q.y);
         return;
     }
     const double sweep = 4 * std::atan(bulge);
@@ -139,12 +144,19 @@ void appendBulgeArc(double px, double py, double bulge, double qx, double qy, do
     const int n = arcSegments(r, sweep, tol);
     for (int i = 1; i <= n; ++i) {
         if (i == n) {
-            out.push_back({q.x, q.y});
+            emit(q.x, q.y);
             break;
         }
         const double a = a0 + sweep * i / n;
-        out.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        emit(cx + r * std::cos(a), cy + r * std::sin(a));
     }
+}
+
+} // namespace
+
+void appendBulgeArc(double px, double py, double bulge, double qx, double qy, double tol, LineString& out)
+{
+    bulgeArcPoints(px, py, bulge, qx, qy, tol, [&out](double x, double y) { out.push_back({x, y}); });
 }
 
 namespace {
@@ -427,6 +439,19 @@ Box entityBox(const CadDocument& doc, const Entity& e)
         }
         return b;
     }
+    case EntityType::Hatch:
+        // the points its outline is drawn with, without keeping them
+        if (e.extra)
+            for (const auto& path : e.extra->paths) {
+                if (path.empty())
+                    continue;
+                auto add = [&b](double x, double y) { b.add(x, y); };
+                b.add(path[0].x, path[0].y);
+                for (size_t i = 1; i < path.size(); ++i)
+                    bulgeArcPoints(path[i - 1].x, path[i - 1].y, path[i - 1].bulge, path[i].x, path[i].y, 1e-3, add);
+                bulgeArcPoints(path.back().x, path.back().y, path.back().bulge, path.front().x, path.front().y, 1e-3, add);
+            }
+        return b;
     default:
         break;
     }

@@ -21,11 +21,13 @@ public:
         enum Kind { Created, Erased, Modified, Action, Tables } kind;
         EntityId id;
         std::unique_ptr<Entity> before;   // Modified: the other state, swapped at each undo and redo
-        std::shared_ptr<void> tables = {};  // Tables: the document's other state of its tables, swapped likewise
-        // Action: what goes back and forth with the group's entities beyond
-        // them (the drawing's name after a command that renames it); called
-        // with true on undo, false on redo.
-        std::function<void(bool undoing)> action = {};
+        // Tables: the document's other state of its tables, swapped likewise.
+        // Action: a std::function<void(bool undoing)> of what goes back and
+        // forth with the group's entities beyond them (the drawing's name
+        // after a command that renames it), called with true on undo, false
+        // on redo. One pointer for both keeps the steps of a drawing of 10^6
+        // new entities small.
+        std::shared_ptr<void> held = {};
     };
 
     bool canUndo() const { return !undo_.empty(); }

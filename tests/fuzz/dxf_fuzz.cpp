@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fuzz.dxf"));
+    // a new file each time: cutting the last one short would have its bytes
+    // written out to the disk, and the run wait for that, at every input
+    QFile::remove(path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         return 0;

@@ -485,3 +485,43 @@ TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
     b.setBulge(0, 0);
     EXPECT_TRUE(a == b) << "a held arc of 0 is no arc";
 }
+
+#include "tests/support/process_memory.h"
+
+TEST(CadDocumentMemory, AnInsertOfAPointBlockHoldsLittleMoreThanItsValues)
+{
+    // A point file of 200,000 rows plotted as inserts of a block of three
+    // attributes (name, height, description), in one undo group as the
+    // plotting does it: at the peak each insert holds its record, its shape,
+    // its three values and its undo step, without room for a fourth value
+    // or a step's unused parts
+    constexpr int n = 200000;
+    CadDocument doc;
+    Block point;
+    point.name = QStringLiteral("Point");
+    for (const char* tag : {"POINT", "ELEV", "DESC"}) {
+        AttribDef d;
+        d.tag = QLatin1String(tag);
+        point.attribs.push_back(d);
+    }
+    const int b = doc.addBlock(point);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    doc.beginUndoGroup();
+    for (int i = 0; i < n; ++i) {
+        CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, QStringLiteral("POINT")), QString::number(i));
+        CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, QStringLiteral("ELEV")), QString::number(i * 0.01, 'f', 2));
+        doc.AddInsBlock(b, 1000 + i, 2000 + i, 5, 1, 0);
+    }
+    doc.endUndoGroup();
+    const double bytesAnInsert = double(test_support::statusKb("VmHWM:") - before) * 1024 / n;
+    ASSERT_EQ(doc.CountEntities(), n);
+    const Entity& last = *doc.entity(EntityId(n));
+    ASSERT_EQ(last.attribs().size(), 3u);
+    EXPECT_EQ(last.attribs()[0].value, QString::number(n - 1));
+    EXPECT_EQ(last.attribs()[1].value, QString::number((n - 1) * 0.01, 'f', 2));
+    EXPECT_LT(bytesAnInsert, 1180.0);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.CountEntities(), 0);
+}

@@ -261,3 +261,39 @@ TEST(DxfDamage, AHatchOfManyTinyCurvesHoldsNoMoreThanTheFileAndWritesItsEdgesBac
     EXPECT_GT(small.entity(1)->extra->paths[0].size(), 60u);
     EXPECT_NEAR(small.GetExtentRect().maxY, 2, 1e-3);
 }
+
+TEST(DxfDamage, AnEllipticalEdgeReadsTheSameAfterOneLikeIt)
+{
+    // the points of an edge follow from its own groups only: after an edge
+    // of the same groups, or of groups that differ in one value, a hatch's
+    // loop is the two edges' loops one after the other
+    auto hatch = [](const std::vector<std::string>& edges) {
+        std::string s = "  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\n0\n  2\nSOLID\n 70\n1\n 91\n1\n 92\n0\n 93\n" +
+                        std::to_string(edges.size()) + "\n";
+        for (const std::string& e : edges) s += " 72\n3\n" + e;
+        s += " 97\n0\n  0\nENDSEC\n  0\nEOF\n";
+        return QByteArray::fromStdString(s);
+    };
+    auto loop = [](const QByteArray& bytes) {
+        CadDocument d;
+        QString error;
+        EXPECT_TRUE(readDxf(bytes, d, &error)) << error.toStdString();
+        return d.CountEntities() == 1 && d.entity(1)->extra ? d.entity(1)->extra->paths.at(0) : std::vector<PolyVertex>();
+    };
+    const std::string quarter = " 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n90\n 73\n1\n";
+    const std::vector<std::string> seconds = {
+        quarter,
+        " 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n90\n 73\n0\n",    // clockwise
+        " 10\n1\n 20\n3\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n90\n 73\n1\n",    // another centre
+        " 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.25\n 50\n0\n 51\n90\n 73\n1\n",   // another ratio
+        " 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n80\n 73\n1\n",    // another end
+    };
+    const std::vector<PolyVertex> first = loop(hatch({quarter}));
+    ASSERT_GT(first.size(), 10u);
+    for (const std::string& second : seconds) {
+        std::vector<PolyVertex> both = first;
+        const std::vector<PolyVertex> alone = loop(hatch({second}));
+        both.insert(both.end(), alone.begin(), alone.end());
+        EXPECT_EQ(loop(hatch({quarter, second})), both) << second;
+    }
+}
