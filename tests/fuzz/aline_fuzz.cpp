@@ -5,6 +5,7 @@
 
 #include "route/setup/aline_file.h"
 #include "route/setup/route_stakes.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QFile>
 #include <QString>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // staked when that stays small (the staking of long routes is the bench's)
     if (!route.empty() && std::fabs(route.back().Lt + route.back().Le - route.front().Lt) < 2e4)
         route_setup::TinhtoadochitietDTM(route, {50, 50, 70, 20, true});
-    static QTemporaryDir dir;
+    QTemporaryDir& dir = fuzz_support::runFolder();
     const QString path = dir.filePath(QStringLiteral("fuzz.Aline"));
     QFile f(path);
     if (dir.isValid() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -7,6 +7,7 @@
 
 #include "datum/grid_values.h"
 #include "platform/core/errors.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ void layOut(platform::GridModel& g)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
+    QTemporaryDir& dir = fuzz_support::runFolder();
     static const char* const extensions[] = {".dtl", ".xyh", ".blh", ".tdt", ".sl", ".xyt", ".rpt"};
     const int kind = size > 0 ? data[0] % 7 : 0;
     const QString path = dir.filePath(QStringLiteral("input") + QLatin1String(extensions[kind]));

@@ -2,6 +2,7 @@
 // byte chooses the reader. A point number outside the file's table ends the
 // read with its message, which is an answer, not a fault.
 #include "network/levelling/levelling_foreign.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    static QTemporaryDir dir;
+    QTemporaryDir& dir = fuzz_support::runFolder();
     const QString path = dir.filePath(QStringLiteral("fuzz.sl"));
     {
         QFile f(path);

@@ -23,15 +23,23 @@ inline void ensureApplication()
         new QCoreApplication(argc, argv);
 }
 
-// The input written to `name` in the run's own temporary folder; its path.
-// The folder is in memory where the system has such a place: rewriting a file
-// on disk thousands of times a second costs more than the reading. Written in
-// one call, unbuffered: a device buffer is a 16 KB block per input.
-inline QString inputFile(const uint8_t* data, size_t size, const QString& name)
+// The run's own temporary folder, for the input and whatever the reader writes
+// beside it. The folder is in memory where the system has such a place:
+// rewriting a file on disk thousands of times a second costs more than the
+// reading, and far more on a disk mounted with discard, where each truncation
+// and removal waits for the device, as does each save's flush to disk.
+inline QTemporaryDir& runFolder()
 {
     static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/brelko-fuzz-XXXXXX")
                                                                         : QDir::tempPath() + QStringLiteral("/brelko-fuzz-XXXXXX"));
-    const QString path = dir.filePath(name);
+    return dir;
+}
+
+// The input written to `name` in the run's folder; its path. Written in one
+// call, unbuffered: a device buffer is a 16 KB block per input.
+inline QString inputFile(const uint8_t* data, size_t size, const QString& name)
+{
+    const QString path = runFolder().filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         f.write(reinterpret_cast<const char*>(data), qint64(size));

@@ -2,6 +2,7 @@
 // side files. The bytes go through a file so the reader's own decoding and
 // side-file rules run as they do for a user's file.
 #include "network/plane/plane_file.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
+    QTemporaryDir& dir = fuzz_support::runFolder();
     const QString path = dir.filePath(QStringLiteral("fuzz.mb"));
     for (const char* side : {"fuzz.ini", "fuzz.h"})
         QFile::remove(dir.filePath(QString::fromLatin1(side)));

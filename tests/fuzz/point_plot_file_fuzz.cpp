@@ -7,6 +7,7 @@
 #include "platform/cad/document.h"
 #include "platform/core/errors.h"
 #include "platform/grid/grid_model.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
+    QTemporaryDir& dir = fuzz_support::runFolder();
     const bool tdd = size > 0 && (data[0] & 1);
     const QString path = dir.filePath(tdd ? QStringLiteral("input.TDD") : QStringLiteral("input.xyz"));
     {

@@ -5,6 +5,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/grid/grid_model.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
+    QTemporaryDir& dir = fuzz_support::runFolder();
     const QString path = dir.filePath(QStringLiteral("input.dau"));
     {
         QFile f(path);
