@@ -11,6 +11,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 #include "platform/report/rtf_document.h"
 #include "platform/report/rtf_escape.h"
 
@@ -36,23 +37,7 @@ QStringList lines(const QString& text)
     return l;
 }
 
-// Calls f(index, line) for each line as lines() splits them, until f
-// returns false.
-template <typename F>
-void forEachLine(QStringView text, F&& f)
-{
-    int index = 0;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
-        if (!f(index++, text.sliced(start, end - start)))
-            return;
-        if (end == text.size())
-            return;
-        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
-    }
-}
+using platform::forEachLine;
 
 // The words of the column rule (tabs and blanks alike).
 QStringList words(const QString& line)

@@ -4,6 +4,7 @@
 #include "common/names.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,22 +24,6 @@ QStringList textLines(const QString& text)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-// Calls f(index, line) for each line as textLines() splits them.
-template <typename F>
-void forEachTextLine(QStringView text, F&& f)
-{
-    int index = 0;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
-        f(index++, text.sliced(start, end - start));
-        if (end == text.size())
-            return;
-        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
-    }
 }
 
 bool isWholeNonZero(const QString& s)
@@ -288,7 +273,7 @@ CycleFile ParseCycleFile(const QString& text)
     // The lines are walked as views of the text, not kept: a flood of empty
     // lines costs no more than its text.
     CycleFile f;
-    forEachTextLine(text, [&](int i, QStringView line) {
+    platform::forEachLine(text, [&](int i, QStringView line) {
         if (i == 0) {
             f.project = line.trimmed().toString();
             return;

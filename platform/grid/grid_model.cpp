@@ -702,13 +702,18 @@ std::vector<GridModel::Row> GridModel::doRemoveRows(int at, int count)
 {
     std::vector<Row> removed(std::make_move_iterator(rows_.begin() + at),
                              std::make_move_iterator(rows_.begin() + at + count));
+    rowsErased(at, count);
+    return removed;
+}
+
+void GridModel::rowsErased(int at, int count)
+{
     rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
     const int lastRow = std::max(0, rowCount() - 1);
     row_ = std::min(row_, lastRow);
     selection_.top = std::min(selection_.top, lastRow);
     selection_.bottom = std::min(selection_.bottom, lastRow);
     notify({GridChange::Kind::RowsRemoved, at, count, {}});
-    return removed;
 }
 
 void GridModel::insertRows(int at, int count)
@@ -736,12 +741,7 @@ void GridModel::removeRows(int at, int count)
     if (!recording()) {
         // Nothing to undo: the rows go where they lie, never moved into a
         // list of their own first (a grid cut down from a million rows).
-        rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
-        const int lastRow = std::max(0, rowCount() - 1);
-        row_ = std::min(row_, lastRow);
-        selection_.top = std::min(selection_.top, lastRow);
-        selection_.bottom = std::min(selection_.bottom, lastRow);
-        notify({GridChange::Kind::RowsRemoved, at, count, {}});
+        rowsErased(at, count);
         if (!replaying_)
             structural();
         return;

@@ -343,6 +343,7 @@ private:
     void doInsertRows(int at, std::vector<Row>&& rows);
     void doInsertBlankRows(int at, int count);
     std::vector<Row> doRemoveRows(int at, int count);
+    void rowsErased(int at, int count); // erased where they lie, the cursor and selection kept in the grid
     void doInsertColumns(int at, int count);
     struct RemovedColumns;
     // Keeps what it removes only when `keep` (the undo list needs it).
