@@ -211,14 +211,12 @@ int main(int argc, char** argv)
         monitoring::SettlementDocument d;
         monitoring::ReadCycleFolder(d, f.path);
     });
-    childTable("Cycle coordinate folder, two files", "points", 50000, oxyFolder, [](const Folder& f) {
+    const auto readOxy = [](const Folder& f) {
         monitoring::DisplacementDocument d;
         monitoring::ReadOxyFolder(d, f.path);
-    });
-    childTable("Cycle coordinate file of many cycles", "cycles", 2500, oxyCycles, [](const Folder& f) {
-        monitoring::DisplacementDocument d;
-        monitoring::ReadOxyFolder(d, f.path);
-    });
+    };
+    childTable("Cycle coordinate folder, two files", "points", 50000, oxyFolder, readOxy);
+    childTable("Cycle coordinate file of many cycles", "cycles", 2500, oxyCycles, readOxy);
     childTable("Displacement diagrams", "points", 2500, cdnPoints, [](const CdnText& t) {
         monitoring::DisplacementDocument d;
         monitoring::LoadCdnText(d, t.text);
