@@ -1,9 +1,10 @@
 #pragma once
 // A project file's text and where each of its lines starts, for the readers
-// of the coordinate page: a line ends at its line break (CR LF, CR or LF),
-// and a final line break ends the text, not a line. The lines are views of
-// the text, so a file of many short lines costs its text and four bytes a
-// line, not a string of its own for each.
+// of the coordinate page, its lines cut as platform::forEachLine cuts them.
+// The lines are views of the text, so a file of many short lines costs its
+// text and four bytes a line, not a string of its own for each.
+
+#include "platform/core/text_lines.h"
 
 #include <QString>
 #include <QStringView>
@@ -22,13 +23,7 @@ public:
     {
         const QStringView t(text_);
         starts_.reserve(size_t(t.count(u'\n') + t.count(u'\r') + 1));
-        for (qsizetype start = 0; start < t.size();) {
-            starts_.push_back(uint32_t(start));
-            const qsizetype end = lineEnd(start);
-            if (end == t.size())
-                break;
-            start = end + (t[end] == u'\r' && end + 1 < t.size() && t[end + 1] == u'\n' ? 2 : 1);
-        }
+        platform::forEachLine(t, [&](int, QStringView line) { starts_.push_back(uint32_t(line.data() - t.data())); });
     }
     int size() const { return int(starts_.size()); }
     QStringView operator[](int i) const
