@@ -83,18 +83,76 @@ void bars(CadDocument& cad, const std::vector<double>& X, const std::vector<doub
             line(cad, X[k], Y0, X[k], Y[k]);
 }
 
-// The ticks of a scale from zero line Z up to Y0 and down to Ym, d apart
-// (at most 100,000 each way, as scale() and the axis charts draw them).
-size_t tickCount(double Y0, double Ym, double Z, double d)
+// The ticks of a scale from zero line Z up to Y0 and down to Ym, d apart:
+// the upward pass's k = 0 ... n and the downward pass's k = 1 ... m.
+double tickCountAt(double Y0, double Ym, double Z, double d)
 {
-    size_t count = 0;
+    double count = 0;
     const double n = std::trunc((Y0 - Z) / d);
     if (n >= 0)
-        count += size_t(std::min(n + 1, 100000.0));
+        count += n + 1;
     const double m = std::trunc((Z - Ym) / d);
     if (m >= 1)
-        count += size_t(std::min(m, 99999.0));
+        count += m;
     return count;
+}
+
+// How many of the typed steps one tick of the scale spans: 1, or when the
+// chart's values span more ticks than a sheet shows (kMaxScaleTicks), the
+// least of 2, 5, 10, 20, 50 ... that brings them within it. The ticks drawn
+// are then every f-th tick of the typed scale, at its heights and labels.
+double scaleSpan(double Y0, double Ym, double Z, double d)
+{
+    for (double decade = 1;; decade *= 10)
+        for (const double f : {decade, 2 * decade, 5 * decade})
+            // NaN counts (no ticks) and infinite spans end the search too.
+            if (!(tickCountAt(Y0, Ym, Z, d * f) > double(kMaxScaleTicks)) || std::isinf(f))
+                return f;
+}
+
+size_t tickCount(double Y0, double Ym, double Z, double d)
+{
+    const double count = tickCountAt(Y0, Ym, Z, d * scaleSpan(Y0, Ym, Z, d));
+    return count > 0 ? size_t(std::min(count, double(kMaxScaleTicks))) : 0;
+}
+
+// The axis charts' scale draws only what falls strictly between Ym and Y0:
+// the steps k of its downward (k = 1 ... m below the zero line Z) and upward
+// (k = 0 ... n above it) passes that come near the band, one step either
+// side for the half ticks and the rounding of the heights.
+struct BandSteps {
+    double downFrom = 1, downTo = 0, upFrom = 0, upTo = -1;
+    double count() const { return std::max(0.0, downTo - downFrom + 1) + std::max(0.0, upTo - upFrom + 1); }
+};
+
+BandSteps bandSteps(double Y0, double Ym, double Z, double D)
+{
+    BandSteps b;
+    const double m = std::trunc((Z - Ym) / D), n = std::trunc((Y0 - Z) / D);
+    if (m >= 1) {
+        b.downFrom = std::max(1.0, std::floor((Z - Y0) / D) - 1);
+        b.downTo = std::min(m, std::ceil((Z - Ym) / D) + 1);
+    }
+    if (n >= 0) {
+        b.upFrom = std::max(0.0, std::floor((Ym - Z) / D) - 1);
+        b.upTo = std::min(n, std::ceil((Y0 - Z) / D) + 1);
+    }
+    return b;
+}
+
+// As scaleSpan(), for the steps of an axis chart's band.
+double bandSpan(double Y0, double Ym, double Z, double d)
+{
+    for (double decade = 1;; decade *= 10)
+        for (const double f : {decade, 2 * decade, 5 * decade})
+            if (!(bandSteps(Y0, Ym, Z, d * f).count() > double(kMaxScaleTicks)) || std::isinf(f))
+                return f;
+}
+
+size_t bandTickCount(double Y0, double Ym, double Z, double d)
+{
+    const double count = bandSteps(Y0, Ym, Z, d * bandSpan(Y0, Ym, Z, d)).count();
+    return count > 0 ? size_t(std::min(count, double(kMaxScaleTicks))) : 0;
 }
 
 // The settlement scale left of the axis (A4).
@@ -103,6 +161,7 @@ void scale(CadDocument& cad, const SettlementRun& run, double X0, double Y0, dou
 {
     const double d = run.BuocThang * 1000 / run.TyleDung;
     const double step = run.BuocThang, td = run.TyleDung;
+    const double f = scaleSpan(Y0, Ym, Z, d);
     auto tick = [&](double y, double yh, double value) {
         layer(cad, QStringLiteral("Luoi"));
         line(cad, X0, y, X0 - 3000, y);
@@ -111,12 +170,17 @@ void scale(CadDocument& cad, const SettlementRun& run, double X0, double Y0, dou
         textLayer(cad, labelLayer, labelStyle);
         text(cad, whole ? ScaleLabelWhole(value) : ScaleLabelGeneral(value), X0 - 5000, y, 4, 2000, 1);
     };
-    const double n = std::trunc((Y0 - Z) / d);
-    for (int k = 0; k <= n && k < 100000; ++k)
-        tick(Z + k * d, Z + (1000.0 * k * step - 500 * step) / td, k * step);
-    const double m = std::trunc((Z - Ym) / d);
-    for (int k = 1; k <= m && k < 100000; ++k)
-        tick(Z - k * d, Z - (k - 0.5) * d, -k * step);
+    // k counts the ticks drawn, j = k·f the typed steps from the zero line.
+    const double n = std::trunc((Y0 - Z) / (d * f));
+    for (int k = 0; k <= n && k < kMaxScaleTicks; ++k) {
+        const double j = k * f;
+        tick(Z + j * d, Z + (1000.0 * j * step - 500 * f * step) / td, j * step);
+    }
+    const double m = std::trunc((Z - Ym) / (d * f));
+    for (int k = 1; k <= m && k < kMaxScaleTicks; ++k) {
+        const double j = k * f;
+        tick(Z - j * d, Z - (j - 0.5 * f) * d, -j * step);
+    }
 }
 
 void values(CadDocument& cad, const std::vector<double>& S, const std::vector<double>& X,
@@ -410,13 +474,19 @@ void Vetheotruc(CadDocument& cad, const SettlementRun& run)
             if (a.Ym < yk && yk < a.Y0)
                 text(cad, ScaleLabelWhole(value), a.X0 - 1000, yk, 5, 2500, 1);
         };
-        const double m = std::trunc((a.Y1 - a.Ym) / d);
-        for (int k = 1; k <= m && k < 100000; ++k)
-            tick(a.Y1 - (1000.0 * k) * run.BuocThang / run.TyleDung,
-                 a.Y1 - (1000.0 * k * run.BuocThang - 500 * run.BuocThang) / run.TyleDung, -k * run.BuocThang);
-        const double n = std::trunc((a.Y0 - a.Y1) / d);
-        for (int k = 0; k <= n && k < 100000; ++k)
-            tick(a.Y1 + k * d, a.Y1 + (k - 0.5) * d, k * run.BuocThang);
+        // k counts the ticks, j = k·f the typed steps from the zero line.
+        const double f = bandSpan(a.Y0, a.Ym, a.Y1, d);
+        const BandSteps b = bandSteps(a.Y0, a.Ym, a.Y1, d * f);
+        // (counted in whole steps: far from zero a double's ++ stands still)
+        for (int i = 0; i <= b.downTo - b.downFrom && i < kMaxScaleTicks; ++i) {
+            const double j = (b.downFrom + i) * f;
+            tick(a.Y1 - (1000.0 * j) * run.BuocThang / run.TyleDung,
+                 a.Y1 - (1000.0 * j * run.BuocThang - 500 * f * run.BuocThang) / run.TyleDung, -j * run.BuocThang);
+        }
+        for (int i = 0; i <= b.upTo - b.upFrom && i < kMaxScaleTicks; ++i) {
+            const double j = (b.upFrom + i) * f;
+            tick(a.Y1 + j * d, a.Y1 + (j - 0.5 * f) * d, j * run.BuocThang);
+        }
     }
 }
 
@@ -461,7 +531,7 @@ size_t SettlementChartEntities(const SettlementRun& run)
         n += 2;
         for (const TCKLun& a : run.ListCKLun)
             if (!a.X.empty())
-                n += 9 + 3 * tickCount(a.Y0, a.Ym, a.Y1, d) + 3 * a.X.size() + 1;
+                n += 9 + 3 * bandTickCount(a.Y0, a.Ym, a.Y1, d) + 3 * a.X.size() + 1;
         break;
     }
     return n;

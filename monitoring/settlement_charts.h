@@ -27,6 +27,11 @@ void Vetheotruc(platform::cad::CadDocument& cad, const SettlementRun& run);
 // How many objects the run's charts draw, at most (each scale tick counted
 // with its half tick).
 size_t SettlementChartEntities(const SettlementRun& run);
+// The most ticks one scale draws: at the charts' 1000 units to a millimetre of
+// sheet, 500 of its 2 mm labels stand a metre tall, the longest sheet's side.
+// A chart whose values span more ticks of the typed step draws every second,
+// fifth, tenth ... tick of it instead.
+inline constexpr int kMaxScaleTicks = 500;
 // The most a run draws.
 inline constexpr size_t kMaxSettlementChartEntities = 1'500'000;
 

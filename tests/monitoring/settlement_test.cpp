@@ -8,6 +8,7 @@
 #include "../platform/cad/cad_test_util.h"
 #include "platform/cad/document.h"
 #include "platform/cad/tcvn3.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "support/test_paths.h"
@@ -784,4 +785,57 @@ TEST(SettlementFiles, ACycleFolderOfManyBenchmarksReadsInLinearTime)
     EXPECT_EQ(d.GridDC.cell(1, n + 1), QStringLiteral("NEW"));
     EXPECT_EQ(d.GridDC.cell(2, n + 1), QString());
     EXPECT_EQ(d.GridDC.cell(3, n + 1), QStringLiteral("7.5"));
+}
+
+TEST(SettlementCharts, ValuesFarApartWidenTheScaleToASheetOfTicks)
+{
+    // A 92-byte file of heights kilometres apart at the typed step of 10 mm:
+    // its scales once held 100,000 ticks each way, about 1.2 million objects.
+    QByteArray bytes;
+    QString why;
+    ASSERT_TRUE(platform::readFile(QString(BRELKO_SOURCE_DIR)
+                                       + "/tests/fuzz/corpus/settlement_file/slow-heights_far_apart_at_the_typed_step.lun",
+                                   &bytes, &why))
+        << qPrintable(why);
+    SettlementDocument d;
+    ReadSettlementText(d, platform::decodeText(bytes).text);
+    for (const ChartKind kind : {ChartKind::Benchmark, ChartKind::Cycle}) {
+        d.chart = kind;
+        const SettlementRun run = VeBieudoData(d);
+        platform::cad::CadDocument cad;
+        DrawSettlementCharts(cad, run);
+        const size_t charts = kind == ChartKind::Benchmark ? run.ListDiemLun.size() : run.ListCKLun.size();
+        EXPECT_LE(size_t(cad.CountEntities()), charts * (3 * kMaxScaleTicks + 100)) << int(kind);
+        EXPECT_LE(size_t(cad.CountEntities()), SettlementChartEntities(run)) << int(kind);
+    }
+
+    // One benchmark sunk 2 km, 2,000,000 mm, at steps of 10 mm: 200,000
+    // ticks of the typed step span the chart. Every 500th stands, labelled.
+    SettlementDocument far;
+    fill(far, {"01/03/2021", "11/03/2021"}, {{"M1", "100", "-1900"}});
+    far.chart = ChartKind::Cycle;
+    far.CBoxVetren1dothi = true;
+    const SettlementRun run = VeBieudoData(far);
+    platform::cad::CadDocument cad;
+    DrawSettlementCharts(cad, run);
+    QStringList labels;
+    for (const Drawn& t : texts(cad, QStringLiteral("Text_Moc")))
+        labels << t.text;
+    ASSERT_GE(labels.size(), 400);
+    EXPECT_LE(labels.size(), kMaxScaleTicks);
+    EXPECT_TRUE(labels.contains(QStringLiteral("0")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("-5000")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("-1995000")));
+    EXPECT_FALSE(labels.contains(QStringLiteral("-10")));
+    // The major ticks stand at the heights of the typed scale's ticks.
+    const TCKLun& c = run.ListCKLun[1];
+    int major = 0, between = 0;
+    for (const Drawn& l : drawn(cad, QStringLiteral("Luoi")))
+        if (l.v[0].x == c.X0 && l.v[1].x == c.X0 - 3000) {
+            const double steps = (c.Y1 - l.v[0].y) / 10000;
+            ++major;
+            between += std::abs(steps - std::round(steps / 500) * 500) > 1e-6;
+        }
+    EXPECT_EQ(major, labels.size() - 1);
+    EXPECT_EQ(between, 0);
 }
