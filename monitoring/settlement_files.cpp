@@ -15,17 +15,6 @@ namespace monitoring {
 
 namespace {
 
-QStringList textLines(const QString& text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList lines = t.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 bool isWholeNonZero(const QString& s)
 {
     bool ok = false;
@@ -49,7 +38,7 @@ QString upperAscii(const QString& s)
     return out;
 }
 
-void readAxisKind(SettlementDocument& d, const QStringList& lines)
+void readAxisKind(SettlementDocument& d, QStringView text)
 {
     d.chart = ChartKind::Axis;
     struct Block {
@@ -57,17 +46,20 @@ void readAxisKind(SettlementDocument& d, const QStringList& lines)
         QList<QStringList> points;
     };
     QList<Block> blocks;
-    for (const QString& line : lines) {
+    platform::forEachLine(text, [&](int, QStringView view) {
+        if (view.isEmpty())
+            return;
+        const QString line = view.toString();
         if (IsAxisTitle(line)) {
             blocks.append({line.trimmed(), {}});
-            continue;
+            return;
         }
         if (blocks.isEmpty())
-            continue;
+            return;
         const QStringList cols = SplitColumns(line);
         if (cols.size() >= 3)
             blocks.last().points.append(cols.mid(0, 3));
-    }
+    });
     int longest = 0;
     for (const Block& b : blocks)
         longest = std::max(longest, int(b.points.size()));
@@ -90,18 +82,28 @@ void readAxisKind(SettlementDocument& d, const QStringList& lines)
     }
 }
 
-void readBenchmarkKind(SettlementDocument& d, const QStringList& lines, ReadNotes* notes)
+void readBenchmarkKind(SettlementDocument& d, QStringView text, ReadNotes* notes)
 {
     d.chart = ChartKind::Benchmark;
     d.sEdit1 = d.sEdit2 = QStringLiteral("1");
-    d.EditTCT = lines.value(0).trimmed();
+    // The project, an optional line of two whole numbers and the dates head
+    // the file; the benchmark rows follow. The lines are walked as views of
+    // the text: a flood of empty lines is counted, not kept.
+    QString head[3];
+    int lineCount = 0;
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        if (i < 3)
+            head[i] = line.toString();
+        lineCount = i + 1;
+    });
+    d.EditTCT = head[0].trimmed();
     int i = 1;
     {
-        const QStringList second = SplitColumns(lines.value(1));
+        const QStringList second = SplitColumns(head[1]);
         if (second.size() == 2 && isWholeNonZero(second[0]) && isWholeNonZero(second[1]))
             i = 2;
     }
-    const QStringList dates = SplitColumns(lines.value(i));
+    const QStringList dates = SplitColumns(head[i]);
     ++i;
     d.GridCK.setRowCount(std::max(2, int(dates.size()) + 1));
     double first = 1e300, last = -1e300;
@@ -119,16 +121,19 @@ void readBenchmarkKind(SettlementDocument& d, const QStringList& lines, ReadNote
         }
     }
     QList<QStringList> rows;
-    for (; i < lines.size(); ++i) {
-        const QStringList cols = SplitColumns(lines[i]);
+    const int firstRow = i;
+    platform::forEachLine(text, [&](int k, QStringView line) {
+        if (k < firstRow || line.isEmpty())
+            return;
+        const QStringList cols = SplitColumns(line.toString());
         if (cols.size() >= 2)
             rows.append(cols);
-    }
+    });
     const int b = rows.isEmpty() ? int(dates.size()) + 1 : int(rows.first().size());
     d.input = b > dates.size() ? InputKind::Height : InputKind::Settlement;
     platform::GridModel& g = d.GridDC;
     g.setColumnCount(std::max(3, b + 1));
-    const int rowCount = rows.size() > 3 ? int(rows.size()) + 1 : std::max(int(rows.size()) + 1, int(lines.size()));
+    const int rowCount = rows.size() > 3 ? int(rows.size()) + 1 : std::max(int(rows.size()) + 1, lineCount);
     g.setRowCount(std::max(2, rowCount));
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList& cols = rows[r];
@@ -158,15 +163,22 @@ void ReadSettlementText(SettlementDocument& d, const QString& text, ReadNotes* n
     const QString name = d.filename;
     d.clear();
     d.filename = name;
-    const QStringList lines = textLines(text);
+    // An axis file has an axis title among its first three lines, and a fourth.
     bool axis = false;
-    if (lines.size() >= 4)
-        for (int k = 0; k < 3; ++k)
-            axis = axis || IsAxisTitle(lines[k]);
-    if (axis)
-        readAxisKind(d, lines);
+    platform::forEachLine(text, [&](int k, QStringView line) {
+        if (k < 3 && IsAxisTitle(line.toString()))
+            axis = true;
+        return k < 3;
+    });
+    int count = 0;
+    platform::forEachLine(text, [&](int k, QStringView) {
+        count = k + 1;
+        return count < 4;
+    });
+    if (axis && count >= 4)
+        readAxisKind(d, text);
     else
-        readBenchmarkKind(d, lines, notes);
+        readBenchmarkKind(d, text, notes);
     d.setModified(false);
 }
 

@@ -316,6 +316,27 @@ TEST(SettlementFiles, ACycleFileFloodedWithEmptyLinesHoldsLittleMoreThanItsText)
     EXPECT_LT(peak / double(text.size() * 2), 1.0) << peak / 1048576 << " MB";
 }
 
+// A height file of four benchmarks with a million empty lines among them
+// reads its benchmarks into a grid of their rows, holding little more than
+// its text (a list entry for each line was 14 times the text).
+TEST(SettlementFiles, AHeightFileFloodedWithEmptyLinesHoldsLittleMoreThanItsText)
+{
+    QString text = QStringLiteral("Công trình\r\n\t01/03/2021\t01/04/2021\r\n\tM1\t10.000\t9.995\r\n");
+    text += QString(1000000, QChar(u'\n')) + QStringLiteral("\tM2\t11\t10.99\r\n\tM3\t12\t11.98\r");
+    text += QString(1000000, QChar(u'\n')) + QStringLiteral("\tM4\t9\t8.99\r\n");
+    SettlementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ReadSettlementText(d, text);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_EQ(d.EditTCT, QStringLiteral("Công trình"));
+    ASSERT_EQ(d.GridDC.rowCount(), 5);
+    EXPECT_EQ(d.GridDC.cell(1, 3), QStringLiteral("M3"));
+    EXPECT_EQ(d.GridDC.cell(3, 4), QStringLiteral("8.99"));
+    EXPECT_LT(peak / double(text.size() * 2), 1.0) << peak / 1048576 << " MB";
+}
+
 TEST(SettlementProcessing, BenchmarkBandsAndPositions)
 {
     SettlementDocument d;
