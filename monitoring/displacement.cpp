@@ -831,6 +831,22 @@ void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d,
         cad.AddText2(t, x, y, 0, align, height, w, 0, 0);
     };
     const int dot = cad.linetypeIndex(QStringLiteral("DOT"));
+    // The texts every diagram repeats (its grid's labels, the cycle names)
+    // are made once and shared by all diagrams, not made again for each.
+    std::vector<QString> gridLabel[2];
+    for (int g = 0; g < 2; ++g) {
+        const double sign = g == 0 ? -1.0 : 1.0;
+        for (long long k = 1; k < n; ++k)
+            gridLabel[g].push_back(QString::number(platform::roundToInt(sign * k * c * s)));
+    }
+    QHash<int, QString> cycleLabel;
+    auto cycleName = [&](int ck) {
+        auto it = cycleLabel.find(ck);
+        if (it == cycleLabel.end())
+            it = cycleLabel.insert(ck, QStringLiteral("CK") + QString::number(ck));
+        return *it;
+    };
+    const QString yAxis = QStringLiteral("Y(mm)"), xAxis = QStringLiteral("X(mm)");
     for (size_t j = 0; j < list.size(); ++j) {
         const Tdatcdn& p = list[j];
         const double yc = 1000 - 2.0 * double(j) * (half + 15);
@@ -847,8 +863,9 @@ void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d,
         use(QStringLiteral("TextGrid"), 8);
         cad.SetCurTStyleByName(QStringLiteral("TextGrid"));
         for (long long k = 1; k < n; ++k)
-            for (const double sign : {-1.0, 1.0}) {
-                const QString v = QString::number(platform::roundToInt(sign * k * c * s));
+            for (int g = 0; g < 2; ++g) {
+                const double sign = g == 0 ? -1.0 : 1.0;
+                const QString& v = gridLabel[g][size_t(k - 1)];
                 text(v, 100 - h, yc + sign * k * c, 1, h, 0.5);
                 text(v, 100 + sign * k * c, yc - h, 1, h, 0.5);
             }
@@ -861,8 +878,8 @@ void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d,
         cad.AddLine(101, yc + half + 4, 0, 100, yc + half + 8, 0);
         use(QStringLiteral("TextXY"), 3);
         cad.SetCurTStyleByName(QStringLiteral("TextXY"));
-        text(QStringLiteral("Y(mm)"), 100 + half + 4, yc - 1.5 * h, 2, h, 0.5);
-        text(QStringLiteral("X(mm)"), 100 - h, yc + half + 4, 2, h, 0.5);
+        text(yAxis, 100 + half + 4, yc - 1.5 * h, 2, h, 0.5);
+        text(xAxis, 100 - h, yc + half + 4, 2, h, 0.5);
         if (p.Id >= 0 && size_t(p.Id) < p.X.size() && p.Y[size_t(p.Id)] != kNoCoord) {
             use(QStringLiteral("Bieudo"), 6);
             cad.SetCurTStyleByName(QStringLiteral("Bieudo"));
@@ -874,7 +891,7 @@ void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d,
                 const double x = 100 + (p.Y[a] - p.Y[id]) * 1000 / s, y = yc + (p.X[a] - p.X[id]) * 1000 / s;
                 cad.AddLine(x - 0.5, y - 0.5, 0, x + 0.5, y + 0.5, 0);
                 cad.AddLine(x - 0.5, y + 0.5, 0, x + 0.5, y - 0.5, 0);
-                text(QStringLiteral("CK") + QString::number(p.cK[a]), x, y, 0, h, 0.5);
+                text(cycleName(p.cK[a]), x, y, 0, h, 0.5);
                 cad.AddVertex(x, y, 0);
             }
             if (cad.vertices().size() >= 2)
