@@ -8,12 +8,12 @@
 #include "platform/core/progress.h"
 
 #include <QDir>
-#include <algorithm>
-#include <cstdint>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -54,17 +54,25 @@ QString quoted(QStringView text) { return QLatin1Char('"') + text.toString() + Q
 // line of megabytes costs what one about a short line costs.
 constexpr qsizetype kShownChars = 1000;
 
-QString shown(QStringView text, qsizetype around = 0)
+// Appends what a question shows of `text` to `out`.
+void appendShown(QString& out, QStringView text, qsizetype around = 0)
 {
-    if (text.size() <= kShownChars)
-        return text.toString();
+    if (text.size() <= kShownChars) {
+        out += text;
+        return;
+    }
     const qsizetype from = std::clamp<qsizetype>(around - kShownChars / 2, 0, text.size() - kShownChars);
-    QString out;
-    out.reserve(kShownChars + 2);
     if (from > 0) out += u'…';
     out += text.mid(from, kShownChars);
     if (from + kShownChars < text.size()) out += u'…';
-    return out;
+}
+
+// Appends the decimal digits of `value`.
+void appendNumber(QString& out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out += QLatin1StringView(digits, end - digits);
 }
 
 const QString kAbandonText = QStringLiteral("Đã dừng và mở lại");
@@ -209,48 +217,67 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
     const qsizetype place = col >= from && col <= from + std::uintptr_t(whole.size()) * sizeof(QChar)
                                 ? qsizetype((col - from) / sizeof(QChar))
                                 : 0;
-    const QString line = shown(whole, place);
     const QString file = !logFileName.isEmpty() ? logFileName : loadedFile_;
-    const QString lineNo = QString::number(mLine + 1);
-    const QString colNo = QString::number(mColumn + 1);
-    const QString ending = QStringLiteral(" \" Dừng để xem và sửa không\"?");
     const bool companion = flavour == StringListFlavour::Companion;
+    // The question is written into one string made once: a reader may meet
+    // a faulty column on every line, and each question would otherwise copy
+    // the shown line once for every part joined after it.
     QString text;
+    text.reserve(200 + file.size() + std::min(whole.size(), kShownChars + 2)
+                 + std::min(column.size(), kShownChars + 2));
+    auto where = [&] {
+        appendNumber(text, mLine + 1);
+        text += QStringLiteral(", cột ");
+        appendNumber(text, mColumn + 1);
+    };
+    auto quotedLine = [&] {
+        text += u'"';
+        appendShown(text, whole, place);
+        text += u'"';
+    };
     if (fault == Fault::Missing) {
         const int count = layoutOf(mLine, rule).count;
-        QString head;
         if (companion) {
-            head = kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực tại dòng ")
-                 : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên tại dòng ")
-                                         : QStringLiteral("Lỗi đọc chuỗi ký tự tại dòng ");
+            text += kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực tại dòng ")
+                  : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên tại dòng ")
+                                          : QStringLiteral("Lỗi đọc chuỗi ký tự tại dòng ");
         } else {
-            head = QStringLiteral("Đang đọc tệp: ") + file
-                 + (kind == Kind::Real    ? QStringLiteral(", lỗi đọc số thực tại dòng ")
-                    : kind == Kind::Whole ? QStringLiteral(", lỗi đọc số nguyên tại dòng ")
-                                          : QStringLiteral(", lỗi đọc chuỗi ký tự tại dòng "));
+            text += QStringLiteral("Đang đọc tệp: ");
+            text += file;
+            text += kind == Kind::Real    ? QStringLiteral(", lỗi đọc số thực tại dòng ")
+                  : kind == Kind::Whole   ? QStringLiteral(", lỗi đọc số nguyên tại dòng ")
+                                          : QStringLiteral(", lỗi đọc chuỗi ký tự tại dòng ");
         }
-        text = head + lineNo + QStringLiteral(", cột ") + colNo + QStringLiteral(". Số cột của dòng chỉ là ")
-             + QString::number(count) + QStringLiteral(" cột, chuỗi như sau: ") + quoted(line) + ending;
+        where();
+        text += QStringLiteral(". Số cột của dòng chỉ là ");
+        appendNumber(text, count);
+        text += QStringLiteral(" cột, chuỗi như sau: ");
+        quotedLine();
     } else {
-        QString head;
         if (companion) {
-            head = kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực, dòng ")
-                 : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên, dòng ")
-                                         : QStringLiteral("Lỗi đọc chuỗi ký tự, dòng ");
+            text += kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực, dòng ")
+                  : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên, dòng ")
+                                          : QStringLiteral("Lỗi đọc chuỗi ký tự, dòng ");
         } else {
-            head = QStringLiteral("Đang dọc tệp: ") + file + QStringLiteral(", dòng ");
+            text += QStringLiteral("Đang dọc tệp: ");
+            text += file;
+            text += QStringLiteral(", dòng ");
         }
-        text = head + lineNo + QStringLiteral(", cột ") + colNo;
+        where();
         if (kind == Kind::Text) {
-            text += QStringLiteral(", chuỗi ký tự như sau: ") + quoted(line) + QStringLiteral(",  chuỗi này bị lỗi");
+            text += QStringLiteral(", chuỗi ký tự như sau: ");
+            quotedLine();
+            text += QStringLiteral(",  chuỗi này bị lỗi");
         } else {
-            text += QStringLiteral(", chuỗi như sau: ") + quoted(line) + QStringLiteral(", trong đó đọc phần tử :  [ ")
-                  + shown(column)
-                  + (kind == Kind::Real ? QStringLiteral(" ] không phải là số thực")
-                                        : QStringLiteral(" ] không phải là số nguyên"));
+            text += QStringLiteral(", chuỗi như sau: ");
+            quotedLine();
+            text += QStringLiteral(", trong đó đọc phần tử :  [ ");
+            appendShown(text, column);
+            text += kind == Kind::Real ? QStringLiteral(" ] không phải là số thực")
+                                       : QStringLiteral(" ] không phải là số nguyên");
         }
-        text += ending;
     }
+    text += QStringLiteral(" \" Dừng để xem và sửa không\"?");
 
     const platform::DialogAnswer answer = platform::Dialogs::current().ask(
         QStringLiteral("UASTRINGLIST"), text, platform::DialogButtons::YesNo, platform::DialogIcon::Question);
@@ -258,7 +285,7 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
         return;
     if (!companion) {
         if (InputErrorWindow* window = inputErrorWindow()) {
-            const QString mark = marker ? QStringLiteral("Sai số liệu tại dòng: ") + lineNo : QString();
+            const QString mark = marker ? QStringLiteral("Sai số liệu tại dòng: ") + QString::number(mLine + 1) : QString();
             window->showFileAtLine(file, mLine + 1, mark, modal);
         }
     }
@@ -267,6 +294,19 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
 
 // ---- Accessors
 
+namespace {
+
+// The text of `part`, a view into `line`: the line itself, shared and not
+// copied, when the part is all of it.
+QString pieceOf(const QString& line, QStringView part)
+{
+    if (!part.isEmpty() && part.data() == line.constData() && part.size() == line.size())
+        return line;
+    return part.toString();
+}
+
+} // namespace
+
 QString aStringList::GetString(int mLine, int mColumn)
 {
     const ColumnLayout& l = layoutOf(mLine, ColumnRule::Normal);
@@ -274,7 +314,7 @@ QString aStringList::GetString(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::Normal, {}, true, false);
         return {};
     }
-    return l.column(cache_[0].line, mColumn).toString();
+    return pieceOf(cache_[0].line, l.column(cache_[0].line, mColumn));
 }
 
 QString aStringList::GetString1(int mLine, int mColumn)
@@ -284,7 +324,7 @@ QString aStringList::GetString1(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::Normal, {}, true, false);
         return {};
     }
-    return l.tail(cache_[0].line, mColumn).toString();
+    return pieceOf(cache_[0].line, l.tail(cache_[0].line, mColumn));
 }
 
 QString aStringList::GetStringDC(int mLine, int mColumn)
@@ -294,7 +334,7 @@ QString aStringList::GetStringDC(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::DC, {}, false, false);
         return {};
     }
-    return l.column(cache_[1].line, mColumn).toString();
+    return pieceOf(cache_[1].line, l.column(cache_[1].line, mColumn));
 }
 
 double aStringList::GetDouble(int mLine, int mColumn)
