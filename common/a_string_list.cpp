@@ -1,4 +1,5 @@
 #include "a_string_list.h"
+#include "list_text.h"
 
 #include "common/input_error_window.h"
 #include "platform/core/app_paths.h"
@@ -682,6 +683,67 @@ void aStringList::appendBytesParallel(const char* b, const char* e, int decoder,
         }
         trailingBreak_ = part.trailingBreak_;
         append(std::move(static_cast<QStringList&>(part)));
+    }
+}
+
+bool LoadListText(const QString& FileName, QString* text)
+{
+    platform::pumpEventsNow();
+    try {
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            platform::fail(QStringLiteral("Không đọc được tệp: ") + FileName + QStringLiteral(" (")
+                           + file.errorString() + QLatin1Char(')'));
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            platform::fail(QStringLiteral("Không đọc được tệp: ") + FileName + QStringLiteral(" (")
+                           + file.errorString() + QLatin1Char(')'));
+        // The list's rule: a byte-order mark, then valid UTF-8, then the code
+        // page. A ".DXF" file's strict UTF-8 first ends in the same encoding.
+        TextEncoding bom;
+        int markLength = 0;
+        const bool hasBom = platform::detectByteOrderMark(bytes.first(std::min<qsizetype>(bytes.size(), 4)), &bom,
+                                                          &markLength);
+        const TextEncoding encoding = hasBom ? bom : platform::isValidUtf8(bytes) ? TextEncoding::Utf8
+                                                                                   : TextEncoding::Legacy;
+        const ByteDecoder decoder = byteDecoderFor(encoding);
+        QString out;
+        if (decoder == ByteDecoder::None) {
+            // decoded whole and cut as the list cuts it: the same lines
+            out = platform::decodeAs(bytes, encoding);
+            bytes = QByteArray();
+        } else {
+            // each line decoded by itself, exactly as a load decodes it
+            const char* p = bytes.constData();
+            const char* end = p + bytes.size();
+            if (encoding == TextEncoding::Utf8Bom && bytes.startsWith("\xEF\xBB\xBF"))
+                p += 3;
+            out.reserve(end - p + 1);
+            auto add = [&](const char* b, const char* e) {
+                if (decoder == ByteDecoder::Utf8)
+                    out += QString::fromUtf8(b, e - b);
+                else
+                    out += decodeWindows1258Line(b, e);
+                out += u'\n';
+            };
+            while (p < end) {
+                const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+                const char* stop = lf ? lf : end;
+                const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
+                if (cr) { // a lone CR, or the CR of CR LF
+                    add(p, cr);
+                    p = cr + 1 < stop || !lf ? cr + 1 : lf + 1;
+                } else {
+                    add(p, stop);
+                    p = lf ? lf + 1 : end;
+                }
+            }
+        }
+        *text = std::move(out);
+        return true;
+    } catch (const std::bad_alloc&) {
+        LoadOutOfMemory = true;
+        return false;
     }
 }
 
