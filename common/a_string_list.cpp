@@ -1,4 +1,5 @@
 #include "a_string_list.h"
+#include "list_text.h"
 
 #include "common/input_error_window.h"
 #include "platform/core/app_paths.h"
@@ -8,12 +9,12 @@
 #include "platform/core/progress.h"
 
 #include <QDir>
-#include <algorithm>
-#include <cstdint>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -54,17 +55,25 @@ QString quoted(QStringView text) { return QLatin1Char('"') + text.toString() + Q
 // line of megabytes costs what one about a short line costs.
 constexpr qsizetype kShownChars = 1000;
 
-QString shown(QStringView text, qsizetype around = 0)
+// Appends what a question shows of `text` to `out`.
+void appendShown(QString& out, QStringView text, qsizetype around = 0)
 {
-    if (text.size() <= kShownChars)
-        return text.toString();
+    if (text.size() <= kShownChars) {
+        out += text;
+        return;
+    }
     const qsizetype from = std::clamp<qsizetype>(around - kShownChars / 2, 0, text.size() - kShownChars);
-    QString out;
-    out.reserve(kShownChars + 2);
     if (from > 0) out += u'…';
     out += text.mid(from, kShownChars);
     if (from + kShownChars < text.size()) out += u'…';
-    return out;
+}
+
+// Appends the decimal digits of `value`.
+void appendNumber(QString& out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out += QLatin1StringView(digits, end - digits);
 }
 
 const QString kAbandonText = QStringLiteral("Đã dừng và mở lại");
@@ -209,48 +218,67 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
     const qsizetype place = col >= from && col <= from + std::uintptr_t(whole.size()) * sizeof(QChar)
                                 ? qsizetype((col - from) / sizeof(QChar))
                                 : 0;
-    const QString line = shown(whole, place);
     const QString file = !logFileName.isEmpty() ? logFileName : loadedFile_;
-    const QString lineNo = QString::number(mLine + 1);
-    const QString colNo = QString::number(mColumn + 1);
-    const QString ending = QStringLiteral(" \" Dừng để xem và sửa không\"?");
     const bool companion = flavour == StringListFlavour::Companion;
+    // The question is written into one string made once: a reader may meet
+    // a faulty column on every line, and each question would otherwise copy
+    // the shown line once for every part joined after it.
     QString text;
+    text.reserve(200 + file.size() + std::min(whole.size(), kShownChars + 2)
+                 + std::min(column.size(), kShownChars + 2));
+    auto where = [&] {
+        appendNumber(text, mLine + 1);
+        text += QStringLiteral(", cột ");
+        appendNumber(text, mColumn + 1);
+    };
+    auto quotedLine = [&] {
+        text += u'"';
+        appendShown(text, whole, place);
+        text += u'"';
+    };
     if (fault == Fault::Missing) {
         const int count = layoutOf(mLine, rule).count;
-        QString head;
         if (companion) {
-            head = kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực tại dòng ")
-                 : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên tại dòng ")
-                                         : QStringLiteral("Lỗi đọc chuỗi ký tự tại dòng ");
+            text += kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực tại dòng ")
+                  : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên tại dòng ")
+                                          : QStringLiteral("Lỗi đọc chuỗi ký tự tại dòng ");
         } else {
-            head = QStringLiteral("Đang đọc tệp: ") + file
-                 + (kind == Kind::Real    ? QStringLiteral(", lỗi đọc số thực tại dòng ")
-                    : kind == Kind::Whole ? QStringLiteral(", lỗi đọc số nguyên tại dòng ")
-                                          : QStringLiteral(", lỗi đọc chuỗi ký tự tại dòng "));
+            text += QStringLiteral("Đang đọc tệp: ");
+            text += file;
+            text += kind == Kind::Real    ? QStringLiteral(", lỗi đọc số thực tại dòng ")
+                  : kind == Kind::Whole   ? QStringLiteral(", lỗi đọc số nguyên tại dòng ")
+                                          : QStringLiteral(", lỗi đọc chuỗi ký tự tại dòng ");
         }
-        text = head + lineNo + QStringLiteral(", cột ") + colNo + QStringLiteral(". Số cột của dòng chỉ là ")
-             + QString::number(count) + QStringLiteral(" cột, chuỗi như sau: ") + quoted(line) + ending;
+        where();
+        text += QStringLiteral(". Số cột của dòng chỉ là ");
+        appendNumber(text, count);
+        text += QStringLiteral(" cột, chuỗi như sau: ");
+        quotedLine();
     } else {
-        QString head;
         if (companion) {
-            head = kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực, dòng ")
-                 : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên, dòng ")
-                                         : QStringLiteral("Lỗi đọc chuỗi ký tự, dòng ");
+            text += kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực, dòng ")
+                  : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên, dòng ")
+                                          : QStringLiteral("Lỗi đọc chuỗi ký tự, dòng ");
         } else {
-            head = QStringLiteral("Đang dọc tệp: ") + file + QStringLiteral(", dòng ");
+            text += QStringLiteral("Đang dọc tệp: ");
+            text += file;
+            text += QStringLiteral(", dòng ");
         }
-        text = head + lineNo + QStringLiteral(", cột ") + colNo;
+        where();
         if (kind == Kind::Text) {
-            text += QStringLiteral(", chuỗi ký tự như sau: ") + quoted(line) + QStringLiteral(",  chuỗi này bị lỗi");
+            text += QStringLiteral(", chuỗi ký tự như sau: ");
+            quotedLine();
+            text += QStringLiteral(",  chuỗi này bị lỗi");
         } else {
-            text += QStringLiteral(", chuỗi như sau: ") + quoted(line) + QStringLiteral(", trong đó đọc phần tử :  [ ")
-                  + shown(column)
-                  + (kind == Kind::Real ? QStringLiteral(" ] không phải là số thực")
-                                        : QStringLiteral(" ] không phải là số nguyên"));
+            text += QStringLiteral(", chuỗi như sau: ");
+            quotedLine();
+            text += QStringLiteral(", trong đó đọc phần tử :  [ ");
+            appendShown(text, column);
+            text += kind == Kind::Real ? QStringLiteral(" ] không phải là số thực")
+                                       : QStringLiteral(" ] không phải là số nguyên");
         }
-        text += ending;
     }
+    text += QStringLiteral(" \" Dừng để xem và sửa không\"?");
 
     const platform::DialogAnswer answer = platform::Dialogs::current().ask(
         QStringLiteral("UASTRINGLIST"), text, platform::DialogButtons::YesNo, platform::DialogIcon::Question);
@@ -258,7 +286,7 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
         return;
     if (!companion) {
         if (InputErrorWindow* window = inputErrorWindow()) {
-            const QString mark = marker ? QStringLiteral("Sai số liệu tại dòng: ") + lineNo : QString();
+            const QString mark = marker ? QStringLiteral("Sai số liệu tại dòng: ") + QString::number(mLine + 1) : QString();
             window->showFileAtLine(file, mLine + 1, mark, modal);
         }
     }
@@ -267,6 +295,19 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
 
 // ---- Accessors
 
+namespace {
+
+// The text of `part`, a view into `line`: the line itself, shared and not
+// copied, when the part is all of it.
+QString pieceOf(const QString& line, QStringView part)
+{
+    if (!part.isEmpty() && part.data() == line.constData() && part.size() == line.size())
+        return line;
+    return part.toString();
+}
+
+} // namespace
+
 QString aStringList::GetString(int mLine, int mColumn)
 {
     const ColumnLayout& l = layoutOf(mLine, ColumnRule::Normal);
@@ -274,7 +315,7 @@ QString aStringList::GetString(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::Normal, {}, true, false);
         return {};
     }
-    return l.column(cache_[0].line, mColumn).toString();
+    return pieceOf(cache_[0].line, l.column(cache_[0].line, mColumn));
 }
 
 QString aStringList::GetString1(int mLine, int mColumn)
@@ -284,7 +325,7 @@ QString aStringList::GetString1(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::Normal, {}, true, false);
         return {};
     }
-    return l.tail(cache_[0].line, mColumn).toString();
+    return pieceOf(cache_[0].line, l.tail(cache_[0].line, mColumn));
 }
 
 QString aStringList::GetStringDC(int mLine, int mColumn)
@@ -294,7 +335,7 @@ QString aStringList::GetStringDC(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::DC, {}, false, false);
         return {};
     }
-    return l.column(cache_[1].line, mColumn).toString();
+    return pieceOf(cache_[1].line, l.column(cache_[1].line, mColumn));
 }
 
 double aStringList::GetDouble(int mLine, int mColumn)
@@ -642,6 +683,67 @@ void aStringList::appendBytesParallel(const char* b, const char* e, int decoder,
         }
         trailingBreak_ = part.trailingBreak_;
         append(std::move(static_cast<QStringList&>(part)));
+    }
+}
+
+bool LoadListText(const QString& FileName, QString* text)
+{
+    platform::pumpEventsNow();
+    try {
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            platform::fail(QStringLiteral("Không đọc được tệp: ") + FileName + QStringLiteral(" (")
+                           + file.errorString() + QLatin1Char(')'));
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            platform::fail(QStringLiteral("Không đọc được tệp: ") + FileName + QStringLiteral(" (")
+                           + file.errorString() + QLatin1Char(')'));
+        // The list's rule: a byte-order mark, then valid UTF-8, then the code
+        // page. A ".DXF" file's strict UTF-8 first ends in the same encoding.
+        TextEncoding bom;
+        int markLength = 0;
+        const bool hasBom = platform::detectByteOrderMark(bytes.first(std::min<qsizetype>(bytes.size(), 4)), &bom,
+                                                          &markLength);
+        const TextEncoding encoding = hasBom ? bom : platform::isValidUtf8(bytes) ? TextEncoding::Utf8
+                                                                                   : TextEncoding::Legacy;
+        const ByteDecoder decoder = byteDecoderFor(encoding);
+        QString out;
+        if (decoder == ByteDecoder::None) {
+            // decoded whole and cut as the list cuts it: the same lines
+            out = platform::decodeAs(bytes, encoding);
+            bytes = QByteArray();
+        } else {
+            // each line decoded by itself, exactly as a load decodes it
+            const char* p = bytes.constData();
+            const char* end = p + bytes.size();
+            if (encoding == TextEncoding::Utf8Bom && bytes.startsWith("\xEF\xBB\xBF"))
+                p += 3;
+            out.reserve(end - p + 1);
+            auto add = [&](const char* b, const char* e) {
+                if (decoder == ByteDecoder::Utf8)
+                    out += QString::fromUtf8(b, e - b);
+                else
+                    out += decodeWindows1258Line(b, e);
+                out += u'\n';
+            };
+            while (p < end) {
+                const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+                const char* stop = lf ? lf : end;
+                const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
+                if (cr) { // a lone CR, or the CR of CR LF
+                    add(p, cr);
+                    p = cr + 1 < stop || !lf ? cr + 1 : lf + 1;
+                } else {
+                    add(p, stop);
+                    p = lf ? lf + 1 : end;
+                }
+            }
+        }
+        *text = std::move(out);
+        return true;
+    } catch (const std::bad_alloc&) {
+        LoadOutOfMemory = true;
+        return false;
     }
 }
 

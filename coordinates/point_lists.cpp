@@ -3,9 +3,16 @@
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
 #include "common/names.h"
+#include "platform/core/encoding.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
 
 namespace coordinates {
 namespace {
@@ -31,14 +38,36 @@ void putDescription(platform::GridModel& grid, int row, QString d)
     grid.setCheckBoxState(col, row, true);
 }
 
-bool loadLines(aStringList& lines, const QString& fileName)
+// The file's text, decoded as the text list decodes it; its lines are walked
+// as views of it, so a file of many short lines costs its text, not a string
+// of its own for each line. False when the file does not exist.
+bool readText(const QString& fileName, QString* text)
 {
     if (!QFileInfo::exists(fileName))
         return false;
     SetLogFileName(fileName);
-    lines.LoadFromFile(fileName);
+    QByteArray bytes;
+    QString error;
+    if (!platform::readFile(fileName, &bytes, &error))
+        platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (") + error + QLatin1Char(')'));
+    *text = platform::decodeText(bytes).text;
+    // A line's number is an int.
+    if (text->size() >= INT_MAX)
+        platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (quá lớn)"));
     return true;
 }
+
+bool isStationMarker(QStringView line)
+{
+    const QStringView t = line.trimmed();
+    return t.size() == 12 && t.toString().toUpper() == QLatin1String("NOI TRAM MAY");
+}
+
+// Lines without a point (empty, or a word alone) keep their rows, as the
+// file shows them, unless there are more than this many of them and more of
+// them than lines with a point: such a file is a flood, and only its lines
+// with a point (and the station marker) get rows.
+constexpr int kFloodLines = 1000;
 
 } // namespace
 
@@ -71,22 +100,52 @@ int ControlPointClass(const QString& description)
 
 bool LoadFiletoado(platform::GridModel& grid, const QString& fileName)
 {
-    aStringList lines;
-    if (!loadLines(lines, fileName))
+    QString text;
+    if (!readText(fileName, &text))
         return false;
     const bool xy = PathExt(fileName).compare(QLatin1String(".xy"), Qt::CaseInsensitive) == 0;
     const int cols = grid.columnCount();
+    // First pass: the lines, the marker's line and the lines that hold a
+    // point or a station leg (a name and a value at least).
+    int lines = 0, marker = -1, filled = 0;
+    platform::forEachLine(text, [&](int k, QStringView line) {
+        ++lines;
+        if (marker < 0 && isStationMarker(line))
+            marker = k;
+        else
+            filled += ColumnCount(line) >= 2;
+    });
+    const int empty = lines - filled - (marker >= 0);
+    const bool flood = empty > kFloodLines && empty > filled;
     // The old list's rows go: a shorter list never shows points of the last.
     grid.setRowCount(1);
-    grid.setRowCount(std::max(2, lines.Count() + 1));
-    int k = 0;
-    for (; k < lines.Count(); ++k) {
-        const QString& line = lines.at(k);
-        if (line.trimmed().toUpper() == QLatin1String("NOI TRAM MAY"))
-            break;
-        const int row = k + 1;
+    if (!flood)
+        grid.setRowCount(std::max(2, lines + 1));
+    else
+        grid.setRowCount(std::max(2, (marker == 0 ? 0 : filled + (marker > 0)) + 1));
+    // Each line's row: its line number, or in a flood the next row.
+    int next = 0;
+    const auto rowOf = [&](int k, bool keep) { return !flood ? k + 1 : keep ? ++next : -1; };
+    platform::forEachLine(text, [&](int k, QStringView line) {
+        if (marker >= 0 && k >= marker) {
+            if (marker == 0)
+                return false;
+            const int n = k == marker ? 0 : ColumnCount(line);
+            const int row = rowOf(k, k == marker || n >= 2);
+            if (row < 0)
+                return true;
+            grid.setCell(0, row, QString::number(k + 1));
+            if (k == marker)
+                grid.setCell(1, row, line.toString());
+            for (int f = 0; f < 6 && f < n; ++f)
+                grid.setCell(f + 1, row, field(line, n, f));
+            return true;
+        }
         const int n = ColumnCount(line);
-        grid.setCell(0, row, QString::number(row));
+        const int row = rowOf(k, n >= 2);
+        if (row < 0)
+            return true;
+        grid.setCell(0, row, QString::number(k + 1));
         for (int c = cols - 3; c < cols; ++c)
             grid.addCheckBox(c, row, false);
         for (int f = 0; f < 3 && f < n; ++f)
@@ -99,49 +158,37 @@ bool LoadFiletoado(platform::GridModel& grid, const QString& fileName)
             if (n > 4)
                 putDescription(grid, row, GetStrColumnToEnd(line, 5).trimmed());
         }
-    }
-    if (k < lines.Count() && k > 0) {
-        grid.setCell(0, k + 1, QString::number(k + 1));
-        grid.setCell(1, k + 1, lines.at(k));
-        for (int m = k + 1; m < lines.Count(); ++m) {
-            const QString& line = lines.at(m);
-            const int n = ColumnCount(line);
-            grid.setCell(0, m + 1, QString::number(m + 1));
-            for (int f = 0; f < 6 && f < n; ++f)
-                grid.setCell(f + 1, m + 1, field(line, n, f));
-        }
-    }
+        return true;
+    });
     return true;
 }
 
 bool LoadXYHgoc(platform::GridModel& grid, const QString& fileName, int* skipped)
 {
-    aStringList lines;
-    if (!loadLines(lines, fileName))
+    QString text;
+    if (!readText(fileName, &text))
         return false;
-    int bad = 0;
-    std::vector<QStringList> rows;
-    for (const QString& line : lines) {
-        const int n = ColumnCount(line);
-        if (n <= 2) {
-            if (!line.trimmed().isEmpty())
-                ++bad;
-            continue;
-        }
-        QStringList r{field(line, n, 0), field(line, n, 1), field(line, n, 2)};
-        if (n > 3)
-            r << field(line, n, 3);
-        rows.push_back(r);
-    }
+    int bad = 0, rows = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        if (ColumnCount(line) > 2)
+            ++rows;
+        else if (!line.trimmed().isEmpty())
+            ++bad;
+    });
     for (int r = 1; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.columnCount(); ++c)
             grid.setCell(c, r, QString());
-    grid.setRowCount(std::max<int>(2, int(rows.size()) + 1));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        grid.setCell(0, i + 1, QString::number(i + 1));
-        for (int c = 0; c < rows[i].size(); ++c)
-            grid.setCell(c + 1, i + 1, rows[i][c]);
-    }
+    grid.setRowCount(std::max(2, rows + 1));
+    int i = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        const int n = ColumnCount(line);
+        if (n <= 2)
+            return;
+        ++i;
+        grid.setCell(0, i, QString::number(i));
+        for (int f = 0; f < 4 && f < n; ++f)
+            grid.setCell(f + 1, i, field(line, n, f));
+    });
     grid.setModified(false);
     if (skipped)
         *skipped = bad;

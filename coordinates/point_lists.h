@@ -22,8 +22,11 @@ void SetResultGridLayout(platform::GridModel& grid);
 int ControlPointClass(const QString& description);
 
 // Reads `fileName` into `grid` (the caller clears it first): the rows of the
-// old list go, the grid takes exactly the file's rows. False when the file
-// does not exist. A file that cannot be read raises platform::Failure.
+// old list go, the grid takes a row for each of the file's lines. A file
+// flooded with lines without a point (empty, or one word: more than a
+// thousand of them, and more than the lines with one) gets rows only for its
+// lines with a point, each with its line's number in "TT". False when the
+// file does not exist. A file that cannot be read raises platform::Failure.
 bool LoadFiletoado(platform::GridModel& grid, const QString& fileName);
 
 // Known points (name, X, Y, optional H; commas separate too) into rows 1 on;

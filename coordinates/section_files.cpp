@@ -7,6 +7,7 @@
 #include "common/names.h"
 #include "coordinates/file_table.h"
 #include "coordinates/project_files.h"
+#include "coordinates/text_lines.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -28,18 +31,20 @@ namespace {
 
 // One line split into fields. The program's own tagged files split a line
 // that holds a TAB on TABs (so an empty cell keeps its place, trailing empty
-// fields dropped); any other line by the column rule.
+// fields dropped); any other line by the column rule. Made for a line as it
+// is read, not kept: `text` is a view of the file's text.
 struct Fields {
-    QString text;
+    QStringView text;
     QStringList f;
     bool tabbed = false;
     ColumnLayout layout;
 
-    Fields(const QString& line, bool ownFormat) : text(line)
+    Fields(QStringView line, bool ownFormat) : text(line)
     {
         tabbed = ownFormat && line.contains(QLatin1Char('\t'));
         if (tabbed) {
-            f = line.split(QLatin1Char('\t'));
+            for (QStringView cell : line.split(QLatin1Char('\t')))
+                f << cell.toString();
             while (!f.isEmpty() && f.back().trimmed().isEmpty())
                 f.removeLast();
         } else {
@@ -86,18 +91,35 @@ bool isZero(const QString& t)
 
 QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
 
-// The lines of `file`, read as the file the readers are reading; false when
-// it does not exist.
-bool readLines(const QString& file, QStringList* lines, platform::TextEncoding* encoding = nullptr)
+// The lines of `file`, decoded as the text list decodes it, as views of its
+// text: a file of many short lines costs its text and four bytes a line.
+// False when it does not exist.
+bool readLines(const QString& file, TextLines* lines, platform::TextEncoding* encoding = nullptr)
 {
     if (!QFileInfo(file).isFile())
         return false;
-    aStringList list;
-    LoadLoggedFile(list, file);
-    *lines = list;
+    SetLogFileName(file);
+    QByteArray bytes;
+    QString error;
+    if (!platform::readFile(file, &bytes, &error))
+        platform::fail(QStringLiteral("Không đọc được tệp: ") + file + QStringLiteral(" (") + error + QLatin1Char(')'));
+    platform::DecodedText text = platform::decodeText(bytes);
+    bytes = QByteArray();
+    if (text.text.size() > TextLines::kMaxSize)
+        platform::fail(stakeReadFailureText(file));
     if (encoding)
-        *encoding = list.Encoding();
+        *encoding = text.encoding;
+    *lines = TextLines(std::move(text.text));
     return true;
+}
+
+// The lines with two fields or more: the rows a stake grid may take.
+int linesOfTwoFields(const TextLines& lines, bool ownFormat)
+{
+    int n = 0;
+    for (int k = 0; k < lines.size(); ++k)
+        n += Fields(lines[k], ownFormat).count() >= 2;
+    return n;
 }
 
 void ensureRows(GridModel& g, int rows)
@@ -266,7 +288,7 @@ QString missingCurveFieldsText(int lines, const QString& file)
 int LoadFileTDTN(TStakeGrids& page, const QString& file)
 {
     return guarded(page, file, [&] {
-        QStringList lines;
+        TextLines lines{QString()};
         if (!readLines(file, &lines, &page.encoding))
             return 0;
         // The curves are this file's own: a file without curve lines has
@@ -278,13 +300,14 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         const bool twoSide = page.kind == ProjectKind::TwoSideStakes || E == QLatin1String(".OPEX");
         layoutFor(page, section, twoSide);
         GridModel& g = page.GridTracdoc;
-        g.setRowCount(std::max<int>(2, int(lines.size()) + 1));
+        // Room for the lines that may fill a row, not for the file's every line.
+        g.setRowCount(std::max(2, linesOfTwoFields(lines, true) + 1));
         StakeColumns columns(g);
         TStakeList& list = StakeSectionList();
         int s = 0, i = 0, j = 0, missing = 0, lineNumber = 0;
-        for (const QString& line : lines) {
+        for (int k = 0; k < lines.size(); ++k) {
             ++lineNumber;
-            Fields f(line, true);
+            Fields f(lines[k], true);
             if (f.count() < 2)
                 continue;
             const QString w = f.word();
@@ -437,23 +460,21 @@ void SaveFileTDTN(TStakeGrids& page, const QString& file)
 int LoadFilePDF(TStakeGrids& page, const QString& file)
 {
     return guarded(page, file, [&] {
-        QStringList lines;
+        TextLines lines{QString()};
         if (!readLines(file, &lines))
             return 0;
-        const int total = int(lines.size());
-        std::vector<Fields> f;
-        f.reserve(lines.size());
-        for (const QString& l : lines)
-            f.emplace_back(l, false);
+        const int total = lines.size();
+        // Each line's fields are made as the line is read.
+        const auto fieldsAt = [&](int k) { return Fields(lines[k], false); };
         int h = -1, N = 0;
         for (int k = 0; k < total; ++k)
-            if (f[size_t(k)].count() == 1) {
+            if (const Fields fk = fieldsAt(k); fk.count() == 1) {
                 h = k;
                 // A count at or below 0 reads no stake; one beyond any int is a
                 // bad cell, never a wrapped number.
-                const double n = std::trunc(numberOf(f[size_t(k)].at(0)));
+                const double n = std::trunc(numberOf(fk.at(0)));
                 if (n > double(std::numeric_limits<int>::max()))
-                    badCell(k + 1, 1, QStringLiteral("số cọc"), f[size_t(k)].at(0),
+                    badCell(k + 1, 1, QStringLiteral("số cọc"), fk.at(0),
                             QStringLiteral("0 đến %1").arg(std::numeric_limits<int>::max()));
                 N = n > 0 ? int(n) : 0;
                 break;
@@ -471,7 +492,7 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
             StakeColumns columns(g);
             using namespace stakecol;
             for (int p = 1; p <= N; ++p) {
-                const Fields& s = f[size_t(h + p)];
+                const Fields s = fieldsAt(h + p);
                 g.setCell(0, p, QStringLiteral("  ") + QString::number(p));
                 setIf(columns, Name, p, s, 0, s.at(0));
                 setIf(columns, Chainage, p, s, 1, s.at(1));
@@ -501,13 +522,14 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
                 }
             }
             const int m = h + N + 1;
-            if (m < total && f[size_t(m)].count() == 1 && numberOf(f[size_t(m)].at(0)) > 0) {
+            if (m < total && fieldsAt(m).count() == 1 && numberOf(fieldsAt(m).at(0)) > 0) {
                 StakeCurveList().clear();
                 for (int k = m + 1; k < total; ++k) {
-                    if (f[size_t(k)].count() < 6)
+                    const Fields fk = fieldsAt(k);
+                    if (fk.count() < 6)
                         continue;
                     CurveInput c;
-                    if (curveOf(f[size_t(k)], 0, k + 1, &c))
+                    if (curveOf(fk, 0, k + 1, &c))
                         ++missing;
                     PlaceCurve(g, c, range);
                 }
@@ -523,17 +545,15 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
 void LoadFileDCF(TStakeGrids& page, const QString& file)
 {
     guarded(page, file, [&] {
-        QStringList lines;
+        TextLines lines{QString()};
         if (!readLines(file, &lines))
             return 0;
-        const int N = int(lines.size());
-        std::vector<int> n(static_cast<size_t>(N));
-        std::vector<Fields> f;
-        f.reserve(size_t(N));
-        for (int k = 0; k < N; ++k) {
-            f.emplace_back(lines[k], false);
-            n[size_t(k)] = f.back().count();
-        }
+        const int N = lines.size();
+        // Each line's field count (past 255 it counts as 255: only 0, 1 and
+        // more are asked), its fields made again where a line is read.
+        std::vector<uint8_t> n(static_cast<size_t>(N));
+        for (int k = 0; k < N; ++k)
+            n[size_t(k)] = uint8_t(std::min(255, Fields(lines[k], false).count()));
         GridModel& g = page.GridTracdoc;
         const Headings headings(g);
         const int cName = headings.of(stakecol::Name), cLT = headings.of(stakecol::Chainage);
@@ -547,7 +567,7 @@ void LoadFileDCF(TStakeGrids& page, const QString& file)
                                     n[size_t(i - 1)] > 1;
             if (nameLine) {
                 s = 0;
-                const QString name = f[size_t(i)].at(0).trimmed();
+                const QString name = Fields(lines[i], false).at(0).trimmed();
                 for (int r = std::max(1, nextSearch); cName > 0 && r < g.rowCount(); ++r) {
                     if (g.cell(cName, r).trimmed().compare(name, Qt::CaseInsensitive) != 0)
                         continue;
@@ -571,7 +591,7 @@ void LoadFileDCF(TStakeGrids& page, const QString& file)
                 GridModel& e = left ? page.TNTGrid : page.TNPGrid;
                 const int k = left ? ++counterL : ++counterR;
                 ensureRows(e, k + 1);
-                const Fields& p = f[size_t(i)];
+                const Fields p(lines[i], false);
                 e.setRowCells(k, {QString::number(k), p.at(0), p.at(1), p.rest(2)});
                 if (s >= 1) {
                     while (int(list.size()) <= s)
@@ -619,7 +639,7 @@ int LoadFileTDTold(TStakeGrids& page, const QString& file)
 void LoadFileNTD(TStakeGrids& page, const QString& file)
 {
     guarded(page, file, [&] {
-        QStringList lines;
+        TextLines lines{QString()};
         if (!readLines(file, &lines))
             return 0;
         GridModel& g = page.GridTracdoc;
@@ -635,7 +655,8 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
                 codeNC = c.at(4).toUpper();
             }
         }
-        g.setRowCount(std::max<int>(2, int(lines.size()) + 1));
+        // Room for the lines that may fill a row, not for the file's every line.
+        g.setRowCount(std::max(2, linesOfTwoFields(lines, false) + 1));
         TStakeList& list = StakeSectionList();
         using namespace stakecol;
         const Headings headings(g);
@@ -654,9 +675,9 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
         int s = 0, i = 0, j = 0, lineIndex = -1;
         double prevL = 0, prevR = 0;
         const double piRounded = platform::roundHalfEven(std::numbers::pi, 10);
-        for (const QString& line : lines) {
+        for (int k = 0; k < lines.size(); ++k) {
             ++lineIndex;
-            Fields f(line, false);
+            Fields f(lines[k], false);
             if (f.count() < 2)
                 continue;
             const QString w = f.word();

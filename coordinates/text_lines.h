@@ -22,7 +22,10 @@ public:
     explicit TextLines(QString text) : text_(std::move(text))
     {
         const QStringView t(text_);
-        starts_.reserve(size_t(t.count(u'\n') + t.count(u'\r') + 1));
+        // Counted first: room for exactly the lines (a CR LF is one break).
+        size_t lines = 0;
+        platform::forEachLine(t, [&](int, QStringView) { ++lines; });
+        starts_.reserve(lines);
         platform::forEachLine(t, [&](int, QStringView line) { starts_.push_back(uint32_t(line.data() - t.data())); });
     }
     int size() const { return int(starts_.size()); }

@@ -48,7 +48,7 @@ bool sane(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
 
 // Point lines of four or more columns; station lines of two or three. A point
 // whose numbers no instrument field can hold is left out.
-Loaded loadPoints(const QStringList& text)
+Loaded loadPoints(const FileLines& text)
 {
     Loaded l;
     for (int i = 0; i < text.size(); ++i) {
@@ -293,7 +293,7 @@ Walk walk(const Loaded& l, double ht, ExportRandom& random)
 
 bool loadFile(const QString& pointFile, Loaded* l)
 {
-    QStringList text;
+    FileLines text;
     if (!readLines(pointFile, &text))
         return false;
     *l = loadPoints(text);

@@ -16,20 +16,15 @@ namespace coordinates::field {
 
 namespace detail {
 
-bool readLines(const QString& path, QStringList* lines)
+bool readLines(const QString& path, FileLines* lines)
 {
     if (!QFileInfo(path).isFile())
         return false;
     platform::DecodedText text;
     QString error;
-    if (!platform::readTextFile(path, &text, &error))
+    if (!platform::readTextFile(path, &text, &error) || text.text.size() > TextLines::kMaxSize)
         platform::fail(QStringLiteral("Không đọc được tệp: ") + path + QStringLiteral(" (") + error + QStringLiteral(")"));
-    QString t = text.text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    *lines = t.split(QLatin1Char('\n'));
-    if (!lines->isEmpty() && lines->last().isEmpty())
-        lines->removeLast();
+    *lines = FileLines(std::move(text.text));
     return true;
 }
 
@@ -108,7 +103,7 @@ QStringList sideFileRows(const QString& fieldFile, bool numbers, int* incomplete
     QString side = StripPathExt(fieldFile) + QStringLiteral(".csv");
     if (!QFileInfo(side).isFile())
         side = StripPathExt(fieldFile) + QStringLiteral(".tdg");
-    QStringList lines;
+    FileLines lines;
     if (!readLines(side, &lines) || lines.size() <= 1)
         return {};
     QStringList rows;

@@ -3,15 +3,50 @@
 // file, the stop at a bad record, the known-point side file and number texts.
 
 #include "coordinates/field/field_files.h"
+#include "coordinates/text_lines.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace coordinates::field::detail {
 
+// A file's lines, each made as a string when asked: the file's text and four
+// bytes a line are kept, not a string of its own for each line, so a file
+// flooded with empty lines costs little more than its text.
+class FileLines {
+public:
+    FileLines() : lines_(QString()) {}
+    explicit FileLines(QString text) : lines_(std::move(text)) {}
+    int size() const { return lines_.size(); }
+    bool isEmpty() const { return lines_.size() == 0; }
+    QString operator[](int i) const { return lines_[i].toString(); }
+    QStringView view(int i) const { return lines_[i]; }
+
+    class const_iterator {
+    public:
+        const_iterator(const FileLines* lines, int i) : lines_(lines), i_(i) {}
+        QString operator*() const { return (*lines_)[i_]; }
+        const_iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+    private:
+        const FileLines* lines_;
+        int i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    TextLines lines_;
+};
+
 // The file's lines (reading rule of the text encodings); false when the file
 // does not exist. A file that cannot be read raises platform::Failure.
-bool readLines(const QString& path, QStringList* lines);
+bool readLines(const QString& path, FileLines* lines);
 
 // Stops the read at line `lineIndex` (0-based) of `file`: the input-error
 // window shows the file at that line with "Tệp : <file>, dòng <n>: <reason>".

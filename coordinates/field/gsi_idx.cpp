@@ -104,7 +104,7 @@ struct Pending {
 Conversion ConvertGSI(const QString& path)
 {
     Conversion c = begin(path);
-    QStringList lines;
+    FileLines lines;
     if (!readLines(path, &lines))
         return {};
     if (lines.isEmpty()) {
@@ -223,7 +223,7 @@ Conversion ConvertGSI(const QString& path)
 Conversion ConvertIDX(const QString& path)
 {
     Conversion c = begin(path);
-    QStringList lines;
+    FileLines lines;
     if (!readLines(path, &lines))
         return {};
     const QStringList side = sideFileRows(path, false, &c.incomplete);

@@ -42,7 +42,7 @@ QString sdrAngle(const QString& file, int line, const QString& text, const QStri
 Conversion ConvertSDR33(const QString& path)
 {
     Conversion c = begin(path);
-    QStringList lines;
+    FileLines lines;
     if (!readLines(path, &lines))
         return {};
     QStringList known = sideFileRows(path, true, &c.incomplete);
@@ -146,7 +146,7 @@ Conversion ConvertSDR33(const QString& path)
 Conversion ConvertRAW(const QString& path)
 {
     Conversion c = begin(path);
-    QStringList lines;
+    FileLines lines;
     if (!readLines(path, &lines))
         return {};
     QStringList known, rows{kHeader};

@@ -301,7 +301,7 @@ bool isTextRecord(const QString& line)
 Conversion ConvertGTS(const QString& path)
 {
     Conversion c = begin(path);
-    QStringList lines;
+    FileLines lines;
     if (!readLines(path, &lines))
         return {};
     // One line with text in it is a stream, whatever blank lines follow.
@@ -318,8 +318,10 @@ Conversion ConvertGTS(const QString& path)
             if (ColumnCount(line) > 1 && isTextRecord(line))
                 break;
         }
-    if (!stream)
+    if (!stream) {
+        lines = FileLines(); // read again there: not held twice
         return ConvertGPT(path);
+    }
 
     const QStringList side = sideFileRows(path, false, &c.incomplete);
     Stream s;
@@ -357,7 +359,7 @@ Conversion ConvertGTS(const QString& path)
 Conversion ConvertGPT(const QString& path)
 {
     Conversion c = begin(path);
-    QStringList lines;
+    FileLines lines;
     if (!readLines(path, &lines))
         return {};
     const bool top = PathExt(path).toUpper() == QLatin1String(".TOP");

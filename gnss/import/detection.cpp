@@ -209,7 +209,7 @@ TDetection DetectReportPackage(const QString& folder, TReportFiles& files)
     }
     const QStringList& names = files.names();
     // A report of the three extensions that can still be read.
-    auto report = [&](const QString& name) -> std::shared_ptr<const aStringList> {
+    auto report = [&](const QString& name) -> std::shared_ptr<const TReportText> {
         if (!candidate(name))
             return nullptr;
         SetLogFileName(name);
@@ -223,8 +223,8 @@ TDetection DetectReportPackage(const QString& folder, TReportFiles& files)
         if (!list)
             continue;
         const int count = list->Count();
-        for (const QString& line : *list) {
-            const QString t = line.trimmed();
+        for (int m = 0; m < count; ++m) {
+            const QString t = list->line(m).trimmed().toString();
             int test = passes(t, count, 1);
             if (test == 0)
                 continue;
@@ -257,8 +257,8 @@ TDetection DetectReportPackage(const QString& folder, TReportFiles& files)
             if (!list)
                 continue;
             QString address;
-            for (const QString& line : *list)
-                if (trimbleStyleSheet(line.trimmed(), &address))
+            for (int m = 0; m < list->Count(); ++m)
+                if (trimbleStyleSheet(list->line(m).trimmed().toString(), &address))
                     break;
             if (address.isEmpty())
                 continue;
@@ -293,8 +293,8 @@ TDetection GetLoaiPMFile(const QString& fileName, const QString& ext)
             return d;
         }
         SetLogFileName(fileName);
-        for (const QString& line : *list) {
-            const QString t = line.trimmed();
+        for (int m = 0; m < list->Count(); ++m) {
+            const QString t = list->line(m).trimmed().toString();
             if (t.toUpper() == QLatin1String("VECTORS LIST")) {
                 d.tag = QStringLiteral("SOUTH");
                 d.Efolder = folder;
@@ -332,8 +332,8 @@ bool IsPackageReport(const QString& path)
     const auto list = one.load(path);
     if (!list)
         return false;
-    for (const QString& line : *list)
-        if (passes(line.trimmed(), list->Count(), 1) != 0)
+    for (int m = 0; m < list->Count(); ++m)
+        if (passes(list->line(m).trimmed().toString(), list->Count(), 1) != 0)
             return true;
     return false;
 }

@@ -21,8 +21,8 @@ bool qualifies(TReportFiles& files, const QString& name)
     SetLogFileName(name);
     const auto list = files.load(name);
     if (list)
-        for (const QString& l : *list)
-            if (l.trimmed().toUpper() == QLatin1String("COMPASS SOLUTION OF BASELINE"))
+        for (int m = 0; m < list->Count(); ++m)
+            if (list->line(m).trimmed().toString().toUpper() == QLatin1String("COMPASS SOLUTION OF BASELINE"))
                 return true;
     return false;
 }
@@ -91,7 +91,7 @@ void DocKLCOPM(TReaderContext& ctx, TGnssResults& r)
         if (!loaded)
             continue;
         SetLogFileName(file);
-        const TReportLines L(*loaded, file);
+        const TReportLines L(loaded, file);
         double from[3] = {0, 0, 0}, to[3] = {0, 0, 0}, hFrom = 0, hTo = 0;
         QString t1, t2, ratio, rms;
         bool fixed = false;

@@ -47,7 +47,7 @@ void DocKLGPSV(TReaderContext& ctx, TGnssResults& r)
     const auto list = ctx.files.load(file);
     if (!list)
         return;
-    const TReportLines L(*list, file);
+    const TReportLines L(list, file);
     // Columns count from 1 in this report's rules.
     auto col = [&](int m, int k) { return L.col(m, k - 1).trimmed(); };
     QStringList record;
@@ -134,7 +134,7 @@ void DocKLGPSV(TReaderContext& ctx, TGnssResults& r)
     if (QFileInfo(network).isFile()) {
         SetLogFileName(network);
         if (const auto g = ctx.files.load(network)) {
-            const TReportLines G(*g, network);
+            const TReportLines G(g, network);
             for (int m = 0; m < G.Count(); ++m)
                 if (G.columnsDC(m) == 2) {
                     const double v = strictNumber(network, m, G.colDC(m, 1));
@@ -196,7 +196,7 @@ QString projectFolder(TReaderContext& ctx)
     const auto list = file.isEmpty() ? nullptr : ctx.files.load(file);
     if (!list)
         return {};
-    const TReportLines L(*list, file);
+    const TReportLines L(list, file);
     for (int m = 0; m < L.Count(); ++m)
         if (L.columns(m) >= 3 && L.col(m, 0) == QLatin1String("Project") && L.col(m, 1) == QLatin1String("Directory")) {
             QString path = L.line(m).trimmed();
@@ -233,8 +233,7 @@ QString findFile(TReaderContext& ctx, const QString& name, const QString& second
 TReportLines load(TReaderContext& ctx, const QString& file)
 {
     SetLogFileName(file);
-    const auto list = ctx.files.load(file);
-    return TReportLines(list ? QStringList(*list) : QStringList(), file);
+    return TReportLines(ctx.files.load(file), file);
 }
 
 // Columns count from 1 in these files' rules; a missing column reads empty.

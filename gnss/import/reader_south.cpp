@@ -121,10 +121,9 @@ TReportLines reportOf(TReaderContext& ctx)
 {
     const QString file = ctx.o.FileName.trimmed();
     if (file.isEmpty() || !QFileInfo(file).isFile())
-        return TReportLines({}, file);
+        return TReportLines(nullptr, file);
     SetLogFileName(file);
-    const auto list = ctx.files.load(file);
-    return TReportLines(list ? QStringList(*list) : QStringList(), file);
+    return TReportLines(ctx.files.load(file), file);
 }
 
 } // namespace

@@ -35,8 +35,8 @@ bool holdsLine(TReportFiles& files, const QString& name, const QString& wanted)
     const auto list = files.load(name);
     if (!list)
         return false;
-    for (const QString& l : *list)
-        if (l.trimmed() == wanted)
+    for (int m = 0; m < list->Count(); ++m)
+        if (list->line(m).trimmed() == wanted)
             return true;
     return false;
 }
@@ -241,7 +241,7 @@ void DocKLTBC(TReaderContext& ctx, TGnssResults& r)
         const auto loaded = ctx.files.load(file);
         if (!loaded || loaded->isEmpty())
             continue;
-        const TReportLines L(*loaded, file);
+        const TReportLines L(loaded, file);
         const int C = L.Count();
         auto cell = [&](int valueLine, int col, const QString& field, bool comma) {
             const QString text = L.col(valueLine, col);

@@ -76,8 +76,8 @@ QString FindTgoNetworkReport(TReaderContext& ctx)
         SetLogFileName(name);
         const auto list = ctx.files.load(name);
         if (list)
-            for (const QString& l : *list)
-                if (l.trimmed() == QLatin1String("<TITLE>Network Adjustment Report</TITLE>"))
+            for (int m = 0; m < list->Count(); ++m)
+                if (list->line(m).trimmed() == QLatin1String("<TITLE>Network Adjustment Report</TITLE>"))
                     return name;
     }
     return {};

@@ -1,6 +1,8 @@
 #include "gnss/import/report_files.h"
 
+#include "common/list_text.h"
 #include "platform/core/errors.h"
+#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +27,34 @@ QString UpperExtension(const QString& path)
     return dot < 0 ? QString() : name.mid(dot).toUpper();
 }
 
+TReportText::TReportText(QString text) : text_(std::move(text))
+{
+    const QStringView t(text_);
+    qsizetype breaks = 0;
+    for (const QChar c : t)
+        breaks += c == u'\n' || c == u'\r';
+    starts_.reserve(size_t(breaks + 1));
+    platform::forEachLine(t, [&](int, QStringView line) {
+        starts_.push_back(uint32_t(line.data() - t.data()));
+        characters_ += line.size();
+    });
+}
+
+QStringView TReportText::line(int m) const
+{
+    // A line ends before the break in front of the next line's start (or
+    // before the text's final break); a break is CR LF, LF or CR.
+    const QStringView t(text_);
+    const qsizetype start = starts_[size_t(m)];
+    qsizetype end = size_t(m) + 1 < starts_.size() ? qsizetype(starts_[size_t(m) + 1]) : t.size();
+    if (end > start && (t[end - 1] == u'\n' || t[end - 1] == u'\r')) {
+        --end;
+        if (end > start && t[end] == u'\n' && t[end - 1] == u'\r')
+            --end;
+    }
+    return t.sliced(start, end - start);
+}
+
 TReportFiles::TReportFiles(QString folder) : folder_(std::move(folder)) {}
 
 const QStringList& TReportFiles::names() { return names(QStringLiteral("*.*")); }
@@ -41,23 +71,22 @@ const QStringList& TReportFiles::names(const QString& mask)
     return it->second;
 }
 
-std::shared_ptr<const aStringList> TReportFiles::load(const QString& path)
+std::shared_ptr<const TReportText> TReportFiles::load(const QString& path)
 {
     auto it = loaded_.find(path);
     if (it != loaded_.end())
         return it->second;
     if (!QFileInfo(path).isFile())
         return nullptr;
-    auto lines = std::make_shared<aStringList>();
+    QString text;
     try {
-        if (!lines->LoadFromFile(path))
+        if (!LoadListText(path, &text) || text.size() > TReportText::kMaxSize)
             return nullptr;
     } catch (const platform::Failure&) {
         return nullptr;
     }
-    qint64 size = 0;
-    for (const QString& l : *lines)
-        size += l.size();
+    auto lines = std::make_shared<const TReportText>(std::move(text));
+    const qint64 size = lines->characters();
     if (loadedBytes_ + size > kCacheCharacters && !loaded_.empty())
         clear();
     loadedBytes_ += size;

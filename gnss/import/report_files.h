@@ -11,10 +11,35 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace gnss_import {
+
+// A report file's text and where each of its lines starts, its lines those a
+// loaded aStringList holds (platform::forEachLine's cut). The lines are views
+// of the text, so a file of many short lines costs its text and four bytes a
+// line, not a string of its own for each.
+class TReportText {
+public:
+    // The longest text whose lines' starts fit their places.
+    static constexpr qsizetype kMaxSize = qsizetype(UINT32_MAX);
+
+    explicit TReportText(QString text);
+    int Count() const { return int(starts_.size()); }
+    bool isEmpty() const { return starts_.empty(); }
+    // Line m, 0 <= m < Count().
+    QStringView line(int m) const;
+    // The characters of all lines, their breaks left out.
+    qsizetype characters() const { return characters_; }
+
+private:
+    QString text_;
+    std::vector<uint32_t> starts_;
+    qsizetype characters_ = 0;
+};
 
 // The folder listings are the program's one pair (common/names.h): a folder's
 // own files, sorted without regard to case, before its subfolders'.
@@ -33,9 +58,9 @@ public:
     const QStringList& names();
     // The files of another mask, listed once per mask.
     const QStringList& names(const QString& mask);
-    // The lines of `path`, loaded on first use; null when the file is gone or
-    // cannot be read.
-    std::shared_ptr<const aStringList> load(const QString& path);
+    // The lines of `path` as a loaded aStringList would hold them, loaded on
+    // first use; null when the file is gone or cannot be read.
+    std::shared_ptr<const TReportText> load(const QString& path);
     // Forgets every loaded file (lists handed out stay with their holders).
     void clear();
     // Every file loaded since this list was made, in the order first loaded
@@ -45,7 +70,7 @@ public:
 private:
     QString folder_;
     std::map<QString, QStringList> lists_;
-    std::map<QString, std::shared_ptr<const aStringList>> loaded_;
+    std::map<QString, std::shared_ptr<const TReportText>> loaded_;
     qint64 loadedBytes_ = 0;
     QStringList loadedOrder_;
 };

@@ -8,8 +8,7 @@ const ColumnLayout& TReportLines::layout(int m, ColumnRule rule) const
 {
     const int i = rule == ColumnRule::DC ? 1 : 0;
     if (cachedLine_[i] != m) {
-        const QString l = line(m);
-        ComputeColumns(l, rule, cache_[i]);
+        ComputeColumns(view(m), rule, cache_[i]);
         cachedLine_[i] = m;
     }
     return cache_[i];
@@ -22,7 +21,7 @@ QString TReportLines::column(int m, int k, ColumnRule rule) const
     const ColumnLayout& l = layout(m, rule);
     if (k < 0 || k > l.lastIndex())
         return {};
-    return l.column(lines_[m], k).toString();
+    return l.column(view(m), k).toString();
 }
 
 QString TReportLines::last(int m) const
@@ -30,7 +29,7 @@ QString TReportLines::last(int m) const
     if (m < 0 || m >= Count())
         return {};
     const ColumnLayout& l = layout(m, ColumnRule::Normal);
-    return l.column(lines_[m], l.lastIndex()).toString();
+    return l.column(view(m), l.lastIndex()).toString();
 }
 
 QString TReportLines::lastDC(int m) const
@@ -38,7 +37,7 @@ QString TReportLines::lastDC(int m) const
     if (m < 0 || m >= Count())
         return {};
     const ColumnLayout& l = layout(m, ColumnRule::DC);
-    return l.column(lines_[m], l.lastIndex()).toString();
+    return l.column(view(m), l.lastIndex()).toString();
 }
 
 QString TReportLines::tail(int m, int k) const
@@ -48,14 +47,13 @@ QString TReportLines::tail(int m, int k) const
     const ColumnLayout& l = layout(m, ColumnRule::Normal);
     if (k < 0 || k > l.lastIndex())
         return {};
-    return l.tail(lines_[m], k).toString();
+    return l.tail(view(m), k).toString();
 }
 
 TReportLines LinesOf(TReportFiles& files, const QString& name)
 {
     SetLogFileName(name);
-    const auto list = files.load(name);
-    return TReportLines(list ? QStringList(*list) : QStringList(), name);
+    return TReportLines(files.load(name), name);
 }
 
 bool IsHtmlReport(const QString& name)

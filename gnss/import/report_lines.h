@@ -9,15 +9,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace gnss_import {
 
 class TReportLines {
 public:
-    TReportLines(QStringList lines, QString file) : lines_(std::move(lines)), file_(std::move(file)) {}
+    // The lines of a loaded report (none for a null one).
+    TReportLines(std::shared_ptr<const TReportText> text, QString file)
+        : text_(std::move(text)), file_(std::move(file))
+    {
+    }
 
     const QString& file() const { return file_; }
-    int Count() const { return int(lines_.size()); }
-    QString line(int m) const { return m >= 0 && m < Count() ? lines_[m] : QString(); }
+    int Count() const { return text_ ? text_->Count() : 0; }
+    QString line(int m) const { return view(m).toString(); }
     QString trimmed(int m) const { return line(m).trimmed(); }
 
     // NumberOfColumn / NumberOfColumnDC.
@@ -37,10 +43,11 @@ public:
     QString tail(int m, int k) const;
 
 private:
+    QStringView view(int m) const { return m >= 0 && m < Count() ? text_->line(m) : QStringView(); }
     const ColumnLayout& layout(int m, ColumnRule rule) const;
     QString column(int m, int k, ColumnRule rule) const;
 
-    QStringList lines_;
+    std::shared_ptr<const TReportText> text_;
     QString file_;
     mutable int cachedLine_[2] = {-1, -1};
     mutable ColumnLayout cache_[2];

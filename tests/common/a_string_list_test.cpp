@@ -1,4 +1,5 @@
 #include "common/a_string_list.h"
+#include "common/list_text.h"
 #include "common/column_rules.h"
 #include "common/input_error_window.h"
 #include "platform/core/dialogs.h"
@@ -6,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/progress.h"
+#include "platform/core/text_lines.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -803,4 +805,60 @@ TEST(AStringList, BigFilesReadInBlocksAsWhole)
     QByteArray back;
     ASSERT_TRUE(platform::readFile(path, &back));
     EXPECT_TRUE(back == utf8);
+}
+
+TEST(AStringList, ListTextCutsIntoTheLinesALoadHolds)
+{
+    // Random files as above, with every byte-order mark and under each code
+    // page setting, named as text and as ".DXF", and one over the size a
+    // load reads in blocks: the list text's lines are the loaded list's.
+    QTemporaryDir dir;
+    uint32_t seed = 1234;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    const QByteArray pieces[] = {"a", "Z", "7", " ", ".", "\r", "\n", "\r\n", "\xCC", "\xEC", "\xD2", "\xDE", "\xF2",
+                                 "\xC3", "\xF4", "\xD0", "\x80", "\xFF", "\x00", "\xE1\xBB\x91", "\xC3\xA9", "\xEF\xBB\xBF"};
+    const QByteArray marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    auto same = [&](const QString& path) {
+        aStringList list;
+        ASSERT_TRUE(list.LoadFromFile(path));
+        QString text;
+        ASSERT_TRUE(LoadListText(path, &text));
+        QStringList got;
+        platform::forEachLine(text, [&](int, QStringView line) { got << line.toString(); });
+        ASSERT_EQ(got.size(), list.Count());
+        for (int k = 0; k < got.size(); ++k)
+            ASSERT_EQ(got[k], list[k]) << k;
+    };
+    const QString saved = platform::legacyCodePage();
+    for (const char* codePage : {"windows-1258", "cp1258", "windows-1252", "no-such-page"}) {
+        platform::setLegacyCodePage(QString::fromLatin1(codePage));
+        for (int file = 0; file < 48; ++file) {
+            QByteArray bytes = marks[file % 4];
+            const bool plain = file % 5 == 0;
+            const int length = file % 12 == 11 ? 20000 : int(next() % 600);
+            const int run = 1 + int(next() % 40);
+            while (bytes.size() < length) {
+                if (next() % unsigned(run) != 0)
+                    bytes += char('a' + next() % 26);
+                else
+                    bytes += plain ? pieces[next() % 8] : pieces[next() % std::size(pieces)];
+            }
+            for (const char* name : {"random.txt", "random.DXF"}) {
+                SCOPED_TRACE(std::string(codePage) + " file " + std::to_string(file) + " " + name);
+                const QString path = dir.filePath(QString::fromLatin1(name));
+                ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+                same(path);
+            }
+        }
+        for (const QByteArray& empty : {QByteArray(), QByteArray("\n"), QByteArray("\r\n\r"), QByteArray("a\n\n")}) {
+            ASSERT_TRUE(platform::writeFileAtomically(dir.filePath("edge.txt"), empty));
+            same(dir.filePath("edge.txt"));
+        }
+    }
+    platform::setLegacyCodePage(saved);
+    QByteArray big;
+    while (big.size() < (9 << 20))
+        big += "P" + QByteArray::number(big.size()) + " M\xF4\xEC" "c\r\n\n\r";
+    ASSERT_TRUE(platform::writeFileAtomically(dir.filePath("big.txt"), big));
+    same(dir.filePath("big.txt"));
 }

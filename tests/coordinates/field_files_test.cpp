@@ -3,6 +3,8 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "support/test_paths.h"
+#include "tests/support/process_memory.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -332,6 +334,33 @@ TEST(FieldFilesRaw, FieldsByCommaCodesAndBadRecords)
     for (const char* bad : {"SS,P3,1.300,10.000,12.3000", "SS,P3,1.300,10.000,abc,90.0000,10:00:00,", "CO,Angle Units: Gons"}) {
         EXPECT_THROW(ConvertRAW(d.write(QStringLiteral("b.raw"), QStringList{"CO,x", QString::fromUtf8(bad)})), platform::Abort) << bad;
         EXPECT_EQ(w.line, 2);
+    }
+}
+
+// Each reader's fixture followed by 800,000 empty lines: the conversion is the
+// fixture's, and the read holds little more than the file's text (a string of
+// its own for each line was over 25 times the file).
+TEST(FieldFiles, AFloodOfEmptyLinesAfterTheRecordsCostsLittleMoreThanTheFile)
+{
+    Folder d;
+    for (const char* name : {"job16.gsi", "tram.idx", "topcon.top", "job.sdr", "job.raw"}) {
+        QFile in(testing_support::fixture(QStringLiteral("coordinates/field/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name;
+        const QByteArray plain = in.readAll();
+        QByteArray bytes = plain;
+        if (!bytes.endsWith('\n'))
+            bytes += "\r\n";
+        bytes += QByteArray(800000 * 2, '\n').replace("\n\n", "\r\n");
+        const Conversion want = ConvertFieldFile(d.write(QStringLiteral("plain_") + QString::fromLatin1(name), plain));
+        const QString flooded = d.write(QString::fromLatin1(name), bytes);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        const Conversion got = ConvertFieldFile(flooded);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(bytes.size()), 6.0) << name << ": " << peak / 1048576 << " MB";
+        EXPECT_EQ(got.rows, want.rows) << name;
+        EXPECT_FALSE(got.rows.isEmpty()) << name;
     }
 }
 

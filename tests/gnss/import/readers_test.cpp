@@ -11,6 +11,7 @@
 #include "common/angles.h"
 #include "platform/core/errors.h"
 #include "platform/report/rtf_escape.h"
+#include "support/process_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,31 @@ TEST_F(Reader, SouthReport)
     DocKLGPSSOUTH(*ctx, check);
     EXPECT_EQ(check.ListB1->size(), 10u);
     EXPECT_FALSE(check.ListPointGPS);
+}
+
+TEST_F(Reader, AReportFloodedWithEmptyLinesHoldsAFewTimesItsText)
+{
+    // Two million empty lines after the report: its text and a place for
+    // each line are held, not a string for each, and it reads as before.
+    open("south");
+    const QString path = dir.filePath("network.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(2'000'000, '\n'));
+    }
+    const double mb = QFileInfo(path).size() / 1048576.0;
+    o.FileName = path;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const double before = test_support::statusKb("VmHWM:") / 1024.0;
+    DocBSGPSSOUTH(*ctx, r);
+    const double peak = test_support::statusKb("VmHWM:") / 1024.0 - before;
+    ASSERT_TRUE(r.ListB1);
+    EXPECT_EQ(r.ListB1->size(), 10u);
+    EXPECT_EQ(r.ListPointGPS->size(), 3u);
+    EXPECT_EQ(r.ListB7->size(), 2u);
+    EXPECT_LT(peak / mb, 8) << peak << " MB for a file of " << mb << " MB";
 }
 
 TEST_F(Reader, GpsurveyBaselinesSortedByShift)
