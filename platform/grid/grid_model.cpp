@@ -154,12 +154,12 @@ void GridModel::Row::assign(QStringView t)
         std::copy_n(t.utf16(), t.size(), buf);
         dropText();
         std::copy_n(buf, t.size(), chars());
-        tag_ = uint16_t(t.size());
+        setLength(uint16_t(t.size()));
     } else {
         QString s = t.toString();
         dropText();
         new (store_) QString(std::move(s));
-        tag_ = kLongTag;
+        word_ |= kLong;
     }
     dropStarts();
 }
@@ -173,85 +173,103 @@ void GridModel::Row::assign(const QString& t)
     QString s = t; // t may be this row's own text
     dropText();
     new (store_) QString(std::move(s));
-    tag_ = kLongTag;
+    word_ |= kLong;
     dropStarts();
+}
+
+GridModel::Row::Extra& GridModel::Row::madeExtra() const
+{
+    if (Extra* e = extra())
+        return *e;
+    auto* e = new Extra;
+    e->checks = uint64_t(word_ >> kShift);
+    word_ = reinterpret_cast<uintptr_t>(e) | (word_ & kLong);
+    return *e;
+}
+
+void GridModel::Row::setChecks(uint64_t bits)
+{
+    if (Extra* e = extra())
+        e->checks = bits;
+    else
+        word_ = uintptr_t(bits) << kShift | kBits | (word_ & kLong);
 }
 
 const std::unique_ptr<GridModel::AttrList>& GridModel::Row::attrs() const
 {
     static const std::unique_ptr<AttrList> none;
-    return extra_ ? extra_->attrs : none;
+    const Extra* e = extra();
+    return e ? e->attrs : none;
 }
 
 std::unique_ptr<GridModel::AttrList>& GridModel::Row::attrsSlot()
 {
-    if (!extra_)
-        extra_ = std::make_unique<Extra>();
-    if (uint64_t bits = extra_->checks) {
-        if (!extra_->attrs)
-            extra_->attrs = std::make_unique<AttrList>();
-        AttrList& list = *extra_->attrs;
+    Extra& e = madeExtra();
+    if (uint64_t bits = e.checks) {
+        if (!e.attrs)
+            e.attrs = std::make_unique<AttrList>();
+        AttrList& list = *e.attrs;
         for (; bits; bits &= bits - 1) {
             CellAttributes a;
             a.checkBox = true;
             list.push_back({std::countr_zero(bits), a});
         }
         std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        extra_->checks = 0;
+        e.checks = 0;
     }
-    return extra_->attrs;
+    return e.attrs;
 }
 
 void GridModel::Row::setPlainCheck(int col, bool on)
 {
     if (on) {
-        if (!extra_)
-            extra_ = std::make_unique<Extra>();
-        extra_->checks |= uint64_t(1) << col;
-    } else if (extra_) {
-        extra_->checks &= ~(uint64_t(1) << col);
+        setChecks(checks() | uint64_t(1) << col);
+    } else {
+        setChecks(checks() & ~(uint64_t(1) << col));
         tidy();
     }
 }
 
 void GridModel::Row::dropList()
 {
-    if (extra_) {
-        extra_->attrs.reset();
+    if (Extra* e = extra()) {
+        e->attrs.reset();
         tidy();
     }
 }
 
 void GridModel::Row::insertChecks(int at, int count)
 {
-    if (!extra_ || !extra_->checks || at >= kChecked || count <= 0)
+    const uint64_t bits = checks();
+    if (!bits || at >= kChecked || count <= 0)
         return;
-    const uint64_t bits = extra_->checks;
     uint64_t kept = at == 0 ? 0 : bits & ((uint64_t(1) << at) - 1);
-    bool listed = false;
+    AttrList listed;
     for (uint64_t moved = bits >> at; moved; moved &= moved - 1) {
         const qint64 col = qint64(at) + count + std::countr_zero(moved);
         if (col < kChecked) {
             kept |= uint64_t(1) << col;
         } else {
-            if (!extra_->attrs)
-                extra_->attrs = std::make_unique<AttrList>();
             CellAttributes a;
             a.checkBox = true;
-            extra_->attrs->push_back({int(col), a});
-            listed = true;
+            listed.push_back({int(col), a});
         }
     }
-    extra_->checks = kept;
-    if (listed)
-        std::sort(extra_->attrs->begin(), extra_->attrs->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    setChecks(kept);
+    if (!listed.empty()) {
+        Extra& e = madeExtra();
+        if (!e.attrs)
+            e.attrs = std::make_unique<AttrList>();
+        e.attrs->insert(e.attrs->end(), listed.begin(), listed.end());
+        std::sort(e.attrs->begin(), e.attrs->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    }
 }
 
 uint64_t GridModel::Row::removeChecks(int at, int count)
 {
-    if (!extra_ || !extra_->checks || at >= kChecked || count <= 0)
+    const uint64_t bits = checks();
+    if (!bits || at >= kChecked || count <= 0)
         return 0;
-    const uint64_t bits = extra_->checks;
     const uint64_t low = at == 0 ? 0 : bits & ((uint64_t(1) << at) - 1);
     const uint64_t fromAt = bits >> at;
     uint64_t gone = fromAt;
@@ -260,39 +278,108 @@ uint64_t GridModel::Row::removeChecks(int at, int count)
         gone = fromAt & ((uint64_t(1) << count) - 1);
         high = (fromAt >> count) << at;
     }
-    extra_->checks = low | high;
+    setChecks(low | high);
     tidy();
     return gone;
 }
 
 std::unique_ptr<GridModel::CellStarts>& GridModel::Row::startsSlot() const
 {
-    if (!extra_)
-        extra_ = std::make_unique<Extra>();
-    return extra_->starts;
+    return madeExtra().starts;
 }
 
 void GridModel::Row::tidy() const
 {
-    if (extra_ && !extra_->attrs && !extra_->starts && !extra_->checks)
-        extra_.reset();
+    Extra* e = extra();
+    if (e && !e->attrs && !e->starts) {
+        word_ = uintptr_t(e->checks) << kShift | kBits | (word_ & kLong);
+        delete e;
+    }
 }
 
 void GridModel::Row::dropStarts() const
 {
-    if (extra_) {
-        extra_->starts.reset();
+    if (Extra* e = extra()) {
+        e->starts.reset();
         tidy();
     }
 }
 
 void GridModel::Row::dropAttrs()
 {
-    if (extra_) {
-        extra_->attrs.reset();
-        extra_->checks = 0;
+    if (Extra* e = extra()) {
+        e->attrs.reset();
+        e->checks = 0;
         tidy();
+    } else {
+        word_ &= kBits | kLong;
     }
+}
+
+// ---- The row store
+
+const GridModel::Row& GridModel::RowStore::blank()
+{
+    static const Row none;
+    return none;
+}
+
+void GridModel::RowStore::resize(size_t n)
+{
+    if (n < size_) {
+        // The rows past the end of the last block kept are blank again.
+        const size_t lastChunk = (n + kChunk - 1) / kChunk;
+        if (n % kChunk != 0)
+            if (Chunk* c = chunks_[n / kChunk].get())
+                for (size_t j = n % kChunk; j < kChunk; ++j)
+                    c->rows[j] = Row();
+        chunks_.resize(lastChunk);
+    } else {
+        chunks_.resize((n + kChunk - 1) / kChunk);
+    }
+    size_ = n;
+}
+
+void GridModel::RowStore::move(size_t from, size_t to)
+{
+    Row* src = find(from);
+    if (src && !src->isBlank()) {
+        (*this)[to] = std::move(*src);
+    } else if (Row* dst = find(to); dst && !dst->isBlank()) {
+        *dst = Row();
+    }
+}
+
+void GridModel::RowStore::insertBlank(size_t at, size_t count)
+{
+    const size_t old = size_;
+    resize(old + count);
+    for (size_t i = old; i-- > at;)
+        move(i, i + count);
+}
+
+void GridModel::RowStore::insert(size_t at, std::vector<Row>&& rows)
+{
+    insertBlank(at, rows.size());
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (!rows[k].isBlank())
+            (*this)[at + k] = std::move(rows[k]);
+}
+
+std::vector<GridModel::Row> GridModel::RowStore::erase(size_t at, size_t count, bool keep)
+{
+    std::vector<Row> out;
+    if (keep) {
+        out.resize(count);
+        for (size_t k = 0; k < count; ++k)
+            if (Row* r = find(at + k))
+                out[k] = std::move(*r);
+    }
+    for (size_t i = at + count; i < size_; ++i)
+        move(i, i - count);
+    resize(size_ - count); // blanks the rows left past the end
+
+    return out;
 }
 
 struct GridModel::RemovedColumns {
@@ -330,7 +417,7 @@ GridModel::Row GridModel::Row::clone() const
         r.assign(text());
     if (const auto& a = attrs())
         r.attrsSlot() = std::make_unique<AttrList>(*a);
-    for (uint64_t bits = extra_ ? extra_->checks : 0; bits; bits &= bits - 1)
+    for (uint64_t bits = checks(); bits; bits &= bits - 1)
         r.setPlainCheck(std::countr_zero(bits), true);
     return r;
 }
@@ -406,7 +493,8 @@ QStringView GridModel::cellView(int col, int row) const
 
 void GridModel::setText(int col, int row, const QString& text)
 {
-    putCell(rows_[size_t(row)], col, text);
+    if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
+        putCell(rows_[size_t(row)], col, text);
     notifyCell(col, row);
 }
 
@@ -509,16 +597,14 @@ void GridModel::setRowCells(int row, const QStringList& cells)
             text += clean(cells[c]);
         }
     }
-    rows_[size_t(row)].assign(text);
+    if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
+        rows_[size_t(row)].assign(text);
     notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
 }
 
 void GridModel::clear()
 {
-    for (Row& r : rows_) {
-        r.assign(QStringView());
-        r.dropAttrs();
-    }
+    rows_.forEachHeld([](size_t, Row& r) { r = Row(); });
     structural();
     notify({GridChange::Kind::Reset, 0, 0, {}});
 }
@@ -529,9 +615,9 @@ CellAttributes* GridModel::attrFor(int col, int row, bool create)
 {
     if (!inside(col, row))
         return nullptr;
-    Row& r = rows_[size_t(row)];
-    if (!r.attrs() && !create)
+    if (!create && !std::as_const(rows_)[size_t(row)].attrs())
         return nullptr; // (a plain check box is its caller's to look at)
+    Row& r = rows_[size_t(row)];
     std::unique_ptr<AttrList>& slot = r.attrsSlot();
     if (!slot)
         slot = std::make_unique<AttrList>();
@@ -547,9 +633,9 @@ CellAttributes* GridModel::attrFor(int col, int row, bool create)
 
 void GridModel::dropIfDefault(int col, int row)
 {
-    Row& r = rows_[size_t(row)];
-    if (!r.attrs())
+    if (!std::as_const(rows_)[size_t(row)].attrs())
         return;
+    Row& r = rows_[size_t(row)];
     AttrList& list = *r.attrsSlot();
     auto it = std::find_if(list.begin(), list.end(), [col](const auto& p) { return p.first == col; });
     if (it != list.end() && it->second.isDefault())
@@ -600,9 +686,9 @@ void GridModel::setComment(int col, int row, const QString& comment)
 void GridModel::removeAllComments()
 {
     for (int r = 0; r < rowCount(); ++r) {
-        Row& row = rows_[size_t(r)];
-        if (!row.attrs())
+        if (!std::as_const(rows_)[size_t(r)].attrs())
             continue;
+        Row& row = rows_[size_t(r)];
         AttrList& list = *row.attrsSlot();
         for (auto& p : list)
             p.second.comment.clear();
@@ -650,7 +736,7 @@ void GridModel::addCheckBox(int col, int row, bool state)
 
 void GridModel::removeCheckBox(int col, int row)
 {
-    if (inside(col, row) && rows_[size_t(row)].plainCheck(col)) {
+    if (inside(col, row) && std::as_const(rows_)[size_t(row)].plainCheck(col)) {
         rows_[size_t(row)].setPlainCheck(col, false);
         notifyCell(col, row);
         return;
@@ -684,31 +770,32 @@ void GridModel::doInsertBlankRows(int at, int count)
 {
     // Made in place at the end and turned into position: no list of blank
     // rows beside the grid's own while it grows.
-    const size_t old = rows_.size();
-    rows_.resize(old + size_t(count));
-    if (size_t(at) < old)
-        std::rotate(rows_.begin() + at, rows_.begin() + qsizetype(old), rows_.end());
+    rows_.insertBlank(size_t(at), size_t(count));
     notify({GridChange::Kind::RowsInserted, at, count, {}});
 }
 
 void GridModel::doInsertRows(int at, std::vector<Row>&& rows)
 {
     const int count = int(rows.size());
-    rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    rows_.insert(size_t(at), std::move(rows));
     notify({GridChange::Kind::RowsInserted, at, count, {}});
 }
 
 std::vector<GridModel::Row> GridModel::doRemoveRows(int at, int count)
 {
-    std::vector<Row> removed(std::make_move_iterator(rows_.begin() + at),
-                             std::make_move_iterator(rows_.begin() + at + count));
-    rowsErased(at, count);
+    std::vector<Row> removed = rows_.erase(size_t(at), size_t(count), true);
+    rowsShrunk(at, count);
     return removed;
 }
 
 void GridModel::rowsErased(int at, int count)
 {
-    rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+    rows_.erase(size_t(at), size_t(count), false);
+    rowsShrunk(at, count);
+}
+
+void GridModel::rowsShrunk(int at, int count)
+{
     const int lastRow = std::max(0, rowCount() - 1);
     row_ = std::min(row_, lastRow);
     selection_.top = std::min(selection_.top, lastRow);
@@ -760,7 +847,7 @@ void GridModel::removeRows(int at, int count)
 void GridModel::doInsertColumns(int at, int count)
 {
     const QString seps(count, QChar(kSep));
-    for (Row& r : rows_) {
+    rows_.forEachHeld([&](size_t, Row& r) {
         qsizetype b, e;
         if (!r.text().isEmpty() && cellBounds(r, at, &b, &e)) {
             QString t = r.string();
@@ -772,7 +859,7 @@ void GridModel::doInsertColumns(int at, int count)
                 if (p.first >= at)
                     p.first += count;
         r.insertChecks(at, count);
-    }
+    });
     columns_ += count;
     notify({GridChange::Kind::ColumnsInserted, at, count, {}});
 }
@@ -780,8 +867,7 @@ void GridModel::doInsertColumns(int at, int count)
 GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count, bool keep)
 {
     RemovedColumns removed;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        Row& r = rows_[i];
+    rows_.forEachHeld([&](size_t i, Row& r) {
         RemovedColumns::PerRow out;
         qsizetype b, e;
         if (!r.text().isEmpty() && cellBounds(r, at, &b, &e)) {
@@ -828,7 +914,7 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count, bool kee
         }
         if (keep && (!out.attrs.empty() || std::any_of(out.cells.cbegin(), out.cells.cend(), [](const QString& c) { return !c.isEmpty(); })))
             removed.rows.push_back({i, std::move(out)});
-    }
+    });
     columns_ -= count;
     const int lastCol = std::max(0, columns_ - 1);
     col_ = std::min(col_, lastCol);

@@ -28,6 +28,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <cstring>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -229,29 +230,39 @@ private:
     using AttrList = std::vector<std::pair<int, CellAttributes>>; // sorted by column
     using CellStarts = std::vector<qsizetype>;
     // A row: its text (cells separated by kSep; cells past the end are empty)
-    // and what only some rows have, behind one pointer.
+    // in 48 bytes: a short text in place or a long one as a QString, and one
+    // word that holds the row's plain check boxes as bits, or points to what
+    // only some rows have (attributes, cell starts).
     struct Row {
         // Characters a row holds in place; a longer text is a QString.
         static constexpr qsizetype kInline = 19;
 
-        Row() noexcept = default;
-        ~Row() { dropText(); }
+        Row() noexcept { setLength(0); }
+        ~Row()
+        {
+            dropText();
+            delete extra();
+        }
         Row(Row&& o) noexcept { take(o); }
         Row& operator=(Row&& o) noexcept
         {
             if (this != &o) {
                 dropText();
+                delete extra();
                 take(o);
             }
             return *this;
         }
         Row clone() const;
+        // No text, attributes nor cell starts: what a row the grid never
+        // wrote holds.
+        bool isBlank() const { return word_ == kBits && !isLong() && length() == 0; }
 
         QStringView text() const
         {
-            return isLong() ? QStringView(*longText()) : QStringView(chars(), qsizetype(tag_));
+            return isLong() ? QStringView(*longText()) : QStringView(chars(), length());
         }
-        bool isLong() const { return tag_ == kLongTag; }
+        bool isLong() const { return word_ & kLong; }
         // The long text, null for a row held in place.
         const QString* longText() const { return isLong() ? std::launder(reinterpret_cast<const QString*>(store_)) : nullptr; }
         QString* longText() { return isLong() ? std::launder(reinterpret_cast<QString*>(store_)) : nullptr; }
@@ -268,14 +279,18 @@ private:
         // is one bit (most rows of a page hold only such cells), not an
         // entry of the list; the list for writing holds every cell: the
         // row's bits become entries first.
-        static constexpr int kChecked = 64;
+        static constexpr int kChecked = 62;
         const std::unique_ptr<AttrList>& attrs() const;
         std::unique_ptr<AttrList>& attrsSlot();
-        bool hasAttrs() const { return extra_ && (extra_->attrs || extra_->checks); }
-        bool plainCheck(int col) const { return extra_ && col >= 0 && col < kChecked && (extra_->checks >> col & 1); }
+        bool hasAttrs() const
+        {
+            const Extra* e = extra();
+            return e ? (e->attrs || e->checks) : (word_ >> kShift) != 0;
+        }
+        bool plainCheck(int col) const { return col >= 0 && col < kChecked && (checks() >> col & 1); }
         void setPlainCheck(int col, bool on);
         // The list as it stands, the bits left as bits (null: no list).
-        AttrList* listOnly() { return extra_ ? extra_->attrs.get() : nullptr; }
+        AttrList* listOnly() { return extra() ? extra()->attrs.get() : nullptr; }
         void dropList();
         // Columns inserted at `at`: the later plain check boxes move up by
         // `count`, those pushed past the bits become entries of the list.
@@ -284,45 +299,116 @@ private:
         // `at` go (returned, bit k for column at + k), the later ones move down.
         uint64_t removeChecks(int at, int count);
         std::unique_ptr<CellStarts>& startsSlot() const;
-        const CellStarts* starts() const { return extra_ ? extra_->starts.get() : nullptr; }
+        const CellStarts* starts() const { return extra() ? extra()->starts.get() : nullptr; }
         void dropStarts() const;
         void dropAttrs();
 
     private:
-        static constexpr uint16_t kLongTag = 0xFFFF;
+        // The word: kBits set, the check bits above kShift; else the Extra
+        // (its own check bits in it). kLong in either form: the text is a QString.
+        static constexpr uintptr_t kBits = 1, kLong = 2;
+        static constexpr int kShift = 2;
         struct Extra {
             std::unique_ptr<AttrList> attrs;
             std::unique_ptr<CellStarts> starts;
             uint64_t checks = 0; // the plain check boxes, a bit a column
         };
+        Extra* extra() const { return word_ & kBits ? nullptr : reinterpret_cast<Extra*>(word_ & ~kLong); }
+        uint64_t checks() const { return word_ & kBits ? uint64_t(word_ >> kShift) : extra()->checks; }
+        Extra& madeExtra() const;
+        void setChecks(uint64_t bits);
+        // The in-place text's length, kept in the last characters' room.
+        uint16_t length() const
+        {
+            uint16_t n;
+            std::memcpy(&n, store_ + kInline * sizeof(char16_t), sizeof n);
+            return n;
+        }
+        void setLength(uint16_t n) { std::memcpy(store_ + kInline * sizeof(char16_t), &n, sizeof n); }
         const char16_t* chars() const { return reinterpret_cast<const char16_t*>(store_); }
         char16_t* chars() { return reinterpret_cast<char16_t*>(store_); }
         void dropText()
         {
-            if (QString* s = longText())
+            if (QString* s = longText()) {
                 s->~QString();
-            tag_ = 0;
+                word_ &= ~kLong;
+            }
+            setLength(0);
         }
         void take(Row& o) noexcept
         {
             if (QString* s = o.longText()) {
                 new (store_) QString(std::move(*s));
                 s->~QString();
-                tag_ = kLongTag;
-                o.tag_ = 0;
             } else {
-                std::copy_n(o.chars(), o.tag_, chars());
-                tag_ = o.tag_;
+                std::memcpy(store_, o.store_, sizeof store_);
             }
-            extra_ = std::move(o.extra_);
+            word_ = o.word_;
+            o.word_ = kBits;
+            o.setLength(0);
         }
         void tidy() const;
 
-        alignas(QString) unsigned char store_[kInline * sizeof(char16_t)];
-        uint16_t tag_ = 0; // characters held in place, or kLongTag
-        mutable std::unique_ptr<Extra> extra_;
+        alignas(QString) unsigned char store_[(kInline + 1) * sizeof(char16_t)];
+        mutable uintptr_t word_ = kBits;
     };
-    static_assert(Row::kInline * sizeof(char16_t) >= sizeof(QString));
+    static_assert(sizeof(Row) == 48 && Row::kInline * sizeof(char16_t) >= sizeof(QString));
+    // The rows, in blocks of kChunk: a block whose rows all are blank is no
+    // block at all, so a grid of a million rows it never wrote costs a
+    // pointer a block. Reading a row of no block gives a blank row; writing
+    // one makes its block.
+    class RowStore {
+    public:
+        static constexpr size_t kChunk = 64;
+        size_t size() const { return size_; }
+        const Row& operator[](size_t i) const
+        {
+            const Chunk* c = chunks_[i / kChunk].get();
+            return c ? c->rows[i % kChunk] : blank();
+        }
+        Row& operator[](size_t i)
+        {
+            std::unique_ptr<Chunk>& c = chunks_[i / kChunk];
+            if (!c)
+                c = std::make_unique<Chunk>();
+            return c->rows[i % kChunk];
+        }
+        // The row when its block is there, else null (a blank row).
+        Row* find(size_t i)
+        {
+            Chunk* c = chunks_[i / kChunk].get();
+            return c ? &c->rows[i % kChunk] : nullptr;
+        }
+        // Rows past the end are dropped; new ones are blank.
+        void resize(size_t n);
+        void reserve(size_t n) { chunks_.reserve((n + kChunk - 1) / kChunk); }
+        size_t capacity() const { return chunks_.capacity() * kChunk; }
+        // `count` blank rows at `at`.
+        void insertBlank(size_t at, size_t count);
+        void insert(size_t at, std::vector<Row>&& rows);
+        // The rows from `at` taken out, in order (`keep`: moved into the list).
+        std::vector<Row> erase(size_t at, size_t count, bool keep);
+        // f(i, row) for each row in a block, so every row that is not blank.
+        template <typename F>
+        void forEachHeld(F&& f)
+        {
+            for (size_t k = 0; k < chunks_.size(); ++k)
+                if (Chunk* c = chunks_[k].get())
+                    for (size_t j = 0; j < kChunk && k * kChunk + j < size_; ++j)
+                        f(k * kChunk + j, c->rows[j]);
+        }
+
+    private:
+        struct Chunk {
+            Row rows[kChunk];
+        };
+        static const Row& blank();
+        // Row `to` takes row `from`'s text and attributes; `from` is blank after.
+        void move(size_t from, size_t to);
+        std::vector<std::unique_ptr<Chunk>> chunks_;
+        size_t size_ = 0;
+    };
+
     struct Action;
     struct Step;
 
@@ -344,13 +430,14 @@ private:
     void doInsertBlankRows(int at, int count);
     std::vector<Row> doRemoveRows(int at, int count);
     void rowsErased(int at, int count); // erased where they lie, the cursor and selection kept in the grid
+    void rowsShrunk(int at, int count); // the cursor and selection kept in the grid after rows went
     void doInsertColumns(int at, int count);
     struct RemovedColumns;
     // Keeps what it removes only when `keep` (the undo list needs it).
     RemovedColumns doRemoveColumns(int at, int count, bool keep);
     void restoreColumns(int at, const RemovedColumns& removed);
 
-    std::vector<Row> rows_;
+    RowStore rows_;
     int columns_ = 0;
     int fixedRows_ = 1;
     int fixedColumns_ = 1;

@@ -383,7 +383,7 @@ void ShiftSectionCentre(profile::TTDTN& t)
     };
     const int nl = side(t.drawing().dsnst, t.drawing().dhnst, t.drawing().Cdnst),
               nr = side(t.drawing().dsnsp, t.drawing().dhnsp, t.drawing().Cdnsp);
-    const double H0 = t.Hi, x = t.Off;
+    const double H0 = t.Hi, x = t.Off();
     // The whole section from its far left to its far right, the old centre between.
     std::vector<P> all;
     std::vector<double> CL(nl + 1, 0.0), CR(nr + 1, 0.0);
@@ -462,7 +462,7 @@ void BuildSectionSets(profile::TTDTN& t)
 
 void BuildShiftedCentreSet(profile::TTDTN& t)
 {
-    if (t.Off == 0) {
+    if (t.Off() == 0) {
         t.drawing().dsdtt = t.drawing().dsnst, t.drawing().dhdtt = t.drawing().dhnst,
         t.drawing().Cddtt = t.drawing().Cdnst;
         t.drawing().dsdtp = t.drawing().dsnsp, t.drawing().dhdtp = t.drawing().dhnsp,

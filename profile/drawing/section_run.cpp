@@ -461,7 +461,7 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     for (size_t i = 1; i < L.size(); ++i)
         if (L[i].CheckTN) {
             BuildShiftedCentreSet(L[i]);
-            shifted = shifted || L[i].Off != 0;
+            shifted = shifted || L[i].Off() != 0;
         }
     if (shifted) {
         DrawLongitudinalProfile(d);

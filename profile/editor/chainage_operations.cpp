@@ -287,7 +287,7 @@ void DaoLytrinhTDTN(ProfileDocument& d, double start)
     // shift in the heights stays one that can be taken off again.
     back->Icong = d.Icong;
     for (int q2 = 1; q2 < int(from.size()) && q2 < back->stakeCount() && q2 < back->GridTracdoc.rowCount(); ++q2) {
-        back->ListTDTN[size_t(q2)].dHH = d.ListTDTN[size_t(from[size_t(q2)])].dHH;
+        back->ListTDTN[size_t(q2)].setdHH(d.ListTDTN[size_t(from[size_t(q2)])].dHH());
         back->GridTracdoc.setCell(kColdH, q2, g.cell(kColdH, from[size_t(q2)]));
         back->ListTDTN[size_t(q2)].Line = RowMark::of(back->GridTracdoc, q2);
     }

@@ -35,7 +35,7 @@ void shift(ProfileDocument& d, int sign, int decimals)
             continue;
         if (sign > 0)
             GetValues(d, kColdH, i);
-        const double dh = sign * s.dHH;
+        const double dh = sign * s.dHH();
         bool ok = false;
         NumberOf(g.cell(kColH, i).trimmed(), &ok);
         // A stake without a height gets none made up from its shift.
@@ -45,7 +45,7 @@ void shift(ProfileDocument& d, int sign, int decimals)
             s.Hi = s.Hdt = NumberOf(text);
             g.setCell(kColH, i, text);
         }
-        g.setCell(kColdH, i, sign > 0 ? QString() : platform::formatGeneral(s.dHH));
+        g.setCell(kColdH, i, sign > 0 ? QString() : platform::formatGeneral(s.dHH()));
         if (heights && s.CheckTN) {
             shiftRows(s.LIT, dh, decimals);
             shiftRows(s.LIP, dh, decimals);

@@ -497,7 +497,7 @@ int ApplyDetailHeights(ProfileDocument& d, const QStringList& lines)
             d.GridTracdoc.setCell(kColH, int(i), h);
             d.GridTracdoc.setCell(kColdH, int(i), QString());
             s.Hi = NumberOf(h);
-            s.dHH = 0;
+            s.setdHH(0);
             ++taken;
             break;
         }

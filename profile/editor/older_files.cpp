@@ -283,7 +283,7 @@ aStringList DPFFileLines(const ProfileDocument& d, int Ik)
         if (s.Ten.isEmpty())
             continue;
         QStringList f{s.Ten, platform::formatFixed(s.lt, 3), platform::formatFixed(Ik == 1 ? s.Hdt : s.Hi, 3),
-                      Ik == 1 ? QStringLiteral("0.000") : platform::formatFixed(s.Off, 3), s.Desp};
+                      Ik == 1 ? QStringLiteral("0.000") : platform::formatFixed(s.Off(), 3), s.Desp};
         if (!s.CheckTN)
             f.append(QStringLiteral("*"));
         lines.Add(f.join(QLatin1Char('\t')));

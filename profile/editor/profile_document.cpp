@@ -285,7 +285,9 @@ void GetNew(ProfileDocument& d, int k)
     if (k < 0 || k >= d.stakeCount())
         return;
     TTDTN& s = d.ListTDTN[size_t(k)];
-    s.lt = s.Hi = s.Hdt = s.BK = s.LN = s.Off = s.dHH = 0;
+    s.lt = s.Hi = s.Hdt = s.BK = s.LN = 0;
+    s.setOff(0);
+    s.setdHH(0);
     s.Gocc = M_PI;
     s.Ten.clear();
     s.Desp.clear();
@@ -664,8 +666,8 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
             case kGocColumn: s.Gocc = GetGocc(cell); break;
             case kBKColumn: s.BK = v; break;
             case kLNColumn: s.LN = v; break;
-            case kOffColumn: s.Off = v; break;
-            default: s.dHH = v;
+            case kOffColumn: s.setOff(v); break;
+            default: s.setdHH(v);
             }
         }
     } else if (kind == kTenColumn) {

@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -210,7 +211,7 @@ private:
 
 // One stake (a row of the profile grid).
 struct TTDTN {
-    double lt = 0, BK = 0, LN = 0, Gocc = 0, Off = 0, dHH = 0, Hi = 0, Hdt = 0;
+    double lt = 0, BK = 0, LN = 0, Gocc = 0, Hi = 0, Hdt = 0;
     QString Ten;
     RareText Desp, Di;
     // (the boxes below take the room the mark leaves after its text)
@@ -274,6 +275,14 @@ struct TTDTN {
     const StakeDivergent& divergent() const { return extras_.get().divergent.get(); }
     StakeDivergent& divergent() { return extras_.get().divergent.get(); }
 
+    // The centre's shift ("Dịch tim") and the height shift ("± Độ cao"): 0
+    // on most stakes, so kept with the values only some stakes hold, a
+    // block made only when one is set other than 0.
+    double Off() const { return std::as_const(extras_).get().Off; }
+    double dHH() const { return std::as_const(extras_).get().dHH; }
+    void setOff(double v) { setRare(&Extras::Off, v); }
+    void setdHH(double v) { setRare(&Extras::dHH, v); }
+
 private:
     // What only some stakes hold, behind one pointer: the drawing's values,
     // the section state and the divergent centre, each made when written.
@@ -281,17 +290,27 @@ private:
         platform::MadeOnWrite<StakeDrawing> drawing;
         std::optional<SectionState> section;
         platform::MadeOnWrite<StakeDivergent> divergent;
+        double Off = 0, dHH = 0;
     };
+    static bool plainZero(double v) { return v == 0 && !std::signbit(v); }
+    void setRare(double Extras::*field, double v)
+    {
+        if (!extras_.made() && plainZero(v))
+            return;
+        extras_.get().*field = v;
+        if (plainZero(v))
+            dropEmptyExtras();
+    }
     void dropEmptyExtras()
     {
         const Extras& e = std::as_const(extras_).get();
-        if (!e.drawing.made() && !e.section && !e.divergent.made())
+        if (!e.drawing.made() && !e.section && !e.divergent.made() && plainZero(e.Off) && plainZero(e.dHH))
             extras_.reset();
     }
     platform::MadeOnWrite<Extras> extras_;
 };
 
-static_assert(sizeof(TTDTN) <= 224);
+static_assert(sizeof(TTDTN) <= 208);
 
 // One horizontal curve element outside the stakes' chainage range.
 struct TAddC {

@@ -88,7 +88,7 @@ bool HasTwoNamedStakes(const ProfileDocument& d)
 bool HasShiftedSectionCentre(const ProfileDocument& d)
 {
     for (int k = 1; k < d.stakeCount(); ++k)
-        if (d.ListTDTN[size_t(k)].CheckTN && d.ListTDTN[size_t(k)].Off != 0)
+        if (d.ListTDTN[size_t(k)].CheckTN && d.ListTDTN[size_t(k)].Off() != 0)
             return true;
     return false;
 }

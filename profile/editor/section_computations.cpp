@@ -95,7 +95,7 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
             d.LTmax = std::max(d.LTmax, s.lt);
         }
         // A shift already in the heights (d.Icong) is not added a second time.
-        const double pending = d.Icong ? 0 : s.dHH;
+        const double pending = d.Icong ? 0 : s.dHH();
         if (pending != 0) {
             s.Hi += pending;
             s.Hdt = s.Hi;
@@ -166,7 +166,7 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
         if (timPk)
             AddTimPk(d, i);
         if (pending != 0) {
-            s.dHH = 0;
+            s.setdHH(0);
             d.GridTracdoc.setCell(kColdH, i, QStringLiteral("0.000"));
         }
     }

@@ -120,8 +120,8 @@ TEST(Reversal, HeightShiftsGoWithTheirStakesAndCanStillBeTakenOff)
         DaoLytrinhTDTN(d, 0);
         ASSERT_EQ(d.ListTDTN[1].Ten, QStringLiteral("K3"));
         EXPECT_EQ(d.Icong, applied);
-        EXPECT_DOUBLE_EQ(d.ListTDTN[1].dHH, -0.25);
-        EXPECT_DOUBLE_EQ(d.ListTDTN[3].dHH, 0.5);
+        EXPECT_DOUBLE_EQ(d.ListTDTN[1].dHH(), -0.25);
+        EXPECT_DOUBLE_EQ(d.ListTDTN[3].dHH(), 0.5);
         // Pending shifts still show in their cells; applied ones come off.
         EXPECT_EQ(d.GridTracdoc.cell(kColdH, 3), applied ? QString() : QStringLiteral("0.5"));
         PhDocaoTDTN(d, 2);

@@ -214,7 +214,7 @@ TEST(SoftDeskStationOffset, PointsBecomeStakes)
                   (QStringList{byOrder ? "1" : "EP", "0020.000", "-3.500", "101.234"}));
         EXPECT_EQ(g.cell(kColTen, 2), QStringLiteral("2"));
         EXPECT_TRUE(g.cell(kColTen, 3).isEmpty());
-        EXPECT_NEAR(d->ListTDTN[1].Off, -3.5, 1e-12);
+        EXPECT_NEAR(d->ListTDTN[1].Off(), -3.5, 1e-12);
     }
     LuachonTDValues() = TLuachonTDValues{};
 }

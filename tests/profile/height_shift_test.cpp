@@ -46,7 +46,7 @@ TEST(HeightShift, AppliedOnceAndTakenOffAgainInHeightEntry)
     EXPECT_EQ(cells(*d, kColdH), (QStringList{"", "", "", "2"}));
     const TTDTN& k2 = d->ListTDTN[2];
     EXPECT_DOUBLE_EQ(k2.Hi, 10.25);
-    EXPECT_DOUBLE_EQ(k2.dHH, 0.25);
+    EXPECT_DOUBLE_EQ(k2.dHH(), 0.25);
     EXPECT_EQ((QStringList{k2.LIT[1][2], k2.LIT[2][2], k2.LIT[3][2], k2.LIP[1][2], k2.LITC[1][2]}),
               (QStringList{"10.75", "", "x", "10.00", "1400"}));
 
@@ -62,7 +62,7 @@ TEST(HeightShift, AppliedOnceAndTakenOffAgainInHeightEntry)
     GetValueAllTN(*d);
     EXPECT_DOUBLE_EQ(k2.Hi, 10.25);
     EXPECT_DOUBLE_EQ(k2.dht[1], 10.75);
-    EXPECT_DOUBLE_EQ(k2.dHH, 0.25);
+    EXPECT_DOUBLE_EQ(k2.dHH(), 0.25);
     EXPECT_EQ(d->GridTracdoc.cell(kColdH, 2), QString());
 
     PhDocaoTDTN(*d, 2);

@@ -807,7 +807,7 @@ TEST(SectionPoints, ShiftedCentre)
     // 2 m to its left without a code.
     profile::TTDTN t = sectionStake(10, {{4, 9}}, {{1, 10.1}, {2, 10.3}, {3, 10.6}});
     t.Hi = 10;
-    t.Off = 2;
+    t.setOff(2);
     BuildSectionSets(t);
     EXPECT_NEAR(t.Hdt, 10.2, 1e-12);
     EXPECT_EQ(t.drawing().dsdtt, (std::vector<double>{0, 1, 1, 4}));
@@ -817,14 +817,14 @@ TEST(SectionPoints, ShiftedCentre)
     // Off −1, first left point at 4 m: a quarter of the way to it.
     profile::TTDTN u = sectionStake(10, {{4, 12}}, {{2, 10}});
     u.Hi = 10;
-    u.Off = -1;
+    u.setOff(-1);
     BuildSectionSets(u);
     EXPECT_NEAR(u.Hdt, 10.5, 1e-12);
     // A centre shifted beyond every point: all on one side, none lost, the
     // measured lists unchanged.
     profile::TTDTN v = sectionStake(10, {{4, 12}}, {{2, 10.5}});
     v.Hi = 10;
-    v.Off = 9;
+    v.setOff(9);
     BuildSectionSets(v);
     EXPECT_EQ(v.drawing().dsdtt.size(), 4u);
     EXPECT_EQ(v.drawing().dsdtp.size(), 1u);
@@ -1551,7 +1551,7 @@ TEST(SectionRun, AShiftedCentreDrawsTheProfileOverTheNewCentres)
         t.dst = {0, 4}, t.dht = {0, 12}, t.Cdt = {QString(), QString()};
         t.dsp = {0}, t.dhp = {0}, t.Cdp = {QString()};
     }
-    d.ListTDTN[2].Off = -2;
+    d.ListTDTN[2].setOff(-2);
     d.ColV = 0;
     CadDocument doc;
     runHost().drawing = &doc;

@@ -47,22 +47,22 @@ std::vector<MemoryCase> memoryCases()
              return "K" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i) + '\t'
                   + QByteArray::number(10 + double(i % 1000) * 0.01, 'f', 2) + "\t0\r\n";
          }, kEnd),
-         LoadFilePDF, 23},
+         LoadFilePDF, 20},
         {"height document of four-point stakes",
          repeated({}, n, [&](int i) { return pole(i) + "L\t5\t10.4\r\nL\t10\t10.2\r\nR\t5\t10.6\r\nR\t10\t10.8\r\n"; }, kEnd),
-         LoadFileTDTN, 15.5},
+         LoadFileTDTN, 13.8},
         {"measured document of four-point stakes",
          repeated({}, n, [&](int i) {
              return pole(i) + "L\t5\t0.42\t88.5\t1.45\t0\r\nL\t10\t0.81\t91\t1.45\t1\r\n"
                               "R\t5\t-0.2\t90\t1.45\t0\r\nR\t10\t-0.6\t92.25\t1.45\t2\r\n";
          }, {}),
-         [](ProfileDocument& d, const QString& f, ReadFaults* faults) { return LoadFileDCXX(d, f, 3, faults); }, 11},
+         [](ProfileDocument& d, const QString& f, ReadFaults* faults) { return LoadFileDCXX(d, f, 3, faults); }, 10},
         {"height document of one stake of many points",
          repeated("POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n", 4 * n, [](int i) {
              return QByteArray(i % 2 ? "R\t" : "L\t") + QByteArray::number(0.25 + double(i % 40) * 0.5, 'f', 2) + '\t'
                   + QByteArray::number(10 + double(i % 1000) * 0.01, 'f', 2) + "\r\n";
          }, kEnd),
-         LoadFileTDTN, 7},
+         LoadFileTDTN, 5.3},
     };
 }
 

@@ -1,5 +1,7 @@
 #include "platform/grid/grid_model.h"
 
+#include "tests/support/process_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -435,10 +437,42 @@ TEST(GridModel, ARowOfAHundredThousandCells)
     EXPECT_EQ(g.cell(n, 1), QString::number(n));
 }
 
+TEST(GridModel, AMillionBlankRowsCostNextToNothing)
+{
+    // A grid sized to a million rows it never writes, its rows moved by
+    // inserts and removals in the middle and read everywhere, a few written
+    // far apart: its peak stays at a few bytes a row (a row once cost 48).
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const long before = test_support::statusKb("VmRSS:");
+    {
+        GridModel g(14, 1);
+        g.setRowCount(1000001);
+        g.insertRows(500000, 1000);
+        g.removeRows(20, 300);
+        g.setCell(3, 999999, "12.50");
+        g.addCheckBox(12, 400000, true);
+        g.removeRows(0, 10);
+        int stored = 0;
+        for (int r = 0; r < g.rowCount(); r += 997)
+            stored += !g.storedRowView(r).isEmpty() + g.rowHasAttributes(r) + !g.cell(5, r).isEmpty();
+        EXPECT_EQ(stored, 0);
+        EXPECT_EQ(g.rowCount(), 1000691);
+        EXPECT_EQ(g.cell(3, 999989), "12.50");
+        EXPECT_TRUE(g.hasCheckBox(12, 399990));
+        EXPECT_EQ(g.cell(12, 399990), "Y");
+        g.setSelection({1, 1, 13, g.rowCount() - 1});
+        EXPECT_EQ(g.selectionStats().numbers, 1);
+        const long peakKb = test_support::statusKb("VmHWM:") - before;
+        EXPECT_LE(peakKb, 2048) << "a million blank rows held " << peakKb << " kB at their peak";
+    }
+}
+
 TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
 {
     // Rows that cross from held in place to long and back with every edit:
-    // texts around the in-place length, letters beyond Latin-1, the storage
+    // texts around the in-place length, runs of blank rows moved across the
+    // grid's blocks, letters beyond Latin-1, the storage
     // separator; recorded edits, rows and columns inserted and removed,
     // undone and redone, and unrecorded writes; after each step every cell,
     // row and column count against a plain list of rows (and a stack of its
@@ -484,7 +518,8 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
         const Rows before = want;
         switch (random() % 16) {
         case 0: { // rows in, recorded
-            const int at = int(random() % uint32_t(rows + 1)), n = 1 + int(random() % 3);
+            // now and then a run of rows across the grid's blocks of rows
+            const int at = int(random() % uint32_t(rows + 1)), n = random() % 8 ? 1 + int(random() % 3) : 60 + int(random() % 80);
             GridModel::UndoGroup group(g);
             g.insertRows(at, n);
             want.insert(want.begin() + at, size_t(n), std::vector<QString>(size_t(cols)));
@@ -494,7 +529,8 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
         case 1: { // rows out, recorded
             if (rows < 4)
                 break;
-            const int at = int(random() % uint32_t(rows)), n = std::min(rows - at, 1 + int(random() % 2));
+            const int at = int(random() % uint32_t(rows)),
+                      n = std::min(rows - at, rows > 120 && random() % 3 == 0 ? 60 + int(random() % 80) : 1 + int(random() % 2));
             GridModel::UndoGroup group(g);
             g.removeRows(at, n);
             want.erase(want.begin() + at, want.begin() + at + n);
@@ -567,9 +603,9 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
 
 TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
 {
-    // A cell whose only attribute is a check box (within the first 64
+    // A cell whose only attribute is a check box (within the first 62
     // columns) is held as a bit of its row, any other as an entry: random
-    // attribute writes, rows and columns in and out (grids wider than 64
+    // attribute writes, rows and columns in and out (grids wider than 62
     // columns among them), removals undone and the grid cleared, every
     // cell's attributes checked against a plain table after each step.
     struct Want {
@@ -652,7 +688,7 @@ TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
             }
             break;
         }
-        case 8: { // columns in or out, unrecorded, across the 64th
+        case 8: { // columns in or out, unrecorded, across the 62nd
             const int n = 1 + int(random() % 30);
             if (cols > 3 && random() % 2) {
                 const int k = std::min(n, cols - c - 1 + 1);
