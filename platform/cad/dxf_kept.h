@@ -21,6 +21,9 @@
 
 #include <QHash>
 
+#include <charconv>
+#include <cstring>
+
 namespace platform::cad::dxf_detail {
 
 // Group codes whose values are text (names, strings, extended-data strings).
@@ -57,10 +60,50 @@ inline void keepHatchPattern(EntityExtra& x, double angle, double scale, QByteAr
     x.raw.insert(x.raw.begin(), {{-4, hatchPatternFingerprint(angle, scale)}, {-3, std::move(lines)}});
 }
 
-// Appends group `code` with `value` to packed edge groups.
-inline void packGroup(QByteArray& packed, int code, const char* value, qsizetype size)
+// The decimal digits of group code `code` at `at`; past them.
+inline char* packCode(char* at, int code)
 {
-    packed.append(QByteArray::number(code)).append('\n').append(value, size).append('\n');
+    if (code >= 0 && code < 10000) {
+        // the codes there are: a digit at a time, without the library's general case
+        char digits[4];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + code % 10);
+            code /= 10;
+        } while (code);
+        while (n) *at++ = digits[--n];
+        return at;
+    }
+    return std::to_chars(at, at + 12, code).ptr;
+}
+
+// Groups `first` to `last` (each with `code` and `v`, a view of its value)
+// packed as keepHatchEdges holds them, in one allocation of their size: a
+// path of many edges has a group for each of its values.
+template <class It>
+QByteArray packGroups(It first, It last)
+{
+    qsizetype size = 0;
+    char digits[12];
+    for (It g = first; g != last; ++g)
+        size += qsizetype(packCode(digits, g->code) - digits) + qsizetype(g->v.size()) + 2;
+    QByteArray packed(size, Qt::Uninitialized);
+    char* at = packed.data();
+    for (It g = first; g != last; ++g) {
+        at = packCode(at, g->code);
+        *at++ = '\n';
+        const size_t n = g->v.size();
+        const char* v = g->v.data();
+        if (n > 16) {
+            std::memcpy(at, v, n);
+            at += n;
+        } else {
+            // most values are a few digits: no call for them
+            for (size_t k = 0; k < n; ++k) *at++ = v[k];
+        }
+        *at++ = '\n';
+    }
+    return packed;
 }
 
 // Calls f(RawTag) for each group of kept hatch group `g`: the groups packed in

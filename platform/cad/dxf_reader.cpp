@@ -1839,10 +1839,24 @@ void readHatchPolylinePath(const Tags& tags, size_t& i, std::vector<PolyVertex>&
     }
 }
 
+// Whether (x, y) stands apart from (lx, ly), the last point of a loop: by
+// more than 1e-9 of its size. The distance is no less than either of its
+// legs, so a leg beyond that decides without it, unless the other is NaN
+// (which makes the distance NaN, and the points not apart).
+inline bool apart(double lx, double ly, double x, double y)
+{
+    const double dx = lx - x, dy = ly - y;
+    const double tol = 1e-9 * (1 + std::fabs(x) + std::fabs(y));
+    const double ax = std::fabs(dx), ay = std::fabs(dy);
+    if ((ax > tol && ay == ay) || (ay > tol && ax == ax))
+        return true;
+    return std::hypot(dx, dy) > tol;
+}
+
 // Appends point `p` to `loop`, unless the loop already ends there.
 void appendPoint(std::vector<PolyVertex>& loop, double x, double y, double z)
 {
-    if (loop.empty() || std::hypot(loop.back().x - x, loop.back().y - y) > 1e-9 * (1 + std::fabs(x) + std::fabs(y)))
+    if (loop.empty() || apart(loop.back().x, loop.back().y, x, y))
         loop.push_back({x, y, z, 0, 0, 0});
 }
 
@@ -1862,22 +1876,31 @@ void appendCurve(std::vector<PolyVertex>& loop, const Point3* pts, size_t count,
         return;
     }
     // appendPoint's test for each point, the last point kept at hand (a
-    // curve of many points is the common big case)
+    // curve of many points is the common big case); the points are written
+    // in place, in room made for all of them at once (within the capacity,
+    // so nothing moves), and the room they did not take is given back
     const size_t before = loop.size();
     if (loop.capacity() - before < count)
         loop.reserve(std::max(loop.capacity() * 2, before + count));
+    loop.resize(before + count);
+    PolyVertex* const first = loop.data() + before;
+    PolyVertex* at = first;
     bool any = before > 0;
-    double lx = any ? loop.back().x : 0, ly = any ? loop.back().y : 0;
+    double lx = any ? first[-1].x : 0, ly = any ? first[-1].y : 0;
     for (size_t k = 0; k < count; ++k) {
         const double x = pts[k].x, y = pts[k].y;
-        if (!any || std::hypot(lx - x, ly - y) > 1e-9 * (1 + std::fabs(x) + std::fabs(y))) {
-            loop.push_back({x, y, elevation, 0, 0, 0});
+        if (!any || apart(lx, ly, x, y)) {
+            at->x = x;
+            at->y = y;
+            at->z = elevation;
+            ++at;
             lx = x;
             ly = y;
             any = true;
         }
     }
-    budget -= qsizetype(loop.size() - before);
+    loop.resize(before + size_t(at - first));
+    budget -= qsizetype(at - first);
 }
 
 void appendCurve(std::vector<PolyVertex>& loop, const std::vector<Point3>& pts, double elevation, qsizetype& budget,
@@ -2057,12 +2080,9 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
         x.paths.push_back(std::move(loop));
         if (!(pf & 2)) {
             // the edges as they stood, for the round trip
-            QByteArray edges;
             const size_t to = std::min(i, n);
-            for (size_t k = from; k < to; ++k)
-                dxf_detail::packGroup(edges, tags[k].code, tags[k].v.data(), qsizetype(tags[k].v.size()));
-            edges.squeeze();
-            dxf_detail::keepHatchEdges(x, x.paths.size() - 1, std::move(edges));
+            dxf_detail::keepHatchEdges(x, x.paths.size() - 1,
+                                       dxf_detail::packGroups(tags.begin() + from, tags.begin() + to));
         }
     }
     for (; i < n; ++i) {
@@ -2093,10 +2113,8 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
             }
             sound = sound && seen == lines && counted == dashes;
             if (sound && lines > 0) {
-                QByteArray packed;
-                for (size_t g = from; g < k; ++g)
-                    dxf_detail::packGroup(packed, tags[g].code, tags[g].v.data(), qsizetype(tags[g].v.size()));
-                dxf_detail::keepHatchPattern(x, e.shape().rotation, e.shape().sx, std::move(packed));
+                dxf_detail::keepHatchPattern(x, e.shape().rotation, e.shape().sx,
+                                             dxf_detail::packGroups(tags.begin() + from, tags.begin() + k));
             }
             i = k - 1;
         }
