@@ -21,6 +21,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -60,21 +61,24 @@ inline void keepHatchPattern(EntityExtra& x, double angle, double scale, QByteAr
     x.raw.insert(x.raw.begin(), {{-4, hatchPatternFingerprint(angle, scale)}, {-3, std::move(lines)}});
 }
 
-// The decimal digits of group code `code` at `at`; past them.
-inline char* packCode(char* at, int code)
+// The decimal text of the group codes DXF has (0 to 1071): at most four
+// digits, padded, and how many they are.
+struct CodeText {
+    char digits[4];
+    int count;
+};
+inline constexpr int kCodeTexts = 1072;
+inline const CodeText* codeTexts()
 {
-    if (code >= 0 && code < 10000) {
-        // the codes there are: a digit at a time, without the library's general case
-        char digits[4];
-        int n = 0;
-        do {
-            digits[n++] = char('0' + code % 10);
-            code /= 10;
-        } while (code);
-        while (n) *at++ = digits[--n];
-        return at;
-    }
-    return std::to_chars(at, at + 12, code).ptr;
+    static const auto table = [] {
+        std::array<CodeText, kCodeTexts> t{};
+        for (int c = 0; c < kCodeTexts; ++c) {
+            char* at = t[size_t(c)].digits;
+            t[size_t(c)].count = int(std::to_chars(at, at + 4, c).ptr - at);
+        }
+        return t;
+    }();
+    return table.data();
 }
 
 // Groups `first` to `last` (each with `code` and `v`, a view of its value)
@@ -83,14 +87,26 @@ inline char* packCode(char* at, int code)
 template <class It>
 QByteArray packGroups(It first, It last)
 {
+    const CodeText* texts = codeTexts();
     qsizetype size = 0;
     char digits[12];
-    for (It g = first; g != last; ++g)
-        size += qsizetype(packCode(digits, g->code) - digits) + qsizetype(g->v.size()) + 2;
-    QByteArray packed(size, Qt::Uninitialized);
+    for (It g = first; g != last; ++g) {
+        const int code = g->code;
+        size += qsizetype(g->v.size()) + 2 +
+                (unsigned(code) < unsigned(kCodeTexts) ? texts[code].count
+                                                       : std::to_chars(digits, digits + sizeof digits, code).ptr - digits);
+    }
+    // four bytes of room past the end: a code's digits are written four at a time
+    QByteArray packed(size + 4, Qt::Uninitialized);
     char* at = packed.data();
     for (It g = first; g != last; ++g) {
-        at = packCode(at, g->code);
+        const int code = g->code;
+        if (unsigned(code) < unsigned(kCodeTexts)) {
+            std::memcpy(at, texts[code].digits, 4);
+            at += texts[code].count;
+        } else {
+            at = std::to_chars(at, at + 12, code).ptr;
+        }
         *at++ = '\n';
         const size_t n = g->v.size();
         const char* v = g->v.data();
@@ -103,6 +119,7 @@ QByteArray packGroups(It first, It last)
         }
         *at++ = '\n';
     }
+    packed.truncate(size);
     return packed;
 }
 

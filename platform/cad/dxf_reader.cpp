@@ -89,11 +89,21 @@ public:
         ++lineNo_;
         size_t i = 0;
         while (i < codeLine.size() && codeLine[i] == ' ') ++i;
+        // the digits of a code, read here while they are few enough for any
+        // int (what follows them is not looked at, as from_chars has it);
+        // a sign, no digits or many go to the library
+        const char* const from = codeLine.data() + i;
+        const char* const end = codeLine.data() + codeLine.size();
+        const char* d = from;
         int code = 0;
-        auto r = std::from_chars(codeLine.data() + i, codeLine.data() + codeLine.size(), code);
-        if (r.ec != std::errc()) {
-            bad_ = true;
-            return false;
+        while (d < end && d - from < 9 && unsigned(*d - '0') < 10u) code = code * 10 + (*d++ - '0');
+        if (d == from || (d - from == 9 && d < end && unsigned(*d - '0') < 10u)) {
+            code = 0;
+            auto r = std::from_chars(from, end, code);
+            if (r.ec != std::errc()) {
+                bad_ = true;
+                return false;
+            }
         }
         t.code = code;
         t.v = valueLine;
@@ -338,19 +348,27 @@ inline QByteArray recordHandle(const Tags& tags, int code = 5)
 // and block entities among them too. Lines alternate between group codes and
 // values, so a value that reads "0" (layer 0, a flag) starts nothing; a line
 // ended by a lone CR throws the count off, which only makes the list grow.
+// The groups after a group 0 up to the next are counted too: the most of
+// them is the room an entity's groups take at most, made once.
 struct Scan {
     qsizetype entities = 0;
+    qsizetype blocks = 0;    // of them BLOCK records
+    qsizetype mostGroups = 0;
+    qsizetype groups = 0;    // since the last group 0
     bool utf8 = true;
     bool valueNext = false;  // the next line is a group's value
 };
 
-// Whether the value line [v, nl) names a part of an entity, not an entity.
-inline bool namesEntityPart(const char* v, const char* nl)
+// What the value line [v, nl) of a group 0 names: 0 a part of an entity,
+// not an entity; 2 a block; 1 anything else.
+inline int namesEntity(const char* v, const char* nl)
 {
     const char* e = nl;
     while (e > v && (e[-1] == '\r' || e[-1] == ' ')) --e;
     const std::string_view name(v, size_t(e - v));
-    return name == "VERTEX" || name == "SEQEND" || name == "ATTRIB";
+    if (name == "VERTEX" || name == "SEQEND" || name == "ATTRIB")
+        return 0;
+    return name == "BLOCK" ? 2 : 1;
 }
 
 // Scans the whole lines of [p, end) whose next byte is there too (all of them
@@ -379,13 +397,22 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
             if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
                 const char* v = nl + 1;
                 const char* vl = v < end ? static_cast<const char*>(std::memchr(v, '\n', size_t(end - v))) : nullptr;
-                if (v < end && !namesEntityPart(v, vl ? vl : end)) ++n;
+                const int named = v < end ? namesEntity(v, vl ? vl : end) : 0;
+                if (named) ++n;
+                if (named == 2) ++scan.blocks;
+                scan.mostGroups = std::max(scan.mostGroups, scan.groups);
+                scan.groups = 0;
+            } else {
+                ++scan.groups;
             }
         }
         scan.valueNext = !scan.valueNext;
         p = nl + 1;
     }
-    if (last) p = end;
+    if (last) {
+        p = end;
+        scan.mostGroups = std::max(scan.mostGroups, scan.groups);
+    }
     scan.entities += n;
     scan.utf8 = scan.utf8 && platform::isValidUtf8(QByteArrayView(from, qsizetype(p - from)));
     return p;
@@ -577,6 +604,12 @@ void Reader::reserveEntities(const Scan& scan)
     utf8_ = scan.utf8;
     doc_.entities_.reserve(size_t(scan.entities));
     doc_.boxes_.reserve(size_t(scan.entities));
+    // (past a few MB the lists grow as they did: the most groups may be no
+    // entity's, and BLOCK records no blocks)
+    entityTags_.reserve(size_t(std::min<qsizetype>(scan.mostGroups, qsizetype(1) << 17)));
+    const int blocks = int(std::min<qsizetype>(scan.blocks, qsizetype(1) << 14));
+    doc_.blocks_.reserve(blocks);
+    nesting_.below.reserve(blocks);
 }
 
 QString Reader::str(std::string_view v)
