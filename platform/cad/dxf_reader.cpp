@@ -56,6 +56,32 @@ struct Tag {
     std::string_view v;
 };
 
+// The first byte of [p, end) that is an LF, or a CR when `orCr`; `end` when
+// there is none. Eight bytes at a time (a word with such a byte has a zero
+// byte once xor-ed with it: the lowest one found is the first), the last few
+// one at a time: lines are a few bytes long, and a call to the library for
+// each costs more in the sanitized builds than the search itself.
+template <bool orCr>
+inline const char* findLineEnd(const char* p, const char* end)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t lf = w ^ (ones * '\n');
+        std::uint64_t hit = (lf - ones) & ~lf & highs;
+        if constexpr (orCr) {
+            const std::uint64_t cr = w ^ (ones * '\r');
+            hit |= (cr - ones) & ~cr & highs;
+        }
+        if (hit)
+            return p + (__builtin_ctzll(hit) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '\n' && (!orCr || *p != '\r')) ++p;
+    return p;
+}
+
 // The bytes of a drawing: all of them in memory, or a file read a block at a
 // time. A file's blocks are reused as the reading goes on, so a big drawing's
 // bytes are never held whole: the views the lexer gives out stay valid until
@@ -182,12 +208,12 @@ private:
         current_ = std::move(b);
         p_ = current_.bytes.get();
         end_ = p_ + keep;
-        nlFrom_ = nlAt_ = nullptr;
         fill();
         return true;
     }
     // A line ends at LF, CR LF or a lone CR (the old Macintosh files); the
-    // CRs before an LF all go (text-mode writers double them).
+    // CRs before an LF all go (text-mode writers double them). Each byte is
+    // looked at once, however the lines end.
     bool line(std::string_view& out)
     {
         for (;;) {
@@ -196,31 +222,29 @@ private:
                 return false;
             }
             const char* s = p_;
-            // the next LF is looked for once, not again for each line before
-            // it (a file of lone CRs has none: each line would search to the end)
-            if (!(nlFrom_ && nlFrom_ <= p_ && p_ <= nlAt_)) {
-                const void* at = std::memchr(p_, '\n', size_t(end_ - p_));
-                nlAt_ = at ? static_cast<const char*>(at) : end_;
-                nlFrom_ = p_;
-            }
-            const char* nl = nlAt_ < end_ ? nlAt_ : nullptr;
-            const char* limit = nl ? nl : end_;
-            const char* cr = static_cast<const char*>(std::memchr(p_, '\r', size_t(limit - p_)));
-            if (!cr) {
-                if (!nl && more(s)) continue;
-                p_ = nl ? nl + 1 : end_;
-                out = std::string_view(s, size_t(limit - s));
+            const char* at = findLineEnd<true>(p_, end_);
+            if (at == end_) {
+                if (more(s)) continue;   // the rest of the line is still to come
+                p_ = end_;
+                out = std::string_view(s, size_t(end_ - s));
                 return true;
             }
-            const char* after = cr;
-            while (after < limit && *after == '\r') ++after;
-            if (after == limit) {
-                if (!nl && more(s)) continue;   // an LF may follow the CRs
-                p_ = nl ? nl + 1 : end_;        // CRs closing the line
-            } else {
-                p_ = cr + 1;                    // a lone CR ends the line
+            if (*at == '\n') {
+                p_ = at + 1;
+                out = std::string_view(s, size_t(at - s));
+                return true;
             }
-            out = std::string_view(s, size_t(cr - s));
+            const char* after = at;
+            while (after < end_ && *after == '\r') ++after;
+            if (after == end_) {
+                if (more(s)) continue;   // an LF may follow the CRs
+                p_ = end_;               // CRs closing the last line
+            } else if (*after == '\n') {
+                p_ = after + 1;          // CRs closing the line
+            } else {
+                p_ = at + 1;             // a lone CR ends the line
+            }
+            out = std::string_view(s, size_t(at - s));
             return true;
         }
     }
@@ -230,8 +254,6 @@ private:
     std::string pushedCopy_;
     const char* p_ = nullptr;
     const char* end_ = nullptr;
-    const char* nlFrom_ = nullptr;   // no LF in [nlFrom_, nlAt_); nlAt_ is one, or end_
-    const char* nlAt_ = nullptr;
     qint64 total_ = 0;
     qint64 done_ = 0;        // the file's bytes before current_
     bool eof_ = false;
@@ -381,7 +403,8 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
     const char* const from = p;
     qsizetype n = 0;
     while (p < end) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* nl = findLineEnd<false>(p, end);
+        if (nl == end) nl = nullptr;
         if (!nl && !last) {
             // no LF to the end of the block (lone CRs): nothing to count, and
             // the bytes up to the last ASCII one are checked (no sequence spans it)
@@ -396,8 +419,7 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
             while (q < nl && *q == ' ') ++q;
             if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
                 const char* v = nl + 1;
-                const char* vl = v < end ? static_cast<const char*>(std::memchr(v, '\n', size_t(end - v))) : nullptr;
-                const int named = v < end ? namesEntity(v, vl ? vl : end) : 0;
+                const int named = v < end ? namesEntity(v, findLineEnd<false>(v, end)) : 0;
                 if (named) ++n;
                 if (named == 2) ++scan.blocks;
                 scan.mostGroups = std::max(scan.mostGroups, scan.groups);
