@@ -1976,6 +1976,12 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
     std::vector<Point3> arcPoints;   // one elliptical edge's, before they join the loop
     double lastArc[7] = {};          // what they were worked out from
     bool lastArcCcw = false;
+    // The points the elliptical edge just before took into the loop, from
+    // runFrom to runTo, and the point the loop ended at before them: an edge
+    // like it, the loop ending at the same point, takes the same ones.
+    size_t runFrom = 0, runTo = 0;
+    double runAfter[2] = {};
+    bool run = false;
     while (i < n && tags[i].code != 93) ++i;
     if (i < n) edges = inum(tags[i++].v);
     // Room for the points at once: each edge gives at most three of its own
@@ -1994,6 +2000,8 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
         while (i < n && tags[i].code != 72) ++i;
         if (i >= n) break;
         const int et = inum(tags[i++].v);
+        const bool runBefore = run;
+        run = false;   // (another edge may change the loop's last point)
         if (et == 1) {
             double v4[4] = {0, 0, 0, 0};
             for (int c = 0; c < 4 && i < n; ++c, ++i) v4[c] = num(tags[i].v);
@@ -2042,13 +2050,39 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
                 // an edge like the one before has its points already
                 const double arc[7] = {cx, cy, mx, my, ratio, p0, whole ? p0 : p1};
                 const bool arcCcw = sweep >= 0;
+                bool again = true;
                 if (arcPoints.empty() || arcCcw != lastArcCcw || std::memcmp(arc, lastArc, sizeof arc) != 0) {
                     dxf_detail::ellipseArcPoints({cx, cy, elevation}, mx, my, ratio, p0, whole ? p0 : p1, arcCcw,
                                                  arcPoints);
                     std::memcpy(lastArc, arc, sizeof arc);
                     lastArcCcw = arcCcw;
+                    again = false;
+                }
+                const size_t count = arcPoints.size();
+                const size_t before = loop.size();
+                if (again && runBefore && before > 0 && qsizetype(count) <= budget &&
+                    std::memcmp(&loop.back().x, &runAfter[0], sizeof(double)) == 0 &&
+                    std::memcmp(&loop.back().y, &runAfter[1], sizeof(double)) == 0) {
+                    // what appendCurve would take: the run before once more
+                    const size_t len = runTo - runFrom;
+                    if (loop.capacity() - before < count)
+                        loop.reserve(std::max(loop.capacity() * 2, before + count));
+                    loop.resize(before + len);
+                    if (len)
+                        std::memcpy(static_cast<void*>(loop.data() + before), loop.data() + runFrom,
+                                    len * sizeof(PolyVertex));
+                    budget -= qsizetype(len);
+                    run = true;
+                    continue;
+                }
+                if (before > 0 && qsizetype(count) <= budget) {
+                    runAfter[0] = loop.back().x;
+                    runAfter[1] = loop.back().y;
+                    run = true;
                 }
                 appendCurve(loop, arcPoints, elevation, budget, coarse);
+                runFrom = before;
+                runTo = loop.size();
                 continue;
             }
             // more than half a turn in two halves: the bulge of a whole circle has no finite value
