@@ -21,6 +21,10 @@
 
 #include <QHash>
 
+#include <array>
+#include <charconv>
+#include <cstring>
+
 namespace platform::cad::dxf_detail {
 
 // Group codes whose values are text (names, strings, extended-data strings).
@@ -57,10 +61,66 @@ inline void keepHatchPattern(EntityExtra& x, double angle, double scale, QByteAr
     x.raw.insert(x.raw.begin(), {{-4, hatchPatternFingerprint(angle, scale)}, {-3, std::move(lines)}});
 }
 
-// Appends group `code` with `value` to packed edge groups.
-inline void packGroup(QByteArray& packed, int code, const char* value, qsizetype size)
+// The decimal text of the group codes DXF has (0 to 1071): at most four
+// digits, padded, and how many they are.
+struct CodeText {
+    char digits[4];
+    int count;
+};
+inline constexpr int kCodeTexts = 1072;
+inline const CodeText* codeTexts()
 {
-    packed.append(QByteArray::number(code)).append('\n').append(value, size).append('\n');
+    static const auto table = [] {
+        std::array<CodeText, kCodeTexts> t{};
+        for (int c = 0; c < kCodeTexts; ++c) {
+            char* at = t[size_t(c)].digits;
+            t[size_t(c)].count = int(std::to_chars(at, at + 4, c).ptr - at);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+// Groups `first` to `last` (each with `code` and `v`, a view of its value)
+// packed as keepHatchEdges holds them, in one allocation of their size: a
+// path of many edges has a group for each of its values.
+template <class It>
+QByteArray packGroups(It first, It last)
+{
+    const CodeText* texts = codeTexts();
+    qsizetype size = 0;
+    char digits[12];
+    for (It g = first; g != last; ++g) {
+        const int code = g->code;
+        size += qsizetype(g->v.size()) + 2 +
+                (unsigned(code) < unsigned(kCodeTexts) ? texts[code].count
+                                                       : std::to_chars(digits, digits + sizeof digits, code).ptr - digits);
+    }
+    // four bytes of room past the end: a code's digits are written four at a time
+    QByteArray packed(size + 4, Qt::Uninitialized);
+    char* at = packed.data();
+    for (It g = first; g != last; ++g) {
+        const int code = g->code;
+        if (unsigned(code) < unsigned(kCodeTexts)) {
+            std::memcpy(at, texts[code].digits, 4);
+            at += texts[code].count;
+        } else {
+            at = std::to_chars(at, at + 12, code).ptr;
+        }
+        *at++ = '\n';
+        const size_t n = g->v.size();
+        const char* v = g->v.data();
+        if (n > 16) {
+            std::memcpy(at, v, n);
+            at += n;
+        } else {
+            // most values are a few digits: no call for them
+            for (size_t k = 0; k < n; ++k) *at++ = v[k];
+        }
+        *at++ = '\n';
+    }
+    packed.truncate(size);
+    return packed;
 }
 
 // Calls f(RawTag) for each group of kept hatch group `g`: the groups packed in

@@ -56,6 +56,32 @@ struct Tag {
     std::string_view v;
 };
 
+// The first byte of [p, end) that is an LF, or a CR when `orCr`; `end` when
+// there is none. Eight bytes at a time (a word with such a byte has a zero
+// byte once xor-ed with it: the lowest one found is the first), the last few
+// one at a time: lines are a few bytes long, and a call to the library for
+// each costs more in the sanitized builds than the search itself.
+template <bool orCr>
+inline const char* findLineEnd(const char* p, const char* end)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t lf = w ^ (ones * '\n');
+        std::uint64_t hit = (lf - ones) & ~lf & highs;
+        if constexpr (orCr) {
+            const std::uint64_t cr = w ^ (ones * '\r');
+            hit |= (cr - ones) & ~cr & highs;
+        }
+        if (hit)
+            return p + (__builtin_ctzll(hit) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '\n' && (!orCr || *p != '\r')) ++p;
+    return p;
+}
+
 // The bytes of a drawing: all of them in memory, or a file read a block at a
 // time. A file's blocks are reused as the reading goes on, so a big drawing's
 // bytes are never held whole: the views the lexer gives out stay valid until
@@ -89,11 +115,21 @@ public:
         ++lineNo_;
         size_t i = 0;
         while (i < codeLine.size() && codeLine[i] == ' ') ++i;
+        // the digits of a code, read here while they are few enough for any
+        // int (what follows them is not looked at, as from_chars has it);
+        // a sign, no digits or many go to the library
+        const char* const from = codeLine.data() + i;
+        const char* const end = codeLine.data() + codeLine.size();
+        const char* d = from;
         int code = 0;
-        auto r = std::from_chars(codeLine.data() + i, codeLine.data() + codeLine.size(), code);
-        if (r.ec != std::errc()) {
-            bad_ = true;
-            return false;
+        while (d < end && d - from < 9 && unsigned(*d - '0') < 10u) code = code * 10 + (*d++ - '0');
+        if (d == from || (d - from == 9 && d < end && unsigned(*d - '0') < 10u)) {
+            code = 0;
+            auto r = std::from_chars(from, end, code);
+            if (r.ec != std::errc()) {
+                bad_ = true;
+                return false;
+            }
         }
         t.code = code;
         t.v = valueLine;
@@ -172,12 +208,12 @@ private:
         current_ = std::move(b);
         p_ = current_.bytes.get();
         end_ = p_ + keep;
-        nlFrom_ = nlAt_ = nullptr;
         fill();
         return true;
     }
     // A line ends at LF, CR LF or a lone CR (the old Macintosh files); the
-    // CRs before an LF all go (text-mode writers double them).
+    // CRs before an LF all go (text-mode writers double them). Each byte is
+    // looked at once, however the lines end.
     bool line(std::string_view& out)
     {
         for (;;) {
@@ -186,31 +222,29 @@ private:
                 return false;
             }
             const char* s = p_;
-            // the next LF is looked for once, not again for each line before
-            // it (a file of lone CRs has none: each line would search to the end)
-            if (!(nlFrom_ && nlFrom_ <= p_ && p_ <= nlAt_)) {
-                const void* at = std::memchr(p_, '\n', size_t(end_ - p_));
-                nlAt_ = at ? static_cast<const char*>(at) : end_;
-                nlFrom_ = p_;
-            }
-            const char* nl = nlAt_ < end_ ? nlAt_ : nullptr;
-            const char* limit = nl ? nl : end_;
-            const char* cr = static_cast<const char*>(std::memchr(p_, '\r', size_t(limit - p_)));
-            if (!cr) {
-                if (!nl && more(s)) continue;
-                p_ = nl ? nl + 1 : end_;
-                out = std::string_view(s, size_t(limit - s));
+            const char* at = findLineEnd<true>(p_, end_);
+            if (at == end_) {
+                if (more(s)) continue;   // the rest of the line is still to come
+                p_ = end_;
+                out = std::string_view(s, size_t(end_ - s));
                 return true;
             }
-            const char* after = cr;
-            while (after < limit && *after == '\r') ++after;
-            if (after == limit) {
-                if (!nl && more(s)) continue;   // an LF may follow the CRs
-                p_ = nl ? nl + 1 : end_;        // CRs closing the line
-            } else {
-                p_ = cr + 1;                    // a lone CR ends the line
+            if (*at == '\n') {
+                p_ = at + 1;
+                out = std::string_view(s, size_t(at - s));
+                return true;
             }
-            out = std::string_view(s, size_t(cr - s));
+            const char* after = at;
+            while (after < end_ && *after == '\r') ++after;
+            if (after == end_) {
+                if (more(s)) continue;   // an LF may follow the CRs
+                p_ = end_;               // CRs closing the last line
+            } else if (*after == '\n') {
+                p_ = after + 1;          // CRs closing the line
+            } else {
+                p_ = at + 1;             // a lone CR ends the line
+            }
+            out = std::string_view(s, size_t(at - s));
             return true;
         }
     }
@@ -220,8 +254,6 @@ private:
     std::string pushedCopy_;
     const char* p_ = nullptr;
     const char* end_ = nullptr;
-    const char* nlFrom_ = nullptr;   // no LF in [nlFrom_, nlAt_); nlAt_ is one, or end_
-    const char* nlAt_ = nullptr;
     qint64 total_ = 0;
     qint64 done_ = 0;        // the file's bytes before current_
     bool eof_ = false;
@@ -338,19 +370,27 @@ inline QByteArray recordHandle(const Tags& tags, int code = 5)
 // and block entities among them too. Lines alternate between group codes and
 // values, so a value that reads "0" (layer 0, a flag) starts nothing; a line
 // ended by a lone CR throws the count off, which only makes the list grow.
+// The groups after a group 0 up to the next are counted too: the most of
+// them is the room an entity's groups take at most, made once.
 struct Scan {
     qsizetype entities = 0;
+    qsizetype blocks = 0;    // of them BLOCK records
+    qsizetype mostGroups = 0;
+    qsizetype groups = 0;    // since the last group 0
     bool utf8 = true;
     bool valueNext = false;  // the next line is a group's value
 };
 
-// Whether the value line [v, nl) names a part of an entity, not an entity.
-inline bool namesEntityPart(const char* v, const char* nl)
+// What the value line [v, nl) of a group 0 names: 0 a part of an entity,
+// not an entity; 2 a block; 1 anything else.
+inline int namesEntity(const char* v, const char* nl)
 {
     const char* e = nl;
     while (e > v && (e[-1] == '\r' || e[-1] == ' ')) --e;
     const std::string_view name(v, size_t(e - v));
-    return name == "VERTEX" || name == "SEQEND" || name == "ATTRIB";
+    if (name == "VERTEX" || name == "SEQEND" || name == "ATTRIB")
+        return 0;
+    return name == "BLOCK" ? 2 : 1;
 }
 
 // Scans the whole lines of [p, end) whose next byte is there too (all of them
@@ -363,7 +403,8 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
     const char* const from = p;
     qsizetype n = 0;
     while (p < end) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* nl = findLineEnd<false>(p, end);
+        if (nl == end) nl = nullptr;
         if (!nl && !last) {
             // no LF to the end of the block (lone CRs): nothing to count, and
             // the bytes up to the last ASCII one are checked (no sequence spans it)
@@ -378,14 +419,22 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
             while (q < nl && *q == ' ') ++q;
             if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
                 const char* v = nl + 1;
-                const char* vl = v < end ? static_cast<const char*>(std::memchr(v, '\n', size_t(end - v))) : nullptr;
-                if (v < end && !namesEntityPart(v, vl ? vl : end)) ++n;
+                const int named = v < end ? namesEntity(v, findLineEnd<false>(v, end)) : 0;
+                if (named) ++n;
+                if (named == 2) ++scan.blocks;
+                scan.mostGroups = std::max(scan.mostGroups, scan.groups);
+                scan.groups = 0;
+            } else {
+                ++scan.groups;
             }
         }
         scan.valueNext = !scan.valueNext;
         p = nl + 1;
     }
-    if (last) p = end;
+    if (last) {
+        p = end;
+        scan.mostGroups = std::max(scan.mostGroups, scan.groups);
+    }
     scan.entities += n;
     scan.utf8 = scan.utf8 && platform::isValidUtf8(QByteArrayView(from, qsizetype(p - from)));
     return p;
@@ -577,6 +626,12 @@ void Reader::reserveEntities(const Scan& scan)
     utf8_ = scan.utf8;
     doc_.entities_.reserve(size_t(scan.entities));
     doc_.boxes_.reserve(size_t(scan.entities));
+    // (past a few MB the lists grow as they did: the most groups may be no
+    // entity's, and BLOCK records no blocks)
+    entityTags_.reserve(size_t(std::min<qsizetype>(scan.mostGroups, qsizetype(1) << 17)));
+    const int blocks = int(std::min<qsizetype>(scan.blocks, qsizetype(1) << 14));
+    doc_.blocks_.reserve(blocks);
+    nesting_.below.reserve(blocks);
 }
 
 QString Reader::str(std::string_view v)
@@ -1839,10 +1894,24 @@ void readHatchPolylinePath(const Tags& tags, size_t& i, std::vector<PolyVertex>&
     }
 }
 
+// Whether (x, y) stands apart from (lx, ly), the last point of a loop: by
+// more than 1e-9 of its size. The distance is no less than either of its
+// legs, so a leg beyond that decides without it, unless the other is NaN
+// (which makes the distance NaN, and the points not apart).
+inline bool apart(double lx, double ly, double x, double y)
+{
+    const double dx = lx - x, dy = ly - y;
+    const double tol = 1e-9 * (1 + std::fabs(x) + std::fabs(y));
+    const double ax = std::fabs(dx), ay = std::fabs(dy);
+    if ((ax > tol && ay == ay) || (ay > tol && ax == ax))
+        return true;
+    return std::hypot(dx, dy) > tol;
+}
+
 // Appends point `p` to `loop`, unless the loop already ends there.
 void appendPoint(std::vector<PolyVertex>& loop, double x, double y, double z)
 {
-    if (loop.empty() || std::hypot(loop.back().x - x, loop.back().y - y) > 1e-9 * (1 + std::fabs(x) + std::fabs(y)))
+    if (loop.empty() || apart(loop.back().x, loop.back().y, x, y))
         loop.push_back({x, y, z, 0, 0, 0});
 }
 
@@ -1862,22 +1931,31 @@ void appendCurve(std::vector<PolyVertex>& loop, const Point3* pts, size_t count,
         return;
     }
     // appendPoint's test for each point, the last point kept at hand (a
-    // curve of many points is the common big case)
+    // curve of many points is the common big case); the points are written
+    // in place, in room made for all of them at once (within the capacity,
+    // so nothing moves), and the room they did not take is given back
     const size_t before = loop.size();
     if (loop.capacity() - before < count)
         loop.reserve(std::max(loop.capacity() * 2, before + count));
+    loop.resize(before + count);
+    PolyVertex* const first = loop.data() + before;
+    PolyVertex* at = first;
     bool any = before > 0;
-    double lx = any ? loop.back().x : 0, ly = any ? loop.back().y : 0;
+    double lx = any ? first[-1].x : 0, ly = any ? first[-1].y : 0;
     for (size_t k = 0; k < count; ++k) {
         const double x = pts[k].x, y = pts[k].y;
-        if (!any || std::hypot(lx - x, ly - y) > 1e-9 * (1 + std::fabs(x) + std::fabs(y))) {
-            loop.push_back({x, y, elevation, 0, 0, 0});
+        if (!any || apart(lx, ly, x, y)) {
+            at->x = x;
+            at->y = y;
+            at->z = elevation;
+            ++at;
             lx = x;
             ly = y;
             any = true;
         }
     }
-    budget -= qsizetype(loop.size() - before);
+    loop.resize(before + size_t(at - first));
+    budget -= qsizetype(at - first);
 }
 
 void appendCurve(std::vector<PolyVertex>& loop, const std::vector<Point3>& pts, double elevation, qsizetype& budget,
@@ -1898,6 +1976,12 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
     std::vector<Point3> arcPoints;   // one elliptical edge's, before they join the loop
     double lastArc[7] = {};          // what they were worked out from
     bool lastArcCcw = false;
+    // The points the elliptical edge just before took into the loop, from
+    // runFrom to runTo, and the point the loop ended at before them: an edge
+    // like it, the loop ending at the same point, takes the same ones.
+    size_t runFrom = 0, runTo = 0;
+    double runAfter[2] = {};
+    bool run = false;
     while (i < n && tags[i].code != 93) ++i;
     if (i < n) edges = inum(tags[i++].v);
     // Room for the points at once: each edge gives at most three of its own
@@ -1916,6 +2000,8 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
         while (i < n && tags[i].code != 72) ++i;
         if (i >= n) break;
         const int et = inum(tags[i++].v);
+        const bool runBefore = run;
+        run = false;   // (another edge may change the loop's last point)
         if (et == 1) {
             double v4[4] = {0, 0, 0, 0};
             for (int c = 0; c < 4 && i < n; ++c, ++i) v4[c] = num(tags[i].v);
@@ -1964,13 +2050,39 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
                 // an edge like the one before has its points already
                 const double arc[7] = {cx, cy, mx, my, ratio, p0, whole ? p0 : p1};
                 const bool arcCcw = sweep >= 0;
+                bool again = true;
                 if (arcPoints.empty() || arcCcw != lastArcCcw || std::memcmp(arc, lastArc, sizeof arc) != 0) {
                     dxf_detail::ellipseArcPoints({cx, cy, elevation}, mx, my, ratio, p0, whole ? p0 : p1, arcCcw,
                                                  arcPoints);
                     std::memcpy(lastArc, arc, sizeof arc);
                     lastArcCcw = arcCcw;
+                    again = false;
+                }
+                const size_t count = arcPoints.size();
+                const size_t before = loop.size();
+                if (again && runBefore && before > 0 && qsizetype(count) <= budget &&
+                    std::memcmp(&loop.back().x, &runAfter[0], sizeof(double)) == 0 &&
+                    std::memcmp(&loop.back().y, &runAfter[1], sizeof(double)) == 0) {
+                    // what appendCurve would take: the run before once more
+                    const size_t len = runTo - runFrom;
+                    if (loop.capacity() - before < count)
+                        loop.reserve(std::max(loop.capacity() * 2, before + count));
+                    loop.resize(before + len);
+                    if (len)
+                        std::memcpy(static_cast<void*>(loop.data() + before), loop.data() + runFrom,
+                                    len * sizeof(PolyVertex));
+                    budget -= qsizetype(len);
+                    run = true;
+                    continue;
+                }
+                if (before > 0 && qsizetype(count) <= budget) {
+                    runAfter[0] = loop.back().x;
+                    runAfter[1] = loop.back().y;
+                    run = true;
                 }
                 appendCurve(loop, arcPoints, elevation, budget, coarse);
+                runFrom = before;
+                runTo = loop.size();
                 continue;
             }
             // more than half a turn in two halves: the bulge of a whole circle has no finite value
@@ -2057,12 +2169,9 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
         x.paths.push_back(std::move(loop));
         if (!(pf & 2)) {
             // the edges as they stood, for the round trip
-            QByteArray edges;
             const size_t to = std::min(i, n);
-            for (size_t k = from; k < to; ++k)
-                dxf_detail::packGroup(edges, tags[k].code, tags[k].v.data(), qsizetype(tags[k].v.size()));
-            edges.squeeze();
-            dxf_detail::keepHatchEdges(x, x.paths.size() - 1, std::move(edges));
+            dxf_detail::keepHatchEdges(x, x.paths.size() - 1,
+                                       dxf_detail::packGroups(tags.begin() + from, tags.begin() + to));
         }
     }
     for (; i < n; ++i) {
@@ -2093,10 +2202,8 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
             }
             sound = sound && seen == lines && counted == dashes;
             if (sound && lines > 0) {
-                QByteArray packed;
-                for (size_t g = from; g < k; ++g)
-                    dxf_detail::packGroup(packed, tags[g].code, tags[g].v.data(), qsizetype(tags[g].v.size()));
-                dxf_detail::keepHatchPattern(x, e.shape().rotation, e.shape().sx, std::move(packed));
+                dxf_detail::keepHatchPattern(x, e.shape().rotation, e.shape().sx,
+                                             dxf_detail::packGroups(tags.begin() + from, tags.begin() + k));
             }
             i = k - 1;
         }

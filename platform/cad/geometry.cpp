@@ -445,11 +445,20 @@ Box entityBox(const CadDocument& doc, const Entity& e)
             for (const auto& path : e.extra->paths) {
                 if (path.empty())
                     continue;
+                // (a straight segment gives its end alone: most of a hatch's
+                // points are flattened curves, so no call for them)
                 auto add = [&b](double x, double y) { b.add(x, y); };
                 b.add(path[0].x, path[0].y);
-                for (size_t i = 1; i < path.size(); ++i)
-                    bulgeArcPoints(path[i - 1].x, path[i - 1].y, path[i - 1].bulge, path[i].x, path[i].y, 1e-3, add);
-                bulgeArcPoints(path.back().x, path.back().y, path.back().bulge, path.front().x, path.front().y, 1e-3, add);
+                for (size_t i = 1; i < path.size(); ++i) {
+                    if (path[i - 1].bulge == 0)
+                        b.add(path[i].x, path[i].y);
+                    else
+                        bulgeArcPoints(path[i - 1].x, path[i - 1].y, path[i - 1].bulge, path[i].x, path[i].y, 1e-3, add);
+                }
+                if (path.back().bulge == 0)
+                    b.add(path.front().x, path.front().y);
+                else
+                    bulgeArcPoints(path.back().x, path.back().y, path.back().bulge, path.front().x, path.front().y, 1e-3, add);
             }
         return b;
     default:

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::cad {
@@ -156,6 +157,12 @@ public:
     {
         items_.clear();
         byName_.clear();
+    }
+    // Room for `n` records in all, made at once (a reader that knows how many come).
+    void reserve(int n)
+    {
+        items_.reserve(size_t(std::max(n, 0)));
+        byName_.reserve(std::max(n, 0));
     }
     // The look-up again after the records were changed in place.
     void reindex()

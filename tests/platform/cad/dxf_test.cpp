@@ -2,6 +2,7 @@
 
 #include "platform/cad/block_walk.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/dxf_read_blocks.h"
 #include "platform/cad/palette.h"
 #include "platform/core/file_io.h"
 
@@ -682,6 +683,44 @@ TEST(Dxf, AFileReadInBlocksReadsAsItsBytesDoWhole)
         EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << c.name;
         EXPECT_LE(percents.back(), 100);
         EXPECT_GE(percents.back(), 99) << c.name;
+    }
+}
+
+TEST(Dxf, EachLineEndReadsAtEveryPlaceOfAWordAndOfABlock)
+{
+    // Texts of 0 to 17 bytes put the end of their line at every place of the
+    // eight-byte words the lines' ends are looked for in, and blocks of 16
+    // and 61 bytes put seams at every place of a line: each way of ending
+    // lines gives the texts as they stand, read whole or in blocks.
+    QByteArray src = "0\nSECTION\n2\nENTITIES\n";
+    for (int len = 0; len <= 17; ++len)
+        src += "0\nTEXT\n8\n0\n10\n" + QByteArray::number(len) + "\n20\n0\n40\n1\n1\n" + QByteArray(len, char('a' + len)) + "\n";
+    src += "0\nENDSEC\n0\nEOF\n";
+    const size_t blockSize = dxf_detail::readBlockSize();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ends.dxf"));
+    for (const char* end : {"\n", "\r\n", "\r", "\r\r\n"}) {
+        const QByteArray bytes = QByteArray(src).replace("\n", end);
+        QString error;
+        ASSERT_TRUE(platform::writeFileAtomically(path, bytes, &error));
+        for (size_t block : {size_t(0), size_t(16), size_t(61)}) {
+            CadDocument d;
+            bool read = false;
+            if (block == 0) {
+                read = readDxf(bytes, d, &error);
+            } else {
+                dxf_detail::setReadBlockSize(block);
+                read = readDxfFile(path, d, &error);
+                dxf_detail::setReadBlockSize(blockSize);
+            }
+            ASSERT_TRUE(read) << error.toStdString();
+            ASSERT_EQ(d.CountEntities(), 18) << block;
+            for (int len = 0; len <= 17; ++len) {
+                const Entity& t = *d.entity(EntityId(len + 1));
+                EXPECT_EQ(t.shape().text, QString(len, QChar('a' + len))) << len << " in blocks of " << block;
+                EXPECT_EQ(t.v[0].x, len);
+            }
+        }
     }
 }
 
