@@ -317,7 +317,7 @@ EntityId CadDocument::added()
     ++liveCount_;
     if (!bulk_) {
         touch(id);
-        record({UndoStep::Created, id, nullptr});
+        undo_.recordRun(UndoStep::Created, id);
         changed();
     }
     return id;
@@ -356,7 +356,8 @@ bool CadDocument::EntityErase(EntityId id)
     e.erased = true;
     --liveCount_;
     touch(id);
-    record({UndoStep::Erased, id, nullptr});
+    if (!bulk_)
+        undo_.recordRun(UndoStep::Erased, id);
     changed();
     return true;
 }

@@ -29,6 +29,22 @@ void UndoHistory::record(Step step)
         undo_.pop_front();
 }
 
+void UndoHistory::recordRun(Step::Kind kind, EntityId id)
+{
+    if (!recording_ || replaying_)
+        return;
+    if (depth_ > 0 && !undo_.empty() && !undo_.back().steps.empty()) {
+        Step& last = undo_.back().steps.back();
+        if (last.kind == kind && std::uint64_t(last.id) + last.count == id && last.count < UINT32_MAX) {
+            if (!redo_.empty())
+                redo_.clear();
+            ++last.count;
+            return;
+        }
+    }
+    record({kind, id, nullptr});
+}
+
 void UndoHistory::beginGroup()
 {
     if (depth_++ == 0 && recording_) {

@@ -42,6 +42,9 @@ public:
     void setRecording(bool on) { recording_ = on; }
     // A step of the user's: the redo history goes.
     void record(Step step);
+    // The same for a creation or an erasure (Created, Erased) of entity
+    // `id`, made as a step only when it does not extend the open group's run.
+    void recordRun(Step::Kind kind, EntityId id);
     // Steps between these make one group (nested pairs count as one).
     void beginGroup();
     void endGroup();
