@@ -9,8 +9,12 @@
 
 #include <QFileInfo>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <set>
+#include <utility>
 
 namespace plane {
 
@@ -30,6 +34,51 @@ bool positiveNumber(const QString& text, double* v)
 }
 
 QString label(double v) { return platform::formatFixed(v, 0, 3); }
+
+// The labels of a run of values, each value formatted once: a value met
+// again (a grid whose step is lost in the size of its coordinates stands
+// still) gives the text made for it, shared.
+class Labels {
+public:
+    const QString& operator()(double v)
+    {
+        // the same bits: -0 and 0 may read differently
+        if (!made_ || std::bit_cast<std::uint64_t>(v) != std::bit_cast<std::uint64_t>(value_)) {
+            value_ = v;
+            text_ = label(v);
+            made_ = true;
+        }
+        return text_;
+    }
+
+private:
+    double value_ = 0;
+    QString text_;
+    bool made_ = false;
+};
+
+// The drawing of a diagram is one undo step, and the drawing's watchers
+// hear of it once, when it stands (not at each of its entities).
+class OneChange {
+public:
+    explicit OneChange(CadDocument& doc) : doc_(doc), told_(std::exchange(doc.onChanged, nullptr))
+    {
+        doc_.beginUndoGroup();
+    }
+    ~OneChange()
+    {
+        doc_.endUndoGroup();
+        doc_.onChanged = std::move(told_);
+        if (doc_.onChanged)
+            doc_.onChanged();
+    }
+    OneChange(const OneChange&) = delete;
+    OneChange& operator=(const OneChange&) = delete;
+
+private:
+    CadDocument& doc_;
+    std::function<void()> told_;
+};
 
 } // namespace
 
@@ -183,6 +232,7 @@ bool DrawNetworkDiagram(CadDocument& doc, const NetworkFigure& f, const DiagramO
             if (k < 1 || k > P)
                 return refuse(QStringLiteral("Số hiệu điểm ngoài bảng điểm"));
 
+    const OneChange change(doc);
     for (platform::cad::EntityId id = doc.GetFirstEntity(); id != 0;) {
         const platform::cad::EntityId next = doc.GetNextEntity(id);
         doc.EntityErase(id);
@@ -235,6 +285,11 @@ bool DrawNetworkDiagram(CadDocument& doc, const NetworkFigure& f, const DiagramO
         gridX.push_back(v);
     for (double v = Y0 + K; v < Y1 && gridY.size() < 100000; v += K)
         gridY.push_back(v);
+    // The lists grow once to what follows: the grid, its labels, the
+    // network's lines and symbols, the coordinate table and the arcs (the
+    // crosses' inner marks grow them as they come).
+    doc.reserveEntities(gridX.size() * (o.crosses ? 3 : 2) + gridY.size() * (o.crosses ? 3 : 2) + f.directions.size() +
+                        6 * size_t(P) + f.angles.size() + 40);
     if (!o.crosses) {
         for (double v : gridX)
             doc.AddLine(Y0, v, 0, Y1, v, 0);
@@ -261,10 +316,11 @@ bool DrawNetworkDiagram(CadDocument& doc, const NetworkFigure& f, const DiagramO
     doc.SetCurLayerByName(QStringLiteral("text"));
     doc.SetCurTStyleByName(QStringLiteral("chu0"));
     doc.SetCurColor(256);
+    Labels labelX, labelY;
     for (double v : gridX)
-        doc.AddText2(label(v), Y0 + 1 * mm, v + 2 * mm, 0, 0, N, 1, 0, 0);
+        doc.AddText2(labelX(v), Y0 + 1 * mm, v + 2 * mm, 0, 0, N, 1, 0, 0);
     for (double w : gridY)
-        doc.AddText2(label(w), w + 2 * mm, X0 + 11 * mm, 0, 0, N, 1, kDown, 0);
+        doc.AddText2(labelY(w), w + 2 * mm, X0 + 11 * mm, 0, 0, N, 1, kDown, 0);
     doc.AddText2(label(X0), Y0 + 1 * mm, X0 + 2 * mm, 0, 0, N, 1, 0, 0);
     doc.AddText2(label(X1), Y0 + 1 * mm, X1 - 3 * mm, 0, 0, N, 1, 0, 0);
     doc.AddText2(label(Y0), Y0 + 3 * mm, X0 + 14 * mm, 0, 0, N, 1, kDown, 0);

@@ -242,7 +242,9 @@ void CadDocument::touch(EntityId id)
 {
     Entity& e = slot(id);
     boxes_[id - 1] = e.erased ? Box() : platform::cad::entityBox(*this, e);
-    if (bulk_)
+    // With no index made yet the first query makes it of every box: nothing
+    // to mark until then.
+    if (bulk_ || !index_)
         return;
     if (dirtyMark_.size() < entities_.size())
         dirtyMark_.resize(entities_.size(), 0);
@@ -273,29 +275,49 @@ void CadDocument::reserveEntities(size_t n)
 {
     reserveMore(entities_, n);
     reserveMore(boxes_, n);
-    if (bulk_)
-        return;   // a bulk load marks and records nothing
+    if (bulk_ || !index_)
+        return;   // a bulk load marks nothing, nor a drawing not yet queried
     // the marks follow the entities (touch widens them to the entities' count)
     if (dirtyMark_.capacity() < entities_.size() + n)
         dirtyMark_.reserve(entities_.size() + n);
     reserveMore(dirty_, n);
-    undo_.reserve(n);
 }
 
 EntityId CadDocument::addEntity(Entity e)
 {
-    e.id = EntityId(entities_.size() + 1);
+    entities_.push_back(std::move(e));
+    return added();
+}
+
+template <typename Fill>
+EntityId CadDocument::addMade(EntityType type, Fill&& fill)
+{
+    Entity& e = entities_.emplace_back();
+    try {
+        e.type = type;
+        applyCurrent(e);
+        fill(e);
+    } catch (...) {
+        entities_.pop_back();
+        throw;
+    }
+    return added();
+}
+
+EntityId CadDocument::added()
+{
+    const EntityId id = EntityId(entities_.size());
+    Entity& e = entities_.back();
+    e.id = id;
     e.erased = false;
     e.selected = false;
     if (e.layer < 0 || e.layer >= int(layers_.size()))
         e.layer = 0;
-    entities_.push_back(std::move(e));
     boxes_.emplace_back();
     ++liveCount_;
-    const EntityId id = EntityId(entities_.size());
     if (!bulk_) {
         touch(id);
-        record({UndoStep::Created, id, nullptr});
+        undo_.recordRun(UndoStep::Created, id);
         changed();
     }
     return id;
@@ -334,7 +356,8 @@ bool CadDocument::EntityErase(EntityId id)
     e.erased = true;
     --liveCount_;
     touch(id);
-    record({UndoStep::Erased, id, nullptr});
+    if (!bulk_)
+        undo_.recordRun(UndoStep::Erased, id);
     changed();
     return true;
 }
@@ -609,20 +632,15 @@ QString CadDocument::displayText(const Entity& e) const
 
 EntityId CadDocument::AddPoint(double x, double y, double z)
 {
-    Entity e;
-    e.type = EntityType::Point;
-    applyCurrent(e);
-    e.v = {{x, y, z, 0, 0, 0}};
-    return addEntity(std::move(e));
+    return addMade(EntityType::Point, [&](Entity& e) { e.v.push_back({x, y, z, 0, 0, 0}); });
 }
 
 EntityId CadDocument::AddLine(double x1, double y1, double z1, double x2, double y2, double z2)
 {
-    Entity e;
-    e.type = EntityType::Line;
-    applyCurrent(e);
-    e.v = {{x1, y1, z1, 0, 0, 0}, {x2, y2, z2, 0, 0, 0}};
-    return addEntity(std::move(e));
+    return addMade(EntityType::Line, [&](Entity& e) {
+        e.v.push_back({x1, y1, z1, 0, 0, 0});
+        e.v.push_back({x2, y2, z2, 0, 0, 0});
+    });
 }
 
 EntityId CadDocument::AddPolyline(int smoothing, bool closed) { return AddPolylineW(smoothing, closed, 0); }
@@ -673,33 +691,31 @@ EntityId CadDocument::AddPolylineFromArrays(int n, const double* x, const double
 
 EntityId CadDocument::AddCircle(double x, double y, double z, double radius)
 {
-    Entity e;
-    e.type = EntityType::Arc;
-    e.shape().arcKind = ArcKind::Circle;
-    applyCurrent(e);
-    e.v = {{x, y, z, 0, 0, 0}};
-    e.shape().radius = std::fabs(radius);
-    e.shape().startAngle = 0;
-    e.shape().sweep = 360;
-    return addEntity(std::move(e));
+    return addMade(EntityType::Arc, [&](Entity& e) {
+        EntityShape& s = e.shape();
+        s.arcKind = ArcKind::Circle;
+        e.v.push_back({x, y, z, 0, 0, 0});
+        s.radius = std::fabs(radius);
+        s.startAngle = 0;
+        s.sweep = 360;
+    });
 }
 
 EntityId CadDocument::AddArc(double x, double y, double z, double radius, double startAngleDeg, double sweepDeg)
 {
-    Entity e;
-    e.type = EntityType::Arc;
-    e.shape().arcKind = ArcKind::Arc;
-    applyCurrent(e);
-    e.v = {{x, y, z, 0, 0, 0}};
-    e.shape().radius = std::fabs(radius);
     if (sweepDeg < 0) {  // keep arcs counter-clockwise
         startAngleDeg += sweepDeg;
         sweepDeg = -sweepDeg;
     }
-    e.shape().startAngle = std::fmod(startAngleDeg, 360.0);
-    if (e.shape().startAngle < 0) e.shape().startAngle += 360;
-    e.shape().sweep = sweepDeg;
-    return addEntity(std::move(e));
+    return addMade(EntityType::Arc, [&](Entity& e) {
+        EntityShape& s = e.shape();
+        s.arcKind = ArcKind::Arc;
+        e.v.push_back({x, y, z, 0, 0, 0});
+        s.radius = std::fabs(radius);
+        s.startAngle = std::fmod(startAngleDeg, 360.0);
+        if (s.startAngle < 0) s.startAngle += 360;
+        s.sweep = sweepDeg;
+    });
 }
 
 EntityId CadDocument::AddArc3P(double x1, double y1, double x2, double y2, double x3, double y3, double z)
@@ -724,7 +740,7 @@ EntityId CadDocument::AddEllipse(double cx, double cy, double z, double majorX, 
     e.type = EntityType::Arc;
     e.shape().arcKind = ArcKind::Ellipse;
     applyCurrent(e);
-    e.v = {{cx, cy, z, 0, 0, 0}};
+    e.v.push_back({cx, cy, z, 0, 0, 0});
     EntityExtra& x = e.ext();
     x.majorX = majorX; x.majorY = majorY; x.ratio = ratio; x.param0 = startParam; x.param1 = endParam;
     e.shape().radius = std::hypot(majorX, majorY);
@@ -749,18 +765,18 @@ EntityId CadDocument::AddRect(double x, double y, double z, double width, double
 EntityId CadDocument::AddText2(const QString& text, double x, double y, double z, int align, double height,
                                double widthFactor, double rotationDeg, double obliqueDeg)
 {
-    Entity e;
-    e.type = EntityType::Text;
-    applyCurrent(e);
-    e.shape().style = curStyle_;
-    e.shape().text = text;
-    e.v = {{x, y, z, 0, 0, 0}, {x, y, z, 0, 0, 0}};
-    e.shape().align = align;
-    e.shape().height = height > 0 ? height : 2.5;
-    e.shape().widthFactor = widthFactor > 0 ? widthFactor : 1;
-    e.shape().rotation = rotationDeg;
-    e.shape().oblique = obliqueDeg;
-    return addEntity(std::move(e));
+    return addMade(EntityType::Text, [&](Entity& e) {
+        EntityShape& s = e.shape();
+        s.style = curStyle_;
+        s.text = text;
+        e.v.push_back({x, y, z, 0, 0, 0});
+        e.v.push_back({x, y, z, 0, 0, 0});
+        s.align = align;
+        s.height = height > 0 ? height : 2.5;
+        s.widthFactor = widthFactor > 0 ? widthFactor : 1;
+        s.rotation = rotationDeg;
+        s.oblique = obliqueDeg;
+    });
 }
 
 EntityId CadDocument::AddMText(const QString& text, double x, double y, double z, double height, double width,
@@ -771,7 +787,7 @@ EntityId CadDocument::AddMText(const QString& text, double x, double y, double z
     applyCurrent(e);
     e.shape().style = curStyle_;
     e.shape().text = text;
-    e.v = {{x, y, z, 0, 0, 0}};
+    e.v.push_back({x, y, z, 0, 0, 0});
     e.shape().height = height > 0 ? height : 2.5;
     e.shape().width = width;
     e.shape().align = std::clamp(attachment, 1, 9);
@@ -979,7 +995,7 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
     e.type = EntityType::Insert;
     applyCurrent(e);
     e.shape().block = block;
-    e.v = {{x, y, z, 0, 0, 0}};
+    e.v.push_back({x, y, z, 0, 0, 0});
     e.shape().sx = e.shape().sy = e.shape().sz = scale != 0 ? scale : 1;
     e.shape().rotation = angleDeg;
     if (!b->attribs.empty()) {

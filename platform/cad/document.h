@@ -76,11 +76,11 @@ public:
     EntityId GetNextEntity(EntityId after) const;        // creation order; 0 at the end
     void forEachEntity(const std::function<void(const Entity&)>& fn) const;
 
-    // Room for `n` more entities, their boxes and index marks, and the undo
-    // records of their creation in the open undo group (none open: each
-    // creation is a step of its own, nothing to hold), so that a run which
-    // knows what it draws grows each list once, not by doubling. Nothing
-    // else changes; `n` is a hint, more or fewer may follow.
+    // Room for `n` more entities, their boxes and index marks, so that a run
+    // which knows what it draws grows each list once, not by doubling (the
+    // undo records of their creation need none: a run of creations is one
+    // step of their ids' range). Nothing else changes; `n` is a hint, more
+    // or fewer may follow.
     void reserveEntities(size_t n);
     // Room for `n` more undo records in the open undo group (a run that
     // changes that many entities of its own).
@@ -304,6 +304,12 @@ private:
     using UndoStep = UndoHistory::Step;
 
     Entity& slot(EntityId id) { return entities_[id - 1]; }
+    // An entity of `type` made where it is kept, in the current layer,
+    // colour, line type and line weight, then filled by `fill`.
+    template <typename Fill>
+    EntityId addMade(EntityType type, Fill&& fill);
+    // The entity last put in the list takes its id, box and undo step.
+    EntityId added();
     void record(UndoStep step);
     void changed();
     void touch(EntityId id);          // box recomputed, index told

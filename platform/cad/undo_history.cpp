@@ -6,9 +6,20 @@ void UndoHistory::record(Step step)
 {
     if (!recording_ || replaying_)
         return;
-    redo_.clear();
+    if (!redo_.empty())
+        redo_.clear();
     if (depth_ > 0 && !undo_.empty()) {
-        undo_.back().steps.push_back(std::move(step));
+        std::vector<Step>& steps = undo_.back().steps;
+        if (!steps.empty() && (step.kind == Step::Created || step.kind == Step::Erased)) {
+            Step& last = steps.back();
+            // the next id of the same kind: the range grows by it
+            if (last.kind == step.kind && std::uint64_t(last.id) + last.count == step.id &&
+                std::uint64_t(last.count) + step.count <= UINT32_MAX) {
+                last.count += step.count;
+                return;
+            }
+        }
+        steps.push_back(std::move(step));
         return;
     }
     Group g;
@@ -16,6 +27,22 @@ void UndoHistory::record(Step step)
     undo_.push_back(std::move(g));
     if (undo_.size() > 1000)
         undo_.pop_front();
+}
+
+void UndoHistory::recordRun(Step::Kind kind, EntityId id)
+{
+    if (!recording_ || replaying_)
+        return;
+    if (depth_ > 0 && !undo_.empty() && !undo_.back().steps.empty()) {
+        Step& last = undo_.back().steps.back();
+        if (last.kind == kind && std::uint64_t(last.id) + last.count == id && last.count < UINT32_MAX) {
+            if (!redo_.empty())
+                redo_.clear();
+            ++last.count;
+            return;
+        }
+    }
+    record({kind, id, nullptr});
 }
 
 void UndoHistory::beginGroup()
@@ -51,10 +78,22 @@ bool UndoHistory::replay(std::deque<Group>& from, std::deque<Group>& to, bool un
     Group g = std::move(from.back());
     from.pop_back();
     replaying_ = true;
+    // a range goes to `apply` id by id, as the steps it stands for
+    const auto run = [&](Step& s) {
+        if (s.count <= 1 || (s.kind != Step::Created && s.kind != Step::Erased)) {
+            apply(s, undoing);
+            return;
+        }
+        Step one{s.kind, 0, nullptr};
+        for (std::uint32_t k = 0; k < s.count; ++k) {
+            one.id = undoing ? s.id + (s.count - 1 - k) : s.id + k;
+            apply(one, undoing);
+        }
+    };
     if (undoing)
-        for (auto it = g.steps.rbegin(); it != g.steps.rend(); ++it) apply(*it, true);
+        for (auto it = g.steps.rbegin(); it != g.steps.rend(); ++it) run(*it);
     else
-        for (Step& s : g.steps) apply(s, false);
+        for (Step& s : g.steps) run(s);
     replaying_ = false;
     to.push_back(std::move(g));
     return true;

@@ -1,13 +1,16 @@
 #pragma once
 // The undo history of a drawing's entities: groups of steps (created, erased,
 // modified with the entity as it was, and actions of the drawing's owner),
-// undone last first and redone in order.
+// undone last first and redone in order. Within a group, entities created
+// (or erased) one after another in id order make one step of their ids'
+// range, so a run that draws 10^6 entities holds one step, not 10^6.
 // Table edits are not recorded, but for those made as one whole (a bound
 // external reference): a step of the tables as they were. At most 1000
 // groups are kept.
 
 #include "platform/cad/entity.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,6 +31,9 @@ public:
         // on redo. One pointer for both keeps the steps of a drawing of 10^6
         // new entities small.
         std::shared_ptr<void> held = {};
+        // Created, Erased: the ids id .. id + count - 1, each a step of its
+        // own to `apply` (last first on undo).
+        std::uint32_t count = 1;
     };
 
     bool canUndo() const { return !undo_.empty(); }
@@ -36,17 +42,22 @@ public:
     void setRecording(bool on) { recording_ = on; }
     // A step of the user's: the redo history goes.
     void record(Step step);
+    // The same for a creation or an erasure (Created, Erased) of entity
+    // `id`, made as a step only when it does not extend the open group's run.
+    void recordRun(Step::Kind kind, EntityId id);
     // Steps between these make one group (nested pairs count as one).
     void beginGroup();
     void endGroup();
     // Room for `n` more steps in the open group; nothing when none is open
-    // or nothing is recorded.
+    // or nothing is recorded. Creations and erasures in id order need none.
     void reserve(size_t n);
     // Runs `apply` over the last group's steps, last first (undo) or in order
     // (redo), and moves the group to the other side; false when there is none.
     bool undo(const std::function<void(Step&, bool undoing)>& apply);
     bool redo(const std::function<void(Step&, bool undoing)>& apply);
     size_t levels() const { return undo_.size(); }
+    // The steps the last group holds (a range of ids counted once); 0 when there is none.
+    size_t lastGroupSteps() const { return undo_.empty() ? 0 : undo_.back().steps.size(); }
     // The last two groups become one (a command that draws in several clicks
     // is undone as a whole); false when there are not two or a group is open.
     bool joinLast();

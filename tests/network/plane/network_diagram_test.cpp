@@ -7,6 +7,7 @@
 #include "platform/core/shell_ops.h"
 #include "support/test_paths.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,6 +160,50 @@ TEST(NetworkDiagram, ProposedScales)
     EXPECT_EQ(ScaleOfText(QStringLiteral("1/2500"), 10000), 2500);
     EXPECT_EQ(ScaleOfText(QStringLiteral("1/abc"), 10000), 10000);
     EXPECT_EQ(SpacingOfText(QStringLiteral("0")), 5);
+}
+
+TEST(NetworkDiagram, OneUndoTakesTheDiagramAwayAndRedoDrawsItTheSame)
+{
+    // a drawing that held something before: the diagram erases it and
+    // draws over it in one undo step
+    platform::cad::CadDocument doc;
+    doc.AddLine(0, 0, 0, 100, 100, 0);
+    doc.AddText(QStringLiteral("cũ"), 5, 5, 0, 2.5);
+    QTemporaryDir dir;
+    const auto bytes = [&](const char* name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(platform::cad::writeDxfFile(path, doc));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    QString error;
+    ASSERT_TRUE(DrawNetworkDiagram(doc, figure(), options(), &error)) << error.toStdString();
+    const QByteArray drawn = bytes("drawn.dxf");
+    const int count = doc.CountEntities();
+    ASSERT_GT(count, 50);
+
+    ASSERT_TRUE(doc.Undo());
+    // the earlier entities stand again, the diagram's are gone (its layers
+    // and text styles stay: tables are not undone)
+    ASSERT_EQ(doc.CountEntities(), 2);
+    ASSERT_NE(doc.entity(1), nullptr);
+    ASSERT_NE(doc.entity(2), nullptr);
+    EXPECT_EQ(doc.entity(2)->shape().text, QStringLiteral("cũ"));
+    const QByteArray undone = bytes("undone.dxf");
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(doc.CountEntities(), count);
+    EXPECT_EQ(bytes("redone.dxf"), drawn);
+
+    // drawn again at another scale, then undone: the first diagram stands as it was
+    DiagramOptions other = options();
+    other.scale = 2000;
+    ASSERT_TRUE(DrawNetworkDiagram(doc, figure(), other, &error)) << error.toStdString();
+    EXPECT_NE(bytes("again.dxf"), drawn);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(bytes("undone_again.dxf"), drawn);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(bytes("undone_both.dxf"), undone);
 }
 
 } // namespace
