@@ -278,13 +278,21 @@ bool DrawNetworkDiagram(CadDocument& doc, const NetworkFigure& f, const DiagramO
     frame(X0 - m, Y0 - m, X1 + m, Y1 + m);
 
     // The grid; a step this small gives at most as many lines as the sheet
-    // has spacings.
+    // has spacings. A step lost in the size of the coordinates no longer
+    // moves on: the grid ends there, not after as many lines drawn on one.
     const double K = g * s / 100;
-    std::vector<double> gridX, gridY;
-    for (double v = X0 + K; v < X1 && gridX.size() < 100000; v += K)
-        gridX.push_back(v);
-    for (double v = Y0 + K; v < Y1 && gridY.size() < 100000; v += K)
-        gridY.push_back(v);
+    const auto gridLines = [K](double from, double to) {
+        std::vector<double> lines;
+        for (double v = from + K; v < to && lines.size() < 100000;) {
+            lines.push_back(v);
+            const double next = v + K;
+            if (!(next > v))
+                break;
+            v = next;
+        }
+        return lines;
+    };
+    const std::vector<double> gridX = gridLines(X0, X1), gridY = gridLines(Y0, Y1);
     // The lists grow once to what follows: the grid, its labels, the
     // network's lines and symbols, the coordinate table and the arcs (the
     // crosses' inner marks grow them as they come).

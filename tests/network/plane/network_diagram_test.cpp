@@ -206,4 +206,20 @@ TEST(NetworkDiagram, OneUndoTakesTheDiagramAwayAndRedoDrawsItTheSame)
     EXPECT_EQ(bytes("undone_both.dxf"), undone);
 }
 
+TEST(NetworkDiagram, CoordinatesTooFarOutForTheGridStepDrawOneGridLineAndNotThousands)
+{
+    // at 1e19 m adding the 250 m grid step changes nothing: the grid used to
+    // stand still there and draw 100,000 lines and labels on one place
+    NetworkFigure far = figure();
+    for (double& x : far.x)
+        x += 1e19;
+    for (double& y : far.y)
+        y += 1e19;
+    QString error;
+    platform::cad::CadDocument near, doc;
+    ASSERT_TRUE(DrawNetworkDiagram(near, figure(), options(), &error)) << error.toStdString();
+    DrawNetworkDiagram(doc, far, options(), &error);
+    EXPECT_LT(doc.CountEntities(), near.CountEntities()) << error.toStdString();
+}
+
 } // namespace
