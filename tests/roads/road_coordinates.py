@@ -6,18 +6,11 @@ flood), and the file opened again in a new start. The grids' rows are judged too
 file's lines, not of its flood."""
 import os
 
-from roadlib import Fail, read_text, road
+from roadlib import Fail, num, read_text, road
 
 PAGE = 'Tọa độ'
 EMPTY_LINES = 3000
 MAX_ROWS = 100  # the grids' rows after such a file: its lines', not the flood's
-
-
-def num(s):
-    try:
-        return float(s.replace(',', '.'))
-    except ValueError:
-        return None
 
 
 def fields(line):

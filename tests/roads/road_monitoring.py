@@ -4,7 +4,7 @@ coordinate typed into its grid, the table saved with "Lưu" under a new name, th
 by its own text and opened again in a new start."""
 import os
 
-from roadlib import Fail, read_text, road
+from roadlib import Fail, num, read_text, road
 
 PAGE = 'Bình sai mặt bằng'
 WINDOW = 'VẼ BIỂU ĐỒ CHUYỂN DỊCH NGANG'
@@ -26,26 +26,9 @@ def cdn_rows(path):
     return rows
 
 
-def num(s):
-    try:
-        return float(s.replace(',', '.'))
-    except ValueError:
-        return None
-
-
 def open_window(r):
     """The plane network page's "Vẽ Biểu đồ CDN": the displacement window in front."""
-    r.page(PAGE)
-    b = r.button('Vẽ Biểu đồ CDN')
-    if b is None:
-        raise Fail('the plane network ribbon shows no "Vẽ Biểu đồ CDN"')
-    r.press(b)
-    # a window of its own (the tree gives it as a filler), known by its title
-    w = r.window(WINDOW, 8, prefix=True)
-    if w is None:
-        raise Fail('"Vẽ Biểu đồ CDN" shows no window "%s"' % WINDOW)
-    r.sleep(0.6)
-    return w
+    return r.tool_window(PAGE, 'Vẽ Biểu đồ CDN', WINDOW)
 
 
 def grid(r, w):
@@ -66,26 +49,7 @@ def names(r, w):
 
 def open_cdn(r, w, path):
     """"Mở" > "Mở tệp số liệu chuyển dịch ngang", the file typed into the dialog."""
-    b = r.find(w, role=['push button', 'toggle button'], name='Mở')
-    if b is None:
-        raise Fail('the displacement window has no "Mở"')
-    r.press(b)
-    r.sleep(0.5)
-    before = r.dialog_keys()
-    item = r.find(r.app(), role='menu item', name='Mở tệp số liệu chuyển dịch ngang')
-    if item is not None:
-        r.press(item)
-    else:
-        # the button's menu is not on the tree: its keys ("Mở thư mục ...", then the file)
-        r.key('Down', 'Down', 'Return')
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Mở tệp số liệu chuyển dịch ngang" opens no dialog')
-    r.fill_file_dialog(d, path)
-    boxes = r.answer(before, timeout=1.5)
-    if boxes:
-        r.notes.append('opening said: ' + ' / '.join(b[:80] for b in boxes))
-    r.sleep(0.8)
+    r.open_from_menu_button(w, 'Mở tệp số liệu chuyển dịch ngang', path)
 
 
 @road('displacement_table_typed_saved_reopened')
@@ -121,19 +85,7 @@ def displacement_table_typed_saved_reopened(r):
 
     # "Lưu" asks for the name: a new one
     target = os.path.join(r.work, 'da_sua.cdn')
-    b = r.find(w, role=['push button', 'toggle button'], name='Lưu')
-    if b is None:
-        raise Fail('the displacement window has no "Lưu"')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Lưu" opens no dialog')
-    r.fill_file_dialog(d, target)
-    r.answer(before, timeout=1.5)
-    if not r.wait_file_change(target, None, 8):
-        r.shot('after-save')
-        raise Fail('"Lưu" wrote no da_sua.cdn')
+    r.save_from_button(w, target)
     saved = cdn_rows(target)
     want = {p[0]: list(p[1:]) for p in POINTS}
     want['P1'][2] = TYPED

@@ -4,7 +4,7 @@ insert undone before the save."""
 import os
 import shutil
 
-from roadlib import Fail, md5, read_text, road
+from roadlib import Fail, md5, num, read_text, road
 
 PAGE = 'Trắc dọc trắc ngang'
 NEW = ('C90', '90', '11.50')  # name, chainage, height of the stake typed in
@@ -22,13 +22,6 @@ def read_dcfx(path):
         elif f[0] in ('L', 'R') and stakes:
             stakes[-1][3].append(tuple(x.strip() for x in f))
     return stakes
-
-
-def num(s):
-    try:
-        return float(s.replace(',', '.'))
-    except ValueError:
-        return None
 
 
 def judge(orig, saved, want):

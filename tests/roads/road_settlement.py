@@ -4,7 +4,7 @@ grid, the table saved with "Lưu" under a new name, the file judged by its own t
 again in a new start."""
 import os
 
-from roadlib import Fail, read_text, road
+from roadlib import Fail, num, read_text, road
 
 PAGE = 'Bình sai độ cao'
 WINDOW = 'VẼ BIỂU ĐỒ LÚN'
@@ -16,13 +16,6 @@ BENCHMARKS = [('M1', '10.000', '9.995', '9.991'),
               ('M3', MISSING, '9.800', '9.796')]
 TYPED = '10.985'   # M2's second height, typed over 10.990
 TYPED_AT = (1, 2)  # its place in the grid: row M2, the column of the second cycle
-
-
-def num(s):
-    try:
-        return float(s.replace(',', '.'))
-    except ValueError:
-        return None
 
 
 def dca_rows(path):
@@ -42,16 +35,7 @@ def dca_rows(path):
 
 def open_window(r):
     """The levelling page's "Vẽ biểu đồ lún": the settlement window in front."""
-    r.page(PAGE)
-    b = r.button('Vẽ biểu đồ lún')
-    if b is None:
-        raise Fail('the levelling network ribbon shows no "Vẽ biểu đồ lún"')
-    r.press(b)
-    w = r.window(WINDOW, 8, prefix=True)
-    if w is None:
-        raise Fail('"Vẽ biểu đồ lún" shows no window "%s"' % WINDOW)
-    r.sleep(0.6)
-    return w
+    return r.tool_window(PAGE, 'Vẽ biểu đồ lún', WINDOW)
 
 
 def benchmark_grid(r, w):
@@ -80,26 +64,7 @@ def cell_text(r, w, row, col):
 
 def open_dca(r, w, path):
     """"Mở" > "Mở tệp số liệu độ lún", the file typed into the dialog."""
-    b = r.find(w, role=['push button', 'toggle button'], name='Mở')
-    if b is None:
-        raise Fail('the settlement window has no "Mở"')
-    r.press(b)
-    r.sleep(0.5)
-    before = r.dialog_keys()
-    item = r.find(r.app(), role='menu item', name='Mở tệp số liệu độ lún')
-    if item is not None:
-        r.press(item)
-    else:
-        # the button's menu is not on the tree: its keys ("Mở thư mục ...", then the file)
-        r.key('Down', 'Down', 'Return')
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Mở tệp số liệu độ lún" opens no dialog')
-    r.fill_file_dialog(d, path)
-    boxes = r.answer(before, timeout=1.5)
-    if boxes:
-        r.notes.append('opening said: ' + ' / '.join(b[:80] for b in boxes))
-    r.sleep(0.8)
+    r.open_from_menu_button(w, 'Mở tệp số liệu độ lún', path)
 
 
 def judge(path, want):
@@ -156,19 +121,7 @@ def settlement_heights_typed_saved_reopened(r):
 
     # "Lưu" asks for the name: a new one, in the height form
     target = os.path.join(r.work, 'da_sua.dca')
-    b = r.find(w, role=['push button', 'toggle button'], name='Lưu')
-    if b is None:
-        raise Fail('the settlement window has no "Lưu"')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Lưu" opens no dialog')
-    r.fill_file_dialog(d, target)
-    r.answer(before, timeout=1.5)
-    if not r.wait_file_change(target, None, 8):
-        r.shot('after-save')
-        raise Fail('"Lưu" wrote no da_sua.dca')
+    r.save_from_button(w, target)
     want = {b[0]: list(b[1:]) for b in BENCHMARKS}
     want['M2'][col - 1] = TYPED
     judge(target, want)

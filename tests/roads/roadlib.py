@@ -43,6 +43,14 @@ def aside(boxes):
     return ' ("%s")' % ' / '.join(boxes) if boxes else ''
 
 
+def num(s):
+    """A cell's or a file's number, with a point or a comma; None when it is no number."""
+    try:
+        return float(s.replace(',', '.'))
+    except ValueError:
+        return None
+
+
 def read_text(path):
     """A data file's text, as the program may write it: UTF-16 with a BOM, UTF-8, else windows-1258."""
     with open(path, 'rb') as f:
@@ -425,6 +433,58 @@ class Road:
                     return w
             return None
         return self.wait_until('the window "%s"' % title, one, timeout)
+
+    def tool_window(self, page, button, title):
+        """A page's ribbon `button` that shows a window of its own, in front: the tree gives such a
+        window as a filler, known by its `title`'s start."""
+        self.page(page)
+        b = self.button(button)
+        if b is None:
+            raise Fail('the ribbon of "%s" shows no "%s"' % (page, button))
+        self.press(b)
+        w = self.window(title, 8, prefix=True)
+        if w is None:
+            raise Fail('"%s" shows no window "%s"' % (button, title))
+        self.sleep(0.6)
+        return w
+
+    def open_from_menu_button(self, w, item, path, button='Mở', keys=('Down', 'Down', 'Return')):
+        """The window `w`'s `button` menu's `item`, the file typed into its dialog. A button's menu
+        is not on the tree: where the item is not found, its `keys` pick it (by default past the
+        menu's first item, "Mở thư mục ...")."""
+        b = self.find(w, role=['push button', 'toggle button'], name=button)
+        if b is None:
+            raise Fail('the window has no "%s"' % button)
+        self.press(b)
+        self.sleep(0.5)
+        before = self.dialog_keys()
+        shown = self.find(self.app(), role='menu item', name=item)
+        if shown is not None:
+            self.press(shown)
+        else:
+            self.key(*keys)
+        d = self.new_dialog(before, 8)
+        if d is None:
+            raise Fail('"%s" opens no dialog' % item)
+        self.fill_file_dialog(d, path)
+        self.note_boxes('opening', self.answer(before, timeout=1.5), 80)
+        self.sleep(0.8)
+
+    def save_from_button(self, w, target, button='Lưu'):
+        """The window `w`'s `button`, which asks for a name: `target`, and the file written."""
+        b = self.find(w, role=['push button', 'toggle button'], name=button)
+        if b is None:
+            raise Fail('the window has no "%s"' % button)
+        before = self.dialog_keys()
+        self.press(b)
+        d = self.new_dialog(before, 8)
+        if d is None:
+            raise Fail('"%s" opens no dialog' % button)
+        self.fill_file_dialog(d, target)
+        self.answer(before, timeout=1.5)
+        if not self.wait_file_change(target, None, 8):
+            self.shot('after-save')
+            raise Fail('"%s" wrote no %s' % (button, os.path.basename(target)))
 
     def command_line(self):
         """The texts of the main window's lines: the drawing page's command line and prompt."""
