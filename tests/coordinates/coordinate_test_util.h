@@ -31,6 +31,19 @@ inline void writeText(const QString& path, const QString& text)
     f.write(text.toUtf8());
 }
 
+// 400,000 empty lines, then 400,000 lines of one word, each ended by CR LF:
+// a flood that fills no row of the page's files.
+inline QByteArray emptyAndOneWordFlood()
+{
+    QByteArray flood;
+    flood.reserve(2000000);
+    for (int i = 0; i < 400000; ++i)
+        flood += "\r\n";
+    for (int i = 0; i < 400000; ++i)
+        flood += "w\r\n";
+    return flood;
+}
+
 inline QString readText(const QString& path)
 {
     QFile f(path);

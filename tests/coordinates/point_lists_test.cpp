@@ -73,12 +73,7 @@ TEST(PointLists, AShortListKeepsARowForEachLine)
 // for each line were 40 times the file).
 TEST(PointLists, AFloodOfEmptyAndOneWordLinesGrowsNoRows)
 {
-    QByteArray flood;
-    flood.reserve(2000000);
-    for (int i = 0; i < 400000; ++i)
-        flood += "\r\n";
-    for (int i = 0; i < 400000; ++i)
-        flood += "w\r\n";
+    const QByteArray flood = coordtest::emptyAndOneWordFlood();
     const QStringList lines{"P1\t1000.000\t2100.000\t10.000\tNHA CAP 4", "13\t1000.000\t2000.000\t10.000\tDC12\t*",
                             "NOI TRAM MAY", "K1\tK2\t1000.000\t2000.000\t1100.000\t2000.000",
                             "K2\tK3\t1100.000\t2000.000\t1200.000\t2000.000"};

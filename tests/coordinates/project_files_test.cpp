@@ -1,5 +1,6 @@
 #include "coordinates/project_files.h"
 #include "field_test_util.h"
+#include "coordinate_test_util.h"
 
 #include "coordinates/coordinate_kinds.h"
 #include "coordinates/entry_checks.h"
@@ -282,12 +283,7 @@ TEST(OlderProjects, TheCompressedMarkerIsRefusedNamingTheFile)
 // row for each line were over 150 times the file).
 TEST(StaffPointFiles, AFloodOfEmptyAndOneWordLinesReadsAsTheFileWithoutThem)
 {
-    QByteArray flood;
-    flood.reserve(2000000);
-    for (int i = 0; i < 400000; ++i)
-        flood += "\r\n";
-    for (int i = 0; i < 400000; ++i)
-        flood += "w\r\n";
+    const QByteArray flood = coordtest::emptyAndOneWordFlood();
     const struct {
         const char* name;
         QStringList lines;

@@ -274,12 +274,7 @@ TEST_F(SectionFiles, NumbersOutsideTheirFieldAreBadCellsOfTheirLine)
 // file).
 TEST_F(SectionFiles, FloodsOfEmptyAndOneWordLinesReadAsTheFileWithoutThem)
 {
-    QByteArray flood;
-    flood.reserve(2000000);
-    for (int i = 0; i < 400000; ++i)
-        flood += "\r\n";
-    for (int i = 0; i < 400000; ++i)
-        flood += "w\r\n";
+    const QByteArray flood = coordtest::emptyAndOneWordFlood();
     const struct {
         const char* name;
         QStringList lines;
