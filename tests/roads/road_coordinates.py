@@ -43,19 +43,7 @@ def write_flooded(path, lines, flood_before):
 
 def open_from_file_tab(r, command, path):
     """"Tệp" > the page's own format `command`, the file typed into its dialog."""
-    tab = r.wait_find(r.mw, 8, role=['page tab', 'push button', 'toggle button'], name='Tệp')
-    if tab is None:
-        raise Fail('no "Tệp" tab')
-    r.press(tab)
-    r.sleep(0.6)
-    b = r.button(command, timeout=4)
-    if b is None:
-        raise Fail('the "Tệp" tab shows no "%s"' % command)
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"%s" opens no dialog' % command)
+    d, before = r.file_tab_dialog(command)
     r.fill_file_dialog(d, path)
     r.note_boxes('opening', r.answer(before, timeout=1.5))
     base = os.path.basename(path)

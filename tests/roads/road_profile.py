@@ -453,20 +453,7 @@ def refuses_empty_point_file(r):
     open(path, 'w').close()
 
     def open_points(p):
-        tab = r.wait_find(r.mw, 8, role=['page tab', 'push button', 'toggle button'], name='Tệp')
-        if tab is None:
-            raise Fail('no "Tệp" tab')
-        r.press(tab)
-        r.sleep(0.6)
-        cmd = 'Mở định dạng tệp tọa độ điểm mia (Pt, X, Y, H, Code)'
-        b = r.button(cmd, timeout=4)
-        if b is None:
-            raise Fail('the File page shows no "%s"' % cmd)
-        before = r.dialog_keys()
-        r.press(b)
-        d = r.new_dialog(before, 8)
-        if d is None:
-            raise Fail('"%s" opens no dialog' % cmd)
+        d, _ = r.file_tab_dialog('Mở định dạng tệp tọa độ điểm mia (Pt, X, Y, H, Code)')
         r.fill_file_dialog(d, p)
     said = refused_open(r, path, open_points)
     return 'refused: "%s"' % said[:160]

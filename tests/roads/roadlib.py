@@ -470,6 +470,23 @@ class Road:
         self.note_boxes('opening', self.answer(before, timeout=1.5), 80)
         self.sleep(0.8)
 
+    def file_tab_dialog(self, command):
+        """"Tệp" > `command`: the dialog it opens, and the dialog keys of before it."""
+        tab = self.wait_find(self.mw, 8, role=['page tab', 'push button', 'toggle button'], name='Tệp')
+        if tab is None:
+            raise Fail('no "Tệp" tab')
+        self.press(tab)
+        self.sleep(0.6)
+        b = self.button(command, timeout=4)
+        if b is None:
+            raise Fail('the "Tệp" tab shows no "%s"' % command)
+        before = self.dialog_keys()
+        self.press(b)
+        d = self.new_dialog(before, 8)
+        if d is None:
+            raise Fail('"%s" opens no dialog' % command)
+        return d, before
+
     def save_from_button(self, w, target, button='Lưu'):
         """The window `w`'s `button`, which asks for a name: `target`, and the file written."""
         b = self.find(w, role=['push button', 'toggle button'], name=button)
