@@ -214,12 +214,19 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
         --L;
     grid.setRowCount(L + 1);
     const int n2 = int(fieldsOf(lines[1]).size());
+    // The remarks go to the last column of the layout the second line
+    // chooses; the page narrows a wider grid to it once the file is read.
+    int remark = grid.columnCount() - 1;
     if (n2 == 4) {
         coordinatePage().setHeightsMode(1);
         ensureColumns(grid, 6); // the heights layout's columns
+        remark = 5;
     }
-    else if (n2 == 3)
+    else if (n2 == 3) {
         coordinatePage().setHeightsMode(0);
+        ensureColumns(grid, 5);
+        remark = 4;
+    }
     const QString labels[] = {QStringLiteral("Điểm gốc đ.hướng"), QStringLiteral("Điểm gốc đặt máy"),
                               QStringLiteral("Bắt đầu điểm đo")};
     for (int k = 1; k <= L; ++k) {
@@ -232,7 +239,7 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
         if (f.size() == 4)
             grid.setCell(4, k, f[3]);
         if (k <= 3)
-            grid.setCell(grid.columnCount() - 1, k, labels[k - 1]);
+            grid.setCell(remark, k, labels[k - 1]);
     }
     grid.setRowCount(L + 2);
 }

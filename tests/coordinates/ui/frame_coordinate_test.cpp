@@ -462,3 +462,39 @@ TEST_F(CoordinatePage, ARunOfAnUnsavedProjectSavesItFirst)
     EXPECT_TRUE(QFile::exists(path("cuc2.xyh")));
     EXPECT_TRUE(QFile::exists(path("cuc2.rtf")));
 }
+
+// A traverse opened after a project of the other layout: the remarks of its
+// first three rows stand in the column the page shows as "Ghi chú".
+TEST_F(CoordinatePage, AnOpenedTraverseShowsItsRemarksUnderGhiChu)
+{
+    const struct {
+        const char* file;
+        bool heightsBefore;
+        int columns;
+    } cases[] = {
+        {"K1 1000.000 2000.000\r\nK2 1100.000 2000.000\r\nP1 125.3020 150.250\r\nP2 180.0000 120.500\r\n", true, 5},
+        {"K1 1000.000 2000.000 10.0\r\nK2 1100.000 2000.000 11.0\r\nP1 125.3020 150.250 0.5\r\n", false, 6},
+    };
+    const QString remarks[] = {QStringLiteral("Điểm gốc đ.hướng"), QStringLiteral("Điểm gốc đặt máy"),
+                               QStringLiteral("Bắt đầu điểm đo")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        page->chooseKind(ProjectKind::Traverse);
+        page->RadioGroup22[c.heightsBefore ? 1 : 0]->setChecked(true);
+        page->SolieuShow();
+        QFile f(path("chuyen.slg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        page->chooseOpenFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("chuyen.slg"), 1}; };
+        page->OpenCTD();
+        const auto& g = page->GridKhac;
+        ASSERT_EQ(g.columnCount(), c.columns);
+        EXPECT_EQ(g.cell(c.columns - 1, 0), QStringLiteral("Ghi chú"));
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(g.cell(c.columns - 1, r).toStdString(), remarks[r - 1].toStdString()) << "row " << r;
+        EXPECT_EQ(g.cell(1, 3), QStringLiteral("P1"));
+        EXPECT_EQ(g.cell(3, 3), QStringLiteral("150.250"));
+        page->SetKindModified(false);
+    }
+}
