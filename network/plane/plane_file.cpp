@@ -5,12 +5,14 @@
 #include "common/column_rules.h"
 #include "common/grid_cells.h"
 #include "common/input_error_window.h"
+#include "common/list_text.h"
 #include "common/names.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -612,17 +614,29 @@ void LoadHeightsFile(PlaneDocument& doc, const QString& heights)
 {
     if (!QFileInfo::exists(heights))
         return;
-    aStringList h;
     SetLogFileName(heights);
-    h.LoadFromFile(heights);
+    // The lines are walked as views of the text, each line's fields made as
+    // it is read; the empty lines after the last one with a field fill no row
+    // (a flood of them would otherwise give a numbered row each).
+    QString text;
+    if (!LoadListText(heights, &text))
+        return;
+    int rows = 0;
+    platform::forEachLine(text, [&](int k, QStringView line) {
+        if (!line.trimmed().isEmpty() && !DocumentFields(line.toString()).isEmpty())
+            rows = k + 1;
+    });
     GridModel& g = doc.Griddocao;
-    raiseRows(g, h.Count() + 1);
-    for (int k = 0; k < h.Count(); ++k) {
-        const QStringList f = DocumentFields(h.at(k));
+    raiseRows(g, rows + 1);
+    platform::forEachLine(text, [&](int k, QStringView line) {
+        if (k >= rows)
+            return false;
+        const QStringList f = DocumentFields(line.toString());
         g.setCell(0, k + 1, QString::number(k + 1));
         g.setCell(1, k + 1, f.value(0));
         g.setCell(2, k + 1, f.value(1));
-    }
+        return true;
+    });
 }
 
 } // namespace plane

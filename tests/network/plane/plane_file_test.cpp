@@ -3,6 +3,7 @@
 #include "network/plane/plane_file.h"
 
 #include "tests/network/plane/plane_test_support.h"
+#include "tests/support/process_memory.h"
 
 #include "common/grid_cells.h"
 #include "platform/core/dialogs.h"
@@ -256,3 +257,33 @@ TEST(PlaneFile, FirstKnownYOutsideTheProjectionSwitchesReductionsOff)
 }
 
 } // namespace
+
+// The heights side file fills a row a line, numbered, to its last line with
+// a field; a flood of empty lines after it fills none and costs little more
+// than the file.
+TEST(PlaneFile, TheHeightsFileFillsARowALineAndNoneForATrailingFlood)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("net.h"));
+    QByteArray bytes = "P1 15.5\r\n\r\nP2\t16.25\r\nQ\r\n";
+    bytes += QByteArray(2000000, '\n');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    PlaneDocument doc;
+    doc.Griddocao.setRowCount(2);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    LoadHeightsFile(doc, path);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
+    const auto& g = doc.Griddocao;
+    ASSERT_EQ(g.rowCount(), 5);
+    const char* want[4][3] = {{"1", "P1", "15.5"}, {"2", "", ""}, {"3", "P2", "16.25"}, {"4", "Q", ""}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(g.cell(c, r + 1).toStdString(), want[r][c]) << "row " << r + 1 << " column " << c;
+}
