@@ -129,7 +129,7 @@ bool ReadNetworkDrawingText(const QStringList& text, NetworkFigure* out, QString
             *error = lineError(line, reason);
         return false;
     };
-    if (l.isEmpty() || l.first() == kCompressedMarker) {
+    if (l.isEmpty() || l.constFirst() == kCompressedMarker) {
         if (error)
             *error = QStringLiteral("Tệp vẽ lưới là tệp nén của phiên bản cũ, chương trình không đọc được định dạng này");
         return false;

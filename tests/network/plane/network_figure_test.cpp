@@ -3,6 +3,9 @@
 #include "network/plane_engine/network_figure.h"
 
 #include "tests/network/plane/plane_test_support.h"
+#include "tests/support/process_memory.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 
@@ -115,3 +118,28 @@ TEST(NetworkFigure, FigureOfARunAndBack)
 }
 
 } // namespace
+
+// A figure followed by a flood of empty lines: the lines are held once, as
+// the file's line list, and not copied again by the read.
+TEST(NetworkFigure, AFloodAfterTheFigureIsHeldOnce)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("luoi.mb"));
+    QString error;
+    ASSERT_TRUE(WriteNetworkDrawingData(sample(), doc, &error)) << error.toStdString();
+    const QString vel = dir.filePath(QStringLiteral("luoi.vel"));
+    QFile f(vel);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(1000000, '\n'));
+    const double bytes = double(f.size());
+    f.close();
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    NetworkFigure back;
+    ASSERT_TRUE(ReadNetworkDrawingFile(vel, &back, &error)) << error.toStdString();
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    // a line list's 24 bytes a line, and a little
+    EXPECT_LT(peak / bytes, 30.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(back.angles, sample().angles);
+}
