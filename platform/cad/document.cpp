@@ -898,6 +898,12 @@ Box CadDocument::blockBox(int i) const
 
 int CadDocument::AddBlockFile(const QString& path, QString* error)
 {
+    // No file named is no block (not the current folder's listing and a read
+    // of nothing).
+    if (path.trimmed().isEmpty()) {
+        if (error) *error = QStringLiteral("No file name specified");
+        return -1;
+    }
     const QString base = QFileInfo(path).completeBaseName();
     const int existing = GetBlockByName(base);
     if (existing >= 0)

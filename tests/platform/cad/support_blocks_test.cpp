@@ -71,6 +71,17 @@ TEST(SupportBlocks, PointInsertsCarryTheValuesWrittenAndSurviveEzdxf)
         EXPECT_DOUBLE_EQ(o[QStringLiteral("p")].toArray()[2].toDouble(), pts[i].h);
     }
     EXPECT_LT(d.AddBlockFile(support(QStringLiteral("missing.dwg"))), 0);
+    // no file named: no block, and nothing looked for
+    static int warnings = 0;
+    const QtMessageHandler was = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++warnings; });
+    QString error;
+    const int blocks = d.CountBlocks();
+    EXPECT_LT(d.AddBlockFile(QString(), &error), 0);
+    EXPECT_LT(d.AddBlockFile(QStringLiteral("  "), &error), 0);
+    qInstallMessageHandler(was);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(d.CountBlocks(), blocks);
 }
 
 // A block file's attributes keep their own text style in the drawing they go
