@@ -4,10 +4,10 @@
 
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -31,10 +31,30 @@ void appendField(QString& line, const QString& field)
 // own files, written name first with blanks between the fields, and a point
 // name may hold any character but a blank ("P{1}", "K-2,3"), which the
 // column rule would cut apart.
-QStringList splitColumns(const QString& line)
+//
+// The first `want` fields of `line` into `out`, as views of it; the number
+// found (at most `want`). The blanks are those of a regular expression's \s:
+// space, tab, line feed, vertical tab, form feed and carriage return.
+int firstColumns(QStringView line, QStringView* out, int want)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return line.split(blanks, Qt::SkipEmptyParts);
+    const auto blank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
+    };
+    int found = 0;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (found < want) {
+        while (i < n && blank(line[i]))
+            ++i;
+        if (i == n)
+            break;
+        const qsizetype start = i;
+        while (i < n && !blank(line[i]))
+            ++i;
+        out[found++] = line.sliced(start, i - start);
+    }
+    return found;
 }
 
 QString baseName(const PlaneRun& run) { return StripFileExt(run.settings().fileName); }
@@ -138,11 +158,11 @@ void ReadHeightsFile(PlaneRun& run)
     d.HeightFileName.assign(1, QString());
     d.HeightFileValue.assign(1, 0.0);
     d.HeightFileCount = 0;
-    const QStringList lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (int n = 0; n < lines.size(); ++n) {
-        const QStringList cols = splitColumns(lines[n]);
-        if (cols.size() < 2)
-            continue;
+    // The lines as views of the text, only a line's first two fields made.
+    platform::forEachLine(text.text, [&](int n, QStringView line) {
+        QStringView cols[2];
+        if (firstColumns(line, cols, 2) < 2)
+            return;
         bool ok = false;
         double h = platform::parseDouble(cols[1], &ok);
         if (!ok) {
@@ -152,10 +172,10 @@ void ReadHeightsFile(PlaneRun& run)
             }
             h = 0;
         }
-        d.HeightFileName.push_back(cols[0].toUpper());
+        d.HeightFileName.push_back(cols[0].toString().toUpper());
         d.HeightFileValue.push_back(h);
         ++d.HeightFileCount;
-    }
+    });
 }
 
 void AssignHeightsFromFile(PlaneRun& run)
@@ -193,26 +213,25 @@ void ReadApproxCoordinatesXy(PlaneRun& run)
     QHash<QString, std::vector<int>> newPoints;
     for (int i = 1; i <= d.NewCount; ++i)
         newPoints[d.PointName[i].trimmed().toUpper()].push_back(i);
-    const QStringList lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (const QString& line : lines) {
-        const QStringList cols = splitColumns(line);
-        if (cols.size() < 3)
-            continue;
+    platform::forEachLine(text.text, [&](int, QStringView line) {
+        QStringView cols[3];
+        if (firstColumns(line, cols, 3) < 3)
+            return;
         bool okx = false, oky = false;
         const double x = platform::parseDouble(cols[1], &okx);
         const double y = platform::parseDouble(cols[2], &oky);
         if (!okx || !oky || !std::isfinite(x) || !std::isfinite(y))
-            continue;
-        const auto named = newPoints.constFind(cols[0].toUpper());
+            return;
+        const auto named = newPoints.constFind(cols[0].toString().toUpper());
         if (named == newPoints.cend())
-            continue;
+            return;
         for (int i : *named)
             if (!found[i]) {
                 d.PointX[i] = x;
                 d.PointY[i] = y;
                 found[i] = true;
             }
-    }
+    });
     QStringList missing;
     for (int i = 1; i <= d.NewCount; ++i)
         if (!found[i])

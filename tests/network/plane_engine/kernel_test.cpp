@@ -9,6 +9,7 @@
 #include "network/plane_engine/sparse_normal_factor.h"
 #include "common/plane_geometry.h"
 #include "scripted_plane_host.h"
+#include "tests/support/process_memory.h"
 
 #include "platform/core/file_io.h"
 
@@ -559,6 +560,42 @@ TEST(PlaneResultFiles, LargeHeightAndApproximateFilesAreMatchedByName)
         ASSERT_DOUBLE_EQ(d.PointX[size_t(i)], 2000000 + n + 1 - i) << i;
         ASSERT_DOUBLE_EQ(d.PointY[size_t(i)], 500000 + n + 1 - i) << i;
     }
+}
+
+// Heights and approximate coordinates among floods of empty and one-word
+// lines: the points read as from the plain files, in little more than the
+// files' own text.
+TEST(PlaneResultFiles, FloodedHeightAndApproximateFilesCostLittleMoreThanTheirText)
+{
+    QTemporaryDir dir;
+    Kernel k;
+    k.host.config.fileName = dir.filePath("f.mb");
+    SharedAdjustmentData& d = k.d;
+    d.NewCount = d.PointCount = 2;
+    d.PointName = {QString(), QStringLiteral("A1"), QStringLiteral("B2")};
+    const QString flood = QString(600000, QLatin1Char('\n')) + QStringLiteral("x\n").repeated(300000);
+    // blanks of every kind part the fields
+    const QString h = flood + QStringLiteral("a1 1.25\r\n\tB2\v2 x\f3.5\r\n") + flood;
+    const QString xy = flood + QStringLiteral("A1 2000000.5 500000.25\n") + flood + QStringLiteral("b2 2000001 500001 9\n");
+    QString err;
+    ASSERT_TRUE(platform::writeTextFile(dir.filePath("f.h"), h, platform::TextEncoding::Utf8, &err));
+    ASSERT_TRUE(platform::writeTextFile(dir.filePath("f.xy"), xy, platform::TextEncoding::Utf8, &err));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ReadHeightsFile(k.run);
+    ReadApproxCoordinatesXy(k.run);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(h.size()), 8.0) << peak / 1048576 << " MB";
+    ASSERT_EQ(d.HeightFileCount, 2);
+    EXPECT_EQ(d.HeightFileName[1], QStringLiteral("A1"));
+    EXPECT_DOUBLE_EQ(d.HeightFileValue[1], 1.25);
+    EXPECT_EQ(d.HeightFileName[2], QStringLiteral("B2"));
+    EXPECT_DOUBLE_EQ(d.HeightFileValue[2], 2.0);
+    EXPECT_DOUBLE_EQ(d.PointX[1], 2000000.5);
+    EXPECT_DOUBLE_EQ(d.PointY[1], 500000.25);
+    EXPECT_DOUBLE_EQ(d.PointX[2], 2000001);
+    EXPECT_DOUBLE_EQ(d.PointY[2], 500001);
 }
 
 TEST(PlaneResultFiles, ABadHeightAsksAndCanAbandon)
