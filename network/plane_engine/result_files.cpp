@@ -158,7 +158,15 @@ void ReadHeightsFile(PlaneRun& run)
     d.HeightFileName.assign(1, QString());
     d.HeightFileValue.assign(1, 0.0);
     d.HeightFileCount = 0;
-    // The lines as views of the text, only a line's first two fields made.
+    // The lines as views of the text, only a line's first two fields made;
+    // the entries counted first, so the lists take exactly their room.
+    size_t entries = 1;
+    platform::forEachLine(text.text, [&](int, QStringView line) {
+        QStringView cols[2];
+        entries += firstColumns(line, cols, 2) == 2;
+    });
+    d.HeightFileName.reserve(entries);
+    d.HeightFileValue.reserve(entries);
     platform::forEachLine(text.text, [&](int n, QStringView line) {
         QStringView cols[2];
         if (firstColumns(line, cols, 2) < 2)
