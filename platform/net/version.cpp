@@ -31,28 +31,44 @@ bool isNewer(const TVersionNumber& a, const TVersionNumber& b)
     return key(a) > key(b);
 }
 
-QString versionTextValue(const QByteArray& text, const QString& name)
+namespace {
+
+// The value of the first "name = value" line of `text` (lines end at line
+// feeds; blanks and carriage returns around the name and the value dropped),
+// looked up in views of the text.
+QString valueIn(QStringView text, QStringView name)
 {
-    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.sliced(start, end - start);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && line.first(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.sliced(eq + 1).trimmed().toString();
+        start = end + 1;
     }
     return {};
 }
 
+} // namespace
+
+QString versionTextValue(const QByteArray& text, const QString& name)
+{
+    return valueIn(QString::fromUtf8(text), name);
+}
+
 VersionInfo parseVersionInfo(const QByteArray& text)
 {
+    // decoded once, each value looked up in the one text
+    const QString decoded = QString::fromUtf8(text);
     VersionInfo info;
-    info.latest = ParseVersion(versionTextValue(text, QStringLiteral("LatestVersion")));
+    info.latest = ParseVersion(valueIn(decoded, u"LatestVersion"));
     info.latestText = versionText(info.latest);
-    info.updateUrl = versionTextValue(text, QStringLiteral("UpdateURL"));
-    info.date = versionTextValue(text, QStringLiteral("DateUpdate"));
-    info.product = versionTextValue(text, QStringLiteral("ProductVersion"));
-    info.autoInstall = versionTextValue(text, QStringLiteral("Auto")).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    info.updateUrl = valueIn(decoded, u"UpdateURL");
+    info.date = valueIn(decoded, u"DateUpdate");
+    info.product = valueIn(decoded, u"ProductVersion");
+    info.autoInstall = valueIn(decoded, u"Auto").compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     return info;
 }
 

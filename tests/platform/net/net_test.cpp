@@ -7,6 +7,7 @@
 #include "platform/net/http.h"
 #include "platform/net/signature.h"
 #include "platform/net/version.h"
+#include "tests/support/process_memory.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -67,6 +68,23 @@ TEST(Version, VersionTextsAndTheAutoFlag)
     EXPECT_EQ(FileNameFromUrl(QStringLiteral("http://h/u/brelko2019_setup")), QStringLiteral("brelko2019_setup"));
     EXPECT_EQ(FileNameFromUrl(QStringLiteral("setup")), QString());
     EXPECT_EQ(joinUrl(QStringLiteral("http://h:1/"), QStringLiteral("/versioncheck/x")), QStringLiteral("http://h:1/versioncheck/x"));
+}
+
+// A version text flooded with empty lines (what a wrong or hostile server
+// might send) is looked through once decoded, not as a list of its lines
+// for each value.
+TEST(VersionCheck, AFloodedVersionTextIsReadInPlace)
+{
+    const QByteArray text = QByteArray(2000000, '\n') + "Auto = true\r\nLatestVersion=3.1.0.7\r\n";
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const VersionInfo info = parseVersionInfo(text);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(text.size()), 4.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(info.latest, (TVersionNumber{3, 1, 0, 7}));
+    EXPECT_TRUE(info.autoInstall);
+    EXPECT_TRUE(info.updateUrl.isEmpty());
 }
 
 class SignatureTest : public ::testing::Test {
