@@ -227,7 +227,7 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
     text.reserve(200 + file.size() + std::min(whole.size(), kShownChars + 2)
                  + std::min(column.size(), kShownChars + 2));
     auto where = [&] {
-        appendNumber(text, mLine + 1);
+        appendNumber(text, lineOffset_ + mLine + 1);
         text += QStringLiteral(", cột ");
         appendNumber(text, mColumn + 1);
     };
@@ -286,8 +286,9 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
         return;
     if (!companion) {
         if (InputErrorWindow* window = inputErrorWindow()) {
-            const QString mark = marker ? QStringLiteral("Sai số liệu tại dòng: ") + QString::number(mLine + 1) : QString();
-            window->showFileAtLine(file, mLine + 1, mark, modal);
+            const int shown = lineOffset_ + mLine + 1;
+            const QString mark = marker ? QStringLiteral("Sai số liệu tại dòng: ") + QString::number(shown) : QString();
+            window->showFileAtLine(file, shown, mark, modal);
         }
     }
     platform::fail(kAbandonText);

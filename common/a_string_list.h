@@ -134,6 +134,7 @@ public:
     void SetLineBreak(const QString& lineBreak) { lineBreak_ = lineBreak; }
 
 private:
+    friend class aLineText; // reads its lines through a one-line list
     enum class Kind { Real, Whole, Text };
     enum class Fault { Missing, Conversion };
 
@@ -157,6 +158,9 @@ private:
     QString loadedFile_;
     QString savedFile_;
 
+    // Added to a line's index where the question names it: a one-line list
+    // standing for a line of a longer file.
+    int lineOffset_ = 0;
     int m_NumberOfColume = 0;
     int m_ColumeWidths[256] = {};
 

@@ -1,6 +1,7 @@
 #include "network/plane/builder_files.h"
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
 #include "network/plane/plane_document.h"
@@ -90,7 +91,7 @@ bool LoadFileGC(BuilderDocument& doc, const QString& file)
 {
     if (!QFileInfo::exists(file))
         return false;
-    aStringList list;
+    aLineText list;
     SetLogFileName(file);
     list.LoadFromFile(file);
     int first = 0;
@@ -159,7 +160,7 @@ BuilderLoadResult LoadFile(BuilderDocument& doc, const QString& file)
     for (int k = 0; k < 3; ++k)
         before.parts[k] = Snapshot::take(*grids[k]);
     try {
-        aStringList list;
+        aLineText list;
         SetLogFileName(file);
         if (!list.LoadFromFile(file) && list.isEmpty())
             platform::fail(QStringLiteral("Không đọc được tệp: [") + file + QLatin1Char(']'));

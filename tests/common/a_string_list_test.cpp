@@ -1,5 +1,6 @@
 #include "common/a_string_list.h"
 #include "common/list_text.h"
+#include "common/line_text.h"
 #include "common/column_rules.h"
 #include "common/input_error_window.h"
 #include "platform/core/dialogs.h"
@@ -9,6 +10,7 @@
 #include "platform/core/progress.h"
 #include "platform/core/text_lines.h"
 #include "support/test_paths.h"
+#include "support/process_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -861,4 +863,92 @@ TEST(AStringList, ListTextCutsIntoTheLinesALoadHolds)
         big += "P" + QByteArray::number(big.size()) + " M\xF4\xEC" "c\r\n\n\r";
     ASSERT_TRUE(platform::writeFileAtomically(dir.filePath("big.txt"), big));
     same(dir.filePath("big.txt"));
+}
+
+// The text list reads a file as a loaded list does: every accessor on every
+// line and column gives the same value and asks the same question (No goes
+// on, Yes shows the file at the same line and abandons); a line outside
+// fails; a flood of empty lines costs its text and little more.
+TEST(ALineText, ReadsAsALoadedListWithoutAStringALine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mixed.txt");
+    const QByteArray bytes = "P1  12.5\t7,3\r\n\r\n1,5\nK1 12a 7\r\xC4\x90" "C1 (5) 99999999999\r\nP9 1.5;\r\n"
+                             "P8 (12) 7,\r\n\r\r\n  X 2345678.123456789  \n\t\n(a b) [c] 1e3";
+    ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+    SetLogFileName(QString());
+    aStringList list;
+    ASSERT_TRUE(list.LoadFromFile(path));
+    aLineText text;
+    ASSERT_TRUE(text.LoadFromFile(path));
+    ASSERT_EQ(text.Count(), list.Count());
+    struct Read {
+        std::vector<QString> values;
+        std::vector<QString> asked;
+        std::vector<int> shownAt;
+    };
+    const auto readAll = [&](auto& l, bool yes) {
+        Read r;
+        ScriptedDialogs dialogs;
+        RecordingWindow window;
+        for (int m = 0; m < l.Count(); ++m) {
+            r.values.push_back(l.at(m));
+            r.values.push_back(QString::number(l.NumberOfColumn(m)) + "/" + QString::number(l.NumberOfColumnDC(m)));
+            for (int c = 0; c < 5; ++c) {
+                const auto each = [&](auto read) {
+                    if (yes)
+                        dialogs.queue(DialogAnswer::Yes);
+                    try {
+                        r.values.push_back(read());
+                    } catch (const platform::Failure& f) {
+                        r.values.push_back("abandoned: " + f.message());
+                    }
+                    while (dialogs.pending())
+                        dialogs.clear();
+                };
+                each([&] { return l.GetString(m, c); });
+                each([&] { return l.GetString1(m, c); });
+                each([&] { return l.GetStringDC(m, c); });
+                each([&] { return QString::number(l.GetDouble(m, c), 'g', 17); });
+                each([&] { return QString::number(l.GetDoubleDC(m, c), 'g', 17); });
+                each([&] { return QString::number(l.GetInteger(m, c)); });
+                each([&] { return QString::number(l.GetInteger64(m, c)); });
+                each([&] { return QString::number(l.GetIntegerDC(m, c)); });
+                for (const auto& a : dialogs.asked())
+                    r.asked.push_back(a.text);
+                dialogs.clear();
+            }
+        }
+        for (const auto& call : window.calls)
+            r.shownAt.push_back(call.line);
+        return r;
+    };
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "answered Yes" : "answered No");
+        const Read want = readAll(list, yes), got = readAll(text, yes);
+        ASSERT_EQ(got.values.size(), want.values.size());
+        for (size_t k = 0; k < want.values.size(); ++k)
+            EXPECT_EQ(got.values[k].toStdString(), want.values[k].toStdString()) << k;
+        EXPECT_EQ(got.asked, want.asked);
+        EXPECT_EQ(got.shownAt, want.shownAt);
+        EXPECT_FALSE(want.asked.empty());
+        EXPECT_EQ(yes, !want.shownAt.empty());
+    }
+    EXPECT_THROW(text.at(text.Count()), platform::Failure);
+    EXPECT_THROW(text.GetString(-1, 0), platform::Failure);
+
+    QByteArray flood = "A 1 2\r\n";
+    flood += QByteArray(2000000, '\n');
+    flood += "B 3 4";
+    ASSERT_TRUE(platform::writeFileAtomically(path, flood));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    aLineText big;
+    ASSERT_TRUE(big.LoadFromFile(path));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(flood.size()), 8.0) << peak / 1048576 << " MB";
+    ASSERT_EQ(big.Count(), 2000002);
+    EXPECT_DOUBLE_EQ(big.GetDoubleDC(2000001, 2), 4.0);
+    EXPECT_EQ(big.GetString(0, 0), "A");
 }
