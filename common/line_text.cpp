@@ -4,6 +4,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/text_lines.h"
 
+#include <QFileInfo>
+
 bool aLineText::LoadFromFile(const QString& FileName)
 {
     text_.clear();
@@ -53,4 +55,13 @@ aStringList& aLineText::one(int mLine)
         current_ = mLine;
     }
     return one_;
+}
+
+bool LoadLoggedFile(aLineText& list, const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    SetLogFileName(file);
+    list.LoadFromFile(file);
+    return !list.isEmpty();
 }

@@ -54,3 +54,8 @@ private:
     aStringList one_;
     int current_ = -1;
 };
+
+// Reads `file` into `list` as the file the readers are reading (for the
+// input-error window), as LoadLoggedFile does a line list: false, and nothing
+// set, when the file does not exist; false too when it holds nothing.
+bool LoadLoggedFile(aLineText& list, const QString& file);

@@ -1,6 +1,7 @@
 #include "network/levelling/levelling_drawing.h"
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "common/names.h"
 #include "common/plane_geometry.h"
 #include "drawing/point_blocks.h"
@@ -98,7 +99,7 @@ LevellingFigure LevellingFigureOfRun(const LevellingRun& run)
 
 QStringList ReadLevellingCoordinates(LevellingFigure& f, const QString& coordinateFile)
 {
-    aStringList list;
+    aLineText list;
     SetLogFileName(coordinateFile);
     list.LoadFromFile(coordinateFile);
     f.x.assign(f.names.size(), 0.0);

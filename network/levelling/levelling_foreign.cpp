@@ -1,6 +1,7 @@
 #include "network/levelling/levelling_foreign.h"
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "common/column_rules.h"
 #include "common/grid_cells.h"
 #include "common/input_error_window.h"
@@ -24,8 +25,8 @@ using plane::Cleaned;
 
 namespace {
 
-int fieldCount(aStringList& list, int line) { return line < list.Count() ? list.NumberOfColumnDC(line) : 0; }
-QString field(aStringList& list, int line, int col)
+int fieldCount(aLineText& list, int line) { return line < list.Count() ? list.NumberOfColumnDC(line) : 0; }
+QString field(aLineText& list, int line, int col)
 {
     return col < fieldCount(list, line) ? list.GetStringDC(line, col).trimmed() : QString();
 }
@@ -70,7 +71,7 @@ bool writeLines(const QStringList& lines, const QString& file, QString* error)
 
 void LoadFilePickNet(LevellingDocument& doc, const QString& file)
 {
-    aStringList list;
+    aLineText list;
     SetLogFileName(file);
     list.LoadFromFile(file);
     if (list.isEmpty())
@@ -218,7 +219,7 @@ bool SavePickNet(const LevellingDocument& doc, const QString& file, bool apnet, 
 
 void LoadFileGeoSoft(LevellingDocument& doc, const QString& file)
 {
-    aStringList list;
+    aLineText list;
     SetLogFileName(file);
     list.LoadFromFile(file);
     if (list.isEmpty())

@@ -30,11 +30,16 @@ QString HeightsFileOf(const QString& file) { return ReplaceFileExt(file, u".h");
 // The fields of a data line: tab-separated when it holds a tab (the leading
 // tab of the writer is a separator only), else the wider column rule.
 // Trailing empty fields are dropped.
-bool IsCompressedOlderDocument(const QStringList& lines)
+bool IsCompressedOlderFirstLine(QStringView firstLine)
 {
     // The first line of an older compressed document.
     static const QString marker = QStringLiteral("a\\") + QChar(4) + QChar(5) + QChar(0x14) + QStringLiteral("A");
-    return !lines.isEmpty() && lines.first() == marker;
+    return firstLine == marker;
+}
+
+bool IsCompressedOlderDocument(const QStringList& lines)
+{
+    return !lines.isEmpty() && IsCompressedOlderFirstLine(lines.first());
 }
 
 QStringList DocumentFields(const QString& line)

@@ -74,6 +74,7 @@ QStringList DocumentFields(const QString& line);
 // An older compressed document of either network page (its marker line
 // first): such files are recognised and refused.
 bool IsCompressedOlderDocument(const QStringList& lines);
+bool IsCompressedOlderFirstLine(QStringView firstLine);
 
 // The side files of a document path.
 QString IniFileOf(const QString& file);

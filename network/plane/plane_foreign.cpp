@@ -1,6 +1,7 @@
 #include "network/plane/plane_foreign.h"
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "common/angles.h"
 #include "common/column_rules.h"
 #include "common/grid_cells.h"
@@ -28,14 +29,14 @@ using platform::GridModel;
 
 namespace {
 
-int fieldCount(aStringList& list, int line) { return line >= 0 && line < list.Count() ? list.NumberOfColumnDC(line) : 0; }
-QString field(aStringList& list, int line, int col)
+int fieldCount(aLineText& list, int line) { return line >= 0 && line < list.Count() ? list.NumberOfColumnDC(line) : 0; }
+QString field(aLineText& list, int line, int col)
 {
     return col < fieldCount(list, line) ? list.GetStringDC(line, col).trimmed() : QString();
 }
 // A count of the header: a field that is no number asks the column list's
 // question; counts beyond what the file can hold read no further.
-int countField(aStringList& list, int line, int col, int limit)
+int countField(aLineText& list, int line, int col, int limit)
 {
     return col < fieldCount(list, line) ? std::clamp(list.GetIntegerDC(line, col), 0, limit) : 0;
 }
@@ -146,7 +147,7 @@ QString dmsFields(const QString& packed)
 
 // Up to `count` lines of routes from `line` on (a blank line gives no route),
 // packed or spaced, into the routes grid by their points' names.
-void readRouteLines(aStringList& list, int& line, int lines, int count, const ForeignPointTable& table,
+void readRouteLines(aLineText& list, int& line, int lines, int count, const ForeignPointTable& table,
                     const QString& file, GridModel& vk)
 {
     QString width = QStringLiteral("001");
@@ -169,7 +170,7 @@ void readRouteLines(aStringList& list, int& line, int lines, int count, const Fo
 
 void LoadFilePickNet(PlaneDocument& doc, const QString& file)
 {
-    aStringList list;
+    aLineText list;
     if (!LoadLoggedFile(list, file))
         return;
     PlaneSettings& s = doc.settings;
@@ -506,7 +507,7 @@ bool SavePickNet(PlaneDocument& doc, const QString& file, ForeignFormat format, 
 
 void LoadFileDPSurvey(PlaneDocument& doc, const QString& file)
 {
-    aStringList list;
+    aLineText list;
     if (!LoadLoggedFile(list, file))
         return;
     PlaneSettings& s = doc.settings;
@@ -574,7 +575,7 @@ void LoadFileDPSurvey(PlaneDocument& doc, const QString& file)
     if (!QFileInfo::exists(heights))
         heights = QFileInfo(file).absoluteDir().filePath(QStringLiteral("h.h"));
     if (QFileInfo::exists(heights)) {
-        aStringList hl;
+        aLineText hl;
         SetLogFileName(heights);
         hl.LoadFromFile(heights);
         GridModel& h = doc.Griddocao;
@@ -632,7 +633,7 @@ bool SaveFileDPS(const PlaneDocument& doc, const QString& file, QString* error)
 
 void LoadFileGeoSoft(PlaneDocument& doc, const QString& file)
 {
-    aStringList list;
+    aLineText list;
     if (!LoadLoggedFile(list, file))
         return;
     PlaneSettings& s = doc.settings;

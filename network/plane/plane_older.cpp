@@ -1,6 +1,7 @@
 #include "network/plane/plane_older.h"
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "common/angles.h"
 #include "common/column_rules.h"
 #include "common/grid_cells.h"
@@ -57,7 +58,7 @@ void putFields(GridModel& g, int r, const QStringList& f, int from, int firstCol
 
 struct OldReader {
     PlaneDocument& doc;
-    aStringList& list;
+    aLineText& list;
     OlderReadResult& result;
     int firstFaultLine = 0;
 
@@ -107,7 +108,7 @@ QString DistanceBoxToOld(const QString& box)
 void LoadIniFOld(PlaneDocument& doc, const QString& file)
 {
     const QString iniFile = IniFileOf(file);
-    aStringList list;
+    aLineText list;
     if (!LoadLoggedFile(list, iniFile))
         return;
     const QString first = list.at(0).trimmed().toUpper();
@@ -171,11 +172,11 @@ OlderReadResult LoadFileOld(PlaneDocument& doc, const QString& file)
     OlderReadResult result;
     if (!QFileInfo::exists(file))
         return result;
-    aStringList list;
+    aLineText list;
     SetLogFileName(file);
     list.LoadFromFile(file);
     // Never read an older compressed document as text.
-    if (IsCompressedOlderDocument(list)) {
+    if (!list.isEmpty() && IsCompressedOlderFirstLine(list.line(0))) {
         result.compressed = true;
         return result;
     }
