@@ -28,7 +28,7 @@ std::optional<bool> MarkerBoolean(const QString& text);
 // "\" becomes "/". (The page shows only packaged icons and https addresses.)
 QString PrepareIconString(const QString& icon);
 // Reads one line into `m`; false when a field is missing or does not convert.
-bool ParseMarkerLine(const QString& line, TMarker& m);
+bool ParseMarkerLine(QStringView line, TMarker& m);
 
 struct MarkerListResult {
     int lines = 0;     // lines in the file
