@@ -22,9 +22,10 @@ const QString kButtonText = QStringLiteral("Kích chuột");
 // A marker list or point file bigger than this is not a file of this page.
 constexpr qint64 kMaxFileBytes = qint64(64) << 20;
 
-// Lines that hold no point (a word alone) keep their rows, unless there are
-// more than this many of them and more of them than lines with a point: such
-// a file is a flood, and only its lines with a point get rows.
+// Lines that hold no point (a word alone) or no marker keep their rows,
+// unless there are more than this many of them and more of them than lines
+// with one: such a file is a flood, and only its lines with a point or a
+// marker get rows.
 constexpr int kFloodLines = 1000;
 
 // The first four columns of a line, as views of it: on tabs when it holds one

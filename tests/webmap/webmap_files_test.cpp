@@ -288,6 +288,31 @@ TEST(WebMapFiles, BigMarkerListAndPointFileOfBlankLines)
 TEST(WebMapFiles, ReadersOfFloodsHoldASmallMultipleOfTheFile)
 {
     QTemporaryDir dir;
+    // Up to 1,000 words alone keep their rows, as the file shows them; more
+    // than that, and more than the points, are a flood and get none.
+    for (const int alone : {3, 1000, 1001}) {
+        const QString path = dir.filePath(QStringLiteral("words.txt"));
+        QByteArray bytes = "1\tA\t2323000\t500000\n";
+        for (int i = 0; i < alone; ++i)
+            bytes += "w" + QByteArray::number(i) + "\n";
+        writeBytes(path, bytes + "2 B 2323100 500100\n");
+        platform::GridModel grid(6, 2);
+        Doctoado(grid, path);
+        const bool flood = alone > 1000;
+        ASSERT_EQ(grid.rowCount(), flood ? 3 : alone + 3) << alone;
+        EXPECT_EQ(grid.cell(0, 2), flood ? QStringLiteral("2") : QStringLiteral("w0")) << alone;
+        EXPECT_EQ(grid.cell(1, grid.rowCount() - 1), QStringLiteral("B")) << alone;
+    }
+    // The marker list the same: a row for each line, unless its unread lines are a flood.
+    for (const int unread : {1000, 1001}) {
+        const QString path = dir.filePath(QStringLiteral("DefaultMarkers.csv"));
+        writeBytes(path, "A;21.5;105.5;;0;1;1;0;0;1;\r\n" + QByteArray(unread, '\n'));
+        FakeWebMap map;
+        platform::GridModel list(3, 1);
+        EXPECT_EQ(ReadMarkerList(map, path, &list).loaded, 1);
+        EXPECT_EQ(list.rowCount(), unread > 1000 ? 1 : unread + 1) << unread;
+        EXPECT_EQ(list.cell(0, 0), QStringLiteral("A"));
+    }
     const QByteArray empty(4'000'000, '\n');
     QByteArray words;
     for (int i = 0; i < 1'000'000; ++i)
