@@ -1,10 +1,11 @@
 #include "webmap/control_points.h"
 
-#include "common/a_string_list.h"
+#include "common/column_rules.h"
 #include "platform/archive/archive.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
 
@@ -18,20 +19,29 @@ constexpr qint64 kMaxListBytes = qint64(64) << 20;
 
 std::vector<TDiemBL> ParseControlPoints(const QByteArray& bytes)
 {
+    // The lines are walked as views of the text: a list of many lines that
+    // are not points costs its text, not a string for each line.
     std::vector<TDiemBL> out;
-    aStringList lines;
-    lines.SetText(platform::decodeText(bytes).text);
-    for (int i = 0; i < lines.Count(); ++i) {
-        if (lines.NumberOfColumn(i) != 3)
-            continue;
+    const QString text = platform::decodeText(bytes).text;
+    ColumnLayout layout;
+    size_t points = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        ComputeColumns(line, ColumnRule::Normal, layout);
+        points += layout.count == 3;
+    });
+    out.reserve(points);
+    platform::forEachLine(text, [&](int, QStringView line) {
+        ComputeColumns(line, ColumnRule::Normal, layout);
+        if (layout.count != 3)
+            return;
         TDiemBL p;
-        p.Ten = lines.GetString(i, 0);
-        p.B = lines.GetDouble(i, 1);
-        p.L = lines.GetDouble(i, 2);
+        p.Ten = layout.column(line, 0).toString();
+        p.B = ParseColumnDouble(NumberText(layout.column(line, 1), ColumnRule::Normal), nullptr);
+        p.L = ParseColumnDouble(NumberText(layout.column(line, 2), ColumnRule::Normal), nullptr);
         if (!std::isfinite(p.B)) p.B = 0.0;
         if (!std::isfinite(p.L)) p.L = 0.0;
         out.push_back(p);
-    }
+    });
     return out;
 }
 

@@ -1,10 +1,13 @@
 #include "webmap/map_files.h"
 
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
+#include "common/list_text.h"
 #include "platform/core/app_paths.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,45 +22,77 @@ const QString kButtonText = QStringLiteral("Kích chuột");
 // A marker list or point file bigger than this is not a file of this page.
 constexpr qint64 kMaxFileBytes = qint64(64) << 20;
 
-// The columns of a line: on tabs when it holds one (empty cells survive),
-// else by the column rule of the program's text files.
-QStringList lineColumns(aStringList& list, int line)
+// Lines that hold no point (a word alone) or no marker keep their rows,
+// unless there are more than this many of them and more of them than lines
+// with one: such a file is a flood, and only its lines with a point or a
+// marker get rows.
+constexpr int kFloodLines = 1000;
+
+// The first four columns of a line, as views of it: on tabs when it holds one
+// (empty cells survive, each trimmed), else by the column rule of the
+// program's text files. Returns how many the line has (at most 4 counted).
+int lineColumns(QStringView line, ColumnLayout& layout, QStringView (&cells)[4])
 {
-    const QString& text = list.at(line);
-    if (text.contains(u'\t')) {
-        QStringList cells = text.split(u'\t');
-        for (QString& c : cells)
-            c = c.trimmed();
-        return cells;
+    for (QStringView& c : cells)
+        c = QStringView();
+    if (line.contains(u'\t')) {
+        int n = 0;
+        qsizetype from = 0;
+        for (; n < 4; ++n) {
+            const qsizetype at = line.indexOf(u'\t', from);
+            cells[n] = line.sliced(from, (at < 0 ? line.size() : at) - from).trimmed();
+            if (at < 0) {
+                ++n;
+                break;
+            }
+            from = at + 1;
+        }
+        return n;
     }
-    QStringList cells;
-    const int n = list.NumberOfColumn(line);
+    ComputeColumns(line, ColumnRule::Normal, layout);
+    const int n = std::min(layout.count, 4);
     for (int c = 0; c < n; ++c)
-        cells << list.GetString(line, c);
-    return cells;
+        cells[c] = layout.column(line, c);
+    return layout.count;
 }
 
-bool loadList(aStringList& list, const QString& fileName)
+// The file's text as the line list reads it, walked by line as views of it:
+// a file of many short lines costs its text, not a string for each line.
+// False when the file is missing or too big for this page.
+bool loadText(QString& text, const QString& fileName)
 {
     QFileInfo fi(fileName);
     if (!fi.isFile() || fi.size() > kMaxFileBytes)
         return false;
-    return list.LoadFromFile(fileName);
+    return LoadListText(fileName, &text);
 }
 
-std::optional<double> number(const QString& text)
+// A key line of a settings file: its column 0 and its last column, when it
+// has more than one column under the column rule.
+bool keyAndValue(QStringView line, ColumnLayout& layout, QStringView& key, QStringView& value)
+{
+    ComputeColumns(line, ColumnRule::Normal, layout);
+    const int n = layout.count;
+    if (n <= 1)
+        return false;
+    key = layout.column(line, 0);
+    value = layout.column(line, n - 1);
+    return true;
+}
+
+std::optional<double> number(QStringView text)
 {
     bool ok = false;
-    const double v = platform::parseDouble(QStringView(text).trimmed(), &ok);
+    const double v = platform::parseDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
 
-std::optional<int> whole(const QString& text)
+std::optional<int> whole(QStringView text)
 {
     bool ok = false;
-    const int64_t v = platform::parseInt(QStringView(text).trimmed(), &ok);
+    const int64_t v = platform::parseInt(text.trimmed(), &ok);
     if (!ok || v < INT32_MIN || v > INT32_MAX)
         return std::nullopt;
     return int(v);
@@ -65,9 +100,11 @@ std::optional<int> whole(const QString& text)
 
 } // namespace
 
-std::optional<bool> MarkerBoolean(const QString& text)
+namespace {
+
+std::optional<bool> markerBoolean(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
@@ -75,6 +112,13 @@ std::optional<bool> MarkerBoolean(const QString& text)
     if (auto v = whole(t))
         return *v != 0;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<bool> MarkerBoolean(const QString& text)
+{
+    return markerBoolean(text);
 }
 
 QString PrepareIconString(const QString& icon)
@@ -86,33 +130,33 @@ QString PrepareIconString(const QString& icon)
     return QStringLiteral("file://") + path;
 }
 
-bool ParseMarkerLine(const QString& line, TMarker& m)
+bool ParseMarkerLine(QStringView line, TMarker& m)
 {
     // Ten fields, each ended by ";": what follows the tenth ";" is not read.
-    QStringList fields;
+    QStringView fields[10];
     qsizetype from = 0;
-    for (int i = 0; i < 10; ++i) {
+    for (QStringView& field : fields) {
         const qsizetype at = line.indexOf(u';', from);
         if (at < 0)
             return false;
-        fields << line.mid(from, at - from);
+        field = line.sliced(from, at - from);
         from = at + 1;
     }
     const auto lat = number(fields[1]);
     const auto lon = number(fields[2]);
     std::optional<bool> flags[5];
     for (int i = 0; i < 5; ++i)
-        flags[i] = MarkerBoolean(fields[4 + i]);
+        flags[i] = markerBoolean(fields[4 + i]);
     const auto z = whole(fields[9]);
     if (!lat || !lon || !z)
         return false;
     for (const auto& f : flags)
         if (!f)
             return false;
-    m.Title = fields[0];
+    m.Title = fields[0].toString();
     m.Latitude = *lat;
     m.Longitude = *lon;
-    m.Icon = PrepareIconString(fields[3]);
+    m.Icon = PrepareIconString(fields[3].toString());
     m.Draggable = *flags[0];
     m.Visible = *flags[1];
     m.Clickable = *flags[2];
@@ -126,39 +170,49 @@ MarkerListResult ReadMarkerList(WebMap& map, const QString& fileName, platform::
 {
     MarkerListResult r;
     map.DeleteAllMapMarker();
-    aStringList lines;
+    QString text;
     try {
-        if (!loadList(lines, fileName))
+        if (!loadText(text, fileName))
             return r;
     } catch (const platform::Failure& e) {
         r.error = e.message();
         return r;
     }
-    r.lines = lines.Count();
-    if (list) {
-        for (int row = 0; row < list->rowCount(); ++row)
-            for (int c = 0; c < list->columnCount(); ++c)
-                list->setCell(c, row, QString());
-        list->setRowCount(std::max(1, r.lines));
-    }
     // The markers go onto the map in one batch: one page call for the list.
+    // The lines after the first that does not read are only counted.
     std::vector<TMarker> markers;
-    for (int i = 0; i < lines.Count(); ++i) {
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        ++r.lines;
+        if (!r.error.isEmpty())
+            return;
         TMarker m;
-        if (!ParseMarkerLine(lines.at(i), m)) {
+        if (!ParseMarkerLine(line, m)) {
             r.error = QStringLiteral("Dòng %1 của tệp \"%2\" không đọc được; các điểm đánh dấu từ dòng này trở đi "
                                      "không được đưa lên bản đồ.")
                           .arg(i + 1)
                           .arg(QDir::toNativeSeparators(fileName));
-            break;
+            return;
         }
-        ++r.loaded;
-        if (list && i < list->rowCount()) {
+        markers.push_back(std::move(m));
+    });
+    r.loaded = int(markers.size());
+    if (list) {
+        for (int row = 0; row < list->rowCount(); ++row)
+            for (int c = 0; c < list->columnCount(); ++c)
+                list->setCell(c, row, QString());
+        // A row for each line of the list; the rows past a line that did not
+        // read stay empty. A file whose unread lines are a flood (a marker
+        // list followed by, or made of, a mass of other lines) gets rows for
+        // its markers only.
+        const int unread = r.lines - r.loaded;
+        const bool flood = unread > kFloodLines && unread > r.loaded;
+        list->setRowCount(std::max(1, flood ? r.loaded : r.lines));
+        for (int i = 0; i < r.loaded && i < list->rowCount(); ++i) {
+            const TMarker& m = markers[size_t(i)];
             list->setCell(0, i, m.Title);
             list->setCell(1, i, platform::formatGeneral(m.Latitude));
             list->setCell(2, i, platform::formatGeneral(m.Longitude));
         }
-        markers.push_back(std::move(m));
     }
     map.CreateBatch(std::move(markers), {}, {});
     return r;
@@ -169,37 +223,59 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     if (!QFileInfo(fileName).isFile())
         return;
     const QString fail = QStringLiteral("Có lỗi trong khi mở tệp tin: \"%1\"").arg(fileName);
-    aStringList lines;
+    QString text;
     try {
-        if (!loadList(lines, fileName))
+        if (!loadText(text, fileName))
             throw platform::Failure(fail);
     } catch (const platform::Failure&) {
         throw platform::Failure(fail);
     }
     // A blank line holds no point and gets no row: a file of blank lines
-    // costs no more than its text.
-    std::vector<int> filled;
-    for (int k = 0; k < lines.Count(); ++k)
-        if (!QStringView(lines.at(k)).trimmed().isEmpty())
-            filled.push_back(k);
-    grid.setRowCount(int(filled.size()) + 1);
+    // costs no more than its text. A line of one column (a word alone) gets
+    // its row unless such lines are a flood.
+    ColumnLayout layout;
+    QStringView cells[4];
+    int filled = 0, single = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        if (line.trimmed().isEmpty())
+            return;
+        if (lineColumns(line, layout, cells) >= 2)
+            ++filled;
+        else
+            ++single;
+    });
+    const bool flood = single > kFloodLines && single > filled;
+    const int rows = filled + (flood ? 0 : single);
+    grid.setRowCount(rows + 1);
     if (grid.columnCount() < 6)
         grid.setColumnCount(6);
-    for (size_t n = 0; n < filled.size(); ++n) {
-        const int k = filled[n];
-        const int row = int(n) + 1;
-        QStringList cells;
-        try {
-            cells = lineColumns(lines, k);
-        } catch (const platform::Failure&) {
-            throw platform::Failure(fail);
-        }
+    const int columns = grid.columnCount();
+    const QString checkTrue = grid.checkTrueText();
+    const QString checkFalse = grid.checkFalseText();
+    int row = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        if (line.trimmed().isEmpty())
+            return;
+        const int n = lineColumns(line, layout, cells);
+        if (flood && n < 2)
+            return;
+        ++row;
+        // The row's text is written at once, in a string of its own size: its
+        // four columns, the button's caption and the check box's text (a row
+        // kept from the grid's last file keeps its check state and its
+        // further columns).
+        const QString check = grid.cell(5, row);
+        QStringList text;
+        text.reserve(columns);
         for (int c = 0; c < 4; ++c)
-            grid.setCell(c, row, cells.value(c));
-        grid.setCell(4, row, kButtonText);
+            text << cells[c].toString();
+        text << kButtonText << (check == checkTrue || check == checkFalse ? check : checkTrue);
+        for (int c = 6; c < columns; ++c)
+            text << grid.cell(c, row);
+        grid.setRowCells(row, text);
         grid.setReadOnly(4, row, true);
         grid.addCheckBox(5, row, true);
-    }
+    });
 }
 
 void Ghitoado(const platform::GridModel& grid, const QString& fileName)
@@ -232,19 +308,18 @@ QString DocumentIniName(const QString& pointFile)
 
 void LoadIni(const QString& fileName, MapDocumentSettings& s)
 {
-    aStringList lines;
+    QString text;
     try {
-        if (!loadList(lines, fileName))
+        if (!loadText(text, fileName))
             return;
     } catch (const platform::Failure&) {
         return;
     }
-    for (int i = 0; i < lines.Count(); ++i) {
-        const int n = lines.NumberOfColumn(i);
-        if (n <= 1)
-            continue;
-        const QString key = lines.GetString(i, 0);
-        const QString value = lines.GetString(i, n - 1);
+    ColumnLayout layout;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        QStringView key, value;
+        if (!keyAndValue(line, layout, key, value))
+            return;
         const auto index = whole(value);
         auto setIndex = [&](int& target, int count) {
             if (index && *index >= 0 && *index < count)
@@ -255,14 +330,14 @@ void LoadIni(const QString& fileName, MapDocumentSettings& s)
         else if (key == QLatin1String("IDTinhthanh"))
             setIndex(s.IDTinhthanh, 1000);
         else if (key == QLatin1String("Kinhtuyentrucdo"))
-            s.Kinhtuyentrucdo = value;
+            s.Kinhtuyentrucdo = value.toString();
         else if (key == QLatin1String("Kinhtuyentrucphut"))
-            s.Kinhtuyentrucphut = value;
+            s.Kinhtuyentrucphut = value.toString();
         else if (key == QLatin1String("IDMuichieu"))
             setIndex(s.IDMuichieu, 2);
         else if (key == QLatin1String("IDThamso"))
             setIndex(s.IDThamso, 2);
-    }
+    });
 }
 
 void SaveIni(const QString& fileName, const MapDocumentSettings& s)
@@ -287,24 +362,24 @@ QString GetFileNameIni()
 
 void LoadIniCf(const QString& fileName, TMapOptions& options)
 {
-    aStringList lines;
+    QString text;
     try {
-        if (!loadList(lines, fileName))
+        if (!loadText(text, fileName))
             return;
     } catch (const platform::Failure&) {
         return;
     }
-    for (int i = 0; i < lines.Count(); ++i) {
-        const int n = lines.NumberOfColumn(i);
-        if (n <= 1)
-            continue;
-        const QString key = lines.GetString(i, 0);
-        const double v = number(lines.GetString(i, n - 1)).value_or(0.0);
+    ColumnLayout layout;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        QStringView key, value;
+        if (!keyAndValue(line, layout, key, value))
+            return;
+        const double v = number(value).value_or(0.0);
         if (key == QLatin1String("Vidomacdinh"))
             options.DefaultLatitude = v >= 8 && v <= 24 ? v : 21.0;
         else if (key == QLatin1String("Kinhdomacdinh"))
             options.DefaultLongitude = v >= 102 && v <= 110 ? v : 105.0;
-    }
+    });
 }
 
 bool SaveIniCf(const QString& fileName, double lat, double lon, QString* error)

@@ -28,7 +28,7 @@ std::optional<bool> MarkerBoolean(const QString& text);
 // "\" becomes "/". (The page shows only packaged icons and https addresses.)
 QString PrepareIconString(const QString& icon);
 // Reads one line into `m`; false when a field is missing or does not convert.
-bool ParseMarkerLine(const QString& line, TMarker& m);
+bool ParseMarkerLine(QStringView line, TMarker& m);
 
 struct MarkerListResult {
     int lines = 0;     // lines in the file
@@ -37,15 +37,19 @@ struct MarkerListResult {
 };
 // Replaces the map's markers by those of the file (a missing file leaves the
 // map without markers). The first line that does not read ends the load; the
-// markers before it stay. `list`, when given, gets title, latitude and
-// longitude of each marker in columns 0 to 2 of the row of its index.
+// markers before it stay. `list`, when given, gets a row for each line of the
+// file and title, latitude and longitude of each marker in columns 0 to 2 of
+// the row of its index; when more than 1,000 lines are left unread and they
+// outnumber the markers (a flood), it gets a row for each marker only.
 MarkerListResult ReadMarkerList(WebMap& map, const QString& fileName, platform::GridModel* list = nullptr);
 
 // ---- The point text file: one grid row a line, TT, name, X (or B), Y (or L),
 // tab-separated; its settings beside it as "<name>.ini".
 
 // Reads the file into the grid: a row for each line that is not blank, after
-// the heading row, each data row with its
+// the heading row (when more than 1,000 lines hold one column alone and they
+// outnumber the lines of two columns or more, those lines get no row), each
+// data row with its
 // "Kích chuột" button (column 4) and a ticked check box (column 5). A file that
 // cannot be read raises platform::Failure "Có lỗi trong khi mở tệp tin: "<name>"".
 void Doctoado(platform::GridModel& grid, const QString& fileName);

@@ -19,9 +19,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace webmap;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The first 24 lines and their first 9 cells, cut as views: the rest of
+    // a big input is never made into strings.
     QList<QStringList> rows;
-    for (const QString& line : text.split(u'\n').mid(0, 24))
-        rows << line.split(u'\t').mid(0, 9);
+    QStringView rest(text);
+    for (int k = 0; k < 24; ++k) {
+        const qsizetype end = rest.indexOf(u'\n');
+        QStringList cells;
+        for (QStringView cell : (end < 0 ? rest : rest.first(end)).split(u'\t')) {
+            if (cells.size() == 9)
+                break;
+            cells << cell.toString();
+        }
+        rows << cells;
+        if (end < 0)
+            break;
+        rest = rest.sliced(end + 1);
+    }
 
     for (const QStringList& cells : rows) {
         for (const QString& cell : cells) {

@@ -7,6 +7,7 @@
 #include "platform/core/encoding.h"
 #include "platform/core/progress.h"
 #include "platform/core/run_host.h"
+#include "tests/support/process_memory.h"
 #include "webmap/cad_mirror.h"
 #include "webmap/colours.h"
 #include "webmap/control_points.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace webmap;
 
@@ -279,6 +281,103 @@ TEST(WebMapFiles, BigMarkerListAndPointFileOfBlankLines)
     EXPECT_EQ(grid.cell(1, 1), QStringLiteral("A"));
     EXPECT_EQ(grid.cell(3, 2), QStringLiteral("500100"));
     EXPECT_TRUE(grid.hasCheckBox(5, 2));
+}
+
+// Each reader of the page on a flood (lines that hold nothing it reads, 4 MB
+// of them) holds a small multiple of the file, and reads what is among them.
+TEST(WebMapFiles, ReadersOfFloodsHoldASmallMultipleOfTheFile)
+{
+    QTemporaryDir dir;
+    // Up to 1,000 words alone keep their rows, as the file shows them; more
+    // than that, and more than the points, are a flood and get none.
+    for (const int alone : {3, 1000, 1001}) {
+        const QString path = dir.filePath(QStringLiteral("words.txt"));
+        QByteArray bytes = "1\tA\t2323000\t500000\n";
+        for (int i = 0; i < alone; ++i)
+            bytes += "w" + QByteArray::number(i) + "\n";
+        writeBytes(path, bytes + "2 B 2323100 500100\n");
+        platform::GridModel grid(6, 2);
+        Doctoado(grid, path);
+        const bool flood = alone > 1000;
+        ASSERT_EQ(grid.rowCount(), flood ? 3 : alone + 3) << alone;
+        EXPECT_EQ(grid.cell(0, 2), flood ? QStringLiteral("2") : QStringLiteral("w0")) << alone;
+        EXPECT_EQ(grid.cell(1, grid.rowCount() - 1), QStringLiteral("B")) << alone;
+    }
+    // The marker list the same: a row for each line, unless its unread lines are a flood.
+    for (const int unread : {1000, 1001}) {
+        const QString path = dir.filePath(QStringLiteral("DefaultMarkers.csv"));
+        writeBytes(path, "A;21.5;105.5;;0;1;1;0;0;1;\r\n" + QByteArray(unread, '\n'));
+        FakeWebMap map;
+        platform::GridModel list(3, 1);
+        EXPECT_EQ(ReadMarkerList(map, path, &list).loaded, 1);
+        EXPECT_EQ(list.rowCount(), unread > 1000 ? 1 : unread + 1) << unread;
+        EXPECT_EQ(list.cell(0, 0), QStringLiteral("A"));
+    }
+    const QByteArray empty(4'000'000, '\n');
+    QByteArray words;
+    for (int i = 0; i < 1'000'000; ++i)
+        words += "12\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::function<void(const QString&)> read;
+    };
+    const Case cases[] = {
+        {"marker list, then empty lines", "A;21.5;105.5;;0;1;1;0;0;1;\r\nB;21.6;105.6;;0;1;1;0;0;2;\r\n" + empty,
+         [](const QString& path) {
+             FakeWebMap map;
+             platform::GridModel list(3, 1);
+             const MarkerListResult r = ReadMarkerList(map, path, &list);
+             EXPECT_EQ(r.lines, 4'000'002);
+             EXPECT_EQ(r.loaded, 2);
+             EXPECT_TRUE(r.error.contains(QStringLiteral("Dòng 3")));
+             // a row for each marker; the flood's lines get none
+             ASSERT_EQ(list.rowCount(), 2);
+             EXPECT_EQ(list.cell(0, 1), QStringLiteral("B"));
+             EXPECT_EQ(map.Markers.Count(), 2);
+         }},
+        {"point file of words alone", "1\tA\t2323000\t500000\n" + words + "2 B 2323100 500100\n",
+         [](const QString& path) {
+             platform::GridModel grid(6, 2);
+             Doctoado(grid, path);
+             ASSERT_EQ(grid.rowCount(), 3);
+             EXPECT_EQ(grid.cell(1, 1), QStringLiteral("A"));
+             EXPECT_EQ(grid.cell(3, 2), QStringLiteral("500100"));
+             EXPECT_TRUE(grid.isReadOnly(4, 2));
+             EXPECT_TRUE(grid.hasCheckBox(5, 2));
+         }},
+        {"point settings among empty lines", empty + "IDHetoado = 3\r\n" + empty + "Kinhtuyentrucdo = 104\r\n",
+         [](const QString& path) {
+             MapDocumentSettings s;
+             LoadIni(path, s);
+             EXPECT_EQ(s.IDHetoado, 3);
+             EXPECT_EQ(s.Kinhtuyentrucdo, QStringLiteral("104"));
+         }},
+        {"map centre among empty lines", empty + "Vidomacdinh = 20.5\r\n" + empty + "Kinhdomacdinh = 106\r\n",
+         [](const QString& path) {
+             TMapOptions o;
+             LoadIniCf(path, o);
+             EXPECT_EQ(o.DefaultLatitude, 20.5);
+             EXPECT_EQ(o.DefaultLongitude, 106);
+         }},
+        {"control points among empty lines and words", "12 21.1 105.1\n" + empty + words + "12B 21.2 105.2\n",
+         [](const QString& path) {
+             const auto points = ParseControlPoints(readBytes(path));
+             ASSERT_EQ(points.size(), 2u);
+             EXPECT_EQ(points[1].Ten, QStringLiteral("12B"));
+             EXPECT_EQ(points[1].L, 105.2);
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("flood.txt"));
+        writeBytes(path, c.bytes);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        c.read(path);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(c.bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
+    }
 }
 
 TEST(WebMapFiles, DefaultCentre)
