@@ -94,19 +94,6 @@ void ensureRows(platform::GridModel& grid, int rows)
 
 QString cellTrimmed(const platform::GridModel& g, int col, int row) { return g.cell(col, row).trimmed(); }
 
-// The text of a file read by the program's rule; a compressed project is refused.
-bool loadList(aStringList& list, const QString& fName)
-{
-    if (!QFileInfo::exists(fName))
-        return false;
-    if (isCompressedProject(fName))
-        platform::fail(compressedProjectMessage(fName));
-    SetLogFileName(fName);
-    if (!list.LoadFromFile(fName))
-        platform::fail(openErrorMessage(fName));
-    return true;
-}
-
 void writeLines(const QStringList& lines, const QString& fName)
 {
     QString text;
@@ -192,10 +179,9 @@ bool loadText(QString& text, const QString& fName)
 // Returns how many fields the line holds; `tabbed` says whether it holds a tab.
 using LineFields = QVarLengthArray<QString, 12>;
 constexpr int kLaidFields = 6;
-int lineFields(const aStringList& list, int n, bool views, LineFields& f, bool& tabbed)
+int lineFields(const QString& whole, bool views, LineFields& f, bool& tabbed)
 {
     f.clear();
-    const QString& whole = list.at(n);
     tabbed = whole.contains(u'\t');
     if (!views || !tabbed) {
         QStringList made;
@@ -608,12 +594,14 @@ public:
         xyhBlh_ = ext == QLatin1String(".XYH") || ext == QLatin1String(".BLH");
     }
 
-    // Line n of `list`, line `number` (from 0) of the file, into `cells`,
-    // the `size` cells of its grid row. With `views` the cells may be texts
-    // over the characters of the line and of `views` (see lineFields): the
-    // row must not outlive either.
-    void lay(aStringList& list, int n, int number, QString* cells, qsizetype size, TPointFileLoad& r,
-             TextStore* views = nullptr)
+    // The line `whole`, line `number` (from 0) of the file, into `cells`,
+    // the `size` cells of its grid row; askX() reads its X as a number, which
+    // may ask about a heading or a bad number. With `views` the cells may be
+    // texts over the characters of the line and of `views` (see lineFields):
+    // the row must not outlive either.
+    template <typename AskX>
+    void lay(const QString& whole, int number, QString* cells, qsizetype size, TPointFileLoad& r,
+             TextStore* views, AskX&& askX)
     {
         const int row = number + 2;
         const int H = g_.c.H;
@@ -629,7 +617,7 @@ public:
         };
         set(0, views ? views->number(number + 1) : QString::number(number + 1));
         bool tabbed = false;
-        const int count = lineFields(list, n, views != nullptr, fields_, tabbed);
+        const int count = lineFields(whole, views != nullptr, fields_, tabbed);
         const LineFields& fields = fields_;
         static const QString none;
         auto field = [&](int k) -> const QString& { return k >= 0 && k < fields.size() ? fields[k] : none; };
@@ -667,7 +655,7 @@ public:
         name(take(1));
         set(g_.c.X, take(2));
         if (!xChecked_ && !tabbed)
-            xChecked_ = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
+            xChecked_ = askX() != 0.0;  // asks about a heading or a bad number
         const long long fourth = leadingWholeNumber(field(3));
         if (fourth > 60) {
             set(g_.c.Y, take(3));
@@ -700,7 +688,7 @@ public:
             if (list[n].contains(u'\t'))
                 continue;
             bool tabbed = false;
-            const int count = lineFields(list, n, false, fields_, tabbed);
+            const int count = lineFields(list.at(n), false, fields_, tabbed);
             const LineFields& fields = fields_;
             if (count < 4 || (xyhBlh_ && (count == 4 || (count == 5 && fields[4] == QLatin1String("*")))))
                 continue;
@@ -742,19 +730,31 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
     const GridColumns g = columnsOf(grid);
     if (!g.valid)
         return r;
-    aStringList list;
-    if (!loadList(list, fName))
+    QString text;
+    if (!loadText(text, fName))
         return r;
     PointLineLayout layout(g, fName);
-    r.lines = list.Count();
+    platform::forEachLine(text, [&](int, QStringView) { ++r.lines; });
     ensureRows(grid, r.lines + 2);
+    // The question about a line's X names the line: the line asked about is
+    // put at its number in a list whose other lines are empty, and taken out
+    // again once read.
+    aStringList asking;
     try {
-        for (int n = 0; n < list.Count(); ++n) {
+        platform::forEachLine(text, [&](int n, QStringView view) {
+            const QString line = view.toString();
             // The row's cells are changed together and written once.
             QStringList cells = grid.rowCells(n + 2);
-            layout.lay(list, n, n, cells.data(), cells.size(), r);
+            layout.lay(line, n, cells.data(), cells.size(), r, nullptr, [&] {
+                if (asking.size() <= n)
+                    asking.resize(n + 1);
+                asking[n] = line;
+                const double x = asking.GetDoubleDC(n, 2);
+                asking[n] = QString();
+                return x;
+            });
             grid.setRowCells(n + 2, cells);
-        }
+        });
     } catch (const std::exception&) {
         platform::fail(openErrorMessage(fName));
     }
@@ -907,7 +907,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 BlockTable t(header, lines.Count());
                 try {
                     for (int n = 0; n < lines.Count(); ++n)
-                        lay.lay(lines, n, b.first + n, t.row(n + 2), columns, b.load, &t.texts());
+                        lay.lay(lines.at(n), b.first + n, t.row(n + 2), columns, b.load, &t.texts(),
+                                [&] { return lines.GetDoubleDC(n, 2); });
                 } catch (const std::exception&) {
                     platform::fail(openErrorMessage(fName));
                 }

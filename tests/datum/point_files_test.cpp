@@ -261,6 +261,33 @@ TEST_F(PointFiles, FloodedCommonPointTablesHoldLittleMoreThanTheirText)
     }
 }
 
+// A point file of 100,000 numbered lines below a heading on its third line:
+// the heading is asked about once, naming its line, and the grid holds a row
+// for each line while the read holds the file's text beside the grid (a list
+// of the file's lines was 40 bytes a line more than the text).
+TEST_F(PointFiles, APointFileIsLoadedWithoutAListOfItsLines)
+{
+    QByteArray text = "\n\nSTT Ten X Y H\n";
+    for (int k = 1; k <= 100000; ++k)
+        text += QByteArray::number(k) + " P" + QByteArray::number(k) + " 2345678.125 575000.125 12.5\n";
+    const QString path = file("nhieu_dong.dtl", text);
+    auto g = pageGrid(5);
+    dialogs.queue(platform::DialogAnswer::No);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const TPointFileLoad r = LoadFileToado(*g, path);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    // The grid's rows are about 5 times the file, the text read twice its size.
+    EXPECT_LT(peak / double(text.size()), 7.2) << peak / 1048576 << " MB";
+    EXPECT_EQ(r.lines, 100003);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("dòng 3,"))) << dialogs.asked()[0].text.toStdString();
+    EXPECT_EQ(g->rowCount(), 100005);
+    EXPECT_EQ(g->rowCells(100004).mid(0, 6),
+              (QStringList{"100003", "P100000", "2345678.125", "575000.125", "12.5", "P100000"}));
+}
+
 // A point file converted in blocks of three lines: the blocks waiting between
 // the reading thread and the converting one hold little more than their
 // lines (a batch of 8,192 lines in parts of three was 2,731 parts, each with
