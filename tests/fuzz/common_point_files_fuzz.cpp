@@ -6,7 +6,6 @@
 #include "platform/core/encoding.h"
 #include "tests/fuzz/fuzz_support.h"
 
-#include <QRegularExpression>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -19,9 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace datum;
     const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
     // The text read as views gives the points its lines give (compared on
-    // smaller inputs, where a string for each line costs little).
-    const QStringList lines =
-        size <= (1u << 16) ? text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))) : QStringList();
+    // smaller inputs, where a string for each line costs little). The lines
+    // end at CR LF, LF or CR; a pattern would not cut a text that is not
+    // valid UTF-16 at all.
+    const QStringList lines = size <= (1u << 16)
+                                  ? QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').split(u'\n')
+                                  : QStringList();
     const auto same = [](const std::vector<TCommonPointLine>& a, const std::vector<TCommonPointLine>& b) {
         if (a.size() != b.size())
             return false;
