@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
+#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,55 +133,181 @@ bool NotEmptyGrid(const TCellTable& grid)
 
 // ---- Files ------------------------------------------------------------------
 
+namespace {
+
+// f(k, field) for each field of a line as SplitFields makes them, as views
+// of the line: a line that holds a tab split on tabs, any other by the normal
+// column rule.
+template <typename F>
+void forEachField(QStringView line, F&& f)
+{
+    if (line.contains(QLatin1Char('\t'))) {
+        QStringView t = line;
+        while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
+            t.chop(1);
+        for (qsizetype from = 0, k = 0;; ++k) {
+            const qsizetype tab = t.indexOf(QLatin1Char('\t'), from);
+            f(int(k), tab < 0 ? t.sliced(from) : t.sliced(from, tab - from));
+            if (tab < 0)
+                return;
+            from = tab + 1;
+        }
+    }
+    ColumnLayout l;
+    ComputeColumns(line, ColumnRule::Normal, l);
+    // Count-many runs; a leading separator is not a field of its own.
+    const int first = int(l.spans.size()) - l.count;
+    for (int k = first; k < int(l.spans.size()); ++k) {
+        auto s = l.spans[size_t(k)];
+        if (k == int(l.spans.size()) - 1) {
+            // The last field without its trailing separators.
+            int e = s.end;
+            while (e > s.begin && !IsColumnChar(line[e - 1].unicode(), ColumnRule::Normal))
+                --e;
+            s.end = e;
+        }
+        f(k - first, line.sliced(s.begin, s.end - s.begin));
+    }
+}
+
+// The point of one ".sl" line, if it gives one, into `out` (counted in
+// `points` when `out` is null); false at a blank line, where reading ends.
+bool readSlLine(QStringView raw, std::vector<TCommonPointLine>* out, size_t& points)
+{
+    if (raw.trimmed().isEmpty())
+        return false;
+    // Only the first six fields are read; the others are counted.
+    QStringView f[6];
+    int count = 0, lastFilled = -1;
+    const bool tabbed = raw.contains(u'\t');
+    forEachField(raw, [&](int k, QStringView v) {
+        if (tabbed)
+            v = v.trimmed();
+        if (k < 6)
+            f[k] = v;
+        if (!v.isEmpty())
+            lastFilled = k;
+        count = k + 1;
+    });
+    // Tabs written after the last value do not make fields.
+    if (tabbed && count > 6)
+        count = std::max(6, lastFilled + 1);
+    if (count != 5 && count != 6)
+        return true;
+    ++points;
+    const int k = count - 5;
+    if (out)
+        out->push_back({f[k].toString(), f[k + 1].toString(), f[k + 2].toString(), f[k + 3].toString(),
+                        f[k + 4].toString()});
+    return true;
+}
+
+// The columns of a list line, tabs and blanks both separating them: its
+// fields that are not blank, each as a number reads it. The first six are
+// made into `f`; returns how many there are.
+int rptColumns(QStringView line, QStringView (&f)[6])
+{
+    int count = 0;
+    forEachField(line, [&](int, QStringView v) {
+        v = v.trimmed();
+        if (v.isEmpty())
+            return;
+        if (count < 6)
+            f[count] = NumberText(v, ColumnRule::Normal);
+        ++count;
+    });
+    return count;
+}
+
+bool isRptHeading(QStringView line)
+{
+    QStringView f[6];
+    const auto is = [](QStringView v, const char* word) { return v.toString().toUpper() == QLatin1String(word); };
+    return rptColumns(line, f) > 3 && is(f[0], "NAME") && is(f[1], "ID") && is(f[2], "X72") && is(f[3], "Y72");
+}
+
+void readRptLine(QStringView line, std::vector<TCommonPointLine>* out, size_t& points)
+{
+    QStringView f[6];
+    if (rptColumns(line, f) <= 5)
+        return;
+    ++points;
+    if (out)
+        out->push_back({f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString(), f[5].toString()});
+}
+
+} // namespace
+
+// The points of the lines `walk` gives (walk(line) for each until it
+// returns false), counted first and then made: the list takes the room of
+// its points and no more.
+template <typename Walk, typename Read>
+std::vector<TCommonPointLine> readPoints(Walk&& walk, Read&& read)
+{
+    size_t count = 0;
+    walk([&](QStringView line) { return read(line, nullptr, count); });
+    std::vector<TCommonPointLine> out;
+    out.reserve(count);
+    walk([&](QStringView line) { return read(line, &out, count); });
+    return out;
+}
+
 std::vector<TCommonPointLine> ReadSlLines(const QStringList& lines)
 {
-    std::vector<TCommonPointLine> out;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed().isEmpty() ? QString() : raw;
-        if (line.isEmpty())
-            break;
-        QStringList f = SplitFields(line);
-        if (line.contains(u'\t')) {
-            for (QString& s : f)
-                s = s.trimmed();
-            // Tabs written after the last value do not make fields.
-            while (f.size() > 6 && f.back().isEmpty())
-                f.removeLast();
-        }
-        if (f.size() == 6)
-            out.push_back({f[1], f[2], f[3], f[4], f[5]});
-        else if (f.size() == 5)
-            out.push_back({f[0], f[1], f[2], f[3], f[4]});
-    }
-    return out;
+    return readPoints(
+        [&](auto&& f) {
+            for (const QString& line : lines)
+                if (!f(line))
+                    return;
+        },
+        readSlLine);
+}
+
+std::vector<TCommonPointLine> ReadSlText(QStringView text)
+{
+    return readPoints([&](auto&& f) { platform::forEachLine(text, [&](int, QStringView line) { return f(line); }); },
+                      readSlLine);
 }
 
 std::vector<TCommonPointLine> ReadRptLines(const QStringList& lines)
 {
-    // Columns of a list line: tabs and blanks both separate them here.
-    auto columns = [](const QString& l) {
-        QStringList f = SplitFields(l);
-        f.removeIf([](const QString& s) { return s.trimmed().isEmpty(); });
-        for (QString& s : f)
-            s = NumberText(s.trimmed(), ColumnRule::Normal).toString();
-        return f;
-    };
     int from = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringList f = columns(lines[i]);
-        if (f.size() > 3 && f[0].toUpper() == QLatin1String("NAME") && f[1].toUpper() == QLatin1String("ID") &&
-            f[2].toUpper() == QLatin1String("X72") && f[3].toUpper() == QLatin1String("Y72")) {
+    for (int i = 0; i < lines.size(); ++i)
+        if (isRptHeading(lines[i])) {
             from = i + 1;
             break;
         }
-    }
-    std::vector<TCommonPointLine> out;
-    for (int i = from; i < lines.size(); ++i) {
-        const QStringList f = columns(lines[i]);
-        if (f.size() > 5)
-            out.push_back({f[1], f[2], f[3], f[4], f[5]});
-    }
-    return out;
+    return readPoints(
+        [&](auto&& f) {
+            for (int i = from; i < lines.size(); ++i)
+                f(lines[i]);
+        },
+        [](QStringView line, std::vector<TCommonPointLine>* out, size_t& n) {
+            readRptLine(line, out, n);
+            return true;
+        });
+}
+
+std::vector<TCommonPointLine> ReadRptText(QStringView text)
+{
+    int from = 0;
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        if (!isRptHeading(line))
+            return true;
+        from = i + 1;
+        return false;
+    });
+    return readPoints(
+        [&](auto&& f) {
+            platform::forEachLine(text, [&](int i, QStringView line) {
+                if (i >= from)
+                    f(line);
+            });
+        },
+        [](QStringView line, std::vector<TCommonPointLine>* out, size_t& n) {
+            readRptLine(line, out, n);
+            return true;
+        });
 }
 
 void FillCommonPoints(TCellTable& grid, const std::vector<TCommonPointLine>& points, int minRows)

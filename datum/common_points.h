@@ -67,10 +67,14 @@ struct TCommonPointLine {
 // split on tabs, others by the column rule. Reading ends at the first blank
 // line; lines of other field counts are passed over.
 std::vector<TCommonPointLine> ReadSlLines(const QStringList& lines);
+// The same of a file's text, its lines walked as views (CR LF, LF or CR).
+std::vector<TCommonPointLine> ReadSlText(QStringView text);
 // The points of a ".rpt" or ".tpt" list: after the heading line "NAME ID X72
 // Y72" (from the first line when there is none), every line of more than 5
 // columns: column 1 name, 2-3 system 1, 4-5 system 2.
 std::vector<TCommonPointLine> ReadRptLines(const QStringList& lines);
+// The same of a file's text, its lines walked as views (CR LF, LF or CR).
+std::vector<TCommonPointLine> ReadRptText(QStringView text);
 // Fills the table with points: cells of data rows cleared, point k in row
 // k + 1 with its number, the name in both name columns. The table gets
 // `minRows` rows at least (10 for ".sl", none for ".rpt").

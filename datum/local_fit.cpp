@@ -14,11 +14,16 @@ namespace datum {
 CommonPointList parseCommonPoints(const QString& text)
 {
     CommonPointList list;
-    const QStringList lines = text.split(u'\n');
     ColumnLayout c;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    // The lines after the first, each up to its line feed (a carriage return
+    // is a separator), as views of the text.
+    const QStringView all(text);
+    for (qsizetype from = all.indexOf(u'\n'); from >= 0;) {
+        ++from;
+        const qsizetype lf = all.indexOf(u'\n', from);
+        const QStringView line = all.sliced(from, (lf < 0 ? all.size() : lf) - from);
+        from = lf;
         // Columns by the program's rule, as the list reads the archive.
-        const QString& line = lines[i];
         ComputeColumns(line, ColumnRule::Normal, c);
         if (c.count != 5)
             continue;

@@ -2,6 +2,8 @@
 
 #include "common/a_string_list.h"
 #include "common/angles.h"
+#include "common/column_rules.h"
+#include "common/list_text.h"
 #include "common/names.h"
 #include "datum/grid_values.h"
 #include "datum/zones.h"
@@ -11,6 +13,7 @@
 #include "platform/core/progress.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/settings.h"
+#include "platform/core/text_lines.h"
 #include "platform/xls/xls_grid.h"
 
 #include <QFile>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 #include <condition_variable>
@@ -90,19 +94,6 @@ void ensureRows(platform::GridModel& grid, int rows)
 
 QString cellTrimmed(const platform::GridModel& g, int col, int row) { return g.cell(col, row).trimmed(); }
 
-// The text of a file read by the program's rule; a compressed project is refused.
-bool loadList(aStringList& list, const QString& fName)
-{
-    if (!QFileInfo::exists(fName))
-        return false;
-    if (isCompressedProject(fName))
-        platform::fail(compressedProjectMessage(fName));
-    SetLogFileName(fName);
-    if (!list.LoadFromFile(fName))
-        platform::fail(openErrorMessage(fName));
-    return true;
-}
-
 void writeLines(const QStringList& lines, const QString& fName)
 {
     QString text;
@@ -129,46 +120,74 @@ long long leadingWholeNumber(const QString& field)
     return negative ? -v : v;
 }
 
-// The fields of line n: a line holding a tab is one of our own files and is
+// The fields of a line: a line holding a tab is one of our own files and is
 // split on tabs, so names with blanks and empty fields survive; any other
-// line by the column rule.
-QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
+// line by the column rule. Makes the first `most` fields into `f` and
+// returns how many the line holds.
+int fieldsOfLine(QStringView whole, ColumnRule rule, QStringList& f, int most = INT_MAX)
 {
-    const QString line = list[n].trimmed();
+    f.clear();
+    const QStringView line = whole.trimmed();
     if (line.contains(u'\t')) {
-        QStringList f;
-        f.reserve(8);
-        const QStringView v(line);
-        for (qsizetype start = 0;;) {
-            const qsizetype tab = v.indexOf(u'\t', start);
-            const qsizetype end = tab < 0 ? v.size() : tab;
-            f.append(v.sliced(start, end - start).trimmed().toString());
+        for (qsizetype start = 0, k = 0;; ++k) {
+            const qsizetype tab = line.indexOf(u'\t', start);
+            const qsizetype end = tab < 0 ? line.size() : tab;
+            if (k < most)
+                f.append(line.sliced(start, end - start).trimmed().toString());
             if (tab < 0)
-                return f;
+                return int(k + 1);
             start = tab + 1;
         }
     }
-    const int count = rule == ColumnRule::DC ? list.NumberOfColumnDC(n) : list.NumberOfColumn(n);
-    QStringList f;
-    for (int k = 0; k < count; ++k)
-        f << (rule == ColumnRule::DC ? list.GetStringDC(n, k) : list.GetString(n, k)).trimmed();
-    return f;
+    ColumnLayout layout;
+    ComputeColumns(whole, rule, layout);
+    const int made = std::min(layout.count, most);
+    f.reserve(made);
+    for (int k = 0; k < made; ++k)
+        f << layout.column(whole, k).trimmed().toString();
+    return layout.count;
 }
 
-// The fields of line n for laying out a point line. With `views`, the
+// The number of fields fieldsOfLine gives, without making them.
+int fieldCountOfLine(QStringView whole, ColumnRule rule, ColumnLayout& layout)
+{
+    const QStringView line = whole.trimmed();
+    if (line.contains(u'\t'))
+        return int(line.count(u'\t')) + 1;
+    ComputeColumns(whole, rule, layout);
+    return layout.count;
+}
+
+// The text of a file read by the program's rule, for a reader that walks its
+// lines as views; a compressed project is refused.
+bool loadText(QString& text, const QString& fName)
+{
+    if (!QFileInfo::exists(fName))
+        return false;
+    if (isCompressedProject(fName))
+        platform::fail(compressedProjectMessage(fName));
+    SetLogFileName(fName);
+    if (!LoadListText(fName, &text))
+        platform::fail(openErrorMessage(fName));
+    return true;
+}
+
+// The fields of line n for laying out a point line, the first
+// kLaidFields of them made: no layout reads a later one. With `views`, the
 // fields of a tabbed line are texts over the line's own characters, no copy
 // made: they stay valid while the line does and must not outlive it.
-// Returns whether the line holds a tab.
+// Returns how many fields the line holds; `tabbed` says whether it holds a tab.
 using LineFields = QVarLengthArray<QString, 12>;
-bool lineFields(const aStringList& list, int n, bool views, LineFields& f)
+constexpr int kLaidFields = 6;
+int lineFields(const QString& whole, bool views, LineFields& f, bool& tabbed)
 {
     f.clear();
-    const QString& whole = list.at(n);
-    const bool tabbed = whole.contains(u'\t');
+    tabbed = whole.contains(u'\t');
     if (!views || !tabbed) {
-        const QStringList all = fieldsOf(const_cast<aStringList&>(list), n, ColumnRule::DC);
-        f.append(all.constData(), all.size());
-        return tabbed;
+        QStringList made;
+        const int count = fieldsOfLine(whole, ColumnRule::DC, made, kLaidFields);
+        f.append(made.constData(), made.size());
+        return count;
     }
     // The fields of the trimmed line between its tabs, each trimmed: one
     // walk over the characters.
@@ -178,18 +197,20 @@ bool lineFields(const aStringList& list, int n, bool views, LineFields& f)
         ++begin;
     while (end > begin && p[end - 1].isSpace())
         --end;
-    for (qsizetype start = begin;;) {
+    for (qsizetype start = begin, k = 0;; ++k) {
         qsizetype tab = start;
         while (tab < end && p[tab] != u'\t')
             ++tab;
-        qsizetype a = start, z = tab;
-        while (a < z && p[a].isSpace())
-            ++a;
-        while (z > a && p[z - 1].isSpace())
-            --z;
-        f.append(QString::fromRawData(p + a, z - a));
+        if (k < kLaidFields) {
+            qsizetype a = start, z = tab;
+            while (a < z && p[a].isSpace())
+                ++a;
+            while (z > a && p[z - 1].isSpace())
+                --z;
+            f.append(QString::fromRawData(p + a, z - a));
+        }
         if (tab >= end)
-            return tabbed;
+            return int(k + 1);
         start = tab + 1;
     }
 }
@@ -573,12 +594,14 @@ public:
         xyhBlh_ = ext == QLatin1String(".XYH") || ext == QLatin1String(".BLH");
     }
 
-    // Line n of `list`, line `number` (from 0) of the file, into `cells`,
-    // the `size` cells of its grid row. With `views` the cells may be texts
-    // over the characters of the line and of `views` (see lineFields): the
-    // row must not outlive either.
-    void lay(aStringList& list, int n, int number, QString* cells, qsizetype size, TPointFileLoad& r,
-             TextStore* views = nullptr)
+    // The line `whole`, line `number` (from 0) of the file, into `cells`,
+    // the `size` cells of its grid row; askX() reads its X as a number, which
+    // may ask about a heading or a bad number. With `views` the cells may be
+    // texts over the characters of the line and of `views` (see lineFields):
+    // the row must not outlive either.
+    template <typename AskX>
+    void lay(const QString& whole, int number, QString* cells, qsizetype size, TPointFileLoad& r,
+             TextStore* views, AskX&& askX)
     {
         const int row = number + 2;
         const int H = g_.c.H;
@@ -593,9 +616,9 @@ public:
             set(g_.c.newBlock, std::move(text));
         };
         set(0, views ? views->number(number + 1) : QString::number(number + 1));
-        const bool tabbed = lineFields(list, n, views != nullptr, fields_);
+        bool tabbed = false;
+        const int count = lineFields(whole, views != nullptr, fields_, tabbed);
         const LineFields& fields = fields_;
-        const int count = int(fields.size());
         static const QString none;
         auto field = [&](int k) -> const QString& { return k >= 0 && k < fields.size() ? fields[k] : none; };
         auto take = [&](int k) { return k >= 0 && k < fields_.size() ? std::move(fields_[k]) : QString(); };
@@ -632,7 +655,7 @@ public:
         name(take(1));
         set(g_.c.X, take(2));
         if (!xChecked_ && !tabbed)
-            xChecked_ = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
+            xChecked_ = askX() != 0.0;  // asks about a heading or a bad number
         const long long fourth = leadingWholeNumber(field(3));
         if (fourth > 60) {
             set(g_.c.Y, take(3));
@@ -664,9 +687,9 @@ public:
         for (int n = 0; n < list.Count() && !xChecked_ && !tdt_; ++n) {
             if (list[n].contains(u'\t'))
                 continue;
-            lineFields(list, n, false, fields_);
+            bool tabbed = false;
+            const int count = lineFields(list.at(n), false, fields_, tabbed);
             const LineFields& fields = fields_;
-            const qsizetype count = fields.size();
             if (count < 4 || (xyhBlh_ && (count == 4 || (count == 5 && fields[4] == QLatin1String("*")))))
                 continue;
             xChecked_ = list.GetDoubleDC(n, 2) != 0.0;
@@ -707,19 +730,31 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
     const GridColumns g = columnsOf(grid);
     if (!g.valid)
         return r;
-    aStringList list;
-    if (!loadList(list, fName))
+    QString text;
+    if (!loadText(text, fName))
         return r;
     PointLineLayout layout(g, fName);
-    r.lines = list.Count();
+    platform::forEachLine(text, [&](int, QStringView) { ++r.lines; });
     ensureRows(grid, r.lines + 2);
+    // The question about a line's X names the line: the line asked about is
+    // put at its number in a list whose other lines are empty, and taken out
+    // again once read.
+    aStringList asking;
     try {
-        for (int n = 0; n < list.Count(); ++n) {
+        platform::forEachLine(text, [&](int n, QStringView view) {
+            const QString line = view.toString();
             // The row's cells are changed together and written once.
             QStringList cells = grid.rowCells(n + 2);
-            layout.lay(list, n, n, cells.data(), cells.size(), r);
+            layout.lay(line, n, cells.data(), cells.size(), r, nullptr, [&] {
+                if (asking.size() <= n)
+                    asking.resize(n + 1);
+                asking[n] = line;
+                const double x = asking.GetDoubleDC(n, 2);
+                asking[n] = QString();
+                return x;
+            });
             grid.setRowCells(n + 2, cells);
-        }
+        });
     } catch (const std::exception&) {
         platform::fail(openErrorMessage(fName));
     }
@@ -810,8 +845,10 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     };
     // Parts go across in batches of about kBatchLines lines, and rows in
     // runs of about kWriteBytes: short blocks are not each a wait of one
-    // thread for another.
+    // thread for another. A part has room of its own beside its lines, so a
+    // batch of short parts ends at kBatchParts of them.
     constexpr int kBatchLines = 8192;
+    constexpr size_t kBatchParts = 64;
     constexpr qsizetype kWriteBytes = qsizetype(1) << 18;
     constexpr qint64 kSendBytes = qint64(4) << 20;
     using LineBatch = std::vector<LinePart>;
@@ -870,7 +907,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 BlockTable t(header, lines.Count());
                 try {
                     for (int n = 0; n < lines.Count(); ++n)
-                        lay.lay(lines, n, b.first + n, t.row(n + 2), columns, b.load, &t.texts());
+                        lay.lay(lines.at(n), b.first + n, t.row(n + 2), columns, b.load, &t.texts(),
+                                [&] { return lines.GetDoubleDC(n, 2); });
                 } catch (const std::exception&) {
                     platform::fail(openErrorMessage(fName));
                 }
@@ -994,7 +1032,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 const auto hand = [&](LinePart&& part) {
                     batchLines += part.count;
                     batch.push_back(std::move(part));
-                    if (batchLines < kBatchLines)
+                    if (batchLines < kBatchLines && batch.size() < kBatchParts)
                         return true;
                     batchLines = 0;
                     return readParts.push(std::exchange(batch, LineBatch()));
@@ -1377,15 +1415,24 @@ int Opentext(platform::GridModel& common, platform::GridModel& points, const QSt
     const GridColumns gc = columnsOf(common), gp = columnsOf(points);
     if (!gc.valid || !gp.valid)
         return 0;
-    aStringList list;
-    if (!loadList(list, fName))
+    QString text;
+    if (!loadText(text, fName))
         return 0;
-    ensureRows(common, list.Count() + 2);
-    ensureRows(points, list.Count() + 2);
+    // The rows the lines up to the first blank one fill, each side.
+    int nc = 0, np = 0;
+    ColumnLayout layout;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        const int count = fieldCountOfLine(line, ColumnRule::Normal, layout);
+        nc += count == 5 || count == 6;
+        np += count == 3 || count == 4;
+        return !line.trimmed().isEmpty();
+    });
+    ensureRows(common, nc + 2);
+    ensureRows(points, np + 2);
     int rc = 1, rp = 1;
-    for (int n = 0; n < list.Count(); ++n) {
-        const QStringList fields = fieldsOf(list, n, ColumnRule::Normal);
-        const int count = int(fields.size());
+    QStringList fields;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        const int count = fieldsOfLine(line, ColumnRule::Normal, fields, 6);
         auto f = [&](int k) { return fields.value(k); };
         if (count == 6)
             putCommonPoint(common, gc, ++rc, f(1), f(2), f(3), f(4), f(5));
@@ -1395,9 +1442,8 @@ int Opentext(platform::GridModel& common, platform::GridModel& points, const QSt
             putPoint(points, gp, ++rp, f(1), f(2), f(3));
         else if (count == 3)
             putPoint(points, gp, ++rp, f(0), f(1), f(2));
-        if (list[n].trimmed().isEmpty())
-            break;
-    }
+        return !line.trimmed().isEmpty();
+    });
     fitRowCount(common, rc, 5);
     fitRowCount(points, rp, 10);
     return rc - 1;
@@ -1408,22 +1454,28 @@ int OpentextNew(platform::GridModel& points, const QString& fName)
     const GridColumns gp = columnsOf(points);
     if (!gp.valid)
         return 0;
-    aStringList list;
-    if (!loadList(list, fName))
+    QString text;
+    if (!loadText(text, fName))
         return 0;
-    ensureRows(points, list.Count() + 2);
+    int np = 0;
+    ColumnLayout layout;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        const int count = fieldCountOfLine(line, ColumnRule::Normal, layout);
+        np += count >= 3 && count <= 6;
+        return !line.trimmed().isEmpty();
+    });
+    ensureRows(points, np + 2);
     int rp = 1;
-    for (int n = 0; n < list.Count(); ++n) {
-        const QStringList fields = fieldsOf(list, n, ColumnRule::Normal);
-        const int count = int(fields.size());
+    QStringList fields;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        const int count = fieldsOfLine(line, ColumnRule::Normal, fields, 6);
         auto f = [&](int k) { return fields.value(k); };
         if (count == 4 || count == 6)
             putPoint(points, gp, ++rp, f(1), f(2), f(3));
         else if (count == 3 || count == 5)
             putPoint(points, gp, ++rp, f(0), f(1), f(2));
-        if (list[n].trimmed().isEmpty())
-            break;
-    }
+        return !line.trimmed().isEmpty();
+    });
     fitRowCount(points, rp, 10);
     return rp - 1;
 }
@@ -1432,11 +1484,12 @@ int OpentextNew(platform::GridModel& points, const QString& fName)
 
 namespace {
 
-bool isReportHeading(aStringList& list, int n)
+bool isReportHeading(QStringView line, ColumnLayout& layout)
 {
-    if (list.NumberOfColumn(n) < 4)
+    ComputeColumns(line, ColumnRule::Normal, layout);
+    if (layout.count < 4)
         return false;
-    auto up = [&](int k) { return list.GetString(n, k).trimmed().toUpper(); };
+    auto up = [&](int k) { return layout.column(line, k).trimmed().toString().toUpper(); };
     const QString x = up(2), y = up(3);
     return up(0) == QLatin1String("NAME") && up(1) == QLatin1String("ID") &&
            (x == QLatin1String("X72") || x == QLatin1String("X2000")) &&
@@ -1466,28 +1519,35 @@ TCommonPointRead readCommonPointText(platform::GridModel& common, const QString&
     const GridColumns g = columnsOf(common);
     if (!g.valid)
         return r;
-    aStringList list;
-    list.SetText(text);
     // A heading on the first line is read as an ordinary line.
-    int h = 0;
-    for (int n = 1; n < list.Count() && h == 0; ++n)
-        if (isReportHeading(list, n))
+    int h = 0, lines = 0;
+    ColumnLayout layout;
+    platform::forEachLine(text, [&](int n, QStringView line) {
+        ++lines;
+        if (n >= 1 && h == 0 && isReportHeading(line, layout))
             h = n;
-    ensureRows(common, list.Count() + 2);
+    });
+    ensureRows(common, lines + 2);
     int row = 1;
-    for (int n = h > 0 ? h + 1 : 0; n < list.Count(); ++n) {
-        const QString line = list[n].trimmed();
+    QStringList f;
+    platform::forEachLine(text, [&](int n, QStringView whole) {
+        if (n < (h > 0 ? h + 1 : 0))
+            return true;
+        const QStringView line = whole.trimmed();
         if (h > 0 && (line.isEmpty() || line == QLatin1String("The result above is calculated by")))
-            break;
-        const QStringList f = fieldsOf(list, n, ColumnRule::Normal);
+            return false;
+        // Only the first seven fields are read.
+        const int all = fieldsOfLine(whole, ColumnRule::Normal, f, 7);
         // Transfer reports lead their lines with a tab: an empty first field.
-        const QStringList v = h > 0 && !f.isEmpty() && f[0].isEmpty() ? f.mid(1) : f;
-        const int count = int(v.size());
+        const bool lead = h > 0 && !f.isEmpty() && f[0].isEmpty();
+        const QStringList v = lead ? f.mid(1) : f;
+        const int count = all - lead;
         if (h > 0 ? count >= 6 : count == 6)
             putCommonPoint(common, g, ++row, v[1], v[2], v[3], v[4], v[5]);
         else if (h == 0 && count == 5)
             putCommonPoint(common, g, ++row, v[0], v[1], v[2], v[3], v[4]);
-    }
+        return true;
+    });
     if (row > 3)
         common.setRowCount(row + 1);
     r.points = row - 1;
@@ -1496,13 +1556,13 @@ TCommonPointRead readCommonPointText(platform::GridModel& common, const QString&
 
 TCommonPointRead OpenDiemtrung(platform::GridModel& common, const QString& fName)
 {
-    aStringList list;
-    if (!loadList(list, fName)) {
+    QString text;
+    if (!loadText(text, fName)) {
         TCommonPointRead r;
         titlesOf(PathExt(fName).toUpper(), r);
         return r;
     }
-    return readCommonPointText(common, list.Text(), PathExt(fName).toUpper());
+    return readCommonPointText(common, text, PathExt(fName).toUpper());
 }
 
 void SavedataFTrung(const platform::GridModel& common, const QString& fName)

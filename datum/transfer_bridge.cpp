@@ -1,12 +1,15 @@
 #include "datum/transfer_bridge.h"
 
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
+#include "common/list_text.h"
 #include "common/names.h"
 #include "datum/geodesy.h"
 #include "datum/job.h"
 #include "datum/projection/transverse_mercator.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +53,20 @@ QString padded(double v, bool isX)
     return s;
 }
 
-QString columnOf(aStringList& list, int n, int k) { return list.GetString(n, k).trimmed(); }
+// A line's columns by the list's rule, laid out once for the line and made
+// into strings only as they are read.
+struct LineColumns {
+    QStringView line;
+    ColumnLayout layout;
+    int count = 0;
+    void of(QStringView l)
+    {
+        line = l;
+        ComputeColumns(line, ColumnRule::Normal, layout);
+        count = layout.count;
+    }
+    QString operator()(int k) const { return layout.column(line, k).trimmed().toString(); }
+};
 
 } // namespace
 
@@ -114,48 +130,54 @@ QStringList transferDatLines(const platform::GridModel& grid)
 TTransferReport parseTransferReport(const QString& text)
 {
     TTransferReport r;
-    aStringList list;
-    list.SetText(text);
-    r.lineCount = list.Count();
     int header = -1, end = -1;
-    for (int n = 0; n < list.Count(); ++n) {
-        const int count = list.NumberOfColumn(n);
+    LineColumns col;
+    platform::forEachLine(text, [&](int n, QStringView line) {
+        ++r.lineCount;
+        if (end >= 0)
+            return;
+        col.of(line);
+        const int count = col.count;
         if (count < 2)
-            continue;
-        const QString c0 = columnOf(list, n, 0), c1 = columnOf(list, n, 1);
+            return;
+        const QString c0 = col(0), c1 = col(1);
         if (count > 11 && c0 == QLatin1String("Old") && c1 == QLatin1String("central")) {
             r.hasMeridian = true;
-            r.oldDegrees = columnOf(list, n, 3);
-            r.oldMinutes = columnOf(list, n, 4);
-            r.newDegrees = columnOf(list, n, 10);
-            r.newMinutes = columnOf(list, n, 11);
-            const QString scale = columnOf(list, n, count - 2);
+            r.oldDegrees = col(3);
+            r.oldMinutes = col(4);
+            r.newDegrees = col(10);
+            r.newMinutes = col(11);
+            const QString scale = col(count - 2);
             r.newZoneId = scale.startsWith(QLatin1String("0.9999")) ? 0 : scale.startsWith(QLatin1String("0.9996")) ? 1 : -1;
         } else if (header < 0 && c0 == QLatin1String("Name") && c1 == QLatin1String("ID")) {
             header = n;
         } else if (header >= 0 && c0 == QLatin1String("The") && c1 == QLatin1String("result")) {
             end = n;
-            break;
         }
-    }
+    });
     if (header < 0 || end < 0)
         return r;
     r.complete = true;
-    for (int n = header + 1; n <= end - 2; ++n) {
-        if (list.NumberOfColumn(n) < 6)
-            continue;
-        r.points.push_back({columnOf(list, n, 1), columnOf(list, n, 2), columnOf(list, n, 3), columnOf(list, n, 4),
-                            columnOf(list, n, 5)});
-    }
+    // The points: the lines after the heading but the last before the end.
+    platform::forEachLine(text, [&](int n, QStringView line) {
+        if (n >= end - 1)
+            return false;
+        if (n <= header)
+            return true;
+        col.of(line);
+        if (col.count >= 6)
+            r.points.push_back({col(1), col(2), col(3), col(4), col(5)});
+        return true;
+    });
     return r;
 }
 
 TTransferReport readTransferReport(const QString& fileName)
 {
-    aStringList list;
-    if (!QFileInfo::exists(fileName) || !list.LoadFromFile(fileName))
+    QString text;
+    if (!QFileInfo::exists(fileName) || !LoadListText(fileName, &text))
         return {};
-    return parseTransferReport(list.Text());
+    return parseTransferReport(text);
 }
 
 int TinhchuyenHN72toVN2000(platform::GridModel& grid, const TTransferReport& report)
@@ -181,24 +203,33 @@ int OpenGeoTooldao(platform::GridModel& common, const platform::GridModel& point
     const Columns cc = columnsOf(common), cp = columnsOf(points);
     if (!cc.valid || !cp.valid)
         return 0;
-    aStringList list;
-    list.SetText(reportText);
+    LineColumns col;
     int start = 0;
-    for (int n = 0; n < list.Count(); ++n) {
-        if (list.NumberOfColumn(n) < 4)
-            continue;
-        auto up = [&](int k) { return columnOf(list, n, k).toUpper(); };
+    platform::forEachLine(reportText, [&](int n, QStringView line) {
+        col.of(line);
+        if (col.count < 4)
+            return true;
+        auto up = [&](int k) { return col(k).toUpper(); };
         if (up(0) == QLatin1String("NAME") && up(1) == QLatin1String("ID") && up(2) == QLatin1String("X72") &&
             up(3) == QLatin1String("Y72")) {
             start = n + 1;
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     // The rows run to the first empty line past the heading: the grid
     // grows to them, not to the report's every line.
-    int end = start;
-    while (end < list.Count() && !list[end].trimmed().isEmpty())
-        ++end;
+    int end = -1, lines = 0;
+    platform::forEachLine(reportText, [&](int n, QStringView line) {
+        lines = n + 1;
+        if (n >= start && line.trimmed().isEmpty()) {
+            end = n;
+            return false;
+        }
+        return true;
+    });
+    if (end < 0)
+        end = std::max(start, lines);
     common.setRowCount(std::max(common.rowCount(), end - start + 2));
     auto three = [](const QString& text) {
         bool ok = false;
@@ -206,27 +237,31 @@ int OpenGeoTooldao(platform::GridModel& common, const platform::GridModel& point
         return ok ? platform::formatFixed(v, 3) : text.trimmed();
     };
     int read = 0, last = 1;
-    for (int n = start, k = 1; n < list.Count(); ++n, ++k) {
-        if (list[n].trimmed().isEmpty())
-            break;
+    platform::forEachLine(reportText, [&](int n, QStringView line) {
+        if (n < start)
+            return true;
+        if (line.trimmed().isEmpty())
+            return false;
+        const int k = n - start + 1;
         const int row = k + 1;
-        if (list.NumberOfColumn(n) < 6 || row >= points.rowCount())
-            continue;
-        const QString name = columnOf(list, n, 1);
+        col.of(line);
+        if (col.count < 6 || row >= points.rowCount())
+            return true;
+        const QString name = col(1);
         if (name.toUpper() != points.cell(cp.c.name, row).trimmed().toUpper() ||
-            three(columnOf(list, n, 2)) != three(points.cell(cp.c.X, row)) ||
-            three(columnOf(list, n, 3)) != three(points.cell(cp.c.Y, row)))
-            continue;
+            three(col(2)) != three(points.cell(cp.c.X, row)) || three(col(3)) != three(points.cell(cp.c.Y, row)))
+            return true;
         common.setCell(0, row, QString::number(k));
         common.setCell(cc.c.name, row, name + u'\'');
-        common.setCell(cc.c.X, row, columnOf(list, n, 4));
-        common.setCell(cc.c.Y, row, columnOf(list, n, 5));
+        common.setCell(cc.c.X, row, col(4));
+        common.setCell(cc.c.Y, row, col(5));
         common.setCell(cc.c.newBlock, row, name);
-        common.setCell(cc.c.newBlock + 1, row, columnOf(list, n, 2));
-        common.setCell(cc.c.newBlock + 2, row, columnOf(list, n, 3));
+        common.setCell(cc.c.newBlock + 1, row, col(2));
+        common.setCell(cc.c.newBlock + 2, row, col(3));
         ++read;
         last = row;
-    }
+        return true;
+    });
     common.setRowCount(std::max(5, last + 3));
     common.setCell(1, 0, QStringLiteral("Hệ tọa độ phẳng HN-72"));
     common.setCell(5, 0, QStringLiteral("Hệ tọa độ phẳng VN-2000"));

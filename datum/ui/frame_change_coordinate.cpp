@@ -1,6 +1,7 @@
 #include "datum/ui/frame_change_coordinate.h"
 
 #include "common/a_string_list.h"
+#include "common/list_text.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
 #include "datum/common_point_run.h"
@@ -119,8 +120,8 @@ QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
 
 QString readTransferReportText(const QString& file)
 {
-    aStringList list;
-    return QFileInfo::exists(file) && list.LoadFromFile(file) ? list.Text() : QString();
+    QString text;
+    return QFileInfo::exists(file) && LoadListText(file, &text) ? text : QString();
 }
 
 QString systemText(int system, bool newSide)

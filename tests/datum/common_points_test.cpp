@@ -1,6 +1,7 @@
 #include "datum/common_points.h"
 
 #include "platform/core/errors.h"
+#include "tests/support/process_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,53 @@ TEST(CommonPointFiles, RptListAfterItsHeading)
     EXPECT_EQ(pts[0].name, "GPS1");
     EXPECT_EQ(pts[0].x2, "2345690.900");
     EXPECT_EQ(pts[1].y2, "566990");
+}
+
+// Common-point files with a line of 200,000 words, 400,000 one-word lines
+// and (in a list, where no blank line ends the read) 1,000,000 empty lines
+// among the points: the points of the file without them, from its lines or
+// from its text walked as views, and a read that holds little beside them
+// (every word of the long line was a string of its own; a text split into
+// lines, a string for each).
+TEST(CommonPointFiles, FloodedFilesGiveTheirPointsWithinTheirText)
+{
+    QString longLine, oneWord;
+    for (int k = 0; k < 200000; ++k)
+        longLine += QStringLiteral("1.5 ");
+    for (int k = 0; k < 400000; ++k)
+        oneWord += QStringLiteral("W\r\n");
+    const QString sl = QStringLiteral("3\tP3\t2345678.1\t567890.2\t2345690.9\t567880.4\t\t\n") + longLine + u'\n' +
+                       oneWord + QStringLiteral("P7 1000 2000 1010 2010\r\n\nP9 1 2 3 4\n");
+    const QString rpt = longLine + QStringLiteral("\rNAME ID X72 Y72 X2000 Y2000\n1 GPS1 2345678.100 567890.200 2345690.900 567880.400\n") +
+                        oneWord + QString(1000000, QChar(u'\n')) + QStringLiteral("3 GPS3 2345000 567000 2345012 566990;\n");
+    const QStringList slLines{sl.section(u'\n', 0, 0), longLine, QStringLiteral("P7 1000 2000 1010 2010")},
+        rptLines{longLine, QStringLiteral("NAME ID X72 Y72 X2000 Y2000"), rpt.section(u'\n', 1, 1)};
+    const auto peakMb = [](const auto& read) {
+        EXPECT_TRUE(test_support::startPeakAfresh());
+        const long rss = test_support::statusKb("VmRSS:");
+        const auto points = read();
+        return std::pair{double(test_support::statusKb("VmHWM:") - rss) / 1024, points};
+    };
+    const auto [slText, a] = peakMb([&] { return ReadSlText(sl); });
+    const auto [slList, b] = peakMb([&] { return ReadSlLines(slLines); });
+    const auto [rptText, c] = peakMb([&] { return ReadRptText(rpt); });
+    const auto [rptList, d] = peakMb([&] { return ReadRptLines(rptLines); });
+    // The long line's column starts are 1.6 MB; the texts 4 and 6 MB.
+    EXPECT_LT(slText, 4.0);
+    EXPECT_LT(slList, 4.0);
+    EXPECT_LT(rptText, 4.0);
+    EXPECT_LT(rptList, 4.0);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].name, "P3");
+    EXPECT_EQ(a[0].y2, "567880.4");
+    EXPECT_EQ(a[1].x2, "1010");
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[1].name, "P7");
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].name, "GPS1");
+    EXPECT_EQ(c[1].y2, "566990");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].x2, "2345690.900");
 }
 
 TEST(CommonPointAngles, PackedTextsAndTheRangeQuestion)

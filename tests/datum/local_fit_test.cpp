@@ -3,6 +3,7 @@
 #include "datum/proj_oracle.h"
 #include "datum/projection/ellipsoid.h"
 #include "datum/projection/transverse_mercator.h"
+#include "tests/support/process_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,24 @@ TEST(LocalFit, ArchiveOfCommonPoints)
     platform::MemoryArchive empty;
     empty.add(kCommonPointMember, "header only\n");
     EXPECT_THROW(LoadFileDATA(empty), platform::Failure);
+}
+
+// A table of common points flooded with 1,000,000 empty and 400,000
+// one-word lines: its points, and a read that holds the points and little
+// else (a string for each line was 24 bytes a line and more).
+TEST(LocalFit, AFloodedCommonPointTableIsReadWithoutAStringForEachLine)
+{
+    QString text = QStringLiteral("Ten X2 Y2 X7 Y7\nA 100 100 1100 1100\r\n");
+    text += QString(1000000, QChar(u'\n'));
+    for (int k = 0; k < 400000; ++k)
+        text += QStringLiteral("W\r\n");
+    text += QStringLiteral("B 1\r2 3 4\n");  // a lone carriage return parts columns, not lines
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const long rss = test_support::statusKb("VmRSS:");
+    const CommonPointList table = parseCommonPoints(text);
+    EXPECT_LT(double(test_support::statusKb("VmHWM:") - rss) / 1024, 2.0);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1].Ten, QStringLiteral("B"));
+    EXPECT_EQ(table[1].X2, 1.0);
+    EXPECT_EQ(table[1].Y7, 4.0);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
+#include "tests/support/process_memory.h"
 
 #include <chrono>
 #include <thread>
@@ -210,6 +211,103 @@ TEST_F(PointFiles, CommonPointTablesOfOurOwnAndOfTheTransferProgram)
     // On the first line the heading is an ordinary line.
     auto first = pageGrid(5);
     EXPECT_EQ(readCommonPointText(*first, QStringLiteral("Name ID X72 Y72\n1 A 100 200 110 210\n"), ".TPT").points, 1);
+}
+
+// A common-point table with 400,000 one-word lines, a line of 200,000 words
+// and, where no blank line ends the read, 400,000 empty lines among its
+// points: the grids get the points of the table without them, and the read
+// holds little more than the file's text (a list entry for each line, a copy
+// of the text and every word of the long line as a string of its own were
+// 30 to 100 times the file).
+TEST_F(PointFiles, FloodedCommonPointTablesHoldLittleMoreThanTheirText)
+{
+    QByteArray oneWord, longLine, empty(400000, '\n');
+    for (int k = 0; k < 400000; ++k)
+        oneWord += "W\n";
+    for (int k = 0; k < 200000; ++k)
+        longLine += "1.5 ";
+    longLine += "\n";
+    const QByteArray common = "1 T1 100 200 110 210\nT2 101 201 111 211\n";
+    struct Case {
+        const char* name;
+        QByteArray plain, flooded;
+    } cases[] = {
+        {"t.xyt", common, "1 T1 100 200 110 210\n" + oneWord + longLine + empty + "T2 101 201 111 211\n" + empty},
+        {"t.sl", common + "1 P1 150 250\nP2 151 251\n",
+         "1 T1 100 200 110 210\n" + oneWord + longLine + "T2 101 201 111 211\n1 P1 150 250\n" + oneWord +
+             "P2 151 251\n\n" + oneWord},
+    };
+    for (const Case& c : cases) {
+        const bool sl = QByteArray(c.name).endsWith(".sl");
+        auto wantC = pageGrid(5), wantP = pageGrid(5), gotC = pageGrid(5), gotP = pageGrid(5);
+        const QString plain = file(QStringLiteral("plain_") + c.name, c.plain);
+        const QString flooded = file(QStringLiteral("flood_") + c.name, c.flooded);
+        const int want = sl ? Opentext(*wantC, *wantP, plain) : OpenDiemtrung(*wantC, plain).points;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        const int got = sl ? Opentext(*gotC, *gotP, flooded) : OpenDiemtrung(*gotC, flooded).points;
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(c.flooded.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
+        EXPECT_EQ(got, 2) << c.name;
+        EXPECT_EQ(got, want) << c.name;
+        for (int r = 2; r < 4; ++r) {
+            EXPECT_EQ(gotC->rowCells(r), wantC->rowCells(r)) << c.name << " " << r;
+            EXPECT_EQ(gotP->rowCells(r), wantP->rowCells(r)) << c.name << " " << r;
+        }
+        if (sl) {
+            EXPECT_EQ(gotP->rowCount(), wantP->rowCount());
+        }
+    }
+}
+
+// A point file of 100,000 numbered lines below a heading on its third line:
+// the heading is asked about once, naming its line, and the grid holds a row
+// for each line while the read holds the file's text beside the grid (a list
+// of the file's lines was 40 bytes a line more than the text).
+TEST_F(PointFiles, APointFileIsLoadedWithoutAListOfItsLines)
+{
+    QByteArray text = "\n\nSTT Ten X Y H\n";
+    for (int k = 1; k <= 100000; ++k)
+        text += QByteArray::number(k) + " P" + QByteArray::number(k) + " 2345678.125 575000.125 12.5\n";
+    const QString path = file("nhieu_dong.dtl", text);
+    auto g = pageGrid(5);
+    dialogs.queue(platform::DialogAnswer::No);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const TPointFileLoad r = LoadFileToado(*g, path);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    // The grid's rows are about 5 times the file, the text read twice its size.
+    EXPECT_LT(peak / double(text.size()), 7.2) << peak / 1048576 << " MB";
+    EXPECT_EQ(r.lines, 100003);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("dòng 3,"))) << dialogs.asked()[0].text.toStdString();
+    EXPECT_EQ(g->rowCount(), 100005);
+    EXPECT_EQ(g->rowCells(100004).mid(0, 6),
+              (QStringList{"100003", "P100000", "2345678.125", "575000.125", "12.5", "P100000"}));
+}
+
+// A point file converted in blocks of three lines: the blocks waiting between
+// the reading thread and the converting one hold little more than their
+// lines (a batch of 8,192 lines in parts of three was 2,731 parts, each with
+// room for more than a kilobyte).
+TEST_F(PointFiles, ShortBlocksWaitingToBeConvertedHoldLittleMoreThanTheirLines)
+{
+    QByteArray text;
+    for (int k = 1; k <= 60000; ++k)
+        text += QByteArray::number(k) + "\tP" + QByteArray::number(k) + "\t2345678.125\t575000.125\t12.5\r\n";
+    const QString source = file("ngan.dtl", text);
+    const QStringList header = pageGrid(2)->rowCells(1);
+    const auto engine = [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; };
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const TPointFileRun run = ConvertPointFile(source, dir.filePath("kq.txt"), header, {0, 1, 2}, engine, 3);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(text.size()), 6.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(run.lines, 60000);
+    EXPECT_EQ(run.converted, 60000);
 }
 
 TEST_F(PointFiles, SideFileKeepsTheJobsSettings)

@@ -235,3 +235,47 @@ TEST(TransferBridge, CommonPointsOfAReportFloodedWithEmptyLinesHoldItsRowsOnly)
     // The list of lines is 24 MB; a grid row for each line was 48 MB more.
     EXPECT_LT(peakMb, 50.0);
 }
+
+// A transfer report with a line of 200,000 words before its heading and
+// 400,000 one-word and 400,000 empty lines among its points: the report and the common points of
+// the point export are read as from the report without them, holding little
+// beside the text (a list entry for each line was 24 bytes a line, and the
+// long line's words a string each).
+TEST(TransferBridge, AReportFloodedWithOneWordEmptyAndLongLinesIsReadWithinItsText)
+{
+    QString oneWord, longLine, empty(400000, QChar(u'\n'));
+    for (int k = 0; k < 400000; ++k)
+        oneWord += QStringLiteral("W\n");
+    for (int k = 0; k < 200000; ++k)
+        longLine += QStringLiteral("1.5 ");
+    longLine += u'\n';
+    const QString head = QStringLiteral("x\nOld central meridian 105 45 k 0.9996 New a b 106 30 0.9996 end\nName ID X72 Y72\n");
+    const QString first = QStringLiteral("1 A 2300000.500 550000.000 2299900.1 549800.2\n"),
+                  second = QStringLiteral("2 B 2300010 550010 2299910 549810\n"), tail = QStringLiteral("\nThe result above\n");
+    const QString plain = head + first + second + tail;
+    const QString flooded = longLine + head + first + oneWord + second + empty + tail;
+    const auto mb = [](long kb) { return double(kb) / 1024; };
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    long rss = test_support::statusKb("VmRSS:");
+    const TTransferReport r = parseTransferReport(flooded);
+    EXPECT_LT(mb(test_support::statusKb("VmHWM:") - rss), 4.0);
+    const TTransferReport want = parseTransferReport(plain);
+    EXPECT_TRUE(r.complete);
+    EXPECT_TRUE(r.hasMeridian);
+    EXPECT_EQ(r.newDegrees, want.newDegrees);
+    EXPECT_EQ(r.lineCount, 800008);
+    ASSERT_EQ(r.points.size(), want.points.size());
+    ASSERT_EQ(r.points.size(), 2u);
+    EXPECT_EQ(r.points[1].X, QStringLiteral("2299910"));
+
+    // The point export's rows run to the first empty line.
+    auto points = pageGrid(5), common = pageGrid(5);
+    points->setRowCells(2, {"1", "A", "2300000.5", "550000", "", "A"});
+    const QString rows = longLine + head + first + oneWord + QStringLiteral("1 A 2300000.500 550000.000 1 2\n") + empty;
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    rss = test_support::statusKb("VmRSS:");
+    EXPECT_EQ(OpenGeoTooldao(*common, *points, rows), 1);
+    EXPECT_LT(mb(test_support::statusKb("VmHWM:") - rss), 4.0);
+    EXPECT_EQ(common->rowCount(), 5);
+    EXPECT_EQ(common->rowCells(2).mid(0, 4), (QStringList{"1", "A'", "2299900.1", "549800.2"}));
+}

@@ -6,7 +6,6 @@
 #include "platform/core/encoding.h"
 #include "tests/fuzz/fuzz_support.h"
 
-#include <QRegularExpression>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -18,13 +17,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace datum;
     const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    // The text read as views gives the points its lines give (compared on
+    // smaller inputs, where a string for each line costs little). The lines
+    // end at CR LF, LF or CR; a pattern would not cut a text that is not
+    // valid UTF-16 at all.
+    const QStringList lines = size <= (1u << 16)
+                                  ? QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').split(u'\n')
+                                  : QStringList();
+    const auto same = [](const std::vector<TCommonPointLine>& a, const std::vector<TCommonPointLine>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].name != b[i].name || a[i].x1 != b[i].x1 || a[i].y1 != b[i].y1 || a[i].x2 != b[i].x2 ||
+                a[i].y2 != b[i].y2)
+                return false;
+        return true;
+    };
     for (const bool rpt : {false, true}) {
-        const auto points = rpt ? ReadRptLines(lines) : ReadSlLines(lines);
-        TPointTable t;
-        SetTitleGrid(t, kCaptionPlane1, kCaptionPlane2);
-        FillCommonPoints(t, points, 10);
-        const auto back = ReadSlLines(SaveSlLines(t));
+        const auto points = rpt ? ReadRptText(text) : ReadSlText(text);
+        if (size <= (1u << 16) && !same(points, rpt ? ReadRptLines(lines) : ReadSlLines(lines)))
+            __builtin_trap();
+        // The table goes once its lines are written, before they are read back.
+        const QStringList saved = [&] {
+            TPointTable t;
+            SetTitleGrid(t, kCaptionPlane1, kCaptionPlane2);
+            FillCommonPoints(t, points, 10);
+            return SaveSlLines(t);
+        }();
+        const auto back = ReadSlLines(saved);
         // Every point with a name, X1 or Y1 comes back, in order.
         size_t kept = 0;
         for (const auto& p : points) {

@@ -19,8 +19,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace datum;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     TPointTable t;
-    for (const QString& line : text.split(u'\n').mid(0, 48))
-        t.rows << line.split(u'\t').mid(0, 12);
+    // The first 48 lines (up to each line feed) and their first 12 cells,
+    // cut from the text as they are taken.
+    const QStringView all(text);
+    for (qsizetype from = 0; t.rows.size() < 48 && from <= all.size();) {
+        qsizetype lf = all.indexOf(u'\n', from);
+        if (lf < 0)
+            lf = all.size();
+        const QStringView line = all.sliced(from, lf - from);
+        QStringList cells;
+        for (qsizetype at = 0; cells.size() < 12;) {
+            const qsizetype tab = line.indexOf(u'\t', at);
+            cells << line.sliced(at, (tab < 0 ? line.size() : tab) - at).toString();
+            if (tab < 0)
+                break;
+            at = tab + 1;
+        }
+        t.rows << cells;
+        from = lf + 1;
+    }
+    if (size <= (1u << 16)) {
+        // The rows a split of the whole text gives.
+        QList<QStringList> split;
+        for (const QString& line : text.split(u'\n').mid(0, 48))
+            split << line.split(u'\t').mid(0, 12);
+        if (split != t.rows)
+            __builtin_trap();
+    }
     const QStringList header = t.header();
     const TBlockColumns columns[] = {FineColCu(header), FineColMoi(header)};
     FineColNH(header);
