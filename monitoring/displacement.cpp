@@ -640,29 +640,42 @@ QString dms(double az)
 
 QString one(double v) { return platform::formatFixedAway(platform::roundHalfAway(v, 6), 1); }
 
-} // namespace
+// The positions in the table of the report's base cycle, cycle i and cycle
+// i - 1. Raises platform::Failure, before anything is written, when the table
+// is empty or the chosen cycles are not in it in that order.
+struct ReportCycles {
+    int pb = -1, pi = -1, pj = -1;
+};
 
-QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+ReportCycles reportCycles(const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
 {
     bool okB = false, okI = false, okJ = false;
     const int b = d.CBoxCkcs.trimmed().toInt(&okB), i = d.CBoxCKi.trimmed().toInt(&okI), j = d.CBoxCKJ.trimmed().toInt(&okJ);
-    int pb = -1, pi = -1, pj = -1;
+    ReportCycles c;
     if (!list.empty())
         for (size_t k = 0; k < list[0].cK.size(); ++k) {
-            if (pb < 0 && list[0].cK[k] == b)
-                pb = int(k);
-            if (pi < 0 && list[0].cK[k] == i)
-                pi = int(k);
-            if (pj < 0 && list[0].cK[k] == j)
-                pj = int(k);
+            if (c.pb < 0 && list[0].cK[k] == b)
+                c.pb = int(k);
+            if (c.pi < 0 && list[0].cK[k] == i)
+                c.pi = int(k);
+            if (c.pj < 0 && list[0].cK[k] == j)
+                c.pj = int(k);
         }
     if (list.empty())
         throw platform::Failure(QStringLiteral("Bảng tọa độ chưa có điểm nào: không lập bảng chuyển dịch ngang."));
-    if (!okB || !okI || !okJ || pb < 0 || pi < 0 || pj < 0 || !(pb <= pj && pj < pi))
+    if (!okB || !okI || !okJ || c.pb < 0 || c.pi < 0 || c.pj < 0 || !(c.pb <= c.pj && c.pj < c.pi))
         throw platform::Failure(QStringLiteral("Các chu kỳ đã chọn (cơ sở ") + d.CBoxCkcs.trimmed() + QStringLiteral(", i = ")
                                 + d.CBoxCKi.trimmed() + QStringLiteral(", i-1 = ") + d.CBoxCKJ.trimmed()
                                 + QStringLiteral(") không có trong bảng hoặc không theo thứ tự cơ sở ≤ i-1 < i."));
-    platform::report::ReportDocument doc;
+    return c;
+}
+
+// The report's lines into `doc`, its table a row at a time as the points
+// come: a document that writes its file as it is made holds none of it.
+void buildReport(platform::report::ReportDocument& doc, const DisplacementDocument& d, const std::vector<Tdatcdn>& list,
+                 const ReportCycles& cycles)
+{
+    const int pb = cycles.pb, pi = cycles.pi, pj = cycles.pj;
     platform::report::WriteReportHeader(doc);
     // The title and its spacer keep with the table's head.
     platform::report::AddHeading(doc, QStringLiteral("\\pard\\qc\\wpparflg64\\plain\\fs26\\b ")
@@ -691,6 +704,7 @@ QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn
     }
     table.addHeaderRow(row2);
     table.setDataCells(data);
+    table.begin(doc);
     double sum[6] = {0, 0, 0, 0, 0, 0};
     int count[2] = {0, 0};
     for (size_t n = 0; n < list.size(); ++n) {
@@ -720,21 +734,29 @@ QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn
         mean << QString();
     }
     table.addRow(mean);
-    doc.Add(table.build(QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\f4\\fs26\\par")));
+    table.finish(QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\f4\\fs26\\par"));
     doc.Add(QStringLiteral("\\pard\\plain\\plain\\f4\\fs26\\par"));
     platform::report::CloseReport(doc);
+}
+
+} // namespace
+
+QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+{
+    const ReportCycles cycles = reportCycles(d, list);
+    platform::report::ReportDocument doc;
+    buildReport(doc, d, list, cycles);
     return doc.lines();
 }
 
 bool WriteReport(const DisplacementDocument& d, const std::vector<Tdatcdn>& list, QString* path, QString* error)
 {
-    const QStringList lines = SaveKQLines(d, list);
-    platform::report::ReportDocument doc;
-    for (const QString& l : lines)
-        doc.Add(l);
+    const ReportCycles cycles = reportCycles(d, list);
     *path = ReportFileName(d);
-    return doc.save(*path, error);
+    return platform::report::ReportDocument::write(
+        *path, [&](platform::report::ReportDocument& doc) { buildReport(doc, d, list, cycles); }, error);
 }
+
 
 void MakeLayers(platform::cad::CadDocument& cad)
 {

@@ -1,5 +1,7 @@
 // The displacement file reader (".cdn") over any text: the table it fills
-// is then turned into the data list, the report, the diagrams and written again.
+// is then turned into the data list, the diagrams and the report (written to
+// its file in the run's folder as the window writes it, then removed), and
+// written again.
 #include "monitoring/displacement.h"
 #include "platform/cad/document.h"
 #include "platform/core/encoding.h"
@@ -12,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_support::ensureApplication();
     monitoring::DisplacementDocument doc;
+    doc.filename = fuzz_support::runFolder().filePath(QStringLiteral("input.cdn"));
     monitoring::LoadCdnText(doc, platform::decodeText(fuzz_support::bytes(data, size)).text);
     monitoring::CdnSaveLines(doc);
     try {
@@ -20,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform::cad::CadDocument cad;
         monitoring::MakeLayers(cad);
         monitoring::DrawVectors(cad, doc, list);
-        monitoring::SaveKQLines(doc, list);
+        QString report;
+        monitoring::WriteReport(doc, list, &report);
+        QFile::remove(report);
     } catch (const std::exception&) {
         // A bad cell or cycles out of order refuse the run: an answer, not a fault.
     }

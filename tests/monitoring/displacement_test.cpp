@@ -8,6 +8,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/shell_ops.h"
+#include "platform/report/rtf_document.h"
 #include "support/oracles.h"
 #include "support/test_paths.h"
 #include "tests/platform/report/rtf_structure.h"
@@ -472,4 +473,41 @@ TEST(DisplacementFiles, AFloodOfEmptyLinesReadsIntoTheTableAndNothingMore)
     EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("M1"));
     EXPECT_EQ(d.GridTD.cell(3, 3), QStringLiteral("6.0000"));
     EXPECT_LT(peakMb, 8.0);
+}
+
+// The report of a big table goes to its file as it is made: a row of the
+// table is some 2,400 bytes of RTF against the 40 of its line in the ".cdn",
+// so a report held whole (and again as the lines of a text) was some 180
+// times its table.
+TEST(DisplacementReport, ABigTableIsWrittenAsItIsMadeNotHeld)
+{
+    constexpr int kPoints = 20000;
+    QString t = QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\n");
+    for (int k = 0; k < kPoints; ++k)
+        t += QStringLiteral("P%1\t%2\t100\t%3\t100.01\t%4\t100.02\r\n").arg(k).arg(1000 + k).arg(1000.01 + k).arg(1000.02 + k);
+    const double input = double(t.toUtf8().size());
+    QTemporaryDir dir;
+    DisplacementDocument d;
+    d.filename = dir.filePath(QStringLiteral("big.cdn"));
+    LoadCdnText(d, t);
+    const std::vector<Tdatcdn> list = GetValues(d);
+    ASSERT_EQ(list.size(), size_t(kPoints));
+    QString path;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(WriteReport(d, list, &path));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    EXPECT_GT(rtf.size(), qsizetype(kPoints) * 2000);
+    EXPECT_TRUE(rtf.contains(" P19999\\cell"));
+    EXPECT_TRUE(rtf.endsWith("}}\r\n"));
+    // The file holds the lines of the report as they are made in memory.
+    platform::report::ReportDocument lines;
+    for (const QString& l : SaveKQLines(d, list))
+        lines.Add(l);
+    EXPECT_TRUE(rtf == lines.toBytes());
 }
