@@ -57,9 +57,57 @@ QStringList words(const QString& line)
     return out;
 }
 
-bool isCycleWord(const QString& w)
+// The same words as views of the line: a line of many words costs a view of
+// 16 bytes a word, not a string of its own.
+void wordViews(QStringView line, std::vector<QStringView>& out)
 {
-    const QString u = w.toUpper();
+    out.clear();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (IsColumnChar(line[i].unicode(), ColumnRule::Normal)) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            out.push_back(line.mid(start, i - start));
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        out.push_back(line.mid(start));
+}
+
+// SplitColumns() as views: a line holding a tab is split on tabs (fields
+// trimmed, empty fields at both ends dropped), any other into its words.
+void columnViews(QStringView line, std::vector<QStringView>& out)
+{
+    if (!line.contains(u'\t')) {
+        wordViews(line, out);
+        return;
+    }
+    out.clear();
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = line.indexOf(u'\t', from);
+        out.push_back(line.mid(from, (tab < 0 ? line.size() : tab) - from).trimmed());
+        if (tab < 0)
+            break;
+        from = tab + 1;
+    }
+    size_t last = out.size();
+    while (last > 0 && out[last - 1].isEmpty())
+        --last;
+    size_t first = 0;
+    while (first < last && out[first].isEmpty())
+        ++first;
+    out.erase(out.begin() + qsizetype(last), out.end());
+    out.erase(out.begin(), out.begin() + qsizetype(first));
+}
+
+bool isCycleWord(QStringView w)
+{
+    // Upper case never makes a text shorter: a longer word is none of them.
+    if (w.size() > 5)
+        return false;
+    const QString u = w.toString().toUpper();
     return u == QLatin1String("CK") || u == QLatin1String("CHUKY") || u == QLatin1String("CHUKI");
 }
 
@@ -206,13 +254,14 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
         // more than four words.
         int header = -1;
         bool cycleWords = false;
-        QString headerLine;
+        QStringView headerLine;
+        std::vector<QStringView> w;
         forEachLine(text, [&](int i, QStringView line) {
-            const QStringList w = words(line.toString());
-            for (int p = 0; p + 1 < w.size(); ++p)
+            wordViews(line, w);
+            for (size_t p = 0; p + 1 < w.size(); ++p)
                 if (isCycleWord(w[p])) {
                     header = i;
-                    headerLine = line.toString();
+                    headerLine = line;
                     cycleWords = true;
                     return false;
                 }
@@ -220,25 +269,27 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
         });
         if (header < 0)
             forEachLine(text, [&](int i, QStringView line) {
-                if (words(line.toString()).size() <= 4)
+                wordViews(line, w);
+                if (w.size() <= 4)
                     return true;
                 header = i;
-                headerLine = line.toString();
+                headerLine = line;
                 return false;
             });
         if (header >= 0) {
-            const QStringList w = words(headerLine);
+            wordViews(headerLine, w);
             if (cycleWords) {
-                int cols = isCycleWord(w.first()) ? int(w.size()) + 2 : int(w.size()) + 1;
+                int cols = isCycleWord(w.front()) ? int(w.size()) + 2 : int(w.size()) + 1;
                 g.setColumnCount(std::max(4, cols + (cols % 2)));
-                for (int p = 0; p + 1 < w.size(); ++p) {
+                for (size_t p = 0; p + 1 < w.size(); ++p) {
                     if (!isCycleWord(w[p]))
                         continue;
-                    const int c = p % 2 == 0 ? p + 2 : p + 1;
+                    const int c = p % 2 == 0 ? int(p) + 2 : int(p) + 1;
                     if (c + 1 >= g.columnCount())
                         g.setColumnCount(c + 2);
-                    SetPairHeader(g, c, w[p + 1]);
-                    cycleItems.add(w[p + 1]);
+                    const QString number = w[p + 1].toString();
+                    SetPairHeader(g, c, number);
+                    cycleItems.add(number);
                 }
             } else {
                 const int cols = int(w.size()) + 1;
@@ -249,27 +300,34 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 }
             }
             const int first = cycleWords ? header + 1 : 0;
-            forEachLine(text, [&](int i, QStringView view) {
+            // Each line's cells as views of the text; only the cells go to the grid.
+            forEachLine(text, [&](int i, QStringView line) {
                 if (i < first)
                     return true;
-                const QString line = view.toString();
-                QStringList w = line.contains(u'\t') ? SplitColumns(line) : words(line);
-                if (w.size() < (cycleWords ? 2 : 5))
+                const bool tabbed = line.contains(u'\t');
+                columnViews(line, w);
+                if (w.size() < (cycleWords ? 2u : 5u))
                     return true;
-                if (!line.contains(u'\t')) {
-                    const QString t = line.trimmed();
+                // A name of a blank-separated line keeps the first quote of the line.
+                QString name;
+                bool quoted = false;
+                if (!tabbed) {
+                    const QStringView t = line.trimmed();
                     const qsizetype q = std::min(t.indexOf(u'\'') < 0 ? t.size() : t.indexOf(u'\''),
                                                  t.indexOf(u'"') < 0 ? t.size() : t.indexOf(u'"'));
-                    if (q < t.size())
-                        w[0] += t[q];
+                    if (q < t.size()) {
+                        name = w[0].toString() + t[q];
+                        quoted = true;
+                    }
                 }
                 const int row = cycleWords ? 2 + (i - first) : i + 2;
                 if (row >= g.rowCount())
                     g.setRowCount(row + 1);
-                for (int k = 0; k < w.size(); ++k) {
-                    if (k + 1 >= g.columnCount())
+                for (size_t k = 0; k < w.size(); ++k) {
+                    if (int(k) + 1 >= g.columnCount())
                         break;
-                    g.setCell(k + 1, row, w[k].compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : w[k]);
+                    const QStringView cell = k == 0 && quoted ? QStringView(name) : w[k];
+                    g.setCell(int(k) + 1, row, cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : cell.toString());
                 }
                 return true;
             });

@@ -511,3 +511,32 @@ TEST(DisplacementReport, ABigTableIsWrittenAsItIsMadeNotHeld)
         lines.Add(l);
     EXPECT_TRUE(rtf == lines.toBytes());
 }
+
+// A ".cdn" of one long header and one long point line: their words are read as
+// views of the text, not as a list of strings each (some 64 bytes a word,
+// twice over: 38 times the text, where the table, its headings and the cycle
+// boxes' items now take some 19).
+TEST(DisplacementFiles, LongLinesReadAsViewsOfTheText)
+{
+    constexpr int kCycles = 100000;
+    QString t = QStringLiteral("\t");
+    for (int k = 1; k <= kCycles; ++k)
+        t += QStringLiteral("\t\tCK %1").arg(k);
+    t += QStringLiteral("\r\nP1");
+    for (int k = 1; k <= kCycles; ++k)
+        t += QStringLiteral("\t1\t2");
+    t += QStringLiteral("\r\nP2 5 6 7 8\r\n");
+    const double input = double(t.toUtf8().size());
+    DisplacementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    LoadCdnText(d, t);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / input, 28.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    ASSERT_EQ(d.cycles.size(), kCycles);
+    EXPECT_EQ(d.GridTD.cell(2 * kCycles, 0), QStringLiteral("Chu kỳ %1").arg(kCycles));
+    EXPECT_EQ(d.GridTD.cell(2 * kCycles + 1, 2), QStringLiteral("2"));
+    EXPECT_EQ(d.GridTD.cell(1, 3), QStringLiteral("P2"));
+    EXPECT_EQ(d.GridTD.cell(5, 3), QStringLiteral("8"));
+}
