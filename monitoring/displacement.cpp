@@ -365,34 +365,56 @@ bool LoadCdnFile(DisplacementDocument& d, const QString& path, QString* error)
     return true;
 }
 
-QStringList CdnSaveLines(const DisplacementDocument& d)
+namespace {
+
+// The lines of the ".cdn" file, each handed to `put` as it is made.
+template <typename Put>
+void cdnLines(const DisplacementDocument& d, Put put)
 {
     const platform::GridModel& g = d.GridTD;
-    QStringList out;
-    QString header = QStringLiteral("\t");
+    QString line = QStringLiteral("\t");
     int previous = 0;
     for (int c = 2; c + 1 < g.columnCount(); c += 2) {
         bool ok = false;
         int n = lastWordNumber(g.cell(c, 0), &ok);
         if (!ok)
             n = previous + 1;
-        header += QStringLiteral("\t\tCK ") + QString::number(n);
+        line += QStringLiteral("\t\tCK ") + QString::number(n);
         previous = n;
     }
-    out.append(header);
+    put(line);
     // Every named row, blank rows passed over, to the last.
     for (int r = 2; r < g.rowCount(); ++r) {
         const QString name = g.cell(1, r).trimmed();
         if (name.isEmpty())
             continue;
-        QString line = name;
+        line = name;
         for (int c = 2; c < g.columnCount(); ++c) {
             const QString v = g.cell(c, r).trimmed();
-            line += u'\t' + (v.isEmpty() ? QStringLiteral("NO") : v);
+            line += u'\t';
+            line += v.isEmpty() ? QStringLiteral("NO") : v;
         }
-        out.append(line);
+        put(line);
     }
+}
+
+} // namespace
+
+QStringList CdnSaveLines(const DisplacementDocument& d)
+{
+    QStringList out;
+    cdnLines(d, [&](const QString& line) { out.append(line); });
     return out;
+}
+
+QString CdnSaveText(const DisplacementDocument& d)
+{
+    QString text;
+    cdnLines(d, [&](const QString& line) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    });
+    return text;
 }
 
 QString IniFileOf(const QString& path) { return StripFileExt(path) + QStringLiteral(".ini"); }
@@ -422,8 +444,7 @@ void LoadIniText(DisplacementDocument& d, const QString& text)
 
 bool SaveCdnFile(DisplacementDocument& d, const QString& path, QString* error)
 {
-    const QString text = CdnSaveLines(d).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    if (!platform::writeTextFile(path, text, platform::TextEncoding::Legacy, error))
+    if (!platform::writeTextFile(path, CdnSaveText(d), platform::TextEncoding::Legacy, error))
         return false;
     if (!platform::writeTextFile(IniFileOf(path), IniText(d), platform::TextEncoding::Utf16LE, error))
         return false;

@@ -1,7 +1,6 @@
-// The displacement file reader (".cdn") over any text: the table it fills
-// is then turned into the data list, the diagrams and the report (written to
-// its file in the run's folder as the window writes it, then removed), and
-// written again.
+// The displacement file reader (".cdn") over any text: the table it fills is
+// written again, then turned into the data list, the diagrams and the report,
+// the files written in the run's folder as the window writes them and removed.
 #include "monitoring/displacement.h"
 #include "platform/cad/document.h"
 #include "platform/core/encoding.h"
@@ -14,9 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_support::ensureApplication();
     monitoring::DisplacementDocument doc;
-    doc.filename = fuzz_support::runFolder().filePath(QStringLiteral("input.cdn"));
     monitoring::LoadCdnText(doc, platform::decodeText(fuzz_support::bytes(data, size)).text);
-    monitoring::CdnSaveLines(doc);
+    const QString again = fuzz_support::runFolder().filePath(QStringLiteral("again.cdn"));
+    monitoring::SaveCdnFile(doc, again);
+    QFile::remove(again);
+    QFile::remove(monitoring::IniFileOf(again));
     try {
         const std::vector<monitoring::Tdatcdn> list = monitoring::GetValues(doc);
         doc.dMax = monitoring::GetdMax(list);

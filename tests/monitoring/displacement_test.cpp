@@ -540,3 +540,28 @@ TEST(DisplacementFiles, LongLinesReadAsViewsOfTheText)
     EXPECT_EQ(d.GridTD.cell(1, 3), QStringLiteral("P2"));
     EXPECT_EQ(d.GridTD.cell(5, 3), QStringLiteral("8"));
 }
+
+// A big table saved: its text is made once, as the file's lines, not as a
+// list of lines joined into a second copy (9 times the file, now 3).
+TEST(DisplacementFiles, ABigTableIsSavedFromOneText)
+{
+    constexpr int kPoints = 100000;
+    QString t = QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\n");
+    for (int k = 0; k < kPoints; ++k)
+        t += QStringLiteral("P%1\t%2\t100\t%3\t100.01\tNO\tNO\r\n").arg(k).arg(1000 + k).arg(1000.01 + k);
+    QTemporaryDir dir;
+    DisplacementDocument d;
+    LoadCdnText(d, t);
+    const QString path = dir.filePath(QStringLiteral("big.cdn"));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(SaveCdnFile(d, path));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
+    EXPECT_EQ(bytes, CdnSaveLines(d).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    EXPECT_TRUE(bytes.startsWith("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\nP0\t1000\t100\t1000.01\t100.01\tNO\tNO\r\n"));
+}
