@@ -141,6 +141,71 @@ QString valueFault(const platform::GridModel& g, int r, int c, const QString& ax
     return {};
 }
 
+// The data of the named row r of the table (GetValues). Raises
+// platform::Failure on a coordinate that is not a number or out of range.
+Tdatcdn rowValues(const platform::GridModel& g, int r, const QString& name)
+{
+    Tdatcdn p;
+    p.Ten = name;
+    for (int c = 2; c + 1 < g.columnCount(); c += 2) {
+        p.cK.push_back(lastWordNumber(g.cell(c, 0)));
+        double v = 0;
+        const QString x = g.cell(c, r).trimmed(), y = g.cell(c + 1, r).trimmed();
+        if (x.isEmpty()) {
+            p.X.push_back(kNoCoord);
+        } else if (!readNumber(x, &v)) {
+            throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
+                                    + QString::number(c) + QStringLiteral(", giá trị tọa độ X không phải số thực !"));
+        } else if (const QString fault = valueFault(g, r, c, QStringLiteral("X"), v); !fault.isEmpty()) {
+            throw platform::Failure(fault);
+        } else {
+            ++p.Ic;
+            p.X.push_back(v);
+            if (p.Id < 0)
+                p.Id = int(p.X.size()) - 1;
+        }
+        if (y.isEmpty()) {
+            p.Y.push_back(kNoCoord);
+        } else if (!readNumber(y, &v)) {
+            throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
+                                    + QString::number(c + 1) + QStringLiteral(", giá trị tọa độ Y không phải số thực !"));
+        } else if (const QString fault = valueFault(g, r, c + 1, QStringLiteral("Y"), v); !fault.isEmpty()) {
+            throw platform::Failure(fault);
+        } else {
+            p.Y.push_back(v);
+        }
+    }
+    return p;
+}
+
+// The largest |dX| or |dY| of one point in mm from its first cycle (GetdMax).
+double pointDMax(const Tdatcdn& p)
+{
+    double m = 0;
+    if (p.Id < 0 || p.Ic <= 1 || p.Y[size_t(p.Id)] == kNoCoord)
+        return m;
+    for (size_t a = size_t(p.Id) + 1; a < p.X.size(); ++a) {
+        if (p.X[a] == kNoCoord || p.Y[a] == kNoCoord)
+            continue;
+        m = std::max({m, std::abs((p.X[a] - p.X[size_t(p.Id)]) * 1000), std::abs((p.Y[a] - p.Y[size_t(p.Id)]) * 1000)});
+    }
+    return m;
+}
+
+// GetdMax(GetValues(d)), each row's data made and let go in turn: a reading
+// sets the scale from its table without holding the data list beside it.
+double tableDMax(const DisplacementDocument& d)
+{
+    const platform::GridModel& g = d.GridTD;
+    double m = 0;
+    for (int r = 2; r < g.rowCount(); ++r) {
+        const QString name = g.cell(1, r).trimmed();
+        if (!name.isEmpty())
+            m = std::max(m, pointDMax(rowValues(g, r, name)));
+    }
+    return m;
+}
+
 // The cycle boxes' items as a read adds them: each cycle once (names compared
 // trimmed), found by a hash however many cycles the file names.
 class CycleItems {
@@ -337,7 +402,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
     SelectCycles(d);
     d.dMax = 0;
     try {
-        d.dMax = GetdMax(GetValues(d));
+        d.dMax = tableDMax(d);
     } catch (const platform::Failure&) {
         // A bad cell is shown when the table or the chart is asked for.
     }
@@ -605,10 +670,12 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
             g.setCell(2 * s + 3, rows[file][k], points[file][k].y);
         }
     }
+    points = {};
+    rows = {};
     SelectCycles(d);
     d.dMax = 0;
     try {
-        d.dMax = GetdMax(GetValues(d));
+        d.dMax = tableDMax(d);
     } catch (const platform::Failure&) {
     }
     SetTyle(d);
@@ -622,39 +689,8 @@ std::vector<Tdatcdn> GetValues(const DisplacementDocument& d)
     std::vector<Tdatcdn> list;
     for (int r = 2; r < g.rowCount(); ++r) {
         const QString name = g.cell(1, r).trimmed();
-        if (name.isEmpty())
-            continue;
-        Tdatcdn p;
-        p.Ten = name;
-        for (int c = 2; c + 1 < g.columnCount(); c += 2) {
-            p.cK.push_back(lastWordNumber(g.cell(c, 0)));
-            double v = 0;
-            const QString x = g.cell(c, r).trimmed(), y = g.cell(c + 1, r).trimmed();
-            if (x.isEmpty()) {
-                p.X.push_back(kNoCoord);
-            } else if (!readNumber(x, &v)) {
-                throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
-                                        + QString::number(c) + QStringLiteral(", giá trị tọa độ X không phải số thực !"));
-            } else if (const QString fault = valueFault(g, r, c, QStringLiteral("X"), v); !fault.isEmpty()) {
-                throw platform::Failure(fault);
-            } else {
-                ++p.Ic;
-                p.X.push_back(v);
-                if (p.Id < 0)
-                    p.Id = int(p.X.size()) - 1;
-            }
-            if (y.isEmpty()) {
-                p.Y.push_back(kNoCoord);
-            } else if (!readNumber(y, &v)) {
-                throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
-                                        + QString::number(c + 1) + QStringLiteral(", giá trị tọa độ Y không phải số thực !"));
-            } else if (const QString fault = valueFault(g, r, c + 1, QStringLiteral("Y"), v); !fault.isEmpty()) {
-                throw platform::Failure(fault);
-            } else {
-                p.Y.push_back(v);
-            }
-        }
-        list.push_back(std::move(p));
+        if (!name.isEmpty())
+            list.push_back(rowValues(g, r, name));
     }
     return list;
 }
@@ -662,15 +698,8 @@ std::vector<Tdatcdn> GetValues(const DisplacementDocument& d)
 double GetdMax(const std::vector<Tdatcdn>& list)
 {
     double m = 0;
-    for (const Tdatcdn& p : list) {
-        if (p.Id < 0 || p.Ic <= 1 || p.Y[size_t(p.Id)] == kNoCoord)
-            continue;
-        for (size_t a = size_t(p.Id) + 1; a < p.X.size(); ++a) {
-            if (p.X[a] == kNoCoord || p.Y[a] == kNoCoord)
-                continue;
-            m = std::max({m, std::abs((p.X[a] - p.X[size_t(p.Id)]) * 1000), std::abs((p.Y[a] - p.Y[size_t(p.Id)]) * 1000)});
-        }
-    }
+    for (const Tdatcdn& p : list)
+        m = std::max(m, pointDMax(p));
     return m;
 }
 

@@ -565,3 +565,32 @@ TEST(DisplacementFiles, ABigTableIsSavedFromOneText)
     EXPECT_EQ(bytes, CdnSaveLines(d).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     EXPECT_TRUE(bytes.startsWith("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\nP0\t1000\t100\t1000.01\t100.01\tNO\tNO\r\n"));
 }
+
+// A folder of two cycle files of 100,000 points: the scale is set from the
+// table a row at a time, after the files' point lines are let go, not from a
+// data list made beside them (18 times the files, now 12).
+TEST(DisplacementFiles, AFolderReadSetsItsScaleWithoutHoldingItsDataTwice)
+{
+    QTemporaryDir dir;
+    const int n = 100000;
+    QByteArray one = "Chu_ky: 1\r\n", two = "Chu_ky: 2\r\n";
+    for (int k = 0; k < n; ++k) {
+        one += "P" + QByteArray::number(k) + "\t" + QByteArray::number(1000 + k) + ".0000\t20.0000\r\n";
+        two += "P" + QByteArray::number(k) + "\t" + QByteArray::number(1000 + k) + ".0100\t20.0030\r\n";
+    }
+    for (const auto& [name, bytes] : {std::pair{"CK_1.OXY", &one}, std::pair{"CK_2.OXY", &two}}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(*bytes);
+    }
+    DisplacementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024, input = double(one.size() + two.size());
+    EXPECT_LT(peak / input, 15.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    EXPECT_DOUBLE_EQ(d.dMax, GetdMax(GetValues(d)));
+    EXPECT_NEAR(d.dMax, 10, 1e-6);
+    EXPECT_EQ(d.sEdit1, QStringLiteral("0.2"));
+}
