@@ -576,10 +576,9 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     struct PointLine {
         QString name, x, y;
     };
-    // The point lines of each file, read once however many cycles it names.
-    // Whether it is the first file only decides the title.
-    auto pointLines = [&](const QString& text, bool first) {
-        std::vector<PointLine> out;
+    // The point lines of a file, each handed to `put` as it is read. Whether
+    // it is the first file only decides the title.
+    auto pointLines = [&](const QString& text, bool first, auto put) {
         QString firstLine;
         forEachLine(text, [&](int i, QStringView view) {
             if (i == 0) {
@@ -613,65 +612,66 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
                 return true;
             if (u.contains(u'\'') && !p.name.endsWith(u'\''))
                 p.name += u'\'';
-            out.push_back(p);
+            put(p);
             return true;
         });
-        return out;
     };
-    // Each file's points with their rows, the names found by a hash.
-    std::vector<std::vector<PointLine>> points(texts.size());
-    std::vector<std::vector<int>> rows(texts.size());
+    // Each file is read once, however many cycles it names, and its values go
+    // straight to the pair of its first cycle: a point's row is found by a
+    // hash of the names so far, a new name taking the next row, and a point
+    // named twice in a file leaves its last values. The file's other cycles
+    // then take the same values, once for each of its points. Only the grid
+    // holds what was read.
+    std::vector<std::vector<int>> columnsOf(texts.size());
+    for (int s = 0; s < m; ++s)
+        columnsOf[size_t(entries[size_t(s)].file)].push_back(2 * s + 2);
     std::vector<bool> read(texts.size(), false);
-    std::vector<QString> names;
     QHash<QString, int> rowOf;
+    const int rowsBefore = g.rowCount();
+    int named = 0;
+    std::vector<int> lastFileOfRow, touched;  // by row: the file (+ 1) that last gave it values
     for (int s = 0; s < m; ++s) {
         const size_t file = size_t(entries[size_t(s)].file);
         if (read[file])
             continue;
         read[file] = true;
-        points[file] = pointLines(texts[file], s == 0);
-        texts[file] = QString();
-        rows[file].reserve(points[file].size());
-        for (const PointLine& p : points[file]) {
+        const std::vector<int>& columns = columnsOf[file];
+        const int c0 = columns.front();
+        touched.clear();
+        pointLines(texts[file], s == 0, [&](const PointLine& p) {
             const auto it = rowOf.constFind(p.name);
+            int row = 0;
             if (it != rowOf.constEnd()) {
-                rows[file].push_back(it.value());
-                continue;
+                row = it.value();
+            } else {
+                row = named + 2;
+                ++named;
+                rowOf.insert(p.name, row);
+                // The rows grow by doubling, few changes of the grid's shape
+                // however many points; they end at the points' count below.
+                if (row >= g.rowCount())
+                    g.setRowCount(std::max(row + 1, 2 * g.rowCount()));
+                g.setCell(1, row, p.name);
             }
-            rows[file].push_back(int(names.size()) + 2);
-            rowOf.insert(p.name, int(names.size()) + 2);
-            names.push_back(p.name);
-        }
-        // A point named twice in a file leaves its last values: only those are
-        // written, once for each cycle the file names.
-        QHash<int, qsizetype> last;
-        for (size_t k = 0; k < rows[file].size(); ++k)
-            last.insert(rows[file][k], qsizetype(k));
-        if (size_t(last.size()) < rows[file].size()) {
-            size_t kept = 0;
-            for (size_t k = 0; k < rows[file].size(); ++k)
-                if (last.value(rows[file][k]) == qsizetype(k)) {
-                    rows[file][kept] = rows[file][k];
-                    points[file][kept++] = std::move(points[file][k]);
-                }
-            rows[file].resize(kept);
-            points[file].resize(kept);
-        }
+            if (size_t(row) >= lastFileOfRow.size())
+                lastFileOfRow.resize(size_t(row) + 1, 0);
+            if (lastFileOfRow[size_t(row)] != int(file) + 1) {
+                lastFileOfRow[size_t(row)] = int(file) + 1;
+                touched.push_back(row);
+            }
+            g.setCell(c0, row, p.x);
+            g.setCell(c0 + 1, row, p.y);
+        });
+        texts[file] = QString();
+        for (size_t k = 1; k < columns.size(); ++k)
+            for (const int row : touched) {
+                g.setCell(columns[k], row, g.cell(c0, row));
+                g.setCell(columns[k] + 1, row, g.cell(c0 + 1, row));
+            }
     }
     rowOf = {};
-    g.setRowCount(std::max(g.rowCount(), int(names.size()) + 2));
-    for (size_t k = 0; k < names.size(); ++k)
-        g.setCell(1, int(k) + 2, names[k]);
+    g.setRowCount(std::max(rowsBefore, named + 2));
     numberRows(g);
-    for (int s = 0; s < m; ++s) {
-        const size_t file = size_t(entries[size_t(s)].file);
-        for (size_t k = 0; k < points[file].size(); ++k) {
-            g.setCell(2 * s + 2, rows[file][k], points[file][k].x);
-            g.setCell(2 * s + 3, rows[file][k], points[file][k].y);
-        }
-    }
-    points = {};
-    rows = {};
     SelectCycles(d);
     d.dMax = 0;
     try {

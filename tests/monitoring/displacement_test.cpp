@@ -566,10 +566,12 @@ TEST(DisplacementFiles, ABigTableIsSavedFromOneText)
     EXPECT_TRUE(bytes.startsWith("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\nP0\t1000\t100\t1000.01\t100.01\tNO\tNO\r\n"));
 }
 
-// A folder of two cycle files of 100,000 points: the scale is set from the
-// table a row at a time, after the files' point lines are let go, not from a
-// data list made beside them (18 times the files, now 12).
-TEST(DisplacementFiles, AFolderReadSetsItsScaleWithoutHoldingItsDataTwice)
+// A folder of two cycle files of 100,000 points: each file's values go to the
+// table as its lines are read, and the scale is set from the table a row at a
+// time, with no list of the files' point lines nor a data list beside the
+// table (18 times the files, now 8: the files' texts, the table, the names'
+// hash).
+TEST(DisplacementFiles, AFolderReadHoldsItsTableAndLittleElse)
 {
     QTemporaryDir dir;
     const int n = 100000;
@@ -589,7 +591,7 @@ TEST(DisplacementFiles, AFolderReadSetsItsScaleWithoutHoldingItsDataTwice)
     const long before = test_support::statusKb("VmRSS:");
     ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
     const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024, input = double(one.size() + two.size());
-    EXPECT_LT(peak / input, 15.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    EXPECT_LT(peak / input, 10.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
     EXPECT_DOUBLE_EQ(d.dMax, GetdMax(GetValues(d)));
     EXPECT_NEAR(d.dMax, 10, 1e-6);
     EXPECT_EQ(d.sEdit1, QStringLiteral("0.2"));
