@@ -57,9 +57,57 @@ QStringList words(const QString& line)
     return out;
 }
 
-bool isCycleWord(const QString& w)
+// The same words as views of the line: a line of many words costs a view of
+// 16 bytes a word, not a string of its own.
+void wordViews(QStringView line, std::vector<QStringView>& out)
 {
-    const QString u = w.toUpper();
+    out.clear();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (IsColumnChar(line[i].unicode(), ColumnRule::Normal)) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            out.push_back(line.mid(start, i - start));
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        out.push_back(line.mid(start));
+}
+
+// SplitColumns() as views: a line holding a tab is split on tabs (fields
+// trimmed, empty fields at both ends dropped), any other into its words.
+void columnViews(QStringView line, std::vector<QStringView>& out)
+{
+    if (!line.contains(u'\t')) {
+        wordViews(line, out);
+        return;
+    }
+    out.clear();
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = line.indexOf(u'\t', from);
+        out.push_back(line.mid(from, (tab < 0 ? line.size() : tab) - from).trimmed());
+        if (tab < 0)
+            break;
+        from = tab + 1;
+    }
+    size_t last = out.size();
+    while (last > 0 && out[last - 1].isEmpty())
+        --last;
+    size_t first = 0;
+    while (first < last && out[first].isEmpty())
+        ++first;
+    out.erase(out.begin() + qsizetype(last), out.end());
+    out.erase(out.begin(), out.begin() + qsizetype(first));
+}
+
+bool isCycleWord(QStringView w)
+{
+    // Upper case never makes a text shorter: a longer word is none of them.
+    if (w.size() > 5)
+        return false;
+    const QString u = w.toString().toUpper();
     return u == QLatin1String("CK") || u == QLatin1String("CHUKY") || u == QLatin1String("CHUKI");
 }
 
@@ -91,6 +139,71 @@ QString valueFault(const platform::GridModel& g, int r, int c, const QString& ax
     if (std::fabs(v) > kCoordinateLimit)
         return at + QStringLiteral(", giá trị tọa độ ") + axis + QStringLiteral(" vượt quá ±1000000000 m !");
     return {};
+}
+
+// The data of the named row r of the table (GetValues). Raises
+// platform::Failure on a coordinate that is not a number or out of range.
+Tdatcdn rowValues(const platform::GridModel& g, int r, const QString& name)
+{
+    Tdatcdn p;
+    p.Ten = name;
+    for (int c = 2; c + 1 < g.columnCount(); c += 2) {
+        p.cK.push_back(lastWordNumber(g.cell(c, 0)));
+        double v = 0;
+        const QString x = g.cell(c, r).trimmed(), y = g.cell(c + 1, r).trimmed();
+        if (x.isEmpty()) {
+            p.X.push_back(kNoCoord);
+        } else if (!readNumber(x, &v)) {
+            throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
+                                    + QString::number(c) + QStringLiteral(", giá trị tọa độ X không phải số thực !"));
+        } else if (const QString fault = valueFault(g, r, c, QStringLiteral("X"), v); !fault.isEmpty()) {
+            throw platform::Failure(fault);
+        } else {
+            ++p.Ic;
+            p.X.push_back(v);
+            if (p.Id < 0)
+                p.Id = int(p.X.size()) - 1;
+        }
+        if (y.isEmpty()) {
+            p.Y.push_back(kNoCoord);
+        } else if (!readNumber(y, &v)) {
+            throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
+                                    + QString::number(c + 1) + QStringLiteral(", giá trị tọa độ Y không phải số thực !"));
+        } else if (const QString fault = valueFault(g, r, c + 1, QStringLiteral("Y"), v); !fault.isEmpty()) {
+            throw platform::Failure(fault);
+        } else {
+            p.Y.push_back(v);
+        }
+    }
+    return p;
+}
+
+// The largest |dX| or |dY| of one point in mm from its first cycle (GetdMax).
+double pointDMax(const Tdatcdn& p)
+{
+    double m = 0;
+    if (p.Id < 0 || p.Ic <= 1 || p.Y[size_t(p.Id)] == kNoCoord)
+        return m;
+    for (size_t a = size_t(p.Id) + 1; a < p.X.size(); ++a) {
+        if (p.X[a] == kNoCoord || p.Y[a] == kNoCoord)
+            continue;
+        m = std::max({m, std::abs((p.X[a] - p.X[size_t(p.Id)]) * 1000), std::abs((p.Y[a] - p.Y[size_t(p.Id)]) * 1000)});
+    }
+    return m;
+}
+
+// GetdMax(GetValues(d)), each row's data made and let go in turn: a reading
+// sets the scale from its table without holding the data list beside it.
+double tableDMax(const DisplacementDocument& d)
+{
+    const platform::GridModel& g = d.GridTD;
+    double m = 0;
+    for (int r = 2; r < g.rowCount(); ++r) {
+        const QString name = g.cell(1, r).trimmed();
+        if (!name.isEmpty())
+            m = std::max(m, pointDMax(rowValues(g, r, name)));
+    }
+    return m;
 }
 
 // The cycle boxes' items as a read adds them: each cycle once (names compared
@@ -206,13 +319,14 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
         // more than four words.
         int header = -1;
         bool cycleWords = false;
-        QString headerLine;
+        QStringView headerLine;
+        std::vector<QStringView> w;
         forEachLine(text, [&](int i, QStringView line) {
-            const QStringList w = words(line.toString());
-            for (int p = 0; p + 1 < w.size(); ++p)
+            wordViews(line, w);
+            for (size_t p = 0; p + 1 < w.size(); ++p)
                 if (isCycleWord(w[p])) {
                     header = i;
-                    headerLine = line.toString();
+                    headerLine = line;
                     cycleWords = true;
                     return false;
                 }
@@ -220,25 +334,27 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
         });
         if (header < 0)
             forEachLine(text, [&](int i, QStringView line) {
-                if (words(line.toString()).size() <= 4)
+                wordViews(line, w);
+                if (w.size() <= 4)
                     return true;
                 header = i;
-                headerLine = line.toString();
+                headerLine = line;
                 return false;
             });
         if (header >= 0) {
-            const QStringList w = words(headerLine);
+            wordViews(headerLine, w);
             if (cycleWords) {
-                int cols = isCycleWord(w.first()) ? int(w.size()) + 2 : int(w.size()) + 1;
+                int cols = isCycleWord(w.front()) ? int(w.size()) + 2 : int(w.size()) + 1;
                 g.setColumnCount(std::max(4, cols + (cols % 2)));
-                for (int p = 0; p + 1 < w.size(); ++p) {
+                for (size_t p = 0; p + 1 < w.size(); ++p) {
                     if (!isCycleWord(w[p]))
                         continue;
-                    const int c = p % 2 == 0 ? p + 2 : p + 1;
+                    const int c = p % 2 == 0 ? int(p) + 2 : int(p) + 1;
                     if (c + 1 >= g.columnCount())
                         g.setColumnCount(c + 2);
-                    SetPairHeader(g, c, w[p + 1]);
-                    cycleItems.add(w[p + 1]);
+                    const QString number = w[p + 1].toString();
+                    SetPairHeader(g, c, number);
+                    cycleItems.add(number);
                 }
             } else {
                 const int cols = int(w.size()) + 1;
@@ -249,27 +365,34 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 }
             }
             const int first = cycleWords ? header + 1 : 0;
-            forEachLine(text, [&](int i, QStringView view) {
+            // Each line's cells as views of the text; only the cells go to the grid.
+            forEachLine(text, [&](int i, QStringView line) {
                 if (i < first)
                     return true;
-                const QString line = view.toString();
-                QStringList w = line.contains(u'\t') ? SplitColumns(line) : words(line);
-                if (w.size() < (cycleWords ? 2 : 5))
+                const bool tabbed = line.contains(u'\t');
+                columnViews(line, w);
+                if (w.size() < (cycleWords ? 2u : 5u))
                     return true;
-                if (!line.contains(u'\t')) {
-                    const QString t = line.trimmed();
+                // A name of a blank-separated line keeps the first quote of the line.
+                QString name;
+                bool quoted = false;
+                if (!tabbed) {
+                    const QStringView t = line.trimmed();
                     const qsizetype q = std::min(t.indexOf(u'\'') < 0 ? t.size() : t.indexOf(u'\''),
                                                  t.indexOf(u'"') < 0 ? t.size() : t.indexOf(u'"'));
-                    if (q < t.size())
-                        w[0] += t[q];
+                    if (q < t.size()) {
+                        name = w[0].toString() + t[q];
+                        quoted = true;
+                    }
                 }
                 const int row = cycleWords ? 2 + (i - first) : i + 2;
                 if (row >= g.rowCount())
                     g.setRowCount(row + 1);
-                for (int k = 0; k < w.size(); ++k) {
-                    if (k + 1 >= g.columnCount())
+                for (size_t k = 0; k < w.size(); ++k) {
+                    if (int(k) + 1 >= g.columnCount())
                         break;
-                    g.setCell(k + 1, row, w[k].compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : w[k]);
+                    const QStringView cell = k == 0 && quoted ? QStringView(name) : w[k];
+                    g.setCell(int(k) + 1, row, cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : cell.toString());
                 }
                 return true;
             });
@@ -279,7 +402,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
     SelectCycles(d);
     d.dMax = 0;
     try {
-        d.dMax = GetdMax(GetValues(d));
+        d.dMax = tableDMax(d);
     } catch (const platform::Failure&) {
         // A bad cell is shown when the table or the chart is asked for.
     }
@@ -307,34 +430,56 @@ bool LoadCdnFile(DisplacementDocument& d, const QString& path, QString* error)
     return true;
 }
 
-QStringList CdnSaveLines(const DisplacementDocument& d)
+namespace {
+
+// The lines of the ".cdn" file, each handed to `put` as it is made.
+template <typename Put>
+void cdnLines(const DisplacementDocument& d, Put put)
 {
     const platform::GridModel& g = d.GridTD;
-    QStringList out;
-    QString header = QStringLiteral("\t");
+    QString line = QStringLiteral("\t");
     int previous = 0;
     for (int c = 2; c + 1 < g.columnCount(); c += 2) {
         bool ok = false;
         int n = lastWordNumber(g.cell(c, 0), &ok);
         if (!ok)
             n = previous + 1;
-        header += QStringLiteral("\t\tCK ") + QString::number(n);
+        line += QStringLiteral("\t\tCK ") + QString::number(n);
         previous = n;
     }
-    out.append(header);
+    put(line);
     // Every named row, blank rows passed over, to the last.
     for (int r = 2; r < g.rowCount(); ++r) {
         const QString name = g.cell(1, r).trimmed();
         if (name.isEmpty())
             continue;
-        QString line = name;
+        line = name;
         for (int c = 2; c < g.columnCount(); ++c) {
             const QString v = g.cell(c, r).trimmed();
-            line += u'\t' + (v.isEmpty() ? QStringLiteral("NO") : v);
+            line += u'\t';
+            line += v.isEmpty() ? QStringLiteral("NO") : v;
         }
-        out.append(line);
+        put(line);
     }
+}
+
+} // namespace
+
+QStringList CdnSaveLines(const DisplacementDocument& d)
+{
+    QStringList out;
+    cdnLines(d, [&](const QString& line) { out.append(line); });
     return out;
+}
+
+QString CdnSaveText(const DisplacementDocument& d)
+{
+    QString text;
+    cdnLines(d, [&](const QString& line) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    });
+    return text;
 }
 
 QString IniFileOf(const QString& path) { return StripFileExt(path) + QStringLiteral(".ini"); }
@@ -364,8 +509,7 @@ void LoadIniText(DisplacementDocument& d, const QString& text)
 
 bool SaveCdnFile(DisplacementDocument& d, const QString& path, QString* error)
 {
-    const QString text = CdnSaveLines(d).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    if (!platform::writeTextFile(path, text, platform::TextEncoding::Legacy, error))
+    if (!platform::writeTextFile(path, CdnSaveText(d), platform::TextEncoding::Legacy, error))
         return false;
     if (!platform::writeTextFile(IniFileOf(path), IniText(d), platform::TextEncoding::Utf16LE, error))
         return false;
@@ -432,10 +576,9 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     struct PointLine {
         QString name, x, y;
     };
-    // The point lines of each file, read once however many cycles it names.
-    // Whether it is the first file only decides the title.
-    auto pointLines = [&](const QString& text, bool first) {
-        std::vector<PointLine> out;
+    // The point lines of a file, each handed to `put` as it is read. Whether
+    // it is the first file only decides the title.
+    auto pointLines = [&](const QString& text, bool first, auto put) {
         QString firstLine;
         forEachLine(text, [&](int i, QStringView view) {
             if (i == 0) {
@@ -469,67 +612,70 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
                 return true;
             if (u.contains(u'\'') && !p.name.endsWith(u'\''))
                 p.name += u'\'';
-            out.push_back(p);
+            put(p);
             return true;
         });
-        return out;
     };
-    // Each file's points with their rows, the names found by a hash.
-    std::vector<std::vector<PointLine>> points(texts.size());
-    std::vector<std::vector<int>> rows(texts.size());
+    // Each file is read once, however many cycles it names, and its values go
+    // straight to the pair of its first cycle: a point's row is found by a
+    // hash of the names so far, a new name taking the next row, and a point
+    // named twice in a file leaves its last values. The file's other cycles
+    // then take the same values, once for each of its points. Only the grid
+    // holds what was read.
+    std::vector<std::vector<int>> columnsOf(texts.size());
+    for (int s = 0; s < m; ++s)
+        columnsOf[size_t(entries[size_t(s)].file)].push_back(2 * s + 2);
     std::vector<bool> read(texts.size(), false);
-    std::vector<QString> names;
     QHash<QString, int> rowOf;
+    const int rowsBefore = g.rowCount();
+    int named = 0;
+    std::vector<int> lastFileOfRow, touched;  // by row: the file (+ 1) that last gave it values
     for (int s = 0; s < m; ++s) {
         const size_t file = size_t(entries[size_t(s)].file);
         if (read[file])
             continue;
         read[file] = true;
-        points[file] = pointLines(texts[file], s == 0);
-        texts[file] = QString();
-        rows[file].reserve(points[file].size());
-        for (const PointLine& p : points[file]) {
+        const std::vector<int>& columns = columnsOf[file];
+        const int c0 = columns.front();
+        touched.clear();
+        pointLines(texts[file], s == 0, [&](const PointLine& p) {
             const auto it = rowOf.constFind(p.name);
+            int row = 0;
             if (it != rowOf.constEnd()) {
-                rows[file].push_back(it.value());
-                continue;
+                row = it.value();
+            } else {
+                row = named + 2;
+                ++named;
+                rowOf.insert(p.name, row);
+                // The rows grow by doubling, few changes of the grid's shape
+                // however many points; they end at the points' count below.
+                if (row >= g.rowCount())
+                    g.setRowCount(std::max(row + 1, 2 * g.rowCount()));
+                g.setCell(1, row, p.name);
             }
-            rows[file].push_back(int(names.size()) + 2);
-            rowOf.insert(p.name, int(names.size()) + 2);
-            names.push_back(p.name);
-        }
-        // A point named twice in a file leaves its last values: only those are
-        // written, once for each cycle the file names.
-        QHash<int, qsizetype> last;
-        for (size_t k = 0; k < rows[file].size(); ++k)
-            last.insert(rows[file][k], qsizetype(k));
-        if (size_t(last.size()) < rows[file].size()) {
-            size_t kept = 0;
-            for (size_t k = 0; k < rows[file].size(); ++k)
-                if (last.value(rows[file][k]) == qsizetype(k)) {
-                    rows[file][kept] = rows[file][k];
-                    points[file][kept++] = std::move(points[file][k]);
-                }
-            rows[file].resize(kept);
-            points[file].resize(kept);
-        }
+            if (size_t(row) >= lastFileOfRow.size())
+                lastFileOfRow.resize(size_t(row) + 1, 0);
+            if (lastFileOfRow[size_t(row)] != int(file) + 1) {
+                lastFileOfRow[size_t(row)] = int(file) + 1;
+                touched.push_back(row);
+            }
+            g.setCell(c0, row, p.x);
+            g.setCell(c0 + 1, row, p.y);
+        });
+        texts[file] = QString();
+        for (size_t k = 1; k < columns.size(); ++k)
+            for (const int row : touched) {
+                g.setCell(columns[k], row, g.cell(c0, row));
+                g.setCell(columns[k] + 1, row, g.cell(c0 + 1, row));
+            }
     }
     rowOf = {};
-    g.setRowCount(std::max(g.rowCount(), int(names.size()) + 2));
-    for (size_t k = 0; k < names.size(); ++k)
-        g.setCell(1, int(k) + 2, names[k]);
+    g.setRowCount(std::max(rowsBefore, named + 2));
     numberRows(g);
-    for (int s = 0; s < m; ++s) {
-        const size_t file = size_t(entries[size_t(s)].file);
-        for (size_t k = 0; k < points[file].size(); ++k) {
-            g.setCell(2 * s + 2, rows[file][k], points[file][k].x);
-            g.setCell(2 * s + 3, rows[file][k], points[file][k].y);
-        }
-    }
     SelectCycles(d);
     d.dMax = 0;
     try {
-        d.dMax = GetdMax(GetValues(d));
+        d.dMax = tableDMax(d);
     } catch (const platform::Failure&) {
     }
     SetTyle(d);
@@ -543,39 +689,8 @@ std::vector<Tdatcdn> GetValues(const DisplacementDocument& d)
     std::vector<Tdatcdn> list;
     for (int r = 2; r < g.rowCount(); ++r) {
         const QString name = g.cell(1, r).trimmed();
-        if (name.isEmpty())
-            continue;
-        Tdatcdn p;
-        p.Ten = name;
-        for (int c = 2; c + 1 < g.columnCount(); c += 2) {
-            p.cK.push_back(lastWordNumber(g.cell(c, 0)));
-            double v = 0;
-            const QString x = g.cell(c, r).trimmed(), y = g.cell(c + 1, r).trimmed();
-            if (x.isEmpty()) {
-                p.X.push_back(kNoCoord);
-            } else if (!readNumber(x, &v)) {
-                throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
-                                        + QString::number(c) + QStringLiteral(", giá trị tọa độ X không phải số thực !"));
-            } else if (const QString fault = valueFault(g, r, c, QStringLiteral("X"), v); !fault.isEmpty()) {
-                throw platform::Failure(fault);
-            } else {
-                ++p.Ic;
-                p.X.push_back(v);
-                if (p.Id < 0)
-                    p.Id = int(p.X.size()) - 1;
-            }
-            if (y.isEmpty()) {
-                p.Y.push_back(kNoCoord);
-            } else if (!readNumber(y, &v)) {
-                throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
-                                        + QString::number(c + 1) + QStringLiteral(", giá trị tọa độ Y không phải số thực !"));
-            } else if (const QString fault = valueFault(g, r, c + 1, QStringLiteral("Y"), v); !fault.isEmpty()) {
-                throw platform::Failure(fault);
-            } else {
-                p.Y.push_back(v);
-            }
-        }
-        list.push_back(std::move(p));
+        if (!name.isEmpty())
+            list.push_back(rowValues(g, r, name));
     }
     return list;
 }
@@ -583,15 +698,8 @@ std::vector<Tdatcdn> GetValues(const DisplacementDocument& d)
 double GetdMax(const std::vector<Tdatcdn>& list)
 {
     double m = 0;
-    for (const Tdatcdn& p : list) {
-        if (p.Id < 0 || p.Ic <= 1 || p.Y[size_t(p.Id)] == kNoCoord)
-            continue;
-        for (size_t a = size_t(p.Id) + 1; a < p.X.size(); ++a) {
-            if (p.X[a] == kNoCoord || p.Y[a] == kNoCoord)
-                continue;
-            m = std::max({m, std::abs((p.X[a] - p.X[size_t(p.Id)]) * 1000), std::abs((p.Y[a] - p.Y[size_t(p.Id)]) * 1000)});
-        }
-    }
+    for (const Tdatcdn& p : list)
+        m = std::max(m, pointDMax(p));
     return m;
 }
 
@@ -640,29 +748,42 @@ QString dms(double az)
 
 QString one(double v) { return platform::formatFixedAway(platform::roundHalfAway(v, 6), 1); }
 
-} // namespace
+// The positions in the table of the report's base cycle, cycle i and cycle
+// i - 1. Raises platform::Failure, before anything is written, when the table
+// is empty or the chosen cycles are not in it in that order.
+struct ReportCycles {
+    int pb = -1, pi = -1, pj = -1;
+};
 
-QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+ReportCycles reportCycles(const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
 {
     bool okB = false, okI = false, okJ = false;
     const int b = d.CBoxCkcs.trimmed().toInt(&okB), i = d.CBoxCKi.trimmed().toInt(&okI), j = d.CBoxCKJ.trimmed().toInt(&okJ);
-    int pb = -1, pi = -1, pj = -1;
+    ReportCycles c;
     if (!list.empty())
         for (size_t k = 0; k < list[0].cK.size(); ++k) {
-            if (pb < 0 && list[0].cK[k] == b)
-                pb = int(k);
-            if (pi < 0 && list[0].cK[k] == i)
-                pi = int(k);
-            if (pj < 0 && list[0].cK[k] == j)
-                pj = int(k);
+            if (c.pb < 0 && list[0].cK[k] == b)
+                c.pb = int(k);
+            if (c.pi < 0 && list[0].cK[k] == i)
+                c.pi = int(k);
+            if (c.pj < 0 && list[0].cK[k] == j)
+                c.pj = int(k);
         }
     if (list.empty())
         throw platform::Failure(QStringLiteral("Bảng tọa độ chưa có điểm nào: không lập bảng chuyển dịch ngang."));
-    if (!okB || !okI || !okJ || pb < 0 || pi < 0 || pj < 0 || !(pb <= pj && pj < pi))
+    if (!okB || !okI || !okJ || c.pb < 0 || c.pi < 0 || c.pj < 0 || !(c.pb <= c.pj && c.pj < c.pi))
         throw platform::Failure(QStringLiteral("Các chu kỳ đã chọn (cơ sở ") + d.CBoxCkcs.trimmed() + QStringLiteral(", i = ")
                                 + d.CBoxCKi.trimmed() + QStringLiteral(", i-1 = ") + d.CBoxCKJ.trimmed()
                                 + QStringLiteral(") không có trong bảng hoặc không theo thứ tự cơ sở ≤ i-1 < i."));
-    platform::report::ReportDocument doc;
+    return c;
+}
+
+// The report's lines into `doc`, its table a row at a time as the points
+// come: a document that writes its file as it is made holds none of it.
+void buildReport(platform::report::ReportDocument& doc, const DisplacementDocument& d, const std::vector<Tdatcdn>& list,
+                 const ReportCycles& cycles)
+{
+    const int pb = cycles.pb, pi = cycles.pi, pj = cycles.pj;
     platform::report::WriteReportHeader(doc);
     // The title and its spacer keep with the table's head.
     platform::report::AddHeading(doc, QStringLiteral("\\pard\\qc\\wpparflg64\\plain\\fs26\\b ")
@@ -691,6 +812,7 @@ QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn
     }
     table.addHeaderRow(row2);
     table.setDataCells(data);
+    table.begin(doc);
     double sum[6] = {0, 0, 0, 0, 0, 0};
     int count[2] = {0, 0};
     for (size_t n = 0; n < list.size(); ++n) {
@@ -720,21 +842,29 @@ QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn
         mean << QString();
     }
     table.addRow(mean);
-    doc.Add(table.build(QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\f4\\fs26\\par")));
+    table.finish(QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\f4\\fs26\\par"));
     doc.Add(QStringLiteral("\\pard\\plain\\plain\\f4\\fs26\\par"));
     platform::report::CloseReport(doc);
+}
+
+} // namespace
+
+QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+{
+    const ReportCycles cycles = reportCycles(d, list);
+    platform::report::ReportDocument doc;
+    buildReport(doc, d, list, cycles);
     return doc.lines();
 }
 
 bool WriteReport(const DisplacementDocument& d, const std::vector<Tdatcdn>& list, QString* path, QString* error)
 {
-    const QStringList lines = SaveKQLines(d, list);
-    platform::report::ReportDocument doc;
-    for (const QString& l : lines)
-        doc.Add(l);
+    const ReportCycles cycles = reportCycles(d, list);
     *path = ReportFileName(d);
-    return doc.save(*path, error);
+    return platform::report::ReportDocument::write(
+        *path, [&](platform::report::ReportDocument& doc) { buildReport(doc, d, list, cycles); }, error);
 }
+
 
 void MakeLayers(platform::cad::CadDocument& cad)
 {

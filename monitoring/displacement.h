@@ -58,6 +58,8 @@ void SelectCycles(DisplacementDocument& d);
 void LoadCdnText(DisplacementDocument& d, const QString& text);
 bool LoadCdnFile(DisplacementDocument& d, const QString& path, QString* error = nullptr);
 QStringList CdnSaveLines(const DisplacementDocument& d);
+// The same lines as the file's text, each ended by CR LF, made in one string.
+QString CdnSaveText(const DisplacementDocument& d);
 // Writes the ".cdn" and its ".ini"; false with the reason.
 bool SaveCdnFile(DisplacementDocument& d, const QString& path, QString* error = nullptr);
 QString IniFileOf(const QString& path);

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -215,7 +216,27 @@ QString ScaleLabelGeneral(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
-    return platform::formatShortest(v);
+    if (!std::isfinite(v))
+        return platform::formatShortest(v);
+    // The value to 15 significant digits, in decimals where they show it:
+    // from 0.00001 to below 10^15 (labels k times the step, 100000 and not
+    // 1e+05, 0.3 and not the 0.30000000000000004 that 3 times 0.1 makes).
+    char buf[64];
+    const auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const char* e = std::find(static_cast<const char*>(buf), static_cast<const char*>(sci.ptr), 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), sci.ptr, exponent);
+    if (exponent < -5 || exponent >= 15)
+        return platform::formatGeneral(v, 15);
+    const auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 14 - exponent);
+    const char* end = fixed.ptr;
+    if (std::find(static_cast<const char*>(buf), end, '.') != end) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    return QString::fromLatin1(buf, qsizetype(end - buf));
 }
 
 QString ScaleLabelWhole(double v)

@@ -40,8 +40,10 @@ inline constexpr size_t kMaxSettlementChartEntities = 1'500'000;
 // anything is drawn.
 void DrawSettlementCharts(platform::cad::CadDocument& cad, const SettlementRun& run);
 
-// The label texts of the scales: cycle charts in general form (0, 10, -10,
-// 2.5), benchmark and axis charts rounded to whole numbers.
+// The label texts of the scales: cycle charts in general decimal form, 15
+// significant digits without trailing zeros (0, 10, -10, 2.5, 100000; an
+// exponent only from 10^15 and below 0.00001), benchmark and axis charts
+// rounded to whole numbers.
 QString ScaleLabelGeneral(double v);
 QString ScaleLabelWhole(double v);
 

@@ -8,6 +8,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/shell_ops.h"
+#include "platform/report/rtf_document.h"
 #include "support/oracles.h"
 #include "support/test_paths.h"
 #include "tests/platform/report/rtf_structure.h"
@@ -472,4 +473,126 @@ TEST(DisplacementFiles, AFloodOfEmptyLinesReadsIntoTheTableAndNothingMore)
     EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("M1"));
     EXPECT_EQ(d.GridTD.cell(3, 3), QStringLiteral("6.0000"));
     EXPECT_LT(peakMb, 8.0);
+}
+
+// The report of a big table goes to its file as it is made: a row of the
+// table is some 2,400 bytes of RTF against the 40 of its line in the ".cdn",
+// so a report held whole (and again as the lines of a text) was some 180
+// times its table.
+TEST(DisplacementReport, ABigTableIsWrittenAsItIsMadeNotHeld)
+{
+    constexpr int kPoints = 20000;
+    QString t = QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\n");
+    for (int k = 0; k < kPoints; ++k)
+        t += QStringLiteral("P%1\t%2\t100\t%3\t100.01\t%4\t100.02\r\n").arg(k).arg(1000 + k).arg(1000.01 + k).arg(1000.02 + k);
+    const double input = double(t.toUtf8().size());
+    QTemporaryDir dir;
+    DisplacementDocument d;
+    d.filename = dir.filePath(QStringLiteral("big.cdn"));
+    LoadCdnText(d, t);
+    const std::vector<Tdatcdn> list = GetValues(d);
+    ASSERT_EQ(list.size(), size_t(kPoints));
+    QString path;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(WriteReport(d, list, &path));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    EXPECT_GT(rtf.size(), qsizetype(kPoints) * 2000);
+    EXPECT_TRUE(rtf.contains(" P19999\\cell"));
+    EXPECT_TRUE(rtf.endsWith("}}\r\n"));
+    // The file holds the lines of the report as they are made in memory.
+    platform::report::ReportDocument lines;
+    for (const QString& l : SaveKQLines(d, list))
+        lines.Add(l);
+    EXPECT_TRUE(rtf == lines.toBytes());
+}
+
+// A ".cdn" of one long header and one long point line: their words are read as
+// views of the text, not as a list of strings each (some 64 bytes a word,
+// twice over: 38 times the text, where the table, its headings and the cycle
+// boxes' items now take some 19).
+TEST(DisplacementFiles, LongLinesReadAsViewsOfTheText)
+{
+    constexpr int kCycles = 100000;
+    QString t = QStringLiteral("\t");
+    for (int k = 1; k <= kCycles; ++k)
+        t += QStringLiteral("\t\tCK %1").arg(k);
+    t += QStringLiteral("\r\nP1");
+    for (int k = 1; k <= kCycles; ++k)
+        t += QStringLiteral("\t1\t2");
+    t += QStringLiteral("\r\nP2 5 6 7 8\r\n");
+    const double input = double(t.toUtf8().size());
+    DisplacementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    LoadCdnText(d, t);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / input, 28.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    ASSERT_EQ(d.cycles.size(), kCycles);
+    EXPECT_EQ(d.GridTD.cell(2 * kCycles, 0), QStringLiteral("Chu kỳ %1").arg(kCycles));
+    EXPECT_EQ(d.GridTD.cell(2 * kCycles + 1, 2), QStringLiteral("2"));
+    EXPECT_EQ(d.GridTD.cell(1, 3), QStringLiteral("P2"));
+    EXPECT_EQ(d.GridTD.cell(5, 3), QStringLiteral("8"));
+}
+
+// A big table saved: its text is made once, as the file's lines, not as a
+// list of lines joined into a second copy (9 times the file, now 3).
+TEST(DisplacementFiles, ABigTableIsSavedFromOneText)
+{
+    constexpr int kPoints = 100000;
+    QString t = QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\n");
+    for (int k = 0; k < kPoints; ++k)
+        t += QStringLiteral("P%1\t%2\t100\t%3\t100.01\tNO\tNO\r\n").arg(k).arg(1000 + k).arg(1000.01 + k);
+    QTemporaryDir dir;
+    DisplacementDocument d;
+    LoadCdnText(d, t);
+    const QString path = dir.filePath(QStringLiteral("big.cdn"));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(SaveCdnFile(d, path));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
+    EXPECT_EQ(bytes, CdnSaveLines(d).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    EXPECT_TRUE(bytes.startsWith("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\nP0\t1000\t100\t1000.01\t100.01\tNO\tNO\r\n"));
+}
+
+// A folder of two cycle files of 100,000 points: each file's values go to the
+// table as its lines are read, and the scale is set from the table a row at a
+// time, with no list of the files' point lines nor a data list beside the
+// table (18 times the files, now 8: the files' texts, the table, the names'
+// hash).
+TEST(DisplacementFiles, AFolderReadHoldsItsTableAndLittleElse)
+{
+    QTemporaryDir dir;
+    const int n = 100000;
+    QByteArray one = "Chu_ky: 1\r\n", two = "Chu_ky: 2\r\n";
+    for (int k = 0; k < n; ++k) {
+        one += "P" + QByteArray::number(k) + "\t" + QByteArray::number(1000 + k) + ".0000\t20.0000\r\n";
+        two += "P" + QByteArray::number(k) + "\t" + QByteArray::number(1000 + k) + ".0100\t20.0030\r\n";
+    }
+    for (const auto& [name, bytes] : {std::pair{"CK_1.OXY", &one}, std::pair{"CK_2.OXY", &two}}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(*bytes);
+    }
+    DisplacementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024, input = double(one.size() + two.size());
+    EXPECT_LT(peak / input, 10.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    EXPECT_DOUBLE_EQ(d.dMax, GetdMax(GetValues(d)));
+    EXPECT_NEAR(d.dMax, 10, 1e-6);
+    EXPECT_EQ(d.sEdit1, QStringLiteral("0.2"));
 }

@@ -1,6 +1,6 @@
 // Shows a monitoring window or chart in a skin and photographs the screen
 // with ImageMagick's import (run under Xvfb):
-//   monitoring_screenshot <skin> <lun|lun-axis|moc|chuky|chuky1|chuky-many|truc|cdn|vector> <width> <height> <out.png>
+//   monitoring_screenshot <skin> <lun|lun-axis|moc|chuky|chuky1|chuky-many|chuky-fine|truc|cdn|vector> <width> <height> <out.png>
 
 #include "monitoring/ui/form_ve_bd_lun.h"
 #include "monitoring/ui/form_ve_cdn.h"
@@ -91,8 +91,25 @@ int main(int argc, char** argv)
                 t += '\t' + QByteArray::number(10 + 0.001 * (k % 1000), 'f', 3);
             file.write(t + "\r\n");
         }
+        if (what == QLatin1String("chuky-fine")) {
+            // Settlements of tenths of a millimetre, on a scale of 0.1 mm steps.
+            file.resize(0);
+            file.write(QStringLiteral("Nhà A\n\t05/01/2021\t15/02/2021\t30/03/2021\n"
+                                      "\tM1\t10.0000\t9.9997\t9.9993\n"
+                                      "\tM2\t10.5000\t10.4998\t10.4995\n"
+                                      "\tM3\t11.2000\t11.1996\t11.1992\n")
+                           .toUtf8());
+        }
         file.close();
         f->OpenFileName(lun);
+        if (what == QLatin1String("chuky-fine")) {
+            f->form().sComboBox1->setCurrentIndex(1);
+            Q_EMIT f->form().sComboBox1->activated(1);
+            f->form().CBoxVetren1dothi->setChecked(true);
+            f->form().sEdit1->setText(QStringLiteral("0.05"));
+            f->form().sEdit3->setText(QStringLiteral("0.1"));
+            f->ButtonRunClick();
+        }
         if (what == QLatin1String("chuky-many")) {
             f->form().sComboBox1->setCurrentIndex(1);
             Q_EMIT f->form().sComboBox1->activated(1);

@@ -847,6 +847,9 @@ TEST(SettlementCharts, ValuesFarApartWidenTheScaleToASheetOfTicks)
     EXPECT_TRUE(labels.contains(QStringLiteral("0")));
     EXPECT_TRUE(labels.contains(QStringLiteral("-5000")));
     EXPECT_TRUE(labels.contains(QStringLiteral("-1995000")));
+    // Round values too, in decimals: no "-1e+05" or "-1e+06".
+    EXPECT_TRUE(labels.contains(QStringLiteral("-100000")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("-1000000")));
     EXPECT_FALSE(labels.contains(QStringLiteral("-10")));
     // The major ticks stand at the heights of the typed scale's ticks.
     const TCKLun& c = run.ListCKLun[1];
@@ -859,4 +862,42 @@ TEST(SettlementCharts, ValuesFarApartWidenTheScaleToASheetOfTicks)
         }
     EXPECT_EQ(major, labels.size() - 1);
     EXPECT_EQ(between, 0);
+}
+
+// A cycle chart's scale labels: the value in decimals, up to 15 significant
+// digits and without trailing zeros, whatever its size (an exponent only
+// beyond the digits a label holds).
+TEST(SettlementCharts, CycleScaleLabelsInGeneralDecimalForm)
+{
+    const struct {
+        double value;
+        const char* label;
+    } cases[] = {
+        {0, "0"},
+        {10, "10"},
+        {-10, "-10"},
+        {2.5, "2.5"},
+        {-0.5, "-0.5"},
+        {3 * 0.1, "0.3"},             // 0.30000000000000004 as k times a typed step of 0.1
+        {7 * 0.1, "0.7"},
+        {0.0001, "0.0001"},
+        {0.00001, "0.00001"},
+        {-0.00025, "-0.00025"},
+        {99999, "99999"},
+        {-99999, "-99999"},
+        {100000, "100000"},
+        {-100000, "-100000"},
+        {123456.5, "123456.5"},
+        {1000000, "1000000"},
+        {2000000, "2000000"},
+        {-2000000, "-2000000"},
+        {1e12, "1000000000000"},
+        {-2.5e13, "-25000000000000"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1e+15"},
+        {-3e20, "-3e+20"},
+        {1e-6, "1e-06"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScaleLabelGeneral(c.value).toStdString(), c.label) << c.value;
 }
