@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -178,7 +177,6 @@ bool TFDiemSongTrung::LoadFileTrf(const QString& path)
         platform::showError(kVostel, error);
         return false;
     }
-    const QStringList lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     const QString ext = QFileInfo(path).suffix().toUpper();
     keepScale_->setEnabled(model() == FitModel::Helmert);
     ClearGridErrorMarks(grid());
@@ -186,14 +184,14 @@ bool TFDiemSongTrung::LoadFileTrf(const QString& path)
     if (!kmlPage_ && (ext == QLatin1String("RPT") || ext == QLatin1String("TPT"))) {
         ext == QLatin1String("RPT") ? setHeaders(datum::kCaptionHN72, datum::kCaptionVN2000)
                                     : setHeaders(datum::kCaptionVN2000, datum::kCaptionHN72);
-        const auto pts = datum::ReadRptLines(lines);
+        const auto pts = datum::ReadRptText(text.text);
         grid().setRowCount(std::max(12, int(pts.size()) + 2));
         datum::FillCommonPoints(t, pts, 0);
         if (pts.size() <= 2)
             setModel(FitModel::Helmert);
     } else {
         pageHeaders();
-        const auto pts = datum::ReadSlLines(lines);
+        const auto pts = datum::ReadSlText(text.text);
         grid().setRowCount(std::max(12, int(pts.size()) + 2));
         datum::FillCommonPoints(t, pts, 10);
         if (pts.size() <= 1)

@@ -31,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -179,13 +178,12 @@ bool TFDiemSongTrung::OpenTrfFile(const QString& path)
             platform::showError(QStringLiteral("BRELKO"), error);
             return false;
         }
-        const QStringList lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
         ClearGridErrorMarks(grid());
         if (ext == QLatin1String("RPT") || ext == QLatin1String("TPT")) {
             if (mode_ != CommonPointMode::ToWgs84)
                 ext == QLatin1String("RPT") ? setTitles(datum::kCaptionHN72, datum::kCaptionVN2000)
                                             : setTitles(datum::kCaptionVN2000, datum::kCaptionHN72);
-            const auto pts = datum::ReadRptLines(lines);
+            const auto pts = datum::ReadRptText(text.text);
             grid().setRowCount(int(pts.size()) + 2);
             datum::FillCommonPoints(t, pts, 0);
             if (pts.size() <= 2)
@@ -193,7 +191,7 @@ bool TFDiemSongTrung::OpenTrfFile(const QString& path)
         } else {
             if (mode_ != CommonPointMode::ToWgs84)
                 setTitles(datum::kCaptionPlane1, datum::kCaptionPlane2);
-            const auto pts = datum::ReadSlLines(lines);
+            const auto pts = datum::ReadSlText(text.text);
             grid().setRowCount(std::max(10, int(pts.size()) + 3));
             datum::FillCommonPoints(t, pts, 10);
             if (pts.size() <= 1)
