@@ -16,11 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     companion::takePageHint(fuzz_support::inputFile(data, size, QStringLiteral("drawing.64")));
 
-    const QString line = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    QString line = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (int at = 0, guard = 0; at < line.size() && guard <= line.size(); ++guard) {
+        const int next = platform::nextCommandLineWord(line, at, nullptr);
+        if (next <= at)
+            break;
+        at = next;
+    }
+    companion::pageHintFilePath(line);
     // The words as the program's arguments: a command line holds a few
     // thousand at most, so the words past them are joined by blanks into the
     // last argument, which gives the path all of them give, at the cost of
-    // the line and not of a string a word.
+    // the line and not of a string a word. The line goes once they are cut.
     constexpr int kArguments = 4096;
     QStringList words;
     QString token;
@@ -34,13 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             words.back() += QLatin1Char(' ') + token;
         at = next;
     }
-    for (int at = 0, guard = 0; at < line.size() && guard <= line.size(); ++guard) {
-        const int next = platform::nextCommandLineWord(line, at, nullptr);
-        if (next <= at)
-            break;
-        at = next;
-    }
+    line = QString();
     companion::drawingFromArguments(words, [](const QString& path) { return path.size() % 2 == 0; });
-    companion::pageHintFilePath(line);
     return 0;
 }
