@@ -38,6 +38,25 @@ bool twoColumns(QByteArrayView line)
     return columns >= 2;
 }
 
+// The first `most` columns of a line, as QByteArray::simplified().split(' ')
+// gives them: a baseline reads six, whatever the line holds past them.
+QList<QByteArray> firstColumns(QByteArrayView line, int most)
+{
+    QList<QByteArray> c;
+    for (qsizetype k = 0; k < line.size() && c.size() < most;) {
+        if (blank(line[k])) {
+            ++k;
+            continue;
+        }
+        qsizetype end = k;
+        while (end < line.size() && !blank(line[end]))
+            ++end;
+        c << line.sliced(k, end - k).toByteArray();
+        k = end;
+    }
+    return c;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     forEachInputLine(text, [&](QByteArrayView line) {
         if (!twoColumns(line))
             return;
-        const QList<QByteArray> c = line.toByteArray().simplified().split(' ');
+        const QList<QByteArray> c = firstColumns(line, 6);
         gnss_report::TTridocanhB1 b;
         b.T1 = QString::fromLatin1(c[0]);
         b.T2 = QString::fromLatin1(c[1]);
