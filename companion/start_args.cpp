@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <climits>
+
 namespace companion {
 
 int GetParamStr(const QString& line, int position, QString* token)
@@ -17,7 +19,8 @@ int GetParamStr(const QString& line, int position, QString* token)
 
 namespace {
 
-QString trimControls(const QString& text)
+// Trimmed in place: a path as long as the whole command line is not copied.
+QString trimControls(QString text)
 {
     int b = 0;
     int e = int(text.size());
@@ -25,7 +28,9 @@ QString trimControls(const QString& text)
         ++b;
     while (e > b && text.at(e - 1).unicode() <= 32)
         --e;
-    return text.mid(b, e - b);
+    text.truncate(e);
+    text.remove(0, b);
+    return text;
 }
 
 } // namespace
@@ -43,7 +48,7 @@ QString drawingFromArguments(const QStringList& arguments,
             path.remove(0, 1);
         if (path.size() > 1 && path.endsWith(QLatin1Char('"')))
             path.chop(1);
-        path = trimControls(path);
+        path = trimControls(std::move(path));
     }
     return fileExists(path) ? path : QString();
 }
@@ -65,14 +70,25 @@ int takePageHint(const QString& hintFile, bool* existed)
     int page = 0;
     platform::DecodedText text;
     if (platform::readTextFile(hintFile, &text)) {
-        const QString first = text.text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
-        // Columns are runs of anything but blanks, tabs and the usual separators.
-        static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
-        const QStringList columns = first.split(separators, Qt::SkipEmptyParts);
-        if (columns.size() == 1) {
+        // The first line as a view of the text, its carriage returns left out.
+        QStringView first = text.text;
+        if (const qsizetype end = first.indexOf(QLatin1Char('\n')); end >= 0)
+            first = first.first(end);
+        QString joined;
+        if (first.contains(QLatin1Char('\r'))) {
+            joined = first.toString().remove(QLatin1Char('\r'));
+            first = joined;
+        }
+        // Columns are runs of anything but blanks, tabs and the usual
+        // separators: the line holds exactly one when it matches, and none of
+        // them is made.
+        static const QRegularExpression one(QStringLiteral("\\A[\\s,;]*+([^\\s,;]++)[\\s,;]*+\\z"));
+        const QRegularExpressionMatch m = one.match(first);
+        if (m.hasMatch()) {
             bool ok = false;
-            const int64_t value = platform::parseInt(columns.first(), &ok);
-            page = ok ? int(value) : 0;
+            const int64_t value = platform::parseInt(m.capturedView(1), &ok);
+            // A number past the range of a page is no page.
+            page = ok && value >= INT_MIN && value <= INT_MAX ? int(value) : 0;
         }
     }
     QFile::remove(hintFile);

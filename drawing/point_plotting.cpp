@@ -1,6 +1,7 @@
 #include "drawing/point_plotting.h"
 
-#include "common/a_string_list.h"
+#include "common/column_rules.h"
+#include "common/list_text.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
 #include "common/plane_geometry.h"
@@ -10,6 +11,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 #include "platform/grid/grid_model.h"
 
 #include <QDir>
@@ -74,13 +76,14 @@ bool LoadPointFile(const QString& path, GridModel& grid, PointFile* file)
 {
     if (!QFileInfo::exists(path))
         return false;
-    aStringList list;
-    list.LoadFromFile(path);
     PointFile f;
     f.fileName = path;
-    f.lines = list;
+    // The text is kept whole and its lines walked as views of it: a line
+    // that is no point costs nothing beyond its bytes.
+    LoadListText(path, &f.text);
     f.rowLine.push_back(-1);
-    const int count = list.Count();
+    int count = 0;
+    platform::forEachLine(f.text, [&](int, QStringView) { ++count; });
     grid.setColumnCount(std::max(grid.columnCount(), 6));
     // The grid's rows are cleared (cut to a row a line first), and rows past
     // them are made as points come: lines that are no point make no row, past
@@ -94,10 +97,14 @@ bool LoadPointFile(const QString& path, GridModel& grid, PointFile* file)
     const int heldRows = std::max(grid.rowCount(), 24);
     const bool tdd = QFileInfo(path).suffix().toUpper() == QLatin1String("TDD");
     int row = 0, b = 0;
-    for (int i = tdd ? 1 : 0; i < count; ++i) {
-        const int n = list.NumberOfColumn(i);
+    ColumnLayout l;
+    platform::forEachLine(f.text, [&](int i, QStringView line) {
+        if (tdd && i == 0)
+            return;
+        ComputeColumns(line, ColumnRule::Normal, l);
+        const int n = l.count;
         if (n < 3)
-            continue;
+            return;
         ++row;
         if (row >= grid.rowCount()) {
             const int grown = int(std::min<qint64>(lineRows, std::max<qint64>(qint64(row) + 1, 2 * qint64(grid.rowCount()))));
@@ -107,17 +114,18 @@ bool LoadPointFile(const QString& path, GridModel& grid, PointFile* file)
         f.rowLine.push_back(i);
         grid.setCell(0, row, QString::number(row));
         for (int c = 0; c < 3; ++c)
-            grid.setCell(c + 1, row, list.GetString(i, c));
+            grid.setCell(c + 1, row, l.column(line, c).toString());
         int fields = n;
         if (!tdd) {
+            const QStringView fourth = n >= 4 ? l.column(line, 3) : QStringView();
             if (n >= 4)
-                grid.setCell(4, row, list.GetString(i, 3));
-            if (n == 4 && list.GetString(i, 3) == QLatin1String("*")) {
+                grid.setCell(4, row, fourth.toString());
+            if (n == 4 && fourth == QLatin1String("*")) {
                 grid.setCell(4, row, QString());
                 fields = 3;
             }
             if (n >= 5)
-                grid.setCell(5, row, list.GetString1(i, 4));
+                grid.setCell(5, row, l.tail(line, 4).toString());
         } else {
             fields = 3;
         }
@@ -125,7 +133,7 @@ bool LoadPointFile(const QString& path, GridModel& grid, PointFile* file)
             b = b > 3 ? b : 3;
         else
             b = std::max(b, fields);
-    }
+    });
     grid.setRowCount(std::max(heldRows, int(std::min<qint64>(lineRows, qint64(row) + 24))));
     f.fieldCount = b;
     if (file)
@@ -160,10 +168,11 @@ bool SavePointFile(const PointFile& file, const GridModel& grid, QString* error)
     size_t k = 0;
     while (k < rows.size() && rows[k].first < 0)
         ++k;
-    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+    platform::forEachLine(file.text, [&](int i, QStringView line) {
         if (k == rows.size() || rows[k].first != i) {
-            add(file.lines[i]);
-            continue;
+            text += line;
+            text += QLatin1String("\r\n");
+            return;
         }
         // A line given to several rows takes the last one's text; a row the
         // grid no longer holds, or one emptied, leaves its line out.
@@ -174,7 +183,7 @@ bool SavePointFile(const PointFile& file, const GridModel& grid, QString* error)
         if (last > 0)
             if (const QString t = rowText(last); !t.isEmpty())
                 add(t);
-    }
+    });
     for (int r = loadedRows + 1; r < grid.rowCount(); ++r)
         if (const QString t = rowText(r); !t.isEmpty())
             add(t);

@@ -36,8 +36,8 @@ enum PlotRole { RoleOrder = 0, RoleName = 1, RoleNorth = 2, RoleEast = 3, RoleEl
 // not shown (headers, comments, short lines) where they stood.
 struct PointFile {
     QString fileName;
-    QStringList lines;           // as read
-    std::vector<int> rowLine;    // grid row i -> index in `lines` (rowLine[0] unused)
+    QString text;                // as read, its lines walked as views of it
+    std::vector<int> rowLine;    // grid row i -> index of its line in `text` (rowLine[0] unused)
     int fieldCount = 0;          // the most fields of a line, a "*" fourth field not counted
 };
 

@@ -2,14 +2,14 @@
 
 #include "terrain/dtm.h"
 
-#include "common/a_string_list.h"
+#include "common/column_rules.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -27,13 +27,25 @@ QString pairPath(const QString& drawingPath, const QString& kind, bool own)
     return own ? dir.filePath(fi.completeBaseName() + QLatin1Char('.') + kind) : dir.filePath(kind);
 }
 
-bool readLines(const QString& path, QStringList* lines)
+// A file's text; its lines are walked as views of it, so a file of many
+// short lines costs its text, not a string of its own for each line.
+bool readText(const QString& path, QString* text)
 {
-    platform::DecodedText text;
-    if (!platform::readTextFile(path, &text)) return false;
-    *lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (!lines->isEmpty() && lines->back().isEmpty()) lines->removeLast();
+    platform::DecodedText decoded;
+    if (!platform::readTextFile(path, &decoded)) return false;
+    *text = std::move(decoded.text);
     return true;
+}
+
+// A column of a laid-out line as the line list reads it: a whole number, or
+// a number (0 when it is none).
+int wholeAt(QStringView line, const ColumnLayout& l, int c)
+{
+    return ParseColumnInt(NumberText(l.column(line, c), ColumnRule::Normal), nullptr);
+}
+double numberAt(QStringView line, const ColumnLayout& l, int c)
+{
+    return ParseColumnDouble(NumberText(l.column(line, c), ColumnRule::Normal), nullptr);
 }
 
 } // namespace
@@ -60,21 +72,23 @@ QString TriangleFileText(const TDTM& dtm)
     return s;
 }
 
-void ReadVertexLines(TDTM& dtm, const QStringList& lines)
+void ReadVertexLines(TDTM& dtm, QStringView text)
 {
-    aStringList list(lines);
     int n = 0;
-    for (int i = 1; i < list.Count(); ++i) {
-        if (list.NumberOfColumn(i) != 3) continue;
+    ColumnLayout l;
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        if (i == 0) return;
+        ComputeColumns(line, ColumnRule::Normal, l);
+        if (l.count != 3) return;
         ++n;
         if (dtm.Vertex.size() <= size_t(n)) dtm.Vertex.resize(size_t(n) + 1);
         // A field that is no (finite) number reads as 0.
         const auto number = [&](int c) {
-            const double v = list.GetDouble(i, c);
+            const double v = numberAt(line, l, c);
             return std::isfinite(v) ? v : 0.0;
         };
         dtm.Vertex[size_t(n)] = {number(0), number(1), number(2)};
-    }
+    });
     // The last line read is the open slot again; an empty file leaves the empty model.
     dtm.tPoints = std::max(n, 1);
     if (dtm.Vertex.size() <= size_t(dtm.tPoints)) dtm.Vertex.resize(size_t(dtm.tPoints) + 1);
@@ -82,28 +96,31 @@ void ReadVertexLines(TDTM& dtm, const QStringList& lines)
     dtm.Changed();
 }
 
-int ReadTriangleLines(TDTM& dtm, const QStringList& lines)
+int ReadTriangleLines(TDTM& dtm, QStringView text)
 {
-    aStringList list(lines);
     dtm.Triangle.assign(1, dTriangle{});
     int dropped = 0;
-    for (int i = 1; i < list.Count(); ++i) {
-        if (list.NumberOfColumn(i) != 7) break;
+    ColumnLayout l;
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        if (i == 0) return true;
+        ComputeColumns(line, ColumnRule::Normal, l);
+        if (l.count != 7) return false;
         dTriangle t;
-        t.vv0 = list.GetInteger(i, 0);
-        t.vv1 = list.GetInteger(i, 1);
-        t.vv2 = list.GetInteger(i, 2);
-        t.xc = list.GetDouble(i, 3);
-        t.yc = list.GetDouble(i, 4);
-        t.r = list.GetDouble(i, 5);
-        t.PreCalc = list.GetInteger(i, 6);
+        t.vv0 = wholeAt(line, l, 0);
+        t.vv1 = wholeAt(line, l, 1);
+        t.vv2 = wholeAt(line, l, 2);
+        t.xc = numberAt(line, l, 3);
+        t.yc = numberAt(line, l, 4);
+        t.r = numberAt(line, l, 5);
+        t.PreCalc = wholeAt(line, l, 6);
         const auto valid = [&](int v) { return v >= 1 && v < dtm.tPoints; };
         if (!valid(t.vv0) || !valid(t.vv1) || !valid(t.vv2)) {
             ++dropped;
-            continue;
+            return true;
         }
         dtm.Triangle.push_back(t);
-    }
+        return true;
+    });
     if (dtm.Triangle.size() == 1) dtm.Triangle.clear();
     dtm.Changed();
     return dropped;
@@ -128,23 +145,42 @@ QString TinEditFileText(const TDTM& dtm)
     return s;
 }
 
-void ReadTinEditLines(TDTM& dtm, const QStringList& lines)
+void ReadTinEditLines(TDTM& dtm, QStringView text)
 {
     dtm.Breaklines.clear();
     dtm.HandEdits.clear();
-    for (int i = 1; i < lines.size(); ++i) {
-        const QStringList f = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (f.isEmpty()) continue;
-        std::vector<double> v;
+    // No line of a kept form has more than a kind and eight numbers.
+    constexpr size_t kMostNumbers = 8;
+    std::vector<double> v;
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        if (i == 0) return;
+        QStringView kind;
+        v.clear();
         bool ok = true;
-        for (qsizetype k = 1; k < f.size() && ok; ++k) {
-            v.push_back(f[k].toDouble(&ok));
+        for (qsizetype at = 0; ok && at < line.size();) {
+            if (line[at] == u' ') {
+                ++at;
+                continue;
+            }
+            qsizetype end = line.indexOf(u' ', at);
+            if (end < 0) end = line.size();
+            const QStringView field = line.sliced(at, end - at);
+            at = end;
+            if (kind.isNull()) {
+                kind = field;
+                continue;
+            }
+            if (v.size() == kMostNumbers) {
+                ok = false;
+                break;
+            }
+            v.push_back(field.toDouble(&ok));
             ok = ok && std::isfinite(v.back());
         }
-        if (!ok) continue;
-        if (f[0] == QLatin1String("BREAKLINE") && v.size() == 6) {
+        if (kind.isNull() || !ok) return;
+        if (kind == QLatin1String("BREAKLINE") && v.size() == 6) {
             dtm.Breaklines.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
-        } else if ((f[0] == QLatin1String("FLIP") && v.size() == 8) || (f[0] == QLatin1String("REMOVE") && v.size() == 6)) {
+        } else if ((kind == QLatin1String("FLIP") && v.size() == 8) || (kind == QLatin1String("REMOVE") && v.size() == 6)) {
             TTinEdit e;
             e.kind = v.size() == 8 ? TTinEdit::Flip : TTinEdit::Remove;
             for (size_t k = 0; k < v.size() / 2; ++k) {
@@ -153,7 +189,7 @@ void ReadTinEditLines(TDTM& dtm, const QStringList& lines)
             }
             dtm.HandEdits.push_back(e);
         }
-    }
+    });
 }
 
 QString VertexFilePath(const QString& drawingPath) { return pairPath(drawingPath, QStringLiteral("Vertex"), true); }
@@ -193,13 +229,13 @@ bool LoadDTM(TDTM& dtm, const QString& drawingPath)
     const QString vertexPath = pairPath(drawingPath, QStringLiteral("Vertex"), own);
     const QString trianglePath = pairPath(drawingPath, QStringLiteral("Triangle"), own);
     bool ok = true;
-    QStringList lines;
+    QString text;
     if (QFileInfo::exists(vertexPath)) {
-        if (readLines(vertexPath, &lines)) ReadVertexLines(dtm, lines);
+        if (readText(vertexPath, &text)) ReadVertexLines(dtm, text);
         else ok = false;
     }
     if (ok && QFileInfo::exists(trianglePath)) {
-        if (readLines(trianglePath, &lines)) ok = ReadTriangleLines(dtm, lines) == 0;
+        if (readText(trianglePath, &text)) ok = ReadTriangleLines(dtm, text) == 0;
         else ok = false;
     }
     // The pair holds neither breaklines nor edits: its own third file does.
@@ -207,7 +243,7 @@ bool LoadDTM(TDTM& dtm, const QString& drawingPath)
     dtm.HandEdits.clear();
     const QString editPath = TinEditFilePath(drawingPath);
     if (ok && own && QFileInfo::exists(editPath)) {
-        if (readLines(editPath, &lines)) ReadTinEditLines(dtm, lines);
+        if (readText(editPath, &text)) ReadTinEditLines(dtm, text);
         else ok = false;
     }
     if (!ok) platform::showError(kCaption, QStringLiteral("Quá trình mở tệp có lỗi"));

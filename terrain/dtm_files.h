@@ -22,7 +22,7 @@
 // own. Loading never deletes the files.
 
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
 namespace terrain {
 
@@ -30,18 +30,21 @@ class TDTM;
 
 QString VertexFileText(const TDTM& dtm);
 QString TriangleFileText(const TDTM& dtm);
+// The readers take a file's text and walk its lines (CR LF, CR or LF) as
+// views of it.
+//
 // Reads the lines of a "Vertex" file (header first) into the model; lines
 // without exactly 3 fields are passed over. The elevation range follows.
-void ReadVertexLines(TDTM& dtm, const QStringList& lines);
+void ReadVertexLines(TDTM& dtm, QStringView text);
 // Reads the lines of a "Triangle" file up to the first line without 7
 // fields. Triangles naming a vertex the model lacks are left out; the result
 // is the number left out.
-int ReadTriangleLines(TDTM& dtm, const QStringList& lines);
+int ReadTriangleLines(TDTM& dtm, QStringView text);
 
 QString TinEditFileText(const TDTM& dtm);
 // Reads the lines of a "TinEdit" file into the model's breaklines and hand
 // edits (both replaced).
-void ReadTinEditLines(TDTM& dtm, const QStringList& lines);
+void ReadTinEditLines(TDTM& dtm, QStringView text);
 
 // The files' paths for a drawing.
 QString VertexFilePath(const QString& drawingPath);

@@ -35,7 +35,7 @@ constexpr double kRho = 180.0 / std::numbers::pi;
 struct PointLine {
     int line;        // file line
     int point = -1;  // index into the points, -1 for a station line
-    QStringList cols;
+    QStringList cols; // a station line's columns; a point line keeps none, its point holds what it says
 };
 
 struct Loaded {
@@ -46,33 +46,57 @@ struct Loaded {
 // Coordinates and heights a field can hold.
 bool sane(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
 
+// Column k of a laid-out line as columns() gives it: the last column without
+// the separators it keeps at its end.
+QStringView columnOf(QStringView line, const ColumnLayout& layout, int k)
+{
+    QStringView c = layout.column(line, k);
+    while (!c.isEmpty() && !IsColumnChar(c.back().unicode(), ColumnRule::Normal))
+        c.chop(1);
+    return c;
+}
+
 // Point lines of four or more columns; station lines of two or three. A point
-// whose numbers no instrument field can hold is left out.
+// whose numbers no instrument field can hold is left out. Each line is laid
+// out as a view of the text, and only a station line's columns are made.
 Loaded loadPoints(const FileLines& text)
 {
     Loaded l;
+    ColumnLayout layout;
+    // The lists take room for the lines that may fill them, counted first.
+    size_t lines = 0, points = 0;
     for (int i = 0; i < text.size(); ++i) {
-        const QStringList c = columns(text[i]);
-        if (c.size() < 2)
+        const int n = ColumnCount(text.view(i));
+        lines += n >= 2;
+        points += n >= 4;
+    }
+    l.lines.reserve(lines);
+    l.points.reserve(points);
+    for (int i = 0; i < text.size(); ++i) {
+        const QStringView line = text.view(i);
+        ComputeColumns(line, ColumnRule::Normal, layout);
+        const int n = layout.count;
+        if (n < 2)
             continue;
-        PointLine pl{i, -1, c};
-        if (c.size() >= 4) {
+        PointLine pl{i, -1, {}};
+        if (n >= 4) {
             TXYZ p;
-            p.P = c[0];
-            p.X = platform::parseDoubleOr(c[1], 0);
-            p.Y = platform::parseDoubleOr(c[2], 0);
-            p.H = platform::parseDoubleOr(c[3], 0);
+            p.X = platform::parseDoubleOr(columnOf(line, layout, 1), 0);
+            p.Y = platform::parseDoubleOr(columnOf(line, layout, 2), 0);
+            p.H = platform::parseDoubleOr(columnOf(line, layout, 3), 0);
             if (!sane(p.X) || !sane(p.Y) || !sane(p.H))
                 continue;
-            ColumnLayout layout;
-            ComputeColumns(text[i], ColumnRule::Normal, layout);
-            QString desc = c.size() > 4 ? layout.tail(text[i], 4).toString().trimmed() : QString();
+            p.P = columnOf(line, layout, 0).toString();
+            QString desc = n > 4 ? layout.tail(line, 4).toString().trimmed() : QString();
             // A trailing asterisk marks a control point; every asterisk goes.
             p.M = desc.endsWith(QLatin1Char('*')) ? QStringLiteral("*") : QString();
             desc.remove(QLatin1Char('*'));
             p.T = desc.trimmed();
             pl.point = int(l.points.size());
             l.points.push_back(p);
+        } else {
+            for (int k = 0; k < n; ++k)
+                pl.cols << columnOf(line, layout, k).toString();
         }
         l.lines.push_back(pl);
     }
@@ -259,6 +283,9 @@ Walk walk(const Loaded& l, double ht, ExportRandom& random)
     Walk w;
     int current = -1;
     const PointNames names(l.points);
+    // A setup a station line, a shot at most a point line.
+    w.setups.reserve(l.lines.size() - l.points.size());
+    w.shots.reserve(l.points.size());
     for (const PointLine& pl : l.lines) {
         if (pl.point < 0) {
             Walk::Setup s;
@@ -306,6 +333,15 @@ QString mm16(double metres)
     return QString::number(v).rightJustified(16, QLatin1Char('0'));
 }
 
+// A record made of many pieces holds the room its growing took: it is kept
+// in exactly its own.
+void put(QStringList& lines, QString record)
+{
+    if (record.capacity() > record.size())
+        record.squeeze();
+    lines.append(std::move(record));
+}
+
 QString signOf(double v) { return v < 0 ? QStringLiteral("-") : QStringLiteral("+"); }
 
 // "02TP" records and the like: an id right-aligned to position 20 (36 for the
@@ -351,27 +387,27 @@ ExportResult BuildGSI(const QString& pointFile, const ExportOptions& o, ExportRa
         if (s.found) {
             const TXYZ& b = l.points[s.found->second];
             const TXYZ& st = l.points[s.found->first];
-            r.lines << QStringLiteral("*11") + block() + QLatin1Char('+') + named(s.backsight) + QStringLiteral(" 81...0") +
+            put(r.lines, QStringLiteral("*11") + block() + QLatin1Char('+') + named(s.backsight) + QStringLiteral(" 81...0") +
                            signOf(b.Y) + mm16(b.Y) + QStringLiteral(" 82...0") + signOf(b.X) + mm16(b.X) +
-                           QStringLiteral(" 83...0") + signOf(b.H) + mm16(b.H) + closing(s.hi);
-            r.lines << QStringLiteral("*11") + block() + QLatin1Char('+') + named(s.station) + QStringLiteral(" 84...0") +
+                           QStringLiteral(" 83...0") + signOf(b.H) + mm16(b.H) + closing(s.hi));
+            put(r.lines, QStringLiteral("*11") + block() + QLatin1Char('+') + named(s.station) + QStringLiteral(" 84...0") +
                            signOf(st.Y) + mm16(st.Y) + QStringLiteral(" 85...0") + signOf(st.X) + mm16(st.X) +
-                           QStringLiteral(" 86...0") + signOf(st.H) + mm16(st.H) + closing(s.hi);
+                           QStringLiteral(" 86...0") + signOf(st.H) + mm16(st.H) + closing(s.hi));
         }
         for (; next < w.shots.size() && w.shots[next].setup == k; ++next) {
             const Walk::Observation& ob = w.shots[next];
             const TXYZ& st = l.points[s.found->first];
             const TXYZ& p = l.points[ob.point];
             const double hz = wrap360(azimuthDeg(st, p) - azimuthDeg(st, l.points[s.found->second]));
-            r.lines << QStringLiteral("*11") + block() + QLatin1Char('+') + named(p.P) + QStringLiteral(" 21.324+") +
+            put(r.lines, QStringLiteral("*11") + block() + QLatin1Char('+') + named(p.P) + QStringLiteral(" 21.324+") +
                            gsiAngle(hz) + QStringLiteral(" 22.324+") + gsiAngle(ob.shot.zenith) + QStringLiteral(" 31...0+") +
-                           mm16(ob.shot.sd) + closing(s.hi);
+                           mm16(ob.shot.sd) + closing(s.hi));
             // The code block follows its measurement, where the readers look for it.
             if (!p.T.isEmpty()) {
                 QString code = QStringLiteral("*41") + block() + QLatin1Char('+') + named(p.T);
                 for (int word = 42; word <= 49; ++word)
                     code += QStringLiteral(" %1....+0000000000000000").arg(word);
-                r.lines << code + QLatin1Char(' ');
+                put(r.lines, code + QLatin1Char(' '));
             }
         }
     }
@@ -390,11 +426,11 @@ ExportResult BuildSDR(const QString& pointFile, const ExportOptions& o, ExportRa
     r.notes = w.notes;
     int h = o.startHour, m = o.startMinute, s = o.startSecond;
     headerClock(&h, &m, &s);
-    r.lines << QStringLiteral("00NMSDR33 V04-04.02     ") + date(o.measureDay, o.measureMonth, o.measureYear) + QLatin1Char(' ') +
-                   two(h) + QLatin1Char(':') + two(m) + QStringLiteral(" 111111");
-    r.lines << QStringLiteral("10NM") + o.job + QStringLiteral("         121111");
-    r.lines << QStringLiteral("06NM1.00000000");
-    r.lines << QStringLiteral("01NM:SET500 V31-06   011357SET500 V31-06   01135731                                0.000");
+    put(r.lines, QStringLiteral("00NMSDR33 V04-04.02     ") + date(o.measureDay, o.measureMonth, o.measureYear) + QLatin1Char(' ') +
+                   two(h) + QLatin1Char(':') + two(m) + QStringLiteral(" 111111"));
+    put(r.lines, QStringLiteral("10NM") + o.job + QStringLiteral("         121111"));
+    put(r.lines, QStringLiteral("06NM1.00000000"));
+    put(r.lines, QStringLiteral("01NM:SET500 V31-06   011357SET500 V31-06   01135731                                0.000"));
     const auto id = [](const QString& head, const QString& name, int end) {
         // The id right-aligned so that it ends at position `end`.
         return head + name.trimmed().rightJustified(end - int(head.size()), QLatin1Char(' '));
@@ -419,20 +455,20 @@ ExportResult BuildSDR(const QString& pointFile, const ExportOptions& o, ExportRa
         if (su.found) {
             const TXYZ& b = l.points[su.found->second];
             const TXYZ& st = l.points[su.found->first];
-            r.lines << tp(b, su.hi, su.backsight);
-            r.lines << tp(st, su.hi, su.station);
-            r.lines << QStringLiteral("03NM") + fixed3(o.targetHeight);
+            put(r.lines, tp(b, su.hi, su.backsight));
+            put(r.lines, tp(st, su.hi, su.station));
+            put(r.lines, QStringLiteral("03NM") + fixed3(o.targetHeight));
             // The backsight shot, whose code names station, backsight and
             // instrument height, so a reader learns the orientation.
             if (const std::optional<Shot> bs = shoot(st, b, su.hi, o.targetHeight))
-                r.lines << obs(st.P, b, *bs, 0.0, su.station + QLatin1Char('-') + su.backsight + QLatin1Char('-') + fixed3(su.hi));
+                put(r.lines, obs(st.P, b, *bs, 0.0, su.station + QLatin1Char('-') + su.backsight + QLatin1Char('-') + fixed3(su.hi)));
         }
         for (; next < w.shots.size() && w.shots[next].setup == k; ++next) {
             const Walk::Observation& ob = w.shots[next];
             const TXYZ& st = l.points[su.found->first];
             const TXYZ& p = l.points[ob.point];
             const double hz = wrap360(azimuthDeg(st, p) - azimuthDeg(st, l.points[su.found->second]));
-            r.lines << obs(st.P, p, ob.shot, hz, p.T.trimmed());
+            put(r.lines, obs(st.P, p, ob.shot, hz, p.T.trimmed()));
         }
     }
     return r;
@@ -459,7 +495,7 @@ ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRa
             << QStringLiteral("CO,HA Raw data: Azimuth") << QStringLiteral("CO,Tilt Correction:  VA:OFF HA:OFF")
             << QStringLiteral("CO,") + o.job + QStringLiteral("<JOB> Created ") + measured + QLatin1Char(' ') + clock.text();
     if (o.markSimulated)
-        r.lines << QStringLiteral("CO,Observations computed from coordinates, not measured");
+        put(r.lines, QStringLiteral("CO,Observations computed from coordinates, not measured"));
 
     const auto mp = [&](const TXYZ& p) {
         return QStringLiteral("MP,") + p.P + QStringLiteral(",,") + fixed3(p.X) + QLatin1Char(',') + fixed3(p.Y) + QLatin1Char(',') +
@@ -475,7 +511,7 @@ ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRa
         if (pl.point < 0) {
             if (!stationSeen)
                 for (int k : before)
-                    r.lines << mp(l.points[k]);
+                    put(r.lines, mp(l.points[k]));
             stationSeen = true;
             continue;
         }
@@ -487,7 +523,7 @@ ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRa
             continue;
         }
         if (p.M == QLatin1String("*") && pl.point != firstPoint && !namesSince.contains(p.T))
-            r.lines << mp(p);
+            put(r.lines, mp(p));
         namesSince.insert(p.P);
     }
 
@@ -499,18 +535,18 @@ ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRa
     for (int k = 0; k < int(w.setups.size()); ++k) {
         const Walk::Setup& su = w.setups[k];
         const QString stamp = clock.text();
-        r.lines << QStringLiteral("CO,Temp:28C Press:760mmHg Prism:30 ") + measured + QLatin1Char(' ') + stamp;
+        put(r.lines, QStringLiteral("CO,Temp:28C Press:760mmHg Prism:30 ") + measured + QLatin1Char(' ') + stamp);
         clock.add(0, random.upTo(29));
         if (su.found) {
             const TXYZ& st = l.points[su.found->first];
             const TXYZ& b = l.points[su.found->second];
             const QString az = rawAngle(wrap360(azimuthDeg(st, b)), false);
-            r.lines << QStringLiteral("ST,") + su.station + QStringLiteral(",,") + su.backsight + QStringLiteral(",,") +
-                           fixed3(su.hi) + QLatin1Char(',') + az + QLatin1Char(',') + az;
+            put(r.lines, QStringLiteral("ST,") + su.station + QStringLiteral(",,") + su.backsight + QStringLiteral(",,") +
+                           fixed3(su.hi) + QLatin1Char(',') + az + QLatin1Char(',') + az);
             const std::optional<Shot> bs = shoot(st, b, su.hi, o.targetHeight);
-            r.lines << QStringLiteral("F1,") + su.backsight + QLatin1Char(',') + fixed3(o.targetHeight) + QLatin1Char(',') +
+            put(r.lines, QStringLiteral("F1,") + su.backsight + QLatin1Char(',') + fixed3(o.targetHeight) + QLatin1Char(',') +
                            fixed3(bs ? bs->sd : 0) + QStringLiteral(",0.00000,") + rawAngle(bs ? bs->zenith : 90, true) +
-                           QLatin1Char(',') + stamp;
+                           QLatin1Char(',') + stamp);
         }
         for (; next < w.shots.size() && w.shots[next].setup == k; ++next) {
             const Walk::Observation& ob = w.shots[next];
@@ -520,10 +556,10 @@ ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRa
                 const TXYZ& prev = l.points[ob.point - 1];
                 clock.add(0, clockStep(PlaneDistance(prev.X, prev.Y, p.X, p.Y)));
             }
-            r.lines << QStringLiteral("SS,") + p.P + QLatin1Char(',') + fixed3(o.targetHeight) + QLatin1Char(',') +
+            put(r.lines, QStringLiteral("SS,") + p.P + QLatin1Char(',') + fixed3(o.targetHeight) + QLatin1Char(',') +
                            fixed3(ob.shot.sd) + QLatin1Char(',') + rawAngle(wrap360(azimuthDeg(st, p)), false) +
                            QLatin1Char(',') + rawAngle(ob.shot.zenith, true) + QLatin1Char(',') + clock.text() +
-                           QLatin1Char(',') + p.T;
+                           QLatin1Char(',') + p.T);
         }
     }
     return r;

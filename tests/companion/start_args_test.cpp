@@ -1,5 +1,7 @@
 #include "companion/start_args.h"
 
+#include "tests/support/process_memory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,6 +55,8 @@ TEST(CompanionStart, PageHintIsReadOnceAndDeleted)
         {"1 2\r\n", 0},   // two columns: no page
         {"\r\n2\r\n", 0}, // empty first line
         {"x\r\n", 0},
+        {" ;2,\t\r\n", 2},
+        {"4294967298\r\n", 0}, // past the range of a page, not page 2
     };
     const QString hint = dir.filePath(QStringLiteral("khung.64"));
     for (const Case& c : cases) {
@@ -65,4 +69,25 @@ TEST(CompanionStart, PageHintIsReadOnceAndDeleted)
     bool existed = true;
     EXPECT_EQ(companion::takePageHint(hint, &existed), 0);
     EXPECT_FALSE(existed);
+}
+
+TEST(CompanionStart, APageHintOfAMillionColumnsCostsLittleMoreThanItsFile)
+{
+    // Its columns are counted, not made: a string a column was 30 times the file.
+    QTemporaryDir dir;
+    const QString hint = dir.filePath(QStringLiteral("khung.64"));
+    QByteArray bytes;
+    bytes.reserve(2000010);
+    for (int i = 0; i < 1000000; ++i)
+        bytes += "7 ";
+    bytes += "\r\n2\r\n";
+    writeBytes(hint, bytes);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    EXPECT_EQ(companion::takePageHint(hint), 0);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
+    writeBytes(hint, QByteArray(2000000, ' ') + "2" + QByteArray(2000000, ';'));
+    EXPECT_EQ(companion::takePageHint(hint), 2);
 }

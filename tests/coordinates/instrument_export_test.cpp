@@ -5,6 +5,7 @@
 #include "network/plane_engine/shared_adjustment_data.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "tests/support/process_memory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -264,4 +265,34 @@ TEST(InstrumentExports, AStationIsTheLastPointOfItsNameWhenItsBacksightIsNamed)
     const QStringList shots = with(raw.lines, QStringLiteral("SS,R"));
     ASSERT_EQ(shots.size(), n - 1);
     EXPECT_TRUE(shots.last().startsWith(QStringLiteral("SS,R%1,1.300,100.020,90.0000,").arg(n - 2)));
+}
+
+TEST(InstrumentExports, ARecordCostsItsOwnTextAndAPointLineNoStringOfItsColumns)
+{
+    // 25,000 setups of three points each: the records of each format are
+    // what the export holds, each in exactly its own room, beside the points
+    // read; a string for each column of every line and the room each record
+    // took while it grew were twice that.
+    Folder f;
+    QByteArray bytes = "K1 1000 2000 10 *\nK2 1000 2100 11 *\n";
+    for (int i = 0; i < 25000; ++i)
+        bytes += "K1 K2 1.5\nP1 1100 2000 12.2 NHA\nP2 1000 2000 10 COT\nP3 950 1950 9\n";
+    const QString path = f.write("setups.xyz", bytes);
+    for (int kind = 0; kind < 3; ++kind) {
+        ExportRandom random(7);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        const ExportResult r = kind == 0 ? BuildRaw(path, options(), random)
+                               : kind == 1 ? BuildSDR(path, options(), random)
+                                           : BuildGSI(path, options(), random);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        // A record's own room: its slot in the list, the string's header and its text.
+        double records = 0;
+        for (const QString& line : r.lines)
+            records += 24 + 16 + 2 * double(line.size() + 1);
+        ASSERT_GT(r.lines.size(), 100000) << kind;
+        EXPECT_LT((peak - records) / double(bytes.size()), 28.0)
+            << kind << ": " << peak / 1048576 << " MB, the records " << records / 1048576 << " MB";
+    }
 }

@@ -118,8 +118,8 @@ TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSav
     EXPECT_EQ(grid.rowCount(), 40);   // the rows it had, cleared; no row for an empty line
     for (int r = 3; r < grid.rowCount(); ++r)
         EXPECT_TRUE(grid.rowCells(r).join(QString()).isEmpty()) << r;
-    // The text and its line list; a grid row a line was 55 times the file.
-    EXPECT_LT(peak / (text.size() / 1048576.0), 20) << peak << " MB";
+    // The bytes and the text; a string a line was 20 times the file, a grid row a line 55.
+    EXPECT_LT(peak / (text.size() / 1048576.0), 6) << peak << " MB";
     grid.setCell(2, 2, QStringLiteral("11.5"));
     ASSERT_TRUE(test_support::startPeakAfresh());
     const double beforeSave = test_support::statusKb("VmHWM:") / 1024.0;
@@ -160,7 +160,7 @@ TEST(PointPlotting, SavingPutsEachRowOnItsLineWhateverTheOrderOfTheRowsLines)
     QTemporaryDir dir;
     PointFile file;
     file.fileName = dir.filePath("o.xyz");
-    file.lines = {"L0", "L1", "L2", "L3"};
+    file.text = QStringLiteral("L0\nL1\nL2\nL3\n");
     file.rowLine = {-1, 2, 0, 2, 3, 1};
     GridModel grid(6, 5);
     grid.setRowCells(1, {"1", "a", "1", "2"});

@@ -6,7 +6,7 @@
 
 #include "platform/core/encoding.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,15 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const platform::DecodedText text =
         platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     terrain::TDTM dtm;
-    terrain::ReadVertexLines(dtm, {QStringLiteral("h"), QStringLiteral("0 0 1"), QStringLiteral("10 0 2"),
-                                   QStringLiteral("10 10 3"), QStringLiteral("0 10 4"), QStringLiteral("5 5 9"),
-                                   QStringLiteral("0 0 0")});
-    terrain::ReadTinEditLines(dtm, text.text.split(QLatin1Char('\n')));
+    terrain::ReadVertexLines(dtm, u"h\n0 0 1\n10 0 2\n10 10 3\n0 10 4\n5 5 9\n0 0 0\n");
+    terrain::ReadTinEditLines(dtm, text.text);
     // a rebuild walks every breakline and edit: a few hundred keep a run short
     if (dtm.Breaklines.size() + dtm.HandEdits.size() > 400) return 0;
     const size_t breaklines = dtm.Breaklines.size(), edits = dtm.HandEdits.size();
     terrain::TDTM again;
-    terrain::ReadTinEditLines(again, terrain::TinEditFileText(dtm).split(QStringLiteral("\r\n")));
+    terrain::ReadTinEditLines(again, terrain::TinEditFileText(dtm));
     if (again.Breaklines.size() != breaklines || again.HandEdits.size() != edits) __builtin_trap();
     dtm.Mesh(terrain::SurfaceSettings{});
     double z;

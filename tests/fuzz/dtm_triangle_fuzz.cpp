@@ -9,7 +9,7 @@
 #include "platform/cad/document.h"
 #include "platform/core/encoding.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const platform::DecodedText text =
         platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     terrain::TDTM dtm;
-    terrain::ReadVertexLines(dtm, {QStringLiteral("h"), QStringLiteral("0 0 1"), QStringLiteral("10 0 2"),
-                                   QStringLiteral("10 10 3"), QStringLiteral("0 10 4"), QStringLiteral("5 5 9"),
-                                   QStringLiteral("0 0 0")});
-    terrain::ReadTriangleLines(dtm, text.text.split(QLatin1Char('\n')));
+    terrain::ReadVertexLines(dtm, u"h\n0 0 1\n10 0 2\n10 10 3\n0 10 4\n5 5 9\n0 0 0\n");
+    terrain::ReadTriangleLines(dtm, text.text);
     if (dtm.Triangle.size() > 20000) return 0;
     double z;
     for (double x = -1; x <= 11; x += 2.5)
@@ -36,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dtm.FlipEdge(10, 0, 0, 10, &message);
     dtm.RemoveTriangleWithEdge(0, 0, 1, 5, 5, 9);
     terrain::TDTM again;
-    terrain::ReadVertexLines(again, terrain::VertexFileText(dtm).split(QStringLiteral("\r\n")));
-    if (terrain::ReadTriangleLines(again, terrain::TriangleFileText(dtm).split(QStringLiteral("\r\n"))) != 0)
+    terrain::ReadVertexLines(again, terrain::VertexFileText(dtm));
+    if (terrain::ReadTriangleLines(again, terrain::TriangleFileText(dtm)) != 0)
         __builtin_trap();
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "platform/cad/document.h"
 #include "platform/core/encoding.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const platform::DecodedText text =
         platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     terrain::TDTM dtm;
-    terrain::ReadVertexLines(dtm, text.text.split(QLatin1Char('\n')));
+    terrain::ReadVertexLines(dtm, text.text);
     if (dtm.vertexCount() > 5000) return 0;
     const QString written = terrain::VertexFileText(dtm);
     terrain::TDTM again;
-    terrain::ReadVertexLines(again, written.split(QStringLiteral("\r\n")));
+    terrain::ReadVertexLines(again, written);
     if (again.tPoints != dtm.tPoints) __builtin_trap();
     dtm.Mesh();
     double z;

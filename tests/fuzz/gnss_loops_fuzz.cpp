@@ -4,21 +4,75 @@
 #include "gnss/report/loops.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// Calls f(line) for each line of the input, each a view of it.
+template <typename F>
+void forEachInputLine(QByteArrayView text, F&& f)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        f(text.sliced(at, end - at));
+        at = end + 1;
+    }
+}
+
+// The blanks QByteArray::simplified() joins.
+bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Whether a line holds two columns at least, without making them.
+bool twoColumns(QByteArrayView line)
+{
+    int columns = 0;
+    for (qsizetype k = 0; k < line.size() && columns < 2; ++k)
+        if (!blank(line[k]) && (k == 0 || blank(line[k - 1])))
+            ++columns;
+    return columns >= 2;
+}
+
+// The first `most` columns of a line, as QByteArray::simplified().split(' ')
+// gives them: a baseline reads six, whatever the line holds past them.
+QList<QByteArray> firstColumns(QByteArrayView line, int most)
+{
+    QList<QByteArray> c;
+    for (qsizetype k = 0; k < line.size() && c.size() < most;) {
+        if (blank(line[k])) {
+            ++k;
+            continue;
+        }
+        qsizetype end = k;
+        while (end < line.size() && !blank(line[end]))
+            ++end;
+        c << line.sliced(k, end - k).toByteArray();
+        k = end;
+    }
+    return c;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     gnss_report::TGnssResults r;
     r.ListB1.emplace();
-    const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArrayView text(reinterpret_cast<const char*>(data), qsizetype(size));
+    // A baseline record is large: the list takes room for exactly the lines that make one.
+    size_t baselines = 0;
+    forEachInputLine(text, [&](QByteArrayView line) { baselines += twoColumns(line); });
+    r.ListB1->reserve(baselines);
     int k = 0;
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> c = line.simplified().split(' ');
-        if (c.size() < 2)
-            continue;
+    forEachInputLine(text, [&](QByteArrayView line) {
+        if (!twoColumns(line))
+            return;
+        const QList<QByteArray> c = firstColumns(line, 6);
         gnss_report::TTridocanhB1 b;
         b.T1 = QString::fromLatin1(c[0]);
         b.T2 = QString::fromLatin1(c[1]);
@@ -28,16 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         b.DZ = c.value(4).toDouble();
         b.DH = c.size() > 5 ? c[5].toDouble() : gnss_report::MissingValue;
         r.ListB1->push_back(b);
-    }
+    });
     // The search does not depend on the standard: it runs once, and the
     // checks of each standard over what it found (SSKhep is the search and
-    // SSKhepTGKT).
+    // SSKhepTGKT). Each check sets its limits and its lists afresh, so the
+    // two standards run one after the other on the one set of loops.
     gnss_report::SSKhepKBTG(r);
     for (int standard : {0, 2}) {
-        gnss_report::TGnssResults run = r;
-        gnss_report::SSKhepTGKT(run, standard);
-        gnss_report::SSKhepTKDLon(run, standard);
-        gnss_report::SSKhepTGKDLon(run, standard);
+        gnss_report::SSKhepTGKT(r, standard);
+        gnss_report::SSKhepTKDLon(r, standard);
+        gnss_report::SSKhepTGKDLon(r, standard);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "terrain/surface_limits.h"
 
 #include "platform/core/dialogs.h"
+#include "tests/support/process_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -626,9 +627,8 @@ TEST(Files, BreaklinesAndHandEditsAreReadBackAndRebuiltTheSame)
     EXPECT_TRUE(old.HandEdits.empty());
 
     // Lines of another form are passed over.
-    ReadTinEditLines(old, {QStringLiteral("h"), QStringLiteral("BREAKLINE 1 2 3 4 5"), QStringLiteral("FLIP 1 2 3 4 5 6 7 x"),
-                           QStringLiteral("REMOVE 1 2 3 4 5 nan"), QStringLiteral("OTHER 1"), QString(),
-                           QStringLiteral("REMOVE 1 2 3 4 5 6")});
+    ReadTinEditLines(old, u"h\nBREAKLINE 1 2 3 4 5\nFLIP 1 2 3 4 5 6 7 x\nREMOVE 1 2 3 4 5 nan\nOTHER 1\n\n"
+                          u"REMOVE 1 2 3 4 5 6 7\nREMOVE 1 2 3 4 5 6\n");
     EXPECT_TRUE(old.Breaklines.empty());
     ASSERT_EQ(old.HandEdits.size(), 1u);
     EXPECT_EQ(old.HandEdits[0].kind, TTinEdit::Remove);
@@ -639,13 +639,10 @@ TEST(Files, DamagedTrianglesAndFailures)
 {
     platform::ScriptedDialogs dialogs;
     TDTM m;
-    ReadVertexLines(m, {QStringLiteral("h"), QStringLiteral("0 0 1"), QStringLiteral("1 0 2"), QStringLiteral("x"),
-                        QStringLiteral("0 1 3"), QStringLiteral("1 1 4"), QStringLiteral("9 9 9")});
+    ReadVertexLines(m, u"h\r\n0 0 1\r\n1 0 2\r\nx\r\n0 1 3\r\n1 1 4\r\n9 9 9\r\n");
     EXPECT_EQ(m.tPoints, 5);
-    const QStringList t = {QStringLiteral("h"),         QStringLiteral("1 2 3 0 0 0 1"), QStringLiteral("2 4 3 0 0 0 1"),
-                           QStringLiteral("1 2 99 0 0 0 1"), QStringLiteral("1 2 3 0 0 0 1"), QStringLiteral("1 2 3 0 0 0"),
-                           QStringLiteral("2 3 4 0 0 0 1")};
-    EXPECT_EQ(ReadTriangleLines(m, t), 1);       // the one naming vertex 99 is left out
+    EXPECT_EQ(ReadTriangleLines(m, u"h\n1 2 3 0 0 0 1\n2 4 3 0 0 0 1\n1 2 99 0 0 0 1\n1 2 3 0 0 0 1\n1 2 3 0 0 0\n2 3 4 0 0 0 1\n"),
+              1);                                // the one naming vertex 99 is left out
     EXPECT_EQ(m.Triangle.size(), 1u + 3u);       // the 6-field line ends the reading
     QTemporaryDir dir;
     const QString drawing = dir.filePath(QStringLiteral("x.dxf"));
@@ -668,4 +665,58 @@ TEST(Files, DamagedTrianglesAndFailures)
     s.Mesh();
     EXPECT_FALSE(SaveDTM(s, QStringLiteral("/proc/no-such-folder/plan.dxf")));
     EXPECT_EQ(dialogs.asked().back().text, QStringLiteral("Ghi các thông số lỗi"));
+}
+
+TEST(Files, AModelFloodedWithEmptyAndOneWordLinesCostsLittleMoreThanItsFiles)
+{
+    // Each file of a small model with two floods of 400,000 empty and
+    // one-word lines around its second line: read as views of the text, the
+    // three files cost their text; a string a line was 25 times the file.
+    platform::ScriptedDialogs dialogs;
+    TDTM m;
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3; ++j)
+            m.AddPoint(100 + 10 * i + 0.25 * j, 200 + 10 * j, i + j);
+    SurfaceSettings s;
+    m.Mesh(s);
+    const dVertex a = m.Vertex[1], b = m.Vertex[size_t(m.vertexCount() - 1)];
+    ASSERT_TRUE(m.AddLines({{a.x, a.y, a.z, b.x, b.y, b.z}}, s));
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.dxf")), flooded = dir.filePath(QStringLiteral("flood.dxf"));
+    ASSERT_TRUE(SaveDTM(m, plain));
+    QByteArray flood;
+    for (int i = 0; i < 200000; ++i)
+        flood += i % 2 ? "\r\n" : "w\r\n";
+    flood = flood + flood;
+    qint64 largest = 0;
+    for (const QString& kind : {QStringLiteral("Vertex"), QStringLiteral("Triangle"), QStringLiteral("TinEdit")}) {
+        QFile in(dir.filePath(QStringLiteral("plain.") + kind));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = in.readAll().split('\n');
+        // The triangles end at their first line of another form: the flood follows them.
+        const qsizetype at = kind == QLatin1String("Triangle") ? lines.size() - 1 : 2;
+        QByteArray bytes;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            bytes += (i == at ? flood : QByteArray()) + lines[i] + (i + 1 < lines.size() ? "\n" : "");
+        bytes += flood;
+        QFile out(dir.filePath(QStringLiteral("flood.") + kind));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        largest = std::max(largest, qint64(bytes.size()));
+    }
+    TDTM want, got;
+    ASSERT_TRUE(LoadDTM(want, plain));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(LoadDTM(got, flooded));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(largest), 6.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(got.tPoints, want.tPoints);
+    EXPECT_EQ(got.Triangle.size(), want.Triangle.size());
+    EXPECT_EQ(corners(got), corners(want));
+    EXPECT_EQ(got.Breaklines.size(), want.Breaklines.size());
+    EXPECT_EQ(VertexFileText(got), VertexFileText(want));
+    EXPECT_EQ(TinEditFileText(got), TinEditFileText(want));
+    EXPECT_TRUE(dialogs.asked().empty());
 }
