@@ -30,16 +30,21 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    std::vector<route_setup::ChainageStake> stakes = route_setup::ParseDpfStakes(lines);
-    for (double v : route_setup::ParseSta(lines))
-        stakes.push_back({QString(), v, 0});
-    std::vector<double> outside;
-    const route_setup::StakeList st =
-        route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, stakes, &outside);
-    if (st.size() + outside.size() > stakes.size())
-        __builtin_trap();
+    // Each step holds what the program holds for it and lets it go before
+    // the next: the lines are views of the text, the stakes are made in the
+    // place of their rows.
+    {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+        std::vector<route_setup::ChainageStake> stakes = route_setup::ParseDpfStakes(text);
+        for (double v : route_setup::ParseSta(text))
+            stakes.push_back({QString(), v, 0});
+        const size_t n = stakes.size();
+        std::vector<double> outside;
+        const route_setup::StakeList st =
+            route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, std::move(stakes), &outside);
+        if (st.size() + outside.size() > n)
+            __builtin_trap();
+    }
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (bool heights : {false, true}) {
@@ -59,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
         std::vector<double> outA, outB;
         const route_setup::StakeList want =
-            route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, rows, &outA);
+            route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, std::move(rows), &outA);
         const route_setup::StakeList got = route_setup::TinhtoadochitietLoadiem(
             {straight()}, route_setup::StakeGeometry{}, std::move(asStakes), &outB);
         if (got.size() != want.size() || outA != outB)
