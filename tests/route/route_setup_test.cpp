@@ -148,6 +148,40 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
     EXPECT_FALSE(LoadAline(none, &back));
 }
 
+// A route's text read whole is walked as views of it: a flood of empty and
+// keyword lines after the route gives its zeroed elements and holds little
+// beside them (a list of the lines was some 25 times the text); the text
+// reads as its lines do, and the bytes written are the file's.
+TEST(RouteSetupAline, ATextFloodedWithEmptyAndKeywordLinesReadsAsItsLines)
+{
+    const QByteArray bytes = AlineBytes(straightArcStraight());
+    QStringList lines = AlineLines(straightArcStraight());
+    EXPECT_EQ(bytes, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    QString text = QString::fromLatin1(bytes);
+    const int n = 1000000;
+    text.reserve(text.size() + n + 6 * (n / 100));
+    for (int i = 0; i < n; ++i)
+        text += i % 100 ? QStringLiteral("\n") : QStringLiteral("LINE\n");
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    AlineStart start;
+    const AlineList r = ParseAline(text, &start);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / (2.0 * double(text.size())), 1.5) << peak / 1048576 << " MB";
+    ASSERT_EQ(r.size(), 3u + n / 100);
+    EXPECT_NEAR(r[2].Lt, 100 + 50 * kPi, 1e-9);
+    EXPECT_EQ(r.back().Lt, 0);
+    EXPECT_TRUE(start.hasPoint);
+    AlineStart want;
+    EXPECT_EQ(r, ParseAline(text.split(QLatin1Char('\n')), &want));
+    EXPECT_EQ(start.RouteStartX, want.RouteStartX);
+    // a last block cut short, and an empty text
+    lines = lines.mid(0, lines.size() - 2);
+    EXPECT_EQ(ParseAline(lines.join(QLatin1Char('\n'))), ParseAline(lines));
+    EXPECT_TRUE(ParseAline(QStringView()).empty());
+}
+
 TEST(RouteSetupAline, KeywordsIndentedCountLowerCaseDoNot)
 {
     QStringList lines = AlineLines(straightArcStraight());
