@@ -4,6 +4,7 @@
 
 #include "platform/core/errors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace route_alignment {
@@ -45,6 +46,9 @@ public:
         nominal_ = STEP_ = o_.interval;
         CHBASE_ = o_.startChainage;
         lower_ = o_.startChainage;
+        // an apex result a row between the ends, a leg list an apex and one
+        res_.apexes.reserve(size_t(std::max(0, n - 2)));
+        res_.legStakes.reserve(size_t(std::max(0, n - 1)));
         res_.legStakes.emplace_back();
         readWindow(0);
         apexAngles();

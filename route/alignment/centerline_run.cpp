@@ -3,11 +3,14 @@
 #include "route/alignment/centerline_report.h"
 
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
+#include "common/list_text.h"
 #include "common/names.h"
 
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 namespace route_alignment {
 
@@ -213,26 +216,47 @@ CenterlineRunResult RunCenterlineComputation(const GridModel& apexGrid, const Gr
 
 bool LoadStakeTableIntoGrid(GridModel& grid, const QString& tdtFile)
 {
-    aStringList list;
+    // The lines are walked as views of the file's text: a file of many short
+    // lines costs its text and its rows, not a string of its own for each line.
+    QString text;
     try {
-        list.LoadFromFile(tdtFile);
+        if (!LoadListText(tdtFile, &text))
+            return false;
     } catch (const platform::Failure&) {
         return false;
     }
     SetLogFileName(tdtFile);
-    grid.setRowCount(std::max(2, list.Count() + 1));
-    for (int i = 0; i < list.Count(); ++i) {
-        const int r = i + 1;
-        const int columns = list.NumberOfColumn(i);
-        grid.setCell(0, r, QString::number(r));
-        grid.setCell(1, r, QString::number(r));
-        if (columns > 2)
-            grid.setCell(2, r, list.GetString(i, 2));
-        if (columns > 3)
-            grid.setCell(3, r, list.GetString(i, 3));
-        if (columns > 4)
-            grid.setCell(5, r, list.GetString1(i, 4));
-    }
+    // A row a line, numbered by its line; but where more than kFloodLines
+    // lines hold no point (two fields or fewer) and they outnumber the lines
+    // that do, the file is a flood, and only the lines with a point get rows
+    // (still numbered by their lines).
+    constexpr int kFloodLines = 1000;
+    ColumnLayout columns;
+    int lines = 0, filled = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        ++lines;
+        ComputeColumns(line, ColumnRule::Normal, columns);
+        filled += columns.count > 2;
+    });
+    const int empty = lines - filled;
+    const bool flood = empty > kFloodLines && empty > filled;
+    grid.setRowCount(std::max(2, (flood ? filled : lines) + 1));
+    int r = 0;
+    platform::forEachLine(text, [&](int k, QStringView line) {
+        ComputeColumns(line, ColumnRule::Normal, columns);
+        if (flood && columns.count <= 2)
+            return;
+        ++r;
+        const QString number = QString::number(k + 1);
+        grid.setCell(0, r, number);
+        grid.setCell(1, r, number);
+        if (columns.count > 2)
+            grid.setCell(2, r, columns.column(line, 2).toString());
+        if (columns.count > 3)
+            grid.setCell(3, r, columns.column(line, 3).toString());
+        if (columns.count > 4)
+            grid.setCell(5, r, columns.tail(line, 4).toString());
+    });
     return true;
 }
 

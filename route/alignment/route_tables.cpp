@@ -6,12 +6,14 @@
 #include "common/a_string_list.h"
 #include "common/angles.h"
 #include "common/column_rules.h"
+#include "common/list_text.h"
 #include "common/names.h"
 #include "drawing/point_blocks.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -269,15 +271,19 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
                                          platform::DialogButtons::Ok, platform::DialogIcon::Error);
         return;
     }
-    aStringList list;
+    // The lines and their fields are views of the file's text.
+    QString text;
+    bool read = false;
     try {
         SetLogFileName(fName);
-        list.LoadFromFile(fName);
+        read = LoadListText(fName, &text);
     } catch (const platform::Failure&) {
-        throw platform::Failure(QStringLiteral("Có lỗi trong khi đọc tệp tin: \"") + fName + QStringLiteral("\""));
     }
+    if (!read)
+        throw platform::Failure(QStringLiteral("Có lỗi trong khi đọc tệp tin: \"") + fName + QStringLiteral("\""));
     const double S = run.settings.scale, h = run.settings.textHeight;
-    const int n = list.Count();
+    int n = 0;
+    platform::forEachLine(text, [&](int, QStringView) { ++n; });
     d->AddLayer(QStringLiteral("BangDC"), 7, 1, 1);
     d->SetCurLayerByName(QStringLiteral("BangDC"));
     d->SetCurColor(256);
@@ -297,12 +303,13 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
         bool gps;
     };
     std::vector<Row> rows;
-    for (int j = 0; j < n; ++j) {
-        const QStringList f = LineFields(list[j]);
-        if (f.isEmpty())
-            continue;
-        Row r{f[0], platform::parseDoubleOr(f.value(1), 0), platform::parseDoubleOr(f.value(2), 0),
-              f.size() >= 4 ? platform::parseDoubleOr(f[3], 0) : 0, f.value(4) == QLatin1String("*")};
+    platform::forEachLine(text, [&](int j, QStringView line) {
+        QStringView f[5];
+        const int count = LineFieldViews(line, f, 5);
+        if (count == 0)
+            return;
+        Row r{f[0].toString(), platform::parseDoubleOr(f[1], 0), platform::parseDoubleOr(f[2], 0),
+              count >= 4 ? platform::parseDoubleOr(f[3], 0) : 0, count >= 5 && f[4] == QLatin1String("*")};
         const double ry = y0 - (4.0 * j + 16) * S / 1000;
         const auto at = [&](const QString& s, double ox) { d->AddText2(s, x0 + ox * S, ry, 0, 1, h, 1, 0, 0); };
         at(QString::number(j + 1), 0.005);
@@ -311,7 +318,7 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
         at(platform::formatFixed(r.Y, 3), 0.067);
         at(platform::formatFixed(r.H, 3), 0.09);
         rows.push_back(r);
-    }
+    });
     d->AddLayer(QStringLiteral("Gps"), 4, 1, 1);
     d->AddLayer(QStringLiteral("Dcc2"), 3, 1, 1);
     const QDir support(run.supportFolder);

@@ -1,6 +1,7 @@
 #include "route/alignment/stake_list.h"
 
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
 #include "common/angles.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace route_alignment {
@@ -248,6 +250,29 @@ QStringList LineFields(const QString& line)
     for (int k = 0; k < int(layout.spans.size()); ++k)
         out << layout.column(line, k).toString();
     return out;
+}
+
+int LineFieldViews(QStringView line, QStringView* out, int kept)
+{
+    std::fill(out, out + kept, QStringView());
+    if (line.contains(u'\t')) {
+        int k = 0, count = 0;
+        for (QStringView f : line.tokenize(u'\t')) {
+            f = f.trimmed();
+            if (k < kept)
+                out[k] = f;
+            if (!f.isEmpty())
+                count = k + 1;
+            ++k;
+        }
+        return count;
+    }
+    thread_local ColumnLayout layout;
+    ComputeColumns(line, ColumnRule::Normal, layout);
+    const int count = int(layout.spans.size());
+    for (int k = 0; k < kept && k < count; ++k)
+        out[k] = layout.column(line, k);
+    return count;
 }
 
 void PlotPointFile(platform::cad::CadDocument* doc, const QString& fileName, const StakeSettings& s,

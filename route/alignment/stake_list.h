@@ -93,6 +93,9 @@ QString CheckStakeOrder(const StakeList& stakes, const StakeListState& st);
 // line holds one (empty fields kept, each trimmed, empty ones at the end
 // dropped), else by the column rule.
 QStringList LineFields(const QString& line);
+// The same fields as views of the line: their number, the first `kept` of
+// them in `out` (the others empty views).
+int LineFieldViews(QStringView line, QStringView* out, int kept);
 
 // Writes the lines of a route file (legacy code page, CR LF) through a
 // temporary file; platform::Failure naming the file when it cannot.

@@ -3,12 +3,14 @@
 #include "route/alignment/side_points.h"
 
 #include "common/a_string_list.h"
+#include "common/list_text.h"
 #include "common/names.h"
 #include "drawing/point_blocks.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,20 +99,24 @@ void apexesFromFile(StakeRun& run, const QString& tddFile)
 {
     RouteApexTable& t = run.st.table;
     const int N = t.ApexCount();
-    aStringList list;
-    list.LoadFromFile(tddFile);
+    // The lines and their fields are views of the file's text; a line with
+    // a point keeps its two numbers alone.
+    QString text;
+    if (!LoadListText(tddFile, &text))
+        throw platform::Failure(QStringLiteral("Không đọc được tệp: ") + tddFile);
     SetLogFileName(tddFile);
-    std::vector<QStringList> numeric;
-    for (const QString& line : list) {
-        const QStringList f = LineFields(line);
+    std::vector<RoutePoint> numeric;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        QStringView f[3];
         bool okX = false, okY = false;
-        if (f.size() >= 3) {
-            platform::parseDouble(f[1], &okX);
-            platform::parseDouble(f[2], &okY);
+        RoutePoint p;
+        if (LineFieldViews(line, f, 3) >= 3) {
+            p.X = platform::parseDouble(f[1], &okX);
+            p.Y = platform::parseDouble(f[2], &okY);
         }
         if (okX && okY)
-            numeric.push_back(f);
-    }
+            numeric.push_back(p);
+    });
     const int n = int(numeric.size());
     if (n != N + 2) {
         platform::Dialogs::current().ask(kCaption, ApexCountMismatchText(tddFile, n > N + 2), platform::DialogButtons::Ok,
@@ -121,14 +127,10 @@ void apexesFromFile(StakeRun& run, const QString& tddFile)
     if (n < N + 2)
         throw platform::Failure(QStringLiteral("Tệp ") + tddFile + QStringLiteral(" thiếu tọa độ đỉnh: cần ")
                                 + QString::number(N + 2) + QStringLiteral(" dòng tọa độ, có ") + QString::number(n));
-    const auto point = [](const QStringList& f, RoutePoint& p) {
-        p.X = platform::parseDouble(f[1]);
-        p.Y = platform::parseDouble(f[2]);
-    };
-    point(numeric[0], t.StartPoint);
+    t.StartPoint = numeric[0];
     for (int j = 1; j <= N; ++j)
-        point(numeric[size_t(j)], Apex(t, j).Apex);
-    point(numeric[size_t(N) + 1], t.EndPoint);
+        Apex(t, j).Apex = numeric[size_t(j)];
+    t.EndPoint = numeric[size_t(N) + 1];
 }
 
 void plotStakePoint(StakeRun& run, const StakeList& stakes, int s)

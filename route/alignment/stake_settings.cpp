@@ -1,8 +1,11 @@
 #include "route/alignment/stake_settings.h"
 
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
+#include "common/list_text.h"
 #include "common/names.h"
 #include "platform/core/errors.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
 
@@ -43,20 +46,26 @@ void LoadStartPoints(platform::GridModel& grid, const QString& file)
     const platform::Failure failure(QStringLiteral("Không mở được tệp tin \"") + file + QStringLiteral("\""));
     if (!QFileInfo(file).isFile())
         throw failure;
-    aStringList list;
+    // Only the first two lines are read, as views of the file's text: what
+    // follows them costs no string of its own.
+    QString text;
     try {
-        list.LoadFromFile(file);
+        if (!LoadListText(file, &text))
+            throw failure;
     } catch (const platform::Failure&) {
         throw failure;
     }
     SetLogFileName(file);
-    for (int line = 0; line < 2; ++line) {
-        if (line >= list.Count())
-            throw failure;
-        const int columns = list.NumberOfColumn(line);
-        for (int c = 0; c < 2 && c < columns; ++c)
-            grid.setCell(2 + c, 1 + line, list.GetString(line, c));
-    }
+    int read = 0;
+    ColumnLayout columns;
+    platform::forEachLine(text, [&](int line, QStringView view) {
+        ComputeColumns(view, ColumnRule::Normal, columns);
+        for (int c = 0; c < 2 && c < columns.count; ++c)
+            grid.setCell(2 + c, 1 + line, columns.column(view, c).toString());
+        return ++read < 2;
+    });
+    if (read < 2)
+        throw failure;
 }
 
 bool WriteStartPoints(const platform::GridModel& grid, const QString& file, QString* error)

@@ -5,8 +5,10 @@
 
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
+#include "common/list_text.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
 
@@ -73,14 +75,20 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
     TableRead res;
     if (!QFileInfo::exists(file))
         return res;
-    aStringList list;
-    list.LoadFromFile(file);
+    // The lines are walked as views of the file's text, and a line's fields
+    // are made as they are read: a file of many short lines costs its text
+    // and its rows, not a string of its own for each line or field.
+    QString text;
+    if (!LoadListText(file, &text))
+        throw platform::Failure(QStringLiteral("Không đọc được tệp: ") + file);
     SetLogFileName(file);
+    int lineCount = 0;
+    platform::forEachLine(text, [&](int, QStringView) { ++lineCount; });
     const int minRows = 25;
     // The rows the grid has are cleared; rows past them are made as the file's
     // rows come, so lines that make no row (empty, a word or two) cost none.
-    if (g.rowCount() > std::max(minRows, list.Count() + 1))
-        g.setRowCount(std::max(minRows, list.Count() + 1));
+    if (g.rowCount() > std::max(minRows, lineCount + 1))
+        g.setRowCount(std::max(minRows, lineCount + 1));
     for (int r = 1; r < g.rowCount(); ++r)
         for (int c = 1; c < g.columnCount(); ++c)
             g.setCell(c, r, QString());
@@ -89,27 +97,29 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
     const auto nextRow = [&] {
         ++row;
         if (row >= g.rowCount()) {
-            const int grown = int(std::min<qint64>(qint64(list.Count()) + 1, std::max<qint64>(qint64(row) + 1, 2 * qint64(g.rowCount()))));
+            const int grown = int(std::min<qint64>(qint64(lineCount) + 1, std::max<qint64>(qint64(row) + 1, 2 * qint64(g.rowCount()))));
             g.reserveRows(grown);
             g.setRowCount(grown);
         }
     };
-    const auto columns = [&](int i) {
-        ColumnLayout layout;
-        ComputeColumns(list[i], ColumnRule::Normal, layout);
-        QStringList f;
-        for (size_t k = 0; k < layout.spans.size(); ++k)
-            f << layout.column(list[i], int(k)).toString();
-        return f;
-    };
+    // The fields of the line at hand, each made when read.
+    ColumnLayout layout;
+    QStringView at;
+    struct Fields {
+        const ColumnLayout& layout;
+        const QStringView& line;
+        int size() const { return int(layout.spans.size()); }
+        QString operator[](int k) const { return layout.column(line, k).toString(); }
+    } f{layout, at};
     const bool bdc = mode == 2 && QFileInfo(file).suffix().toUpper() == QLatin1String("BDC");
     res.apexes = mode == 2 && !bdc;
     QString startChainage;
-    for (int i = 0; i < list.Count(); ++i) {
-        const QStringList f = columns(i);
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        at = line;
+        ComputeColumns(line, ColumnRule::Normal, layout);
         if (mode == 1) {
             if (f.size() <= 2)
-                continue;
+                return;
             nextRow();
             g.setCell(1, row, f[0]);
             g.setCell(2, row, f[1]);
@@ -118,7 +128,7 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
                 g.setCell(4, row, f[3]);
         } else if (bdc) {
             if (f.size() <= 12)
-                continue;
+                return;
             bool ok = true;
             for (int k : {2, 3, 5, 6, 7})
                 if (ok)
@@ -136,15 +146,15 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
                 g.setCell(k - 1, row, f[k]);
         } else {
             if (i == 0) {
-                res.title = list[0];
-                continue;
+                res.title = line.toString();
+                return;
             }
             if (f.size() == 2) {
                 startChainage = f[0];
-                continue;
+                return;
             }
             if (f.size() <= 2)
-                continue;
+                return;
             nextRow();
             g.setCell(1, row, f[0]);
             g.setCell(3, row, f[1]);
@@ -154,7 +164,7 @@ TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
             if (f.size() > 4)
                 g.setCell(8, row, f[4]);
         }
-    }
+    });
     if (res.apexes && row >= 1)
         g.setCell(2, 1, startChainage);
     res.rows = row;

@@ -323,9 +323,12 @@ private:
 
 } // namespace
 
-QStringList AlineLines(const AlineList& route)
+namespace {
+
+// The lines of the file, each handed to `out` (`out << line`) in order.
+template <typename Out>
+void alineLines(const AlineList& route, Out& out)
 {
-    QStringList out;
     for (const TAline& e : route) {
         const auto head = [&](const char* key) {
             out << QString::fromLatin1(key) << pair(e.Xd(), e.Yd()) << num(e.BK());
@@ -359,7 +362,33 @@ QStringList AlineLines(const AlineList& route)
                 << pair(e.AC().Xtam, e.AC().Ytam);
         }
     }
+}
+
+} // namespace
+
+
+QStringList AlineLines(const AlineList& route)
+{
+    QStringList out;
+    alineLines(route, out);
     return out;
+}
+
+QByteArray AlineBytes(const AlineList& route)
+{
+    // each line written as it is made: no list of them all
+    struct Bytes {
+        QByteArray bytes;
+        Bytes& operator<<(const QString& l)
+        {
+            bytes += l.toLatin1();
+            bytes += "\r\n";
+            return *this;
+        }
+    } out;
+    out.bytes.reserve(qsizetype(route.size()) * 12 * 12);
+    alineLines(route, out);
+    return std::move(out.bytes);
 }
 
 bool SaveAline(const AlineList& route, const QString& path, QString* error)
@@ -372,14 +401,7 @@ bool SaveAline(const AlineList& route, const QString& path, QString* error)
             *error = f.errorString();
         return false;
     }
-    const QStringList lines = AlineLines(route);
-    QByteArray bytes;
-    bytes.reserve(lines.size() * 24);
-    for (const QString& l : lines) {
-        bytes += l.toLatin1();
-        bytes += "\r\n";
-    }
-    f.write(bytes);
+    f.write(AlineBytes(route));
     if (!f.commit()) {
         if (error)
             *error = f.errorString();
@@ -391,6 +413,52 @@ bool SaveAline(const AlineList& route, const QString& path, QString* error)
 AlineList ParseAline(const QStringList& lines, AlineStart* start)
 {
     return parse(lines.size(), [&](qsizetype i) { return QStringView(lines.at(i)); }, start);
+}
+
+namespace {
+
+// The lines of a text as views of it, cut at each '\n' as the list of its
+// lines split there holds them, handed out in order: only the last kLines
+// are kept.
+class TextLines {
+public:
+    explicit TextLines(QStringView text) : text_(text) {}
+    QStringView line(qsizetype i)
+    {
+        while (next_ <= i) {
+            QStringView& v = ring_[size_t(next_ % kLines)];
+            if (pos_ > text_.size()) {
+                v = {};
+            } else {
+                const qsizetype nl = text_.indexOf(u'\n', pos_);
+                const qsizetype e = nl < 0 ? text_.size() : nl;
+                v = text_.sliced(pos_, e - pos_);
+                pos_ = e + 1;
+            }
+            ++next_;
+        }
+        return i + kLines < next_ ? QStringView() : ring_[size_t(i % kLines)];
+    }
+
+private:
+    static constexpr qsizetype kLines = 16;
+    QStringView text_;
+    qsizetype pos_ = 0;
+    qsizetype next_ = 0;
+    QStringView ring_[kLines];
+};
+
+} // namespace
+
+AlineList ParseAline(QStringView text, AlineStart* start)
+{
+    const qsizetype n = text.count(u'\n') + 1;
+    qsizetype elements = 0;
+    TextLines counted(text);
+    for (qsizetype i = 0; i < n; ++i)
+        elements += keyOf(counted.line(i)) != Key::None;
+    TextLines lines(text);
+    return parse(n, [&](qsizetype i) { return lines.line(i); }, start, elements);
 }
 
 bool LoadAline(const QString& path, AlineList* route, AlineStart* start)

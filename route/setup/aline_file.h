@@ -13,6 +13,9 @@ namespace route_setup {
 
 // The lines of the file for `route` (empty for an empty route).
 QStringList AlineLines(const AlineList& route);
+// The bytes of the file as SaveAline writes them (Latin-1, each line ended
+// by CR LF), made line by line.
+QByteArray AlineBytes(const AlineList& route);
 // Writes `route` to `path` through a temporary file; an empty route writes
 // nothing (true). False with the reason in `error` when the file cannot be
 // written.
@@ -30,6 +33,8 @@ struct AlineStart {
 // missing leaves its element zeroed; a value line that fails its column test
 // leaves the field 0. Never fails.
 AlineList ParseAline(const QStringList& lines, AlineStart* start = nullptr);
+// The same of a whole text cut at each '\n', its lines walked as views of it.
+AlineList ParseAline(QStringView text, AlineStart* start = nullptr);
 // Reads `path`; false (nothing changed) when the file does not exist or
 // cannot be read.
 bool LoadAline(const QString& path, AlineList* route, AlineStart* start = nullptr);

@@ -3,6 +3,7 @@
 #include "route/setup/stake_naming.h"
 
 #include "platform/core/encoding.h"
+#include "platform/core/text_lines.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -164,6 +165,17 @@ std::vector<double> ParseSta(const QStringList& lines)
     for (const QString& raw : lines)
         if (StaValue(raw, &v))
             out.push_back(v);
+    return out;
+}
+
+std::vector<double> ParseSta(QStringView text)
+{
+    std::vector<double> out;
+    double v = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        if (StaValue(line, &v))
+            out.push_back(v);
+    });
     return out;
 }
 

@@ -43,6 +43,9 @@ QStringList StaLines(const StakeList& stakes);
 // Reads a chainage list: a line holding one number gives one chainage;
 // blank lines, lines of more columns and lines that are no number are left.
 std::vector<double> ParseSta(const QStringList& lines);
+// The same of a whole text, its lines walked as views of it (cut at CR LF,
+// LF or CR, as a chainage file is read).
+std::vector<double> ParseSta(QStringView text);
 // The chainage of one line of a chainage list, as ParseSta takes it; false
 // for a line it leaves.
 bool StaValue(QStringView line, double* v);

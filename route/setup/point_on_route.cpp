@@ -377,15 +377,27 @@ bool GhitepToadoTimtuyen(const StakeList& stakes, bool eastingFirst, const QStri
     return true;
 }
 
-std::vector<TdtimRow> ParseTdtim(const QStringList& lines)
+std::vector<TdtimRow> ParseTdtim(QStringView text)
 {
+    // Each line and its fields are views of the text: a file of many short
+    // lines holds its rows and no string for each line.
     std::vector<TdtimRow> out;
-    for (const QString& raw : lines) {
-        QString line = raw;
-        if (line.endsWith(QLatin1Char('\r')))
+    for (QStringView line : text.tokenize(u'\n')) {
+        if (line.endsWith(u'\r'))
             line.chop(1);
-        const QStringList f = line.split(QLatin1Char('\t'));
-        if (f.size() < 4)
+        QStringView f[4];
+        qsizetype from = 0;
+        int n = 0;
+        for (; n < 4; ++n) {
+            const qsizetype tab = line.indexOf(u'\t', from);
+            f[n] = line.sliced(from, (tab < 0 ? line.size() : tab) - from);
+            if (tab < 0) {
+                from = -1;
+                break;
+            }
+            from = tab + 1;
+        }
+        if (n < 3)   // fewer than four fields
             continue;
         TdtimRow r;
         bool ok[4] = {};
@@ -395,7 +407,9 @@ std::vector<TdtimRow> ParseTdtim(const QStringList& lines)
         r.b = platform::parseDouble(f[3], &ok[3]);
         if (!(ok[0] && ok[1] && ok[2] && ok[3]))
             continue;
-        r.name = f.size() > 4 ? f.mid(4).join(QLatin1Char('\t')) : QString();
+        // the fields past the fourth, tabs and all
+        if (from >= 0)
+            r.name = line.sliced(from).toString();
         out.push_back(r);
     }
     return out;

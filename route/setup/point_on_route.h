@@ -77,12 +77,13 @@ QStringList TdtimLines(const StakeList& stakes, bool eastingFirst);
 // with the reason when it fails.
 bool GhitepToadoTimtuyen(const StakeList& stakes, bool eastingFirst, const QString& path, QString* error = nullptr);
 // Reads a ".tdtim" back: number, chainage, two coordinates and name per
-// line (the name may be missing). Lines that do not fit are skipped.
+// line (the name may be missing), the lines cut at LF (a CR before it
+// dropped) and the fields at tabs. Lines that do not fit are skipped.
 struct TdtimRow {
     int no = 0;
     double Lt = 0, a = 0, b = 0;
     QString name;
 };
-std::vector<TdtimRow> ParseTdtim(const QStringList& lines);
+std::vector<TdtimRow> ParseTdtim(QStringView text);
 
 } // namespace route_setup

@@ -3,6 +3,7 @@
 #include "route/setup/interpolation_run.h"
 
 #include "platform/core/encoding.h"
+#include "platform/core/text_lines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -224,6 +225,19 @@ std::vector<ChainageStake> ParseDpfStakes(const QStringList& lines)
     for (qsizetype i = 0; i < lines.size() && !block.ended(); ++i)
         if (block.take(lines[i], i, &s))
             out.push_back(s);
+    return out;
+}
+
+std::vector<ChainageStake> ParseDpfStakes(QStringView text)
+{
+    std::vector<ChainageStake> out;
+    DpfBlock block;
+    ChainageStake s;
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        if (block.take(line, i, &s))
+            out.push_back(s);
+        return !block.ended();
+    });
     return out;
 }
 

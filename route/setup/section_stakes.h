@@ -27,6 +27,9 @@ struct ChainageStake {
 // fewer than two columns ends the block. Lines whose chainage or height is
 // no number are left.
 std::vector<ChainageStake> ParseDpfStakes(const QStringList& lines);
+// The same of a whole text, its lines walked as views of it (cut at CR LF,
+// LF or CR, as a chainage file is read).
+std::vector<ChainageStake> ParseDpfStakes(QStringView text);
 
 // Reads `path` by its extension (".dpf" or ".sta", any case); false when it
 // cannot be read or is neither; `heights` set for a ".dpf".

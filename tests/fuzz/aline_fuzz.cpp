@@ -17,15 +17,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
-    route_setup::AlineStart start;
-    const route_setup::AlineList route = route_setup::ParseAline(text.split(QLatin1Char('\n')), &start);
+    // Each read lets go of what it made before the next: the route of the
+    // bytes once staked and written, the text written once read again.
+    QString written;
+    {
+        route_setup::AlineStart start;
+        const route_setup::AlineList route = route_setup::ParseAline(
+            QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size)), &start);
+        // staked when that stays small (the staking of long routes is the bench's)
+        if (!route.empty() && std::fabs(route.back().Lt + route.back().Le - route.front().Lt) < 2e4)
+            route_setup::TinhtoadochitietDTM(route, {50, 50, 70, 20, true});
+        written = QString::fromLatin1(route_setup::AlineBytes(route));
+    }
     // (a vertex name that reads as a keyword starts an element of its own
     // when read again, so the two reads need not agree)
-    route_setup::ParseAline(route_setup::AlineLines(route));
-    // staked when that stays small (the staking of long routes is the bench's)
-    if (!route.empty() && std::fabs(route.back().Lt + route.back().Le - route.front().Lt) < 2e4)
-        route_setup::TinhtoadochitietDTM(route, {50, 50, 70, 20, true});
+    route_setup::ParseAline(written);
+    written = QString();
     QTemporaryDir& dir = fuzz_support::runFolder();
     const QString path = dir.filePath(QStringLiteral("fuzz.Aline"));
     QFile f(path);

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -24,50 +23,96 @@ route_setup::TAline straight()
     return a;
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// A digest of rows or stakes, bit for bit: one list is compared with the
+// other without both being held at once.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n)
+    {
+        const unsigned char* c = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ c[i]) * 1099511628211ull;
+    }
+    void num(double v) { bytes(&v, sizeof v); }
+    void text(const QString& t)
+    {
+        const unsigned char null = t.isNull();
+        const qsizetype n = t.size();
+        bytes(&null, 1);
+        bytes(&n, sizeof n);
+        bytes(t.constData(), size_t(n) * sizeof(QChar));
+    }
+    void row(const QString& name, double lt, double height)
+    {
+        text(name);
+        num(lt);
+        num(height);
+    }
+    void stake(const route_setup::TTD& t)
+    {
+        row(t.Ten(), t.Lt, t.h);
+        num(t.x);
+        num(t.Xct());
+    }
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    std::vector<route_setup::ChainageStake> stakes = route_setup::ParseDpfStakes(lines);
-    for (double v : route_setup::ParseSta(lines))
-        stakes.push_back({QString(), v, 0});
-    std::vector<double> outside;
-    const route_setup::StakeList st =
-        route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, stakes, &outside);
-    if (st.size() + outside.size() > stakes.size())
-        __builtin_trap();
+    // Each step holds what the program holds for it and lets it go before
+    // the next: the lines are views of the text, the stakes are made in the
+    // place of their rows.
+    {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+        std::vector<route_setup::ChainageStake> stakes = route_setup::ParseDpfStakes(text);
+        for (double v : route_setup::ParseSta(text))
+            stakes.push_back({QString(), v, 0});
+        const size_t n = stakes.size();
+        std::vector<double> outside;
+        const route_setup::StakeList st =
+            route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, std::move(stakes), &outside);
+        if (st.size() + outside.size() > n)
+            __builtin_trap();
+    }
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (bool heights : {false, true}) {
         QBuffer in;
         in.setData(bytes);
         in.open(QIODevice::ReadOnly);
-        std::vector<route_setup::ChainageStake> rows;
-        route_setup::ReadChainageLines(in, heights, &rows, 7);
+        // the rows read and staked first, kept as their digests alone
+        size_t rowCount = 0, wantCount = 0;
+        Digest rowsRead, wanted;
+        std::vector<double> outA, outB;
+        {
+            std::vector<route_setup::ChainageStake> rows;
+            route_setup::ReadChainageLines(in, heights, &rows, 7);
+            rowCount = rows.size();
+            for (const route_setup::ChainageStake& r : rows)
+                rowsRead.row(r.Ten, r.Lt, r.h);
+            const route_setup::StakeList want =
+                route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, std::move(rows), &outA);
+            wantCount = want.size();
+            for (const route_setup::TTD& t : want)
+                wanted.stake(t);
+        }
+        // then the same bytes as stakes, staked in place
         in.seek(0);
         route_setup::StakeList asStakes;
         route_setup::ReadChainageStakes(in, heights, &asStakes, 7);
-        if (asStakes.size() != rows.size())
+        Digest stakesRead;
+        for (const route_setup::TTD& t : asStakes)
+            stakesRead.row(t.Ten(), t.Lt, t.h);
+        if (asStakes.size() != rowCount || stakesRead.h != rowsRead.h)
             __builtin_trap();
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (asStakes[i].Ten() != rows[i].Ten || asStakes[i].Ten().isNull() != rows[i].Ten.isNull()
-                || !sameBits(asStakes[i].Lt, rows[i].Lt) || !sameBits(asStakes[i].h, rows[i].h))
-                __builtin_trap();
-        std::vector<double> outA, outB;
-        const route_setup::StakeList want =
-            route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, rows, &outA);
         const route_setup::StakeList got = route_setup::TinhtoadochitietLoadiem(
             {straight()}, route_setup::StakeGeometry{}, std::move(asStakes), &outB);
-        if (got.size() != want.size() || outA != outB)
+        Digest gotten;
+        for (const route_setup::TTD& t : got)
+            gotten.stake(t);
+        if (got.size() != wantCount || outA != outB || gotten.h != wanted.h)
             __builtin_trap();
-        for (size_t i = 0; i < got.size(); ++i)
-            if (!sameBits(got[i].Lt, want[i].Lt) || !sameBits(got[i].x, want[i].x) || !sameBits(got[i].h, want[i].h)
-                || got[i].Ten() != want[i].Ten() || !sameBits(got[i].Xct(), want[i].Xct()))
-                __builtin_trap();
     }
     return 0;
 }

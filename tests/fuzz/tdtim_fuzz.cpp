@@ -11,6 +11,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    route_setup::ParseTdtim(text.split(QLatin1Char('\n')));
+    route_setup::ParseTdtim(text);
     return 0;
 }

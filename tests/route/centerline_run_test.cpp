@@ -6,6 +6,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 #include "support/oracles.h"
+#include "support/process_memory.h"
 #include "tests/platform/report/rtf_structure.h"
 
 #include <QDir>
@@ -433,6 +434,85 @@ TEST(StartPointsFile, ReadsLineByLineAndNamesTheFileWhenShort)
     EXPECT_EQ(StartPointsFileName("/a/b/Route.dcfx"), "/a/b/Route.dau");
     EXPECT_TRUE(IsUnsavedDocumentName("/x/Toado.slk"));
     EXPECT_FALSE(IsUnsavedDocumentName("/x/Road.slk"));
+}
+
+// A stake table flooded with empty and one-word lines among its stakes: each
+// stake keeps its row, numbered by its line, and the flood makes no rows; the
+// read holds little more than the file's text (a list entry and a grid row
+// for each line were some 70 times the file).
+TEST(StakeTableFile, AFloodOfEmptyAndOneWordLinesGrowsNoRows)
+{
+    const QByteArray stakes[] = {"  1       0.000 2100000.000 500000.000   A        ",
+                                 "Km0+20.000      20.000 2100020.000 500000.000   KM0 T",
+                                 "  3      40.000 2100040.000 500000.000"};
+    QByteArray flood;
+    for (int i = 0; i < 400000; ++i)
+        flood += i % 2 ? "K\r\n" : "\r\n";
+    const QByteArray bytes = stakes[0] + "\r\n" + flood + stakes[1] + "\r\n" + flood + stakes[2] + "\r\n" + flood;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("flood.tdt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    GridModel grid(9, 2);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(LoadStakeTableIntoGrid(grid, path));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
+    ASSERT_EQ(grid.rowCount(), 4);
+    const QString lines[] = {"1", "400002", "800003"};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(grid.cell(0, r), lines[r - 1]);
+        EXPECT_EQ(grid.cell(1, r), lines[r - 1]);
+    }
+    EXPECT_EQ(grid.cell(2, 2), "2100020.000");
+    EXPECT_EQ(grid.cell(3, 2), "500000.000");
+    EXPECT_EQ(grid.cell(5, 2), "KM0 T");
+    EXPECT_EQ(grid.cell(5, 1), "A");
+    EXPECT_EQ(grid.cell(3, 3), "500000.000");
+    EXPECT_EQ(grid.cell(5, 3), "");
+
+    // A few empty lines are no flood: every line keeps its row.
+    const QString few = dir.filePath("few.tdt");
+    {
+        QFile f(few);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stakes[0] + "\r\n\r\nK\r\n" + stakes[2] + "\r\n");
+    }
+    GridModel small(9, 2);
+    ASSERT_TRUE(LoadStakeTableIntoGrid(small, few));
+    ASSERT_EQ(small.rowCount(), 5);
+    EXPECT_EQ(small.cell(1, 2), "2");
+    EXPECT_EQ(small.cell(2, 2), "");
+    EXPECT_EQ(small.cell(0, 4), "4");
+    EXPECT_EQ(small.cell(2, 4), "2100040.000");
+}
+
+// Start points read from the file's first two lines alone: a flood after
+// them costs no line of the list (it was some 25 times the file).
+TEST(StartPointsFile, ReadsTheFirstTwoLinesOfAFlood)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("flood.dau");
+    const QByteArray bytes = "2100000.000\t500000.000\r\n2100000.000 500200.000\r\n" + QByteArray(4000000, '\n');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    GridModel grid(4, 3);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    LoadStartPoints(grid, path);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(grid.cell(2, 1), "2100000.000");
+    EXPECT_EQ(grid.cell(3, 2), "500200.000");
 }
 
 TEST(StakeSettings, ScaleChangeAndDrawingChecks)

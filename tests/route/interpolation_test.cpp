@@ -623,6 +623,37 @@ TEST(InterpolationRun, NoRouteNoFilesAndTheMessageWhenNoStakes)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// A chainage text flooded with one-word lines is read line by line as views
+// of it: the stake block and the chainages it gives, and no more than its
+// values beside the text (a list of its lines was some 70 times the text).
+TEST(InterpolationStakes, ChainageTextsFloodedWithOneWordLinesHoldTheirValues)
+{
+    QString text = QStringLiteral("\r\n3\r\nK1\t500\t12.5\t0.000\r\nK0 100 11.25\r\nbad abc 1\r\n");
+    const int n = 600000;
+    text.reserve(text.size() + 6 * n);
+    for (int i = 0; i < n; ++i)
+        text += i % 2 ? QStringLiteral("K\n") : QStringLiteral("20\r\n");
+    const double bytes = double(text.size()) * 2;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const std::vector<ChainageStake> dpf = ParseDpfStakes(text);
+    const std::vector<double> sta = ParseSta(text);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / bytes, 2.0) << peak / 1048576 << " MB";
+    ASSERT_EQ(dpf.size(), 2u);
+    EXPECT_EQ(dpf[1].Ten, QStringLiteral("K0"));
+    EXPECT_DOUBLE_EQ(dpf[1].h, 11.25);
+    ASSERT_EQ(sta.size(), size_t(n / 2 + 1));
+    EXPECT_EQ(sta[0], 3);
+    EXPECT_EQ(sta.back(), 20);
+    // the same lines as a list give the same
+    const QStringList lines{QString(), QStringLiteral("3"), QStringLiteral("K1\t500\t12.5\t0.000"), QStringLiteral("K0 100 11.25"),
+                            QStringLiteral("bad abc 1"), QStringLiteral("20"), QStringLiteral("K")};
+    EXPECT_EQ(ParseSta(lines.join(QLatin1Char('\n'))), ParseSta(lines));
+    EXPECT_EQ(ParseDpfStakes(lines.join(QLatin1Char('\n'))).size(), ParseDpfStakes(lines).size());
+}
+
 TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
 {
     // the stake block of a profile table ends at the blank line

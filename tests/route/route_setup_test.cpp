@@ -16,6 +16,7 @@
 
 #include "platform/cad/document.h"
 #include "platform/core/shell_ops.h"
+#include "tests/support/process_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +146,40 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
     EXPECT_TRUE(SaveAline({}, none));
     EXPECT_FALSE(QFile::exists(none));
     EXPECT_FALSE(LoadAline(none, &back));
+}
+
+// A route's text read whole is walked as views of it: a flood of empty and
+// keyword lines after the route gives its zeroed elements and holds little
+// beside them (a list of the lines was some 25 times the text); the text
+// reads as its lines do, and the bytes written are the file's.
+TEST(RouteSetupAline, ATextFloodedWithEmptyAndKeywordLinesReadsAsItsLines)
+{
+    const QByteArray bytes = AlineBytes(straightArcStraight());
+    QStringList lines = AlineLines(straightArcStraight());
+    EXPECT_EQ(bytes, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    QString text = QString::fromLatin1(bytes);
+    const int n = 1000000;
+    text.reserve(text.size() + n + 6 * (n / 100));
+    for (int i = 0; i < n; ++i)
+        text += i % 100 ? QStringLiteral("\n") : QStringLiteral("LINE\n");
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    AlineStart start;
+    const AlineList r = ParseAline(text, &start);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / (2.0 * double(text.size())), 1.5) << peak / 1048576 << " MB";
+    ASSERT_EQ(r.size(), 3u + n / 100);
+    EXPECT_NEAR(r[2].Lt, 100 + 50 * kPi, 1e-9);
+    EXPECT_EQ(r.back().Lt, 0);
+    EXPECT_TRUE(start.hasPoint);
+    AlineStart want;
+    EXPECT_EQ(r, ParseAline(text.split(QLatin1Char('\n')), &want));
+    EXPECT_EQ(start.RouteStartX, want.RouteStartX);
+    // a last block cut short, and an empty text
+    lines = lines.mid(0, lines.size() - 2);
+    EXPECT_EQ(ParseAline(lines.join(QLatin1Char('\n'))), ParseAline(lines));
+    EXPECT_TRUE(ParseAline(QStringView()).empty());
 }
 
 TEST(RouteSetupAline, KeywordsIndentedCountLowerCaseDoNot)
@@ -807,11 +842,48 @@ TEST(RouteSetupPointOnRoute, TdtimLinesAndReadBack)
     ASSERT_TRUE(GhitepToadoTimtuyen({t, t}, false, path));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const auto rows = ParseTdtim(QString::fromLatin1(f.readAll()).split(QLatin1Char('\n')));
+    const auto rows = ParseTdtim(QString::fromLatin1(f.readAll()));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].no, 2);
     EXPECT_DOUBLE_EQ(rows[1].a, 2100000.5);
     EXPECT_EQ(rows[1].name, QStringLiteral("KM1"));
+}
+
+// The fields of a line as the reader parts them: a tab each, the name the
+// rest of the line past the fourth (tabs kept), a CR before the LF dropped.
+// A flood of one-word lines around the rows is read as views of the text:
+// the read holds its rows (a list of the lines was some 30 times the text).
+TEST(RouteSetupPointOnRoute, TdtimFieldsAndAFloodOfOneWordLines)
+{
+    const auto rows = ParseTdtim(QStringLiteral("1\t10\t2\t3\r\n"
+                                                "2\t20\t4\t5\tKM1\tx\r\n"
+                                                "3\t30\t6\n"
+                                                " 4 \t40\t8\t9\t\n"
+                                                "5\t5x\t1\t1\tA\n"
+                                                "6\t60\t1\t1\tB\r"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].no, 1);
+    EXPECT_TRUE(rows[0].name.isEmpty());
+    EXPECT_EQ(rows[1].name, QStringLiteral("KM1\tx"));
+    EXPECT_DOUBLE_EQ(rows[1].b, 5);
+    EXPECT_EQ(rows[2].no, 4);
+    EXPECT_TRUE(rows[2].name.isEmpty());
+    EXPECT_EQ(rows[3].name, QStringLiteral("B"));
+
+    QString text = QStringLiteral("1\t1000.000\t2100000.500\t500000.250\tKM1\r\n");
+    const int n = 1000000;
+    text.reserve(text.size() + 3 * n + 64);
+    for (int i = 0; i < n; ++i)
+        text += QStringLiteral("1\r\n");
+    text += QStringLiteral("2\t1020.000\t2100000.500\t500020.250\r\n");
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const auto flood = ParseTdtim(text);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / (2.0 * double(text.size())), 1.0) << peak / 1048576 << " MB";
+    ASSERT_EQ(flood.size(), 2u);
+    EXPECT_DOUBLE_EQ(flood[1].b, 500020.25);
 }
 
 TEST(RouteSetupAnnotation, LabelsNamesAndTicksAuditedByEzdxf)

@@ -14,6 +14,7 @@
 #include "platform/core/numtext.h"
 #include "platform/core/shell_ops.h"
 #include "tests/route/ezdxf_script.h"
+#include "tests/support/process_memory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,6 +145,60 @@ TEST(ApexTable, ClothoidShorterThanItsTransitionsIsReportedAndMarked)
 }
 
 // ---- Apex file
+
+// A line's fields as views give what the list of them gives, tabs or
+// columns.
+TEST(ApexFile, LineFieldViewsAreTheLineFields)
+{
+    for (const QString line : {QStringLiteral("A\t1 \t 2\t\t"), QStringLiteral("\t\t"), QStringLiteral(" D1  2000 1000 300 40 x"),
+                               QStringLiteral(""), QStringLiteral("GPS1 2100010 500010 5 *"), QStringLiteral("a\t\tb"),
+                               QStringLiteral("one")}) {
+        const QStringList want = LineFields(line);
+        QStringView got[4];
+        ASSERT_EQ(LineFieldViews(line, got, 4), want.size()) << line.toStdString();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(got[k].toString(), want.value(k)) << line.toStdString() << " " << k;
+    }
+}
+
+// Apex files flooded with empty and one-word lines: the start, apexes and
+// end among them are read as from the file without the flood, and the read
+// holds little beside the file's text (its line list was some 25 times it).
+TEST(ApexFile, AFloodOfEmptyAndOneWordLinesReadsInLittleMoreThanItsText)
+{
+    QByteArray flood;
+    for (int i = 0; i < 500000; ++i)
+        flood += i % 2 ? "K\r\n" : "\r\n";
+    const QByteArray lines[] = {"TOA DO DINH", "DD\t1000\t1000", "D1\t2000\t1000\t300\t40", "DC\t3000\t2500"};
+    QByteArray plain, flooded;
+    // (the end point's line is the last: a point line before the last one
+    // is read as the start)
+    for (const QByteArray& l : lines) {
+        plain += l + "\r\n";
+        flooded += (flooded.isEmpty() ? QByteArray() : flood) + l + "\r\n";
+    }
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("plain.tdd")), b = dir.filePath(QStringLiteral("flood.tdd"));
+    for (const auto& [path, bytes] : {std::pair{a, plain}, std::pair{b, flooded}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    RouteApexTable want, got;
+    ReadApexFile(a, want);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ReadApexFile(b, got);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(flooded.size()), 6.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(got.StartName, want.StartName);
+    EXPECT_EQ(got.EndName, QStringLiteral("DC"));
+    ASSERT_EQ(got.ApexCount(), 1);
+    EXPECT_EQ(Apex(got, 1).ApexName, QStringLiteral("D1"));
+    EXPECT_EQ(Apex(got, 1).TangentLength, Apex(want, 1).TangentLength);
+    EXPECT_EQ(Apex(got, 1).TurnSide, Apex(want, 1).TurnSide);
+}
 
 TEST(ApexFile, ProfileLayoutTitlesAndBadNumbers)
 {
@@ -282,6 +337,41 @@ TEST(StakeRun, ApexFileWithOneApexTooMany)
     EXPECT_TRUE(dialogs.asked()[0].text.endsWith(QStringLiteral(" Lớn hơn đường cong trong bảng đường cong")));
     EXPECT_EQ(shown, tdd);
     // The apex of the file was used (N + 2 lines by position), not the rebuilt one.
+    EXPECT_EQ(double(run.st.table.EndPoint.X), 2100300.0);
+    EXPECT_EQ(double(Apex(run.st.table, 1).Apex.Y), 500400.0);
+}
+
+// The apex file of a stake-list run flooded with empty and one-word lines:
+// its point lines are taken by position as without the flood, and the read
+// keeps two numbers a point line beside the file's text (its line list and
+// a field list for each point line were some 20 times the file).
+TEST(StakeRun, ApexFileFloodedWithEmptyAndOneWordLines)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Road.opex"));
+    QByteArray flood;
+    for (int i = 0; i < 500000; ++i)
+        flood += i % 2 ? "K\r\n" : "\r\n";
+    const QByteArray bytes = "Toa do dinh\r\n" + flood + "A\t2100000\t500000\r\n" + flood + "D1\t2100000\t500400\t300\t0\r\n" + flood
+                           + "B\t2100300\t500700\r\n" + flood;
+    {
+        QFile f(dir.filePath(QStringLiteral("Road.tdd")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    StakeRun run = plainRun();
+    run.st.TakeApexesFromFile = true;
+    run.st.table.apexes = {curve(QStringLiteral("D1"), 400, 300, 0, 135 * kPi / 180, "T")};
+    StakeList stakes{{}, stake("A", 0), stake("B", 800)};
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ComputeCenterlineStakes(run, project, stakes);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(double(run.st.table.StartPoint.Y), 500000.0);
     EXPECT_EQ(double(run.st.table.EndPoint.X), 2100300.0);
     EXPECT_EQ(double(Apex(run.st.table, 1).Apex.Y), 500400.0);
 }

@@ -132,8 +132,9 @@ TEST(TableForm, AnApexFileOfFewRowsAmongAMillionEmptyLinesReadsInLittleMoreThanI
     EXPECT_EQ(g.cell(2, 1), QStringLiteral("0"));
     for (int row = 5; row < 25; ++row)
         EXPECT_TRUE(g.cell(1, row).isEmpty() && g.cell(4, row).isEmpty()) << row;
-    // The file's text and its line list; a grid row a line was 58 times the file.
-    EXPECT_LT(peak / (text.size() / 1048576.0), 16) << peak << " MB";
+    // The file's text alone: a grid row a line was 58 times the file, its
+    // line list 24 times.
+    EXPECT_LT(peak / (text.size() / 1048576.0), 6) << peak << " MB";
 
     platform::GridModel small(12, 3);
     fill(small, 1, {"old"});

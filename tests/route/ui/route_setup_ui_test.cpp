@@ -349,7 +349,7 @@ TEST_F(RouteSetupUi, TheRoadFromTangentsToLabelledStakes)
     WriteCentrelineFileCommand();
     QFile f(dir.filePath(QStringLiteral("plan.tdtim")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const auto rows = route_setup::ParseTdtim(QString::fromLatin1(f.readAll()).split(QLatin1Char('\n')));
+    const auto rows = route_setup::ParseTdtim(QString::fromLatin1(f.readAll()));
     EXPECT_EQ(rows.size(), u.ListTD.size());
     EXPECT_EQ(rows.front().name, QStringLiteral("1+0"));
     EXPECT_EQ(dialogs.asked().back().caption, QStringLiteral("LƯU LÝ TRÌNH TỌA ĐỘ TIM TUYẾN"));
