@@ -33,43 +33,75 @@ namespace {
 // that holds a TAB on TABs (so an empty cell keeps its place, trailing empty
 // fields dropped); any other line by the column rule. Made for a line as it
 // is read, not kept: `text` is a view of the file's text.
+// The fields are kept as the bounds of their text (eight bytes a field: a
+// long line of short words costs about its own size again, not a string a
+// word).
 struct Fields {
+    using Span = ColumnLayout::Span;
     QStringView text;
-    QStringList f;
+    std::vector<Span> spans; // the column rule's starts, or the TAB-separated cells
+    int n = 0;               // the fields before a drop
+    int dropped = -1;        // the field dropped, -1 for none
+    int trimEnd = 0;         // where a column-rule tail ends
     bool tabbed = false;
-    ColumnLayout layout;
 
     Fields(QStringView line, bool ownFormat) : text(line)
     {
         tabbed = ownFormat && line.contains(QLatin1Char('\t'));
         if (tabbed) {
-            for (QStringView cell : line.split(QLatin1Char('\t')))
-                f << cell.toString();
-            while (!f.isEmpty() && f.back().trimmed().isEmpty())
-                f.removeLast();
+            int begin = 0;
+            for (QStringView cell : line.tokenize(QLatin1Char('\t'))) {
+                spans.push_back(Span{begin, begin + int(cell.size())});
+                begin += int(cell.size()) + 1;
+            }
+            while (!spans.empty() && view(spans.back()).trimmed().isEmpty())
+                spans.pop_back();
+            n = int(spans.size());
         } else {
+            ColumnLayout layout;
             ComputeColumns(line, ColumnRule::Normal, layout);
-            for (int k = 0; k < layout.count; ++k)
-                f << layout.column(line, k).toString();
+            n = std::max(0, layout.count);
+            trimEnd = layout.trimEnd;
+            spans = std::move(layout.spans);
         }
     }
-    int count() const { return int(f.size()); }
-    QString at(int k) const { return k >= 0 && k < f.size() ? f[k] : QString(); }
-    bool has(int k) const { return k >= 0 && k < f.size(); }
+    int count() const { return dropped < 0 ? n : n - 1; }
+    QString at(int k) const { return has(k) ? field(k).toString() : QString(); }
+    bool has(int k) const { return k >= 0 && k < count(); }
     QString rest(int k) const
     {
         if (!has(k))
             return QString();
-        if (tabbed)
-            return f.mid(k).join(QLatin1Char(' ')).trimmed();
-        return layout.tail(text, k).toString().trimmed();
+        if (tabbed) {
+            QString joined;
+            for (int c = k; c < count(); ++c) {
+                if (c > k)
+                    joined += QLatin1Char(' ');
+                joined += field(c);
+            }
+            return joined.trimmed();
+        }
+        // The line's tail from its k-th column as laid out (a dropped field
+        // leaves the layout as it was).
+        if (size_t(k) >= spans.size())
+            return QString();
+        const int begin = spans[size_t(k)].begin;
+        return text.mid(begin, trimEnd - begin).toString().trimmed();
     }
-    QString word() const { return at(0).trimmed().toUpper(); }
+    QString word() const { return has(0) ? field(0).trimmed().toString().toUpper() : QString(); }
     // Removes field k (the empty field of the double TAB after "L" and "R").
     void drop(int k)
     {
-        if (has(k))
-            f.removeAt(k);
+        if (has(k) && dropped < 0)
+            dropped = k;
+    }
+
+private:
+    QStringView view(const Span& s) const { return text.mid(s.begin, s.end - s.begin); }
+    QStringView field(int k) const
+    {
+        const size_t m = size_t(dropped >= 0 && k >= dropped ? k + 1 : k);
+        return m < spans.size() ? view(spans[m]) : QStringView();
     }
 };
 
@@ -655,9 +687,21 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
                 codeNC = c.at(4).toUpper();
             }
         }
-        // Room for the lines that may fill a row, not for the file's every line.
-        g.setRowCount(std::max(2, linesOfTwoFields(lines, false) + 1));
+        // Room for the lines that may fill a row, not for the file's every
+        // line, and a record for each "POLE" line made in place (a list grown
+        // by doubling would hold up to twice the stakes, and both copies while
+        // it moves).
+        int rows = 0, poles = 0;
+        for (int k = 0; k < lines.size(); ++k) {
+            const Fields f(lines[k], false);
+            if (f.count() < 2)
+                continue;
+            ++rows;
+            poles += f.word() == QLatin1String("POLE");
+        }
+        g.setRowCount(std::max(2, rows + 1));
         TStakeList& list = StakeSectionList();
+        list.reserve(std::max(list.size(), size_t(poles) + 1));
         using namespace stakecol;
         const Headings headings(g);
         const int cAngle = headings.of(Angle), cRadius = headings.of(Radius), cTransition = headings.of(Transition),
