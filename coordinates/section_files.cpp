@@ -395,7 +395,11 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
     });
 }
 
-QStringList StakeFileLines(TStakeGrids& page, const QString& file)
+namespace {
+
+// The lines of a stake file, each handed to `emit` as it is made.
+template <typename Emit>
+void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
 {
     using namespace stakecol;
     const GridModel& g = page.GridTracdoc;
@@ -410,7 +414,7 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
                        {Radius, "0"},        {Transition, "0"},   {Apex, "NO"}};
     const int cLeft = headings.of(Left), cRight = headings.of(Right), cDesc = headings.of(Description);
     const TStakeList& list = StakeSectionList();
-    const auto entryLines = [](const QStringList& entries, const char* tag, QStringList& out) {
+    const auto entryLines = [&emit](const QStringList& entries, const char* tag) {
         for (int k = 1; k < entries.size(); ++k) {
             const QStringList cells = RowTextCells(entries[k]);
             int fields = 0;
@@ -424,13 +428,12 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
             QString l = QLatin1String(tag) + QStringLiteral("\t\t") + dist + QLatin1Char('\t') + height;
             if (!desc.trimmed().isEmpty())
                 l += QLatin1Char('\t') + desc;
-            out << l;
+            emit(l);
         }
     };
     int poleColumn[std::size(poleColumns)];
     for (size_t k = 0; k < std::size(poleColumns); ++k)
         poleColumn[k] = headings.of(poleColumns[k].header);
-    QStringList out;
     for (int r = 1; r < g.rowCount(); ++r) {
         if (cName <= 0 || g.cell(cName, r).trimmed().isEmpty())
             continue;
@@ -449,10 +452,10 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
                 l += QLatin1Char('\t') + (g.cell(c, r).trimmed().isEmpty() ? QStringLiteral("0") : g.cell(c, r));
         if (cDesc > 0 && !g.cell(cDesc, r).trimmed().isEmpty())
             l += QLatin1Char('\t') + g.cell(cDesc, r);
-        out << l;
+        emit(l);
         if (section && r < int(list.size())) {
-            entryLines(list[size_t(r)].LIT, "L", out);
-            entryLines(list[size_t(r)].LIP, "R", out);
+            entryLines(list[size_t(r)].LIT, "L");
+            entryLines(list[size_t(r)].LIP, "R");
         }
     }
     // The curves that stand in no stake row go back as curve lines.
@@ -460,24 +463,33 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
         const bool right = c.Gocc > std::numbers::pi;
         QString D, M, S;
         RadToDmsTexts(right ? 2 * std::numbers::pi - c.Gocc : c.Gocc, 4, &D, &M, &S);
-        out << QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
+        emit(QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
                            platform::formatShortest(c.BK), platform::formatShortest(c.LN), c.Di}
-                   .join(QLatin1Char('\t'));
+                 .join(QLatin1Char('\t')));
     }
+}
+
+} // namespace
+
+QStringList StakeFileLines(TStakeGrids& page, const QString& file)
+{
+    QStringList out;
+    forEachStakeFileLine(page, file, [&](const QString& l) { out << l; });
     return out;
 }
 
 QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
 {
-    QStringList lines;
+    // The text is made line by line, not from a list of the lines first.
+    QString text;
     try {
-        lines = StakeFileLines(page, file);
+        forEachStakeFileLine(page, file, [&](const QString& l) {
+            text += l;
+            text += QStringLiteral("\r\n");
+        });
     } catch (const std::exception&) {
         throw platform::Failure(stakeWriteFailureText(file));
     }
-    QString text = lines.join(QStringLiteral("\r\n"));
-    if (!lines.isEmpty())
-        text += QStringLiteral("\r\n");
     return platform::encodeForWrite(text, page.encoding);
 }
 

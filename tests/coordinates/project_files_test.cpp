@@ -378,3 +378,49 @@ TEST(ProjectFiles, FloodsOfEmptyAndOneWordLinesGrowNoRows)
             EXPECT_EQ(want.rowCells(r), got.rowCells(r)) << c.name << " row " << r;
     }
 }
+
+// Apexes, a traverse and polar points whose one point line holds 300,000
+// words: the point reads (a polar point's note is the rest of its line) and
+// the read holds a small multiple of the file (each line's words were a list
+// of strings, read twice, 10 to 25 times the file).
+TEST(ProjectFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
+{
+    QString words;
+    for (int i = 0; i < 300000; ++i)
+        words += QStringLiteral(" ab");
+    using Read = void (*)(GridModel&, const QString&);
+    const struct {
+        const char* name;
+        QStringList lines;
+        Read read;
+        int row, col; // the cell of the first point's name
+        double bound; // peak over the file's size (the polar point holds its note too)
+    } cases[] = {
+        {"t.tdd", {"TOA DO DINH", "0 20", "A 1000 2000" + words, "B 1200 2000"},
+         [](GridModel& g, const QString& p) {
+             GridModel special(4, 20);
+             LoadFiletoadodinh(g, special, p);
+         },
+         1, 1, 8.0},
+        {"p.xyh", {"P1 1000 2000 10" + words}, [](GridModel& g, const QString& p) { LoadFiletoadocuc(g, p); }, 1, 1, 10.0},
+        {"t.slg", {"K1 1000 2000" + words, "K2 1100 2000", "P1 1200 2100"},
+         [](GridModel& g, const QString& p) { LoadFilechuyentoado(g, p); }, 1, 1, 8.0},
+    };
+    for (const auto& c : cases) {
+        Folder d;
+        const QString file = d.write(QString::fromLatin1(c.name), c.lines);
+        const double bytes = double(QFileInfo(file).size());
+        GridModel got(6, 28);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        c.read(got, file);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / bytes, c.bound) << c.name << ": " << peak / 1048576 << " MB";
+        EXPECT_EQ(got.cell(c.col, c.row), c.lines[0].startsWith(QLatin1String("TOA")) ? "A" : c.lines[0].left(2)) << c.name;
+    }
+    GridModel polar(6, 28);
+    Folder d;
+    LoadFiletoadocuc(polar, d.write(QStringLiteral("q.xyh"), QStringList{"P1 1000 2000 10" + words}));
+    EXPECT_EQ(polar.cell(5, 1), words.trimmed());
+}
