@@ -58,11 +58,25 @@ TCurveList& StakeCurveList()
 
 QString RowText(const GridModel& grid, int row)
 {
+    // Made in a string of exactly its size from one walk over the stored
+    // cells for the size and one for the text: a stake list holds one of
+    // these a record and an entry, with no room to spare and no copy of a
+    // cell on the way.
+    const int columns = grid.columnCount();
+    if (columns <= 0)
+        return QString();
+    qsizetype chars = 0;
+    grid.forEachStoredCell(row, [&](int, QStringView cell) { chars += cell.size(); });
     QString text;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        text += grid.cell(c, row);
+    text.reserve(chars + 2 * qsizetype(columns));
+    int next = 0;
+    grid.forEachStoredCell(row, [&](int c, QStringView cell) {
+        text += cell;
         text += kCrLf;
-    }
+        next = c + 1;
+    });
+    for (; next < columns; ++next)
+        text += kCrLf;
     return text;
 }
 
