@@ -328,8 +328,11 @@ TEST_F(SectionFiles, FloodsOfEmptyAndOneWordLinesReadAsTheFileWithoutThem)
 // files of each kind whose one stake line holds 300,000 words: the stakes and
 // their points read as the small file of the same lines does, and the read
 // holds a small multiple of the file (every record built its own list of
-// blank entries, 36 times the file, and every word of a line was a string of
-// its own, 14 to 25 times it).
+// blank entries, 40 times the file, and every word of a line was a string of
+// its own, 23 to 27 times it). A stake of a 50-byte line holds its record
+// (168 bytes), its row's text in the grid and in the record, and once it has
+// a point its own list of the entry grid's 20 rows (496 bytes): under 20
+// times its line.
 TEST_F(SectionFiles, ManyStakesAndLongLinesHoldASmallMultipleOfTheFile)
 {
     QByteArray nova = "SYMBOLS\r\nSYMBOLS ND TD TC NC\r\n";
