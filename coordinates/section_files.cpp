@@ -145,13 +145,30 @@ bool readLines(const QString& file, TextLines* lines, platform::TextEncoding* en
     return true;
 }
 
-// The lines with two fields or more: the rows a stake grid may take.
-int linesOfTwoFields(const TextLines& lines, bool ownFormat)
+// The lines with two fields or more (the rows a stake grid may take) and
+// those of them that are "POLE" lines (the stakes).
+struct LineCounts {
+    int rows = 0, poles = 0;
+};
+LineCounts countLines(const TextLines& lines, bool ownFormat)
 {
-    int n = 0;
-    for (int k = 0; k < lines.size(); ++k)
-        n += Fields(lines[k], ownFormat).count() >= 2;
+    LineCounts n;
+    for (int k = 0; k < lines.size(); ++k) {
+        const Fields f(lines[k], ownFormat);
+        if (f.count() < 2)
+            continue;
+        ++n.rows;
+        n.poles += f.word() == QLatin1String("POLE");
+    }
     return n;
+}
+
+// Room in the stake list for a record a stake: a list grown by doubling
+// would hold up to twice the stakes, and both copies while it moves.
+void reserveStakes(int poles)
+{
+    TStakeList& list = StakeSectionList();
+    list.reserve(std::max(list.size(), size_t(poles) + 1));
 }
 
 void ensureRows(GridModel& g, int rows)
@@ -332,8 +349,11 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         const bool twoSide = page.kind == ProjectKind::TwoSideStakes || E == QLatin1String(".OPEX");
         layoutFor(page, section, twoSide);
         GridModel& g = page.GridTracdoc;
-        // Room for the lines that may fill a row, not for the file's every line.
-        g.setRowCount(std::max(2, linesOfTwoFields(lines, true) + 1));
+        // Room for the lines that may fill a row, not for the file's every
+        // line, and a record for each stake.
+        const LineCounts counts = countLines(lines, true);
+        g.setRowCount(std::max(2, counts.rows + 1));
+        reserveStakes(counts.poles);
         StakeColumns columns(g);
         TStakeList& list = StakeSectionList();
         int s = 0, i = 0, j = 0, missing = 0, lineNumber = 0;
@@ -700,20 +720,11 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
             }
         }
         // Room for the lines that may fill a row, not for the file's every
-        // line, and a record for each "POLE" line made in place (a list grown
-        // by doubling would hold up to twice the stakes, and both copies while
-        // it moves).
-        int rows = 0, poles = 0;
-        for (int k = 0; k < lines.size(); ++k) {
-            const Fields f(lines[k], false);
-            if (f.count() < 2)
-                continue;
-            ++rows;
-            poles += f.word() == QLatin1String("POLE");
-        }
-        g.setRowCount(std::max(2, rows + 1));
+        // line, and a record for each stake.
+        const LineCounts counts = countLines(lines, false);
+        g.setRowCount(std::max(2, counts.rows + 1));
+        reserveStakes(counts.poles);
         TStakeList& list = StakeSectionList();
-        list.reserve(std::max(list.size(), size_t(poles) + 1));
         using namespace stakecol;
         const Headings headings(g);
         const int cAngle = headings.of(Angle), cRadius = headings.of(Radius), cTransition = headings.of(Transition),
