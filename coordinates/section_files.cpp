@@ -73,7 +73,11 @@ struct Fields {
         if (!has(k))
             return QString();
         if (tabbed) {
+            qsizetype size = 0;
+            for (int c = k; c < count(); ++c)
+                size += field(c).size() + 1;
             QString joined;
+            joined.reserve(size);
             for (int c = k; c < count(); ++c) {
                 if (c > k)
                     joined += QLatin1Char(' ');

@@ -73,7 +73,11 @@ struct Fields {
         if (k >= n)
             return {};
         if (tabs) {
+            qsizetype size = 0;
+            for (int c = k; c < n; ++c)
+                size += field(c).size() + 1;
             QString joined;
+            joined.reserve(size);
             for (int c = k; c < n; ++c) {
                 if (c > k)
                     joined += QLatin1Char('\t');

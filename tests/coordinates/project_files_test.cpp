@@ -382,7 +382,7 @@ TEST(ProjectFiles, FloodsOfEmptyAndOneWordLinesGrowNoRows)
 // Apexes, a traverse and polar points whose one point line holds 300,000
 // words: the point reads (a polar point's note is the rest of its line) and
 // the read holds a small multiple of the file (each line's words were a list
-// of strings, read twice, 10 to 25 times the file).
+// of strings, read twice, 23 to 26 times the file).
 TEST(ProjectFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
 {
     QString words;
@@ -423,4 +423,36 @@ TEST(ProjectFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
     Folder d;
     LoadFiletoadocuc(polar, d.write(QStringLiteral("q.xyh"), QStringList{"P1 1000 2000 10" + words}));
     EXPECT_EQ(polar.cell(5, 1), words.trimmed());
+}
+
+// Staff point files in the fixed and the self-describing layouts whose one
+// observation line holds 300,000 words: the points read and the read holds a
+// small multiple of the file (every word of a line was a string of its own,
+// 28 to 32 times the file; a word of three bytes costs the most, its bounds
+// beside its text and the note made from the line's tail).
+TEST(StaffPointFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
+{
+    QString words;
+    for (int i = 0; i < 300000; ++i)
+        words += QStringLiteral(" ab");
+    QStringList lines = kLayout1;
+    lines[3] += words;
+    for (const bool tabs : {false, true}) {
+        Folder d;
+        QStringList l = lines;
+        if (tabs)
+            for (QString& line : l)
+                line.replace(QLatin1Char(' '), QLatin1Char('\t'));
+        const QString file = d.write(QStringLiteral("long.txt"), l);
+        const double bytes = double(QFileInfo(file).size());
+        Staff s;
+        platform::ScriptedDialogs dialogs;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        read(s, ObservationLayout::DH1, file);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / bytes, 14.0) << tabs << ": " << peak / 1048576 << " MB";
+        EXPECT_EQ(s.known.cell(1, 1), "K1") << tabs;
+    }
 }
