@@ -17,26 +17,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace coordinates {
 
 namespace {
 
-QStringList fieldsOf(QStringView line)
-{
-    ColumnLayout l;
-    ComputeColumns(line, ColumnRule::Normal, l);
-    QStringList f;
-    for (int k = 0; k < l.count; ++k)
-        f << l.column(line, k).toString();
-    return f;
-}
+// A line's fields by the column rule, as the bounds of their text in it: a
+// long line of short words costs eight bytes a word, not a string each.
+class LineFields {
+public:
+    explicit LineFields(QStringView line) : line_(line) { ComputeColumns(line, ColumnRule::Normal, layout_); }
+    int size() const { return std::max(0, layout_.count); }
+    bool isEmpty() const { return size() == 0; }
+    QString operator[](int k) const { return layout_.column(line_, k).toString(); }
+    // The line from field k on, blanks around it dropped; empty past the fields.
+    QString tail(int k) const { return k < size() ? layout_.tail(line_, k).trimmed().toString() : QString(); }
 
-QString tailOf(QStringView line, int k)
-{
-    ColumnLayout l;
-    ComputeColumns(line, ColumnRule::Normal, l);
-    return k < l.count ? l.tail(line, k).toString().trimmed() : QString();
-}
+private:
+    QStringView line_;
+    ColumnLayout layout_;
+};
+
+LineFields fieldsOf(QStringView line) { return LineFields(line); }
 
 TextLines readLines(const QString& file)
 {
@@ -131,7 +134,7 @@ void LoadFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
         platform::fail(readFailureText(file));
     ApexHeader& h = apexHeader();
     h.name = lines[0].toString();
-    const QStringList l2 = fieldsOf(lines[1]);
+    const LineFields l2 = fieldsOf(lines[1]);
     h.startChainage = l2[0];
     h.interval = l2[1];
     h.specialChoice = -1;
@@ -143,7 +146,7 @@ void LoadFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
         apexes.setRowCount(rows + 1);
     int i = 0;
     for (int d = 2; d < N; ++d) {
-        const QStringList f = fieldsOf(lines[d]);
+        const LineFields f = fieldsOf(lines[d]);
         if (f.size() < 3)
             continue;
         ++i;
@@ -161,7 +164,7 @@ void LoadFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
     const int M = stakes.size();
     special.setRowCount(M + 1);
     for (int m = 1; m <= M; ++m) {
-        const QStringList f = fieldsOf(stakes[m - 1]);
+        const LineFields f = fieldsOf(stakes[m - 1]);
         special.setCell(0, m, QStringLiteral(" ") + QString::number(m));
         if (f.isEmpty())
             continue;
@@ -230,7 +233,7 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
     const QString labels[] = {QStringLiteral("Điểm gốc đ.hướng"), QStringLiteral("Điểm gốc đặt máy"),
                               QStringLiteral("Bắt đầu điểm đo")};
     for (int k = 1; k <= L; ++k) {
-        const QStringList f = fieldsOf(lines[k - 1]);
+        const LineFields f = fieldsOf(lines[k - 1]);
         if (f.size() < 3)
             continue;
         grid.setCell(0, k, QStringLiteral(" ") + QString::number(k));
@@ -274,7 +277,7 @@ void LoadFiletoadocuc(GridModel& grid, const QString& file)
     bool heights = false;
     int rows = 0;
     for (int d = 0; d < N; ++d) {
-        const QStringList f = fieldsOf(lines[d]);
+        const LineFields f = fieldsOf(lines[d]);
         if (f.size() >= 4 && isNumber(f[3]))
             heights = true;
         rows += !f.isEmpty();
@@ -286,7 +289,7 @@ void LoadFiletoadocuc(GridModel& grid, const QString& file)
     int i = 0;
     for (int d = 1; d <= N; ++d) {
         const QStringView line = lines[d - 1];
-        const QStringList f = fieldsOf(line);
+        const LineFields f = fieldsOf(line);
         if (f.isEmpty())
             continue;
         ++i;
@@ -297,7 +300,7 @@ void LoadFiletoadocuc(GridModel& grid, const QString& file)
             const bool h = isNumber(f[3]);
             if (h)
                 grid.setCell(4, i, f[3]);
-            const QString note = tailOf(line, h ? 4 : 3);
+            const QString note = f.tail(h ? 4 : 3);
             if (!note.isEmpty()) {
                 ensureColumns(grid, noteCol + 1);
                 grid.setCell(noteCol, i, note);

@@ -33,43 +33,79 @@ namespace {
 // that holds a TAB on TABs (so an empty cell keeps its place, trailing empty
 // fields dropped); any other line by the column rule. Made for a line as it
 // is read, not kept: `text` is a view of the file's text.
+// The fields are kept as the bounds of their text (eight bytes a field: a
+// long line of short words costs about its own size again, not a string a
+// word).
 struct Fields {
+    using Span = ColumnLayout::Span;
     QStringView text;
-    QStringList f;
+    std::vector<Span> spans; // the column rule's starts, or the TAB-separated cells
+    int n = 0;               // the fields before a drop
+    int dropped = -1;        // the field dropped, -1 for none
+    int trimEnd = 0;         // where a column-rule tail ends
     bool tabbed = false;
-    ColumnLayout layout;
 
     Fields(QStringView line, bool ownFormat) : text(line)
     {
         tabbed = ownFormat && line.contains(QLatin1Char('\t'));
         if (tabbed) {
-            for (QStringView cell : line.split(QLatin1Char('\t')))
-                f << cell.toString();
-            while (!f.isEmpty() && f.back().trimmed().isEmpty())
-                f.removeLast();
+            int begin = 0;
+            for (QStringView cell : line.tokenize(QLatin1Char('\t'))) {
+                spans.push_back(Span{begin, begin + int(cell.size())});
+                begin += int(cell.size()) + 1;
+            }
+            while (!spans.empty() && view(spans.back()).trimmed().isEmpty())
+                spans.pop_back();
+            n = int(spans.size());
         } else {
+            ColumnLayout layout;
             ComputeColumns(line, ColumnRule::Normal, layout);
-            for (int k = 0; k < layout.count; ++k)
-                f << layout.column(line, k).toString();
+            n = std::max(0, layout.count);
+            trimEnd = layout.trimEnd;
+            spans = std::move(layout.spans);
         }
     }
-    int count() const { return int(f.size()); }
-    QString at(int k) const { return k >= 0 && k < f.size() ? f[k] : QString(); }
-    bool has(int k) const { return k >= 0 && k < f.size(); }
+    int count() const { return dropped < 0 ? n : n - 1; }
+    QString at(int k) const { return has(k) ? field(k).toString() : QString(); }
+    bool has(int k) const { return k >= 0 && k < count(); }
     QString rest(int k) const
     {
         if (!has(k))
             return QString();
-        if (tabbed)
-            return f.mid(k).join(QLatin1Char(' ')).trimmed();
-        return layout.tail(text, k).toString().trimmed();
+        if (tabbed) {
+            qsizetype size = 0;
+            for (int c = k; c < count(); ++c)
+                size += field(c).size() + 1;
+            QString joined;
+            joined.reserve(size);
+            for (int c = k; c < count(); ++c) {
+                if (c > k)
+                    joined += QLatin1Char(' ');
+                joined += field(c);
+            }
+            return joined.trimmed();
+        }
+        // The line's tail from its k-th column as laid out (a dropped field
+        // leaves the layout as it was).
+        if (size_t(k) >= spans.size())
+            return QString();
+        const int begin = spans[size_t(k)].begin;
+        return text.mid(begin, trimEnd - begin).toString().trimmed();
     }
-    QString word() const { return at(0).trimmed().toUpper(); }
+    QString word() const { return has(0) ? field(0).trimmed().toString().toUpper() : QString(); }
     // Removes field k (the empty field of the double TAB after "L" and "R").
     void drop(int k)
     {
-        if (has(k))
-            f.removeAt(k);
+        if (has(k) && dropped < 0)
+            dropped = k;
+    }
+
+private:
+    QStringView view(const Span& s) const { return text.mid(s.begin, s.end - s.begin); }
+    QStringView field(int k) const
+    {
+        const size_t m = size_t(dropped >= 0 && k >= dropped ? k + 1 : k);
+        return m < spans.size() ? view(spans[m]) : QStringView();
     }
 };
 
@@ -113,13 +149,30 @@ bool readLines(const QString& file, TextLines* lines, platform::TextEncoding* en
     return true;
 }
 
-// The lines with two fields or more: the rows a stake grid may take.
-int linesOfTwoFields(const TextLines& lines, bool ownFormat)
+// The lines with two fields or more (the rows a stake grid may take) and
+// those of them that are "POLE" lines (the stakes).
+struct LineCounts {
+    int rows = 0, poles = 0;
+};
+LineCounts countLines(const TextLines& lines, bool ownFormat)
 {
-    int n = 0;
-    for (int k = 0; k < lines.size(); ++k)
-        n += Fields(lines[k], ownFormat).count() >= 2;
+    LineCounts n;
+    for (int k = 0; k < lines.size(); ++k) {
+        const Fields f(lines[k], ownFormat);
+        if (f.count() < 2)
+            continue;
+        ++n.rows;
+        n.poles += f.word() == QLatin1String("POLE");
+    }
     return n;
+}
+
+// Room in the stake list for a record a stake: a list grown by doubling
+// would hold up to twice the stakes, and both copies while it moves.
+void reserveStakes(int poles)
+{
+    TStakeList& list = StakeSectionList();
+    list.reserve(std::max(list.size(), size_t(poles) + 1));
 }
 
 void ensureRows(GridModel& g, int rows)
@@ -300,8 +353,11 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         const bool twoSide = page.kind == ProjectKind::TwoSideStakes || E == QLatin1String(".OPEX");
         layoutFor(page, section, twoSide);
         GridModel& g = page.GridTracdoc;
-        // Room for the lines that may fill a row, not for the file's every line.
-        g.setRowCount(std::max(2, linesOfTwoFields(lines, true) + 1));
+        // Room for the lines that may fill a row, not for the file's every
+        // line, and a record for each stake.
+        const LineCounts counts = countLines(lines, true);
+        g.setRowCount(std::max(2, counts.rows + 1));
+        reserveStakes(counts.poles);
         StakeColumns columns(g);
         TStakeList& list = StakeSectionList();
         int s = 0, i = 0, j = 0, missing = 0, lineNumber = 0;
@@ -363,7 +419,11 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
     });
 }
 
-QStringList StakeFileLines(TStakeGrids& page, const QString& file)
+namespace {
+
+// The lines of a stake file, each handed to `emit` as it is made.
+template <typename Emit>
+void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
 {
     using namespace stakecol;
     const GridModel& g = page.GridTracdoc;
@@ -378,7 +438,7 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
                        {Radius, "0"},        {Transition, "0"},   {Apex, "NO"}};
     const int cLeft = headings.of(Left), cRight = headings.of(Right), cDesc = headings.of(Description);
     const TStakeList& list = StakeSectionList();
-    const auto entryLines = [](const QStringList& entries, const char* tag, QStringList& out) {
+    const auto entryLines = [&emit](const QStringList& entries, const char* tag) {
         for (int k = 1; k < entries.size(); ++k) {
             const QStringList cells = RowTextCells(entries[k]);
             int fields = 0;
@@ -392,13 +452,12 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
             QString l = QLatin1String(tag) + QStringLiteral("\t\t") + dist + QLatin1Char('\t') + height;
             if (!desc.trimmed().isEmpty())
                 l += QLatin1Char('\t') + desc;
-            out << l;
+            emit(l);
         }
     };
     int poleColumn[std::size(poleColumns)];
     for (size_t k = 0; k < std::size(poleColumns); ++k)
         poleColumn[k] = headings.of(poleColumns[k].header);
-    QStringList out;
     for (int r = 1; r < g.rowCount(); ++r) {
         if (cName <= 0 || g.cell(cName, r).trimmed().isEmpty())
             continue;
@@ -417,10 +476,10 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
                 l += QLatin1Char('\t') + (g.cell(c, r).trimmed().isEmpty() ? QStringLiteral("0") : g.cell(c, r));
         if (cDesc > 0 && !g.cell(cDesc, r).trimmed().isEmpty())
             l += QLatin1Char('\t') + g.cell(cDesc, r);
-        out << l;
+        emit(l);
         if (section && r < int(list.size())) {
-            entryLines(list[size_t(r)].LIT, "L", out);
-            entryLines(list[size_t(r)].LIP, "R", out);
+            entryLines(list[size_t(r)].LIT, "L");
+            entryLines(list[size_t(r)].LIP, "R");
         }
     }
     // The curves that stand in no stake row go back as curve lines.
@@ -428,24 +487,33 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
         const bool right = c.Gocc > std::numbers::pi;
         QString D, M, S;
         RadToDmsTexts(right ? 2 * std::numbers::pi - c.Gocc : c.Gocc, 4, &D, &M, &S);
-        out << QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
+        emit(QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
                            platform::formatShortest(c.BK), platform::formatShortest(c.LN), c.Di}
-                   .join(QLatin1Char('\t'));
+                 .join(QLatin1Char('\t')));
     }
+}
+
+} // namespace
+
+QStringList StakeFileLines(TStakeGrids& page, const QString& file)
+{
+    QStringList out;
+    forEachStakeFileLine(page, file, [&](const QString& l) { out << l; });
     return out;
 }
 
 QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
 {
-    QStringList lines;
+    // The text is made line by line, not from a list of the lines first.
+    QString text;
     try {
-        lines = StakeFileLines(page, file);
+        forEachStakeFileLine(page, file, [&](const QString& l) {
+            text += l;
+            text += QStringLiteral("\r\n");
+        });
     } catch (const std::exception&) {
         throw platform::Failure(stakeWriteFailureText(file));
     }
-    QString text = lines.join(QStringLiteral("\r\n"));
-    if (!lines.isEmpty())
-        text += QStringLiteral("\r\n");
     return platform::encodeForWrite(text, page.encoding);
 }
 
@@ -655,8 +723,11 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
                 codeNC = c.at(4).toUpper();
             }
         }
-        // Room for the lines that may fill a row, not for the file's every line.
-        g.setRowCount(std::max(2, linesOfTwoFields(lines, false) + 1));
+        // Room for the lines that may fill a row, not for the file's every
+        // line, and a record for each stake.
+        const LineCounts counts = countLines(lines, false);
+        g.setRowCount(std::max(2, counts.rows + 1));
+        reserveStakes(counts.poles);
         TStakeList& list = StakeSectionList();
         using namespace stakecol;
         const Headings headings(g);

@@ -28,10 +28,14 @@ const QString kCaption = QStringLiteral("TÍNH TỌA ĐỘ");
 
 // A line's fields: on TABs when it holds one (the program's own files), else
 // by the column rule. Trailing empty fields do not count. Made for a line as
-// it is read, not kept: `line` is a view of the file's text.
+// it is read, not kept: `line` is a view of the file's text, and the fields
+// are the bounds of their text in it (eight bytes a field, so a long line of
+// short words costs about its own size again, not a string a word).
 struct Fields {
-    QStringList f;
-    ColumnLayout layout;
+    using Span = ColumnLayout::Span;
+    std::vector<Span> spans; // TAB cells trimmed, or the column rule's starts
+    int n = 0;
+    int trimEnd = 0;
     bool tabs = false;
     QStringView line;
 
@@ -39,26 +43,59 @@ struct Fields {
     {
         tabs = text.contains(QLatin1Char('\t'));
         if (tabs) {
-            for (QStringView s : text.split(QLatin1Char('\t')))
-                f << s.trimmed().toString();
-            while (!f.isEmpty() && f.last().isEmpty())
-                f.removeLast();
+            qsizetype begin = 0;
+            for (QStringView s : text.tokenize(QLatin1Char('\t'))) {
+                // The cell without its blanks, as bounds in the line.
+                qsizetype b = 0, e = s.size();
+                while (b < e && s[b].isSpace())
+                    ++b;
+                while (e > b && s[e - 1].isSpace())
+                    --e;
+                spans.push_back(Span{int(begin + b), int(begin + e)});
+                begin += s.size() + 1;
+            }
+            while (!spans.empty() && spans.back().begin == spans.back().end)
+                spans.pop_back();
+            n = int(spans.size());
         } else {
+            ColumnLayout layout;
             ComputeColumns(text, ColumnRule::Normal, layout);
-            for (int k = 0; k < layout.count; ++k)
-                f << layout.column(text, k).toString();
+            n = std::max(0, layout.count);
+            trimEnd = layout.trimEnd;
+            spans = std::move(layout.spans);
         }
     }
-    int count() const { return int(f.size()); }
-    QString at(int k) const { return k < f.size() ? f[k] : QString(); }
+    int count() const { return n; }
+    QString at(int k) const { return k >= 0 && k < n ? field(k).toString() : QString(); }
     // The text from field k to the end of the line.
     QString tail(int k) const
     {
-        if (k >= f.size())
+        if (k >= n)
             return {};
-        if (tabs)
-            return f.mid(k).join(QLatin1Char('\t'));
-        return layout.tail(line, k).toString();
+        if (tabs) {
+            qsizetype size = 0;
+            for (int c = k; c < n; ++c)
+                size += field(c).size() + 1;
+            QString joined;
+            joined.reserve(size);
+            for (int c = k; c < n; ++c) {
+                if (c > k)
+                    joined += QLatin1Char('\t');
+                joined += field(c);
+            }
+            return joined;
+        }
+        if (k < 0 || size_t(k) >= spans.size())
+            return {};
+        const int begin = spans[size_t(k)].begin;
+        return line.mid(begin, trimEnd - begin).toString();
+    }
+
+private:
+    QStringView field(int k) const
+    {
+        return size_t(k) < spans.size() ? line.mid(spans[size_t(k)].begin, spans[size_t(k)].end - spans[size_t(k)].begin)
+                                        : QStringView();
     }
 };
 

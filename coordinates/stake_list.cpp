@@ -58,11 +58,25 @@ TCurveList& StakeCurveList()
 
 QString RowText(const GridModel& grid, int row)
 {
+    // Made in a string of exactly its size from one walk over the stored
+    // cells for the size and one for the text: a stake list holds one of
+    // these a record and an entry, with no room to spare and no copy of a
+    // cell on the way.
+    const int columns = grid.columnCount();
+    if (columns <= 0)
+        return QString();
+    qsizetype chars = 0;
+    grid.forEachStoredCell(row, [&](int, QStringView cell) { chars += cell.size(); });
     QString text;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        text += grid.cell(c, row);
+    text.reserve(chars + 2 * qsizetype(columns));
+    int next = 0;
+    grid.forEachStoredCell(row, [&](int c, QStringView cell) {
+        text += cell;
         text += kCrLf;
-    }
+        next = c + 1;
+    });
+    for (; next < columns; ++next)
+        text += kCrLf;
     return text;
 }
 
@@ -164,17 +178,27 @@ void TStakeGrids::InsertTN(int index)
     for (GridModel* g : {&TNPGrid, &TNTGrid})
         for (int r = 1; r < g->rowCount(); ++r)
             g->setRowCells(r, {});
-    // The emptied rows all read alike: their text is built once per grid, so
-    // a new record costs the same whatever the grids held before.
-    const auto entries = [](const GridModel& g, QStringList& e) {
-        e.reserve(g.rowCount());
-        e.append(RowText(g, 0));
-        const QString blank = blankRowText(g);
-        for (int r = 1; r < g.rowCount(); ++r)
-            e.append(blank);
+    // The emptied rows all read alike: a record's entries are the header and
+    // one blank text per row, built once while the grid keeps its shape and
+    // shared by every record made since (a record's own list is made when an
+    // entry of it is stored), so a new record costs the same whatever the
+    // grids held before and a long file of stakes holds one list, not one a
+    // stake.
+    const auto entries = [](const GridModel& g, QStringList& blank) {
+        const QString head = RowText(g, 0);
+        if (blank.size() != g.rowCount() || blank.isEmpty() || blank.at(0) != head
+            || (blank.size() > 1 && blank.at(1).size() != 2 * g.columnCount())) {
+            blank.clear();
+            blank.reserve(g.rowCount());
+            blank.append(head);
+            const QString text = blankRowText(g);
+            for (int r = 1; r < g.rowCount(); ++r)
+                blank.append(text);
+        }
+        return blank;
     };
-    entries(TNTGrid, rec.LIT);
-    entries(TNPGrid, rec.LIP);
+    rec.LIT = entries(TNTGrid, blankLeft_);
+    rec.LIP = entries(TNPGrid, blankRight_);
     rec.RowT = rec.ColT = rec.RowP = rec.ColP = 1;
 }
 

@@ -160,6 +160,10 @@ public:
     bool StoreEntry(bool left, int col, int row);
     // An edit of stake-grid row `row` is finished: its record's Line.
     bool StoreStakeRow(int row);
+
+private:
+    // The entries of a new record for each entry grid as it stands emptied.
+    QStringList blankLeft_, blankRight_;
 };
 
 // What the three grids and both lists hold, to put back when a read fails

@@ -378,3 +378,81 @@ TEST(ProjectFiles, FloodsOfEmptyAndOneWordLinesGrowNoRows)
             EXPECT_EQ(want.rowCells(r), got.rowCells(r)) << c.name << " row " << r;
     }
 }
+
+// Apexes, a traverse and polar points whose one point line holds 300,000
+// words: the point reads (a polar point's note is the rest of its line) and
+// the read holds a small multiple of the file (each line's words were a list
+// of strings, read twice, 23 to 26 times the file).
+TEST(ProjectFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
+{
+    QString words;
+    for (int i = 0; i < 300000; ++i)
+        words += QStringLiteral(" ab");
+    using Read = void (*)(GridModel&, const QString&);
+    const struct {
+        const char* name;
+        QStringList lines;
+        Read read;
+        int row, col; // the cell of the first point's name
+        double bound; // peak over the file's size (the polar point holds its note too)
+    } cases[] = {
+        {"t.tdd", {"TOA DO DINH", "0 20", "A 1000 2000" + words, "B 1200 2000"},
+         [](GridModel& g, const QString& p) {
+             GridModel special(4, 20);
+             LoadFiletoadodinh(g, special, p);
+         },
+         1, 1, 8.0},
+        {"p.xyh", {"P1 1000 2000 10" + words}, [](GridModel& g, const QString& p) { LoadFiletoadocuc(g, p); }, 1, 1, 10.0},
+        {"t.slg", {"K1 1000 2000" + words, "K2 1100 2000", "P1 1200 2100"},
+         [](GridModel& g, const QString& p) { LoadFilechuyentoado(g, p); }, 1, 1, 8.0},
+    };
+    for (const auto& c : cases) {
+        Folder d;
+        const QString file = d.write(QString::fromLatin1(c.name), c.lines);
+        const double bytes = double(QFileInfo(file).size());
+        GridModel got(6, 28);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        c.read(got, file);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / bytes, c.bound) << c.name << ": " << peak / 1048576 << " MB";
+        EXPECT_EQ(got.cell(c.col, c.row), c.lines[0].startsWith(QLatin1String("TOA")) ? "A" : c.lines[0].left(2)) << c.name;
+    }
+    GridModel polar(6, 28);
+    Folder d;
+    LoadFiletoadocuc(polar, d.write(QStringLiteral("q.xyh"), QStringList{"P1 1000 2000 10" + words}));
+    EXPECT_EQ(polar.cell(5, 1), words.trimmed());
+}
+
+// Staff point files in the fixed and the self-describing layouts whose one
+// observation line holds 300,000 words: the points read and the read holds a
+// small multiple of the file (every word of a line was a string of its own,
+// 28 to 32 times the file; a word of three bytes costs the most, its bounds
+// beside its text and the note made from the line's tail).
+TEST(StaffPointFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
+{
+    QString words;
+    for (int i = 0; i < 300000; ++i)
+        words += QStringLiteral(" ab");
+    QStringList lines = kLayout1;
+    lines[3] += words;
+    for (const bool tabs : {false, true}) {
+        Folder d;
+        QStringList l = lines;
+        if (tabs)
+            for (QString& line : l)
+                line.replace(QLatin1Char(' '), QLatin1Char('\t'));
+        const QString file = d.write(QStringLiteral("long.txt"), l);
+        const double bytes = double(QFileInfo(file).size());
+        Staff s;
+        platform::ScriptedDialogs dialogs;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        read(s, ObservationLayout::DH1, file);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / bytes, 14.0) << tabs << ": " << peak / 1048576 << " MB";
+        EXPECT_EQ(s.known.cell(1, 1), "K1") << tabs;
+    }
+}

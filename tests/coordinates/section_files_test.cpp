@@ -323,3 +323,53 @@ TEST_F(SectionFiles, FloodsOfEmptyAndOneWordLinesReadAsTheFileWithoutThem)
         EXPECT_EQ(got.stakes.cell(1, 2), QString::fromLatin1(c.second)) << c.name;
     }
 }
+
+// A NOVA file of 40,000 stakes, every other one with a left point, and stake
+// files of each kind whose one stake line holds 300,000 words: the stakes and
+// their points read as the small file of the same lines does, and the read
+// holds a small multiple of the file (every record built its own list of
+// blank entries, 40 times the file, and every word of a line was a string of
+// its own, 23 to 27 times it). A stake of a 50-byte line holds its record
+// (168 bytes), its row's text in the grid and in the record, and once it has
+// a point its own list of the entry grid's 20 rows (496 bytes): under 20
+// times its line.
+TEST_F(SectionFiles, ManyStakesAndLongLinesHoldASmallMultipleOfTheFile)
+{
+    QByteArray nova = "SYMBOLS\r\nSYMBOLS ND TD TC NC\r\n";
+    for (int i = 0; i < 20000; ++i)
+        nova += "POLE K" + QByteArray::number(2 * i) + " " + QByteArray::number(10 * i) + " 5.5 0 0 3.14159265358979\r\n"
+                + "TARGETL -2 5.2 x\r\nPOLE K" + QByteArray::number(2 * i + 1) + " " + QByteArray::number(10 * i + 5)
+                + " 5.6 0 0 3.14159265358979\r\n";
+    QByteArray words;
+    for (int i = 0; i < 300000; ++i)
+        words += " ab";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        double bound; // peak over the file's size (a word of three bytes costs the most)
+        int stakes;
+        const char* first;
+    } cases[] = {
+        {"many.ntd", nova, 20.0, 40000, "K0"},
+        {"long.ntd", "SYMBOLS\r\nPOLE K1 100 5 0 0 3.14159265358979" + words + "\r\n", 8.0, 1, "K1"},
+        {"long.dcfx", "POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\t" + words + "\r\n", 12.0, 1, "K1"},
+        {"long.dpf", "1\r\nK1 100 5 0" + words + "\r\n0\r\n", 12.0, 1, "K1"},
+    };
+    for (const auto& c : cases) {
+        const QString f = path(QString::fromLatin1(c.name));
+        {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        Page p;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        LoadStakeFile(p.grids, f);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(c.bytes.size()), c.bound) << c.name << ": " << peak / 1048576 << " MB";
+        EXPECT_GE(int(StakeSectionList().size()), c.stakes + 1) << c.name;
+        EXPECT_EQ(p.stakes.cell(1, 1), QString::fromLatin1(c.first)) << c.name;
+    }
+}

@@ -22,11 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString dataFile = xy.chopped(3) + QStringLiteral(".mb");
 
     QStringList names{QStringLiteral("P1"), QStringLiteral("M1"), QStringLiteral("Đ2")};
-    const QStringList lines = platform::decodeText(fuzz_support::bytes(data, size)).text.split(u'\n');
-    for (int l = 0; l < std::min<int>(3, int(lines.size())); ++l) {
-        const QStringList words = lines[l].simplified().split(u' ');
-        if (!words.isEmpty() && !words[0].isEmpty())
-            names << words[0];
+    // The first words of the first three lines (the rest of the text is not
+    // cut up: a big input costs the reader, not the target).
+    {
+    const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
+    qsizetype start = 0;
+    for (int l = 0; l < 3 && start <= text.size(); ++l) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QString line = QStringView(text).sliced(start, end - start).toString().simplified();
+        const QString first = line.left(line.indexOf(u' '));
+        start = end + 1;
+        if (!first.isEmpty())
+            names << first;
+    }
     }
     for (const platform::DialogAnswer answer : {platform::DialogAnswer::No, platform::DialogAnswer::Yes}) {
         platform::ScriptedDialogs dialogs;

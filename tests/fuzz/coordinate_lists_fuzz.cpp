@@ -27,13 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (grid.columnCount() != 9 || grid.rowCount() < 2)
             __builtin_trap();
     }
-    platform::GridModel known(6, 2);
-    try {
-        coordinates::LoadXYHgoc(known, fuzz_support::inputFile(data, size, QStringLiteral("input.csv")));
-    } catch (const platform::Failure&) {
+    {
+        // Each read's grid goes before the next read: a run holds one at a time.
+        platform::GridModel known(6, 2);
+        try {
+            coordinates::LoadXYHgoc(known, fuzz_support::inputFile(data, size, QStringLiteral("input.csv")));
+        } catch (const platform::Failure&) {
+        }
+        if (known.columnCount() != 6 || known.rowCount() < 2)
+            __builtin_trap();
     }
-    if (known.columnCount() != 6 || known.rowCount() < 2)
-        __builtin_trap();
     coordinates::SideSettings settings;
     coordinates::ColumnRoles roles;
     coordinates::LoadIniF(fuzz_support::inputFile(data, size, QStringLiteral("input.ini")), settings, roles);

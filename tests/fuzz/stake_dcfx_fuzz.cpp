@@ -43,24 +43,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString name = QString::fromLatin1(ext);
         const QString path = fuzz_support::inputFile(data, size, name);
         try {
-            // The grids start with one data row: the reader grows them to the
-            // file, and a fresh page of the window's 30 rows would spend most of
-            // each run building and copying empty stake records.
-            platform::GridModel stakes(9, 2), left(4, 2), right(4, 2);
-            coordinates::TStakeGrids page(stakes, left, right,
-                                          path.endsWith(QLatin1String(".opex")) ? coordinates::ProjectKind::TwoSideStakes
-                                                                                 : coordinates::ProjectKind::SectionStakes);
-            page.NewTDO();
-            coordinates::LoadFileTDTN(page, path);
-            const QStringList first = names(stakes);
-            // The bytes the save writes, put down as the input is (the save's
-            // temporary file and rename are the platform's, not the writer's).
-            const QByteArray written = coordinates::StakeFileBytes(page, path);
-            const QString again = fuzz_support::inputFile(reinterpret_cast<const uint8_t*>(written.constData()),
-                                                          size_t(written.size()),
-                                                          name + QStringLiteral(".again") + name.right(5));
+            // The first read's page and the bytes written from it go before
+            // the second read, so a run holds one page at a time.
+            QStringList first;
+            QString again;
+            coordinates::ProjectKind kind;
+            {
+                // The grids start with one data row: the reader grows them to
+                // the file, and a fresh page of the window's 30 rows would
+                // spend most of each run building and copying empty stake
+                // records.
+                platform::GridModel stakes(9, 2), left(4, 2), right(4, 2);
+                coordinates::TStakeGrids page(stakes, left, right,
+                                              path.endsWith(QLatin1String(".opex")) ? coordinates::ProjectKind::TwoSideStakes
+                                                                                     : coordinates::ProjectKind::SectionStakes);
+                page.NewTDO();
+                coordinates::LoadFileTDTN(page, path);
+                first = names(stakes);
+                kind = page.kind;
+                // The bytes the save writes, put down as the input is (the
+                // save's temporary file and rename are the platform's, not the
+                // writer's).
+                const QByteArray written = coordinates::StakeFileBytes(page, path);
+                again = fuzz_support::inputFile(reinterpret_cast<const uint8_t*>(written.constData()),
+                                                size_t(written.size()), name + QStringLiteral(".again") + name.right(5));
+            }
             platform::GridModel s2(9, 2), l2(4, 2), r2(4, 2);
-            coordinates::TStakeGrids page2(s2, l2, r2, page.kind);
+            coordinates::TStakeGrids page2(s2, l2, r2, kind);
             page2.NewTDO();
             coordinates::LoadFileTDTN(page2, again);
             QStringList second = names(s2);

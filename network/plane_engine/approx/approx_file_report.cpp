@@ -16,43 +16,42 @@
 
 namespace plane_engine::approx {
 
-namespace {
-
-// The columns of a line by the DC rule (common/column_rules.h), as the
-// list's GetStringDC reads them.
-QStringList splitColumnsDC(const QString& line)
-{
-    ColumnLayout layout;
-    ComputeColumns(line, ColumnRule::DC, layout);
-    QStringList columns;
-    for (int k = 0; k < int(layout.spans.size()); ++k)
-        columns << layout.column(line, k).toString();
-    return columns;
-}
-
-} // namespace
-
 QString approxCoordinatesFileName(const QString& dataFileName)
 {
     return plane_engine::StripFileExt(dataFileName) + QStringLiteral(".xy");
 }
 
-double ApproxSolver::readCoordinate(const QStringList& columns, int line, int column, const QString& fileName)
+double ApproxSolver::readCoordinate(QStringView line, const ColumnLayout& layout, int l, int column,
+                                    const QString& fileName)
 {
     bool ok = false;
-    const QString text = column < columns.size() ? columns[column] : QString();
+    const QString text = layout.column(line, column).toString();
     const double v = platform::parseDouble(text, &ok);
     if (ok && std::isfinite(v))
         return v;
-    const QString question = QStringLiteral("Đang dọc tệp: ") + fileName + QStringLiteral(", dòng ")
-                             + QString::number(line + 1) + QStringLiteral(", cột ") + QString::number(column + 1)
-                             + QStringLiteral(", chuỗi như sau: ") + QChar('"') + columns.join(' ') + QChar('"')
-                             + QStringLiteral(", trong đó đọc phần tử :  [ ") + text
-                             + QStringLiteral(" ] không phải là số thực") + QStringLiteral(" ") + QChar('"')
-                             + QStringLiteral(" Dừng để xem và sửa không") + QChar('"') + QChar('?');
+    // Made in one string, the line's columns one blank apart (a long line is
+    // copied once, not once for each piece).
+    QString question = QStringLiteral("Đang dọc tệp: ") + fileName + QStringLiteral(", dòng ") + QString::number(l + 1)
+                       + QStringLiteral(", cột ") + QString::number(column + 1) + QStringLiteral(", chuỗi như sau: ")
+                       + QChar('"');
+    question.reserve(question.size() + line.size() + text.size() + 96);
+    for (int k = 0; k < int(layout.spans.size()); ++k) {
+        if (k > 0)
+            question += QChar(' ');
+        question += layout.column(line, k);
+    }
+    question += QChar('"');
+    question += QStringLiteral(", trong đó đọc phần tử :  [ ");
+    question += text;
+    question += QStringLiteral(" ] không phải là số thực");
+    question += QStringLiteral(" ");
+    question += QChar('"');
+    question += QStringLiteral(" Dừng để xem và sửa không");
+    question += QChar('"');
+    question += QChar('?');
     if (host_.ask(QStringLiteral("UASTRINGLIST"), question, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
         == platform::DialogAnswer::Yes) {
-        host_.window.showFileAtLine(fileName, line + 1, QString(), true);
+        host_.window.showFileAtLine(fileName, l + 1, QString(), true);
         platform::fail(QStringLiteral("Đã dừng và mở lại"));
     }
     return std::nan("");
@@ -66,26 +65,47 @@ void ApproxSolver::ReadApproxCoordinatesFile(const QString& dataFileName)
     platform::DecodedText decoded;
     if (!platform::readTextFile(fileName, &decoded))
         return;
-    const QStringList lines = decoded.text.split(QChar('\n'));
+    const QStringView text(decoded.text);
 
-    // The first line naming a point wins; lines of fewer than three columns
-    // are not looked at.
-    QHash<QString, int> firstLine;
-    std::vector<QStringList> columns(lines.size());
-    for (int l = 0; l < lines.size(); ++l) {
-        columns[l] = splitColumnsDC(lines[l]);
-        if (columns[l].size() >= 3 && !firstLine.contains(columns[l][0].toUpper()))
-            firstLine.insert(columns[l][0].toUpper(), l);
+    // The lines are cut at each LF and laid out by the DC rule (the list's
+    // GetStringDC) one at a time, as views of the text. Only the names the
+    // network asks for are looked up: the first line naming a point wins, and
+    // lines of fewer than three columns are not looked at.
+    struct Place {
+        int line = -1;
+        qsizetype start = 0, size = 0;
+    };
+    QHash<QString, Place> firstLine;
+    for (int i = 1; i <= d_.NewCount; ++i)
+        firstLine.insert(d_.PointName[i].toUpper(), Place{});
+    qsizetype open = firstLine.size();
+    ColumnLayout layout;
+    qsizetype start = 0;
+    for (int l = 0; open > 0; ++l) {
+        const qsizetype end = text.indexOf(QChar('\n'), start);
+        const QStringView line = text.sliced(start, (end < 0 ? text.size() : end) - start);
+        ComputeColumns(line, ColumnRule::DC, layout);
+        if (layout.spans.size() >= 3) {
+            const auto it = firstLine.find(layout.column(line, 0).toString().toUpper());
+            if (it != firstLine.end() && it->line < 0) {
+                *it = Place{l, start, line.size()};
+                --open;
+            }
+        }
+        if (end < 0)
+            break;
+        start = end + 1;
     }
 
     int found = 0;
     for (int i = 1; i <= d_.NewCount; ++i) {
         const auto it = firstLine.constFind(d_.PointName[i].toUpper());
-        if (it == firstLine.constEnd())
+        if (it == firstLine.constEnd() || it->line < 0)
             continue;
-        const int l = it.value();
-        const double x = readCoordinate(columns[l], l, 1, fileName);
-        const double y = readCoordinate(columns[l], l, 2, fileName);
+        const QStringView line = text.sliced(it->start, it->size);
+        ComputeColumns(line, ColumnRule::DC, layout);
+        const double x = readCoordinate(line, layout, it->line, 1, fileName);
+        const double y = readCoordinate(line, layout, it->line, 2, fileName);
         ++found;
         // A number answered with No reads as nothing: the point keeps what it had.
         if (std::isfinite(x) && std::isfinite(y)) {

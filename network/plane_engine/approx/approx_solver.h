@@ -39,6 +39,8 @@
 #include <memory>
 #include <set>
 
+struct ColumnLayout;
+
 namespace plane_engine::approx {
 
 struct ApproxOptions {
@@ -221,7 +223,10 @@ private:
     void angleMembers();
     void localCycles(bool distanceOnly);
     bool distanceIntersectionFor(int i, int n);
-    double readCoordinate(const QStringList& lines, int line, int column, const QString& fileName);
+    // Column `column` of line l (`layout` its columns) as a number; one that
+    // is none asks whether to stop and show the file (Yes fails the run), and
+    // No reads as NaN.
+    double readCoordinate(QStringView line, const ColumnLayout& layout, int l, int column, const QString& fileName);
 
     ApproxData& d_;
     ApproxState& s_;

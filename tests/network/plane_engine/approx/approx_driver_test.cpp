@@ -6,9 +6,11 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/file_io.h"
+#include "tests/support/process_memory.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace plane_engine::approx::testing {
@@ -501,6 +503,57 @@ TEST_F(ApproxFileTest, NoFileAsksNothing)
     solver.run(options);
     EXPECT_TRUE(dialogs.asked().empty());
     EXPECT_EQ(n.d.PointX[1], 7.0);
+}
+
+// Files of 2 MB: 400,000 one-word lines before the points' lines, and one
+// line of 300,000 words naming M1 whose third word is no number. The points
+// are read from their lines, the question shows the long line's words one
+// blank apart, and the read holds a small multiple of the file (each line was
+// a string and a list of its words, 60 to 70 times the file; the question
+// made in pieces held eleven copies of the long line).
+TEST_F(ApproxFileTest, BigFilesHoldASmallMultipleOfTheirText)
+{
+    QString many;
+    for (int i = 0; i < 400000; ++i)
+        many += QStringLiteral("w\n");
+    many += QStringLiteral("M1 1000.5 2000.25\nĐ2 3000 4000\n");
+    QString longLine = QStringLiteral("M1 1000.5 x");
+    for (int i = 0; i < 300000; ++i)
+        longLine += QStringLiteral(" 12");
+    longLine += QStringLiteral("\n");
+    for (const bool isLong : {false, true}) {
+        const QString& text = isLong ? longLine : many;
+        write(text);
+        platform::ScriptedDialogs dialogs;
+        dialogs.queue(platform::DialogAnswer::No);
+        dialogs.queue(platform::DialogAnswer::No);
+        TrueNetwork n({at(1, 1), at(2, 2)}, {at(0, 0)});
+        n.d.PointName = {"", "M1", "Đ2", "A"};
+        ApproxState state;
+        TestApproxHost host;
+        ApproxSolver solver(n.d, state, host);
+        ApproxOptions options;
+        options.useFile = true;
+        options.dataFileName = dir.filePath("net.mb");
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        solver.run(options);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double bytes = double(text.toUtf8().size());
+        EXPECT_LT(peak / bytes, 8.0) << peak / 1048576 << " MB";
+        if (!isLong) {
+            EXPECT_TRUE(dialogs.asked().empty());
+            EXPECT_EQ(n.d.PointX[1], 1000.5);
+            EXPECT_EQ(n.d.PointY[2], 4000.0);
+        } else {
+            ASSERT_GE(dialogs.asked().size(), 1u);
+            const QString& q = dialogs.asked()[0].text;
+            EXPECT_TRUE(q.contains(QStringLiteral(", dòng 1, cột 3, chuỗi như sau: \"M1 1000.5 x 12 12 ")));
+            EXPECT_TRUE(q.endsWith(QStringLiteral(" 12 12\", trong đó đọc phần tử :  [ x ] không phải là số thực \" Dừng để "
+                                                  "xem và sửa không\"?")));
+        }
+    }
 }
 
 } // namespace
