@@ -62,7 +62,7 @@ struct Tag {
 // one at a time: lines are a few bytes long, and a call to the library for
 // each costs more in the sanitized builds than the search itself.
 template <bool orCr>
-inline const char* findLineEnd(const char* p, const char* end)
+[[gnu::always_inline]] inline const char* findLineEnd(const char* p, const char* end)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
     while (end - p >= 8) {
@@ -106,6 +106,29 @@ public:
             t = pushed_;
             havePushed_ = false;
             return true;
+        }
+        // Most groups are a code of a few digits ended by an LF, then a value
+        // ended by an LF, both in the block: read here in one go, each byte
+        // looked at once. Anything else (CRs, signs, many digits, the end of
+        // the block) is read from the same place by the lines below.
+        {
+            const char* const e = end_;
+            const char* d = p_;
+            while (d < e && *d == ' ') ++d;
+            const char* const from = d;
+            int code = 0;
+            while (d < e && d - from < 9 && unsigned(*d - '0') < 10u) code = code * 10 + (*d++ - '0');
+            if (d != from && d < e && *d == '\n') {
+                const char* const v = d + 1;
+                const char* const at = findLineEnd<true>(v, e);
+                if (at < e && *at == '\n') {
+                    p_ = at + 1;
+                    ++lineNo_;
+                    t.code = code;
+                    t.v = std::string_view(v, size_t(at - v));
+                    return true;
+                }
+            }
         }
         std::string_view codeLine, valueLine;
         if (!line(codeLine))
@@ -2415,8 +2438,14 @@ bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const Dx
     }
     // The file is read twice a block at a time, never held whole: once to
     // count its entities and check its bytes, once to read it.
+    // (blocks smaller than the device's own buffer, as the tests make them,
+    // are read through it: a call to the system for every few lines would
+    // cost more than the reading)
+    constexpr size_t kDeviceBuffer = 16384;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const QIODevice::OpenMode mode =
+        dxf_detail::readBlockSize() < kDeviceBuffer ? QIODevice::ReadOnly : QIODevice::ReadOnly | QIODevice::Unbuffered;
+    if (!file.open(mode)) {
         if (error) *error = file.errorString();
         return false;
     }
