@@ -19,6 +19,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -426,6 +427,32 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
     const char* const from = p;
     qsizetype n = 0;
     while (p < end) {
+        if (!scan.valueNext) {
+            // most groups: a code of blanks and digits ended by an LF, then
+            // its value's line, both whole: taken together, the code's bytes
+            // looked at once; anything else goes line by line below
+            const char* q = p;
+            while (q < end && *q == ' ') ++q;
+            const char* d = q;
+            while (d < end && unsigned(*d - '0') < 10u) ++d;
+            if (d < end && *d == '\n') {
+                const char* const v = d + 1;
+                const char* const vn = findLineEnd<false>(v, end);
+                if (vn < end && (last || vn + 1 < end)) {
+                    if (d - q == 1 && *q == '0') {
+                        const int named = namesEntity(v, vn);
+                        if (named) ++n;
+                        if (named == 2) ++scan.blocks;
+                        scan.mostGroups = std::max(scan.mostGroups, scan.groups);
+                        scan.groups = 0;
+                    } else {
+                        ++scan.groups;
+                    }
+                    p = vn + 1;
+                    continue;
+                }
+            }
+        }
         const char* nl = findLineEnd<false>(p, end);
         if (nl == end) nl = nullptr;
         if (!nl && !last) {
@@ -547,8 +574,15 @@ private:
     // so that it is written back in the encoding of the file written.
     QByteArray rawValue(const Tag& g)
     {
-        if (dxf_detail::isTextCode(g.code)) return str(g.v).toUtf8();
+        if (dxf_detail::isTextCode(g.code) && !plainText(g.v)) return str(g.v).toUtf8();
         return QByteArray(g.v.data(), qsizetype(g.v.size()));
+    }
+    // ASCII without a backslash: decoded and encoded again, the same bytes
+    static bool plainText(std::string_view v)
+    {
+        for (const char c : v)
+            if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+        return true;
     }
     void finishInsert(Entity& e);
     void fixupInserts(std::vector<Entity>& list);
@@ -1502,6 +1536,33 @@ void Reader::common(const Tag& g, Entity& e)
     }
 }
 
+namespace {
+
+// What keepRaw does with a group of each code: nothing special (0), or these.
+enum KeptGroupKind : unsigned {
+    kHandle = 1,     // 5, 330, 360: handles and owners
+    kModel = 2,      // 8, 6, 370, 48, 67: layer, line type, weight and scale, space
+    kColour = 4,     // 62, 420
+    kSubclass = 8,   // 100
+    kReactor = 16,   // 102
+};
+
+unsigned keptGroupKind(int code)
+{
+    static constexpr auto kinds = [] {
+        std::array<unsigned char, 421> t{};
+        for (int c : {5, 330, 360}) t[size_t(c)] = kHandle;
+        for (int c : {8, 6, 370, 48, 67}) t[size_t(c)] = kModel;
+        for (int c : {62, 420}) t[size_t(c)] = kColour;
+        t[100] = kSubclass;
+        t[102] = kReactor;
+        return t;
+    }();
+    return unsigned(code) < kinds.size() ? kinds[size_t(code)] : 0u;
+}
+
+} // namespace
+
 void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata, bool part)
 {
     bool inX = false;
@@ -1512,24 +1573,27 @@ void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata, bool part)
         if (inX != fromXdata)
             continue;
         if (!fromXdata) {
-            if (g.code == 100 && !eq(g.v, "AcDbEntity"))
-                common = false;
-            // handles and owners are the file's own; reactor groups with them
-            if (g.code == 5 || g.code == 330 || g.code == 360)
-                continue;
-            // layer, colour, line type and weight are the model's; an entity's
-            // own groups of the same codes (a table's cell colours) stay
-            if (common && !(part && (g.code == 62 || g.code == 420)) &&
-                (g.code == 8 || g.code == 62 || g.code == 420 || g.code == 6 || g.code == 370 || g.code == 48 ||
-                 g.code == 67))
-                continue;
-            if (g.code == 102) {
-                depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;
-                continue;
+            // (the codes looked at here found in a table, not a chain of tests for each group)
+            const unsigned kind = keptGroupKind(g.code);
+            const bool entityClass = (kind & kSubclass) && eq(g.v, "AcDbEntity");
+            if (kind) {
+                if ((kind & kSubclass) && !entityClass)
+                    common = false;
+                // handles and owners are the file's own; reactor groups with them
+                if (kind & kHandle)
+                    continue;
+                // layer, colour, line type and weight are the model's; an entity's
+                // own groups of the same codes (a table's cell colours) stay
+                if (common && ((kind & kModel) || ((kind & kColour) && !part)))
+                    continue;
+                if (kind & kReactor) {
+                    depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;
+                    continue;
+                }
             }
             if (depth > 0)
                 continue;
-            if (g.code == 100 && (eq(g.v, "AcDbEntity")))
+            if (entityClass)
                 continue;
         }
         out.push_back({g.code, rawValue(g)});
