@@ -371,9 +371,10 @@ inline std::string_view trimBlanks(std::string_view v)
     return v;
 }
 
-inline bool eq(std::string_view v, const char* s)
+// (the name's length known where it is written, not counted at each call)
+inline bool eq(std::string_view v, std::string_view s)
 {
-    return trimBlanks(v) == std::string_view(s);
+    return trimBlanks(v) == s;
 }
 
 using Tags = std::vector<Tag>;
@@ -1115,9 +1116,13 @@ bool Reader::cutShort(QString* error)
 void Reader::readHeader()
 {
     Tag t;
-    QByteArray var;
-    static const char* ours[] = {"$ACADVER", "$HANDSEED", "$DWGCODEPAGE", "$EXTMIN", "$EXTMAX", "$INSBASE",
-                                 "$CLAYER", "$TEXTSTYLE", "$CELTYPE", "$CECOLOR", "$CELWEIGHT", "$LIMMIN", "$LIMMAX"};
+    // the variables the model holds itself (the first two read here), the
+    // rest kept as they stand; which one a group belongs to is found once,
+    // at its name
+    static constexpr std::string_view ours[] = {"$ACADVER", "$DWGCODEPAGE", "$HANDSEED", "$EXTMIN", "$EXTMAX",
+                                                "$INSBASE", "$CLAYER", "$TEXTSTYLE", "$CELTYPE", "$CECOLOR",
+                                                "$CELWEIGHT", "$LIMMIN", "$LIMMAX"};
+    enum class Var { Kept, Ours, Version, CodePage } var = Var::Ours;
     bool keep = false;
     while (lex_.next(t)) {
         if (t.code == 0) {
@@ -1125,15 +1130,17 @@ void Reader::readHeader()
             return;
         }
         if (t.code == 9) {
-            var = QByteArray(t.v.data(), qsizetype(t.v.size())).trimmed();
-            keep = true;
-            for (const char* o : ours)
-                if (var == o) keep = false;
+            const QByteArray name = QByteArray(t.v.data(), qsizetype(t.v.size())).trimmed();
+            const std::string_view n(name.constData(), size_t(name.size()));
+            var = Var::Kept;
+            for (size_t k = 0; k < std::size(ours) && var == Var::Kept; ++k)
+                if (n == ours[k]) var = k == 0 ? Var::Version : k == 1 ? Var::CodePage : Var::Ours;
+            keep = var == Var::Kept;
             if (keep)
-                doc_.keptHeader().push_back({9, var});
+                doc_.keptHeader().push_back({9, name});
             continue;
         }
-        if (var == "$ACADVER" && t.code == 1) {
+        if (var == Var::Version && t.code == 1) {
             std::string_view v = t.v;
             while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
             if (v.size() >= 6 && v.substr(0, 2) == "AC") {
@@ -1143,7 +1150,7 @@ void Reader::readHeader()
                                     : version_ < 1021 ? DxfVersion::R2000
                                                       : DxfVersion::R2007);
             }
-        } else if (var == "$DWGCODEPAGE" && t.code == 3) {
+        } else if (var == Var::CodePage && t.code == 3) {
             const QString cp = QString::fromLatin1(t.v.data(), qsizetype(t.v.size())).trimmed().toUpper();
             if (cp.startsWith(QLatin1String("ANSI_"))) {
                 decoder_ = std::make_unique<QStringDecoder>(("windows-" + cp.mid(5)).toLatin1().constData());
@@ -1407,8 +1414,9 @@ int Reader::layerFor(std::string_view name)
 
 int Reader::linetypeFor(std::string_view name)
 {
-    if (eq(name, "BYLAYER") || eq(name, "ByLayer")) return -1;
-    if (eq(name, "BYBLOCK") || eq(name, "ByBlock")) return -2;
+    const std::string_view n = trimBlanks(name);
+    if (n == "BYLAYER" || n == "ByLayer") return -1;
+    if (n == "BYBLOCK" || n == "ByBlock") return -2;
     const int i = doc_.linetypeIndex(str(name));
     return i < 0 ? -1 : i;
 }
@@ -2376,7 +2384,7 @@ bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* 
     collect(tags);
     *isDef = false;
     *isEnd = false;
-    if (eq(type, endName.data())) {
+    if (eq(type, endName)) {
         *isEnd = true;
         return false;
     }
