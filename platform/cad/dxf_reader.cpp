@@ -429,18 +429,19 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
     qsizetype n = 0;
     while (p < end) {
         if (!scan.valueNext) {
-            // most groups: a code of blanks and digits ended by an LF, then
-            // its value's line, both whole: taken together, the code's bytes
-            // looked at once; anything else goes line by line below
-            const char* q = p;
-            while (q < end && *q == ' ') ++q;
-            const char* d = q;
-            while (d < end && unsigned(*d - '0') < 10u) ++d;
+            // most groups: a code ended by an LF (no CR in it), then its
+            // value's line, both whole: taken together, a code that does not
+            // end in 0 passed over at its last byte; anything else goes line
+            // by line below
+            const char* const d = findLineEnd<true>(p, end);
             if (d < end && *d == '\n') {
                 const char* const v = d + 1;
                 const char* const vn = findLineEnd<false>(v, end);
                 if (vn < end && (last || vn + 1 < end)) {
-                    if (d - q == 1 && *q == '0') {
+                    bool zero = d > p && d[-1] == '0';
+                    for (const char* q = d - 1; zero && q > p;)
+                        zero = *--q == ' ';
+                    if (zero) {
                         const int named = namesEntity(v, vn);
                         if (named) ++n;
                         if (named == 2) ++scan.blocks;
