@@ -564,6 +564,10 @@ private:
     Got readImage(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     Got readKept(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     void collect(Tags& tags);
+    // collect for an entity, learning on the way whether it stands on a page
+    // (its group 67, while the common groups last) and where its extended
+    // data begins (`xdataAt`, the first group 1001; tags.size() when none)
+    void collectEntity(Tags& tags, bool& onPage, size_t& xdataAt);
     void skipToNextZero();
     void common(const Tag& t, Entity& e);
     int layerFor(std::string_view name);
@@ -730,6 +734,42 @@ void Reader::skipToNextZero()
             lex_.push(t);
             return;
         }
+}
+
+void Reader::collectEntity(Tags& tags, bool& onPage, size_t& xdataAt)
+{
+    tags.clear();
+    onPage = false;
+    xdataAt = size_t(-1);
+    bool commonOver = false;   // a 67, or a subclass other than AcDbEntity, was seen
+    Tag t;
+    while (lex_.next(t)) {
+        if (t.code == 0) {
+            lex_.push(t);
+            break;
+        }
+        switch (t.code) {
+        case 67:
+            if (!commonOver) {
+                onPage = inum(t.v) == 1;
+                commonOver = true;
+            }
+            break;
+        case 100:
+            if (!commonOver && !eq(t.v, "AcDbEntity"))
+                commonOver = true;
+            break;
+        case 1001:
+            if (xdataAt == size_t(-1))
+                xdataAt = tags.size();
+            break;
+        default:
+            break;
+        }
+        tags.push_back(t);
+    }
+    if (xdataAt == size_t(-1))
+        xdataAt = tags.size();
 }
 
 void Reader::collect(Tags& tags)
@@ -2382,29 +2422,27 @@ bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* 
 {
     // one list for every entity: its room stays from one to the next
     Tags& tags = entityTags_;
-    collect(tags);
+    bool onPage = false;
+    size_t xdataAt = 0;
+    collectEntity(tags, onPage, xdataAt);
     *isDef = false;
     *isEnd = false;
     if (eq(type, endName)) {
         *isEnd = true;
         return false;
     }
-    paper_ = false;
-    for (const Tag& g : tags)
-        if (g.code == 67) {
-            paper_ = inum(g.v) == 1;
-            break;
-        } else if (g.code == 100 && !eq(g.v, "AcDbEntity")) {
-            break;   // the common groups are over
-        }
+    paper_ = onPage;
     if ((this->*kindReader(type))(type, tags, e, *def) == Got::Definition) {
         *isDef = true;
         return true;
     }
-    RawTags x;
-    keepRaw(tags, x, true);
-    if (!x.empty())
+    // the extended data: every group from the first 1001 on, as keepRaw keeps it
+    if (xdataAt < tags.size()) {
+        RawTags x;
+        for (size_t k = xdataAt; k < tags.size(); ++k)
+            x.push_back({tags[k].code, rawValue(tags[k])});
         e.ext().xdata = std::move(x);
+    }
     applyOwnXdata(e);
     return true;
 }
