@@ -27,12 +27,20 @@
 
 namespace platform::cad::dxf_detail {
 
-// Group codes whose values are text (names, strings, extended-data strings).
+// Group codes whose values are text (names, strings, extended-data strings):
+// looked up in a table of the codes DXF has, every group of a kept entity
+// asks.
 inline bool isTextCode(int code)
 {
-    return (code >= 1 && code <= 9 && code != 5) || code == 100 || code == 102 || (code >= 300 && code <= 309) ||
-           (code >= 410 && code <= 419) || (code >= 430 && code <= 439) || (code >= 470 && code <= 479) ||
-           code == 999 || code == 1000 || code == 1001 || code == 1003;
+    static constexpr auto texts = [] {
+        std::array<bool, 1072> t{};
+        for (int c = 0; c < 1072; ++c)
+            t[size_t(c)] = (c >= 1 && c <= 9 && c != 5) || c == 100 || c == 102 || (c >= 300 && c <= 309) ||
+                           (c >= 410 && c <= 419) || (c >= 430 && c <= 439) || (c >= 470 && c <= 479) || c == 999 ||
+                           c == 1000 || c == 1001 || c == 1003;
+        return t;
+    }();
+    return unsigned(code) < texts.size() && texts[size_t(code)];
 }
 
 inline QByteArray hatchPathFingerprint(const std::vector<PolyVertex>& path)

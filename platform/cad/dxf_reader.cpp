@@ -19,6 +19,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -62,7 +63,7 @@ struct Tag {
 // one at a time: lines are a few bytes long, and a call to the library for
 // each costs more in the sanitized builds than the search itself.
 template <bool orCr>
-inline const char* findLineEnd(const char* p, const char* end)
+[[gnu::always_inline]] inline const char* findLineEnd(const char* p, const char* end)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
     while (end - p >= 8) {
@@ -106,6 +107,29 @@ public:
             t = pushed_;
             havePushed_ = false;
             return true;
+        }
+        // Most groups are a code of a few digits ended by an LF, then a value
+        // ended by an LF, both in the block: read here in one go, each byte
+        // looked at once. Anything else (CRs, signs, many digits, the end of
+        // the block) is read from the same place by the lines below.
+        {
+            const char* const e = end_;
+            const char* d = p_;
+            while (d < e && *d == ' ') ++d;
+            const char* const from = d;
+            int code = 0;
+            while (d < e && d - from < 9 && unsigned(*d - '0') < 10u) code = code * 10 + (*d++ - '0');
+            if (d != from && d < e && *d == '\n') {
+                const char* const v = d + 1;
+                const char* const at = findLineEnd<true>(v, e);
+                if (at < e && *at == '\n') {
+                    p_ = at + 1;
+                    ++lineNo_;
+                    t.code = code;
+                    t.v = std::string_view(v, size_t(at - v));
+                    return true;
+                }
+            }
         }
         std::string_view codeLine, valueLine;
         if (!line(codeLine))
@@ -347,9 +371,10 @@ inline std::string_view trimBlanks(std::string_view v)
     return v;
 }
 
-inline bool eq(std::string_view v, const char* s)
+// (the name's length known where it is written, not counted at each call)
+inline bool eq(std::string_view v, std::string_view s)
 {
-    return trimBlanks(v) == std::string_view(s);
+    return trimBlanks(v) == s;
 }
 
 using Tags = std::vector<Tag>;
@@ -403,6 +428,33 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
     const char* const from = p;
     qsizetype n = 0;
     while (p < end) {
+        if (!scan.valueNext) {
+            // most groups: a code ended by an LF (no CR in it), then its
+            // value's line, both whole: taken together, a code that does not
+            // end in 0 passed over at its last byte; anything else goes line
+            // by line below
+            const char* const d = findLineEnd<true>(p, end);
+            if (d < end && *d == '\n') {
+                const char* const v = d + 1;
+                const char* const vn = findLineEnd<false>(v, end);
+                if (vn < end && (last || vn + 1 < end)) {
+                    bool zero = d > p && d[-1] == '0';
+                    for (const char* q = d - 1; zero && q > p;)
+                        zero = *--q == ' ';
+                    if (zero) {
+                        const int named = namesEntity(v, vn);
+                        if (named) ++n;
+                        if (named == 2) ++scan.blocks;
+                        scan.mostGroups = std::max(scan.mostGroups, scan.groups);
+                        scan.groups = 0;
+                    } else {
+                        ++scan.groups;
+                    }
+                    p = vn + 1;
+                    continue;
+                }
+            }
+        }
         const char* nl = findLineEnd<false>(p, end);
         if (nl == end) nl = nullptr;
         if (!nl && !last) {
@@ -512,6 +564,10 @@ private:
     Got readImage(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     Got readKept(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     void collect(Tags& tags);
+    // collect for an entity, learning on the way whether it stands on a page
+    // (its group 67, while the common groups last) and where its extended
+    // data begins (`xdataAt`, the first group 1001; tags.size() when none)
+    void collectEntity(Tags& tags, bool& onPage, size_t& xdataAt);
     void skipToNextZero();
     void common(const Tag& t, Entity& e);
     int layerFor(std::string_view name);
@@ -524,8 +580,15 @@ private:
     // so that it is written back in the encoding of the file written.
     QByteArray rawValue(const Tag& g)
     {
-        if (dxf_detail::isTextCode(g.code)) return str(g.v).toUtf8();
+        if (dxf_detail::isTextCode(g.code) && !plainText(g.v)) return str(g.v).toUtf8();
         return QByteArray(g.v.data(), qsizetype(g.v.size()));
+    }
+    // ASCII without a backslash: decoded and encoded again, the same bytes
+    static bool plainText(std::string_view v)
+    {
+        for (const char c : v)
+            if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+        return true;
     }
     void finishInsert(Entity& e);
     void fixupInserts(std::vector<Entity>& list);
@@ -671,6 +734,42 @@ void Reader::skipToNextZero()
             lex_.push(t);
             return;
         }
+}
+
+void Reader::collectEntity(Tags& tags, bool& onPage, size_t& xdataAt)
+{
+    tags.clear();
+    onPage = false;
+    xdataAt = size_t(-1);
+    bool commonOver = false;   // a 67, or a subclass other than AcDbEntity, was seen
+    Tag t;
+    while (lex_.next(t)) {
+        if (t.code == 0) {
+            lex_.push(t);
+            break;
+        }
+        switch (t.code) {
+        case 67:
+            if (!commonOver) {
+                onPage = inum(t.v) == 1;
+                commonOver = true;
+            }
+            break;
+        case 100:
+            if (!commonOver && !eq(t.v, "AcDbEntity"))
+                commonOver = true;
+            break;
+        case 1001:
+            if (xdataAt == size_t(-1))
+                xdataAt = tags.size();
+            break;
+        default:
+            break;
+        }
+        tags.push_back(t);
+    }
+    if (xdataAt == size_t(-1))
+        xdataAt = tags.size();
 }
 
 void Reader::collect(Tags& tags)
@@ -1058,9 +1157,13 @@ bool Reader::cutShort(QString* error)
 void Reader::readHeader()
 {
     Tag t;
-    QByteArray var;
-    static const char* ours[] = {"$ACADVER", "$HANDSEED", "$DWGCODEPAGE", "$EXTMIN", "$EXTMAX", "$INSBASE",
-                                 "$CLAYER", "$TEXTSTYLE", "$CELTYPE", "$CECOLOR", "$CELWEIGHT", "$LIMMIN", "$LIMMAX"};
+    // the variables the model holds itself (the first two read here), the
+    // rest kept as they stand; which one a group belongs to is found once,
+    // at its name
+    static constexpr std::string_view ours[] = {"$ACADVER", "$DWGCODEPAGE", "$HANDSEED", "$EXTMIN", "$EXTMAX",
+                                                "$INSBASE", "$CLAYER", "$TEXTSTYLE", "$CELTYPE", "$CECOLOR",
+                                                "$CELWEIGHT", "$LIMMIN", "$LIMMAX"};
+    enum class Var { Kept, Ours, Version, CodePage } var = Var::Ours;
     bool keep = false;
     while (lex_.next(t)) {
         if (t.code == 0) {
@@ -1068,15 +1171,17 @@ void Reader::readHeader()
             return;
         }
         if (t.code == 9) {
-            var = QByteArray(t.v.data(), qsizetype(t.v.size())).trimmed();
-            keep = true;
-            for (const char* o : ours)
-                if (var == o) keep = false;
+            const QByteArray name = QByteArray(t.v.data(), qsizetype(t.v.size())).trimmed();
+            const std::string_view n(name.constData(), size_t(name.size()));
+            var = Var::Kept;
+            for (size_t k = 0; k < std::size(ours) && var == Var::Kept; ++k)
+                if (n == ours[k]) var = k == 0 ? Var::Version : k == 1 ? Var::CodePage : Var::Ours;
+            keep = var == Var::Kept;
             if (keep)
-                doc_.keptHeader().push_back({9, var});
+                doc_.keptHeader().push_back({9, name});
             continue;
         }
-        if (var == "$ACADVER" && t.code == 1) {
+        if (var == Var::Version && t.code == 1) {
             std::string_view v = t.v;
             while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
             if (v.size() >= 6 && v.substr(0, 2) == "AC") {
@@ -1086,7 +1191,7 @@ void Reader::readHeader()
                                     : version_ < 1021 ? DxfVersion::R2000
                                                       : DxfVersion::R2007);
             }
-        } else if (var == "$DWGCODEPAGE" && t.code == 3) {
+        } else if (var == Var::CodePage && t.code == 3) {
             const QString cp = QString::fromLatin1(t.v.data(), qsizetype(t.v.size())).trimmed().toUpper();
             if (cp.startsWith(QLatin1String("ANSI_"))) {
                 decoder_ = std::make_unique<QStringDecoder>(("windows-" + cp.mid(5)).toLatin1().constData());
@@ -1350,8 +1455,9 @@ int Reader::layerFor(std::string_view name)
 
 int Reader::linetypeFor(std::string_view name)
 {
-    if (eq(name, "BYLAYER") || eq(name, "ByLayer")) return -1;
-    if (eq(name, "BYBLOCK") || eq(name, "ByBlock")) return -2;
+    const std::string_view n = trimBlanks(name);
+    if (n == "BYLAYER" || n == "ByLayer") return -1;
+    if (n == "BYBLOCK" || n == "ByBlock") return -2;
     const int i = doc_.linetypeIndex(str(name));
     return i < 0 ? -1 : i;
 }
@@ -1479,6 +1585,33 @@ void Reader::common(const Tag& g, Entity& e)
     }
 }
 
+namespace {
+
+// What keepRaw does with a group of each code: nothing special (0), or these.
+enum KeptGroupKind : unsigned {
+    kHandle = 1,     // 5, 330, 360: handles and owners
+    kModel = 2,      // 8, 6, 370, 48, 67: layer, line type, weight and scale, space
+    kColour = 4,     // 62, 420
+    kSubclass = 8,   // 100
+    kReactor = 16,   // 102
+};
+
+unsigned keptGroupKind(int code)
+{
+    static constexpr auto kinds = [] {
+        std::array<unsigned char, 421> t{};
+        for (int c : {5, 330, 360}) t[size_t(c)] = kHandle;
+        for (int c : {8, 6, 370, 48, 67}) t[size_t(c)] = kModel;
+        for (int c : {62, 420}) t[size_t(c)] = kColour;
+        t[100] = kSubclass;
+        t[102] = kReactor;
+        return t;
+    }();
+    return unsigned(code) < kinds.size() ? kinds[size_t(code)] : 0u;
+}
+
+} // namespace
+
 void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata, bool part)
 {
     bool inX = false;
@@ -1489,24 +1622,27 @@ void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata, bool part)
         if (inX != fromXdata)
             continue;
         if (!fromXdata) {
-            if (g.code == 100 && !eq(g.v, "AcDbEntity"))
-                common = false;
-            // handles and owners are the file's own; reactor groups with them
-            if (g.code == 5 || g.code == 330 || g.code == 360)
-                continue;
-            // layer, colour, line type and weight are the model's; an entity's
-            // own groups of the same codes (a table's cell colours) stay
-            if (common && !(part && (g.code == 62 || g.code == 420)) &&
-                (g.code == 8 || g.code == 62 || g.code == 420 || g.code == 6 || g.code == 370 || g.code == 48 ||
-                 g.code == 67))
-                continue;
-            if (g.code == 102) {
-                depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;
-                continue;
+            // (the codes looked at here found in a table, not a chain of tests for each group)
+            const unsigned kind = keptGroupKind(g.code);
+            const bool entityClass = (kind & kSubclass) && eq(g.v, "AcDbEntity");
+            if (kind) {
+                if ((kind & kSubclass) && !entityClass)
+                    common = false;
+                // handles and owners are the file's own; reactor groups with them
+                if (kind & kHandle)
+                    continue;
+                // layer, colour, line type and weight are the model's; an entity's
+                // own groups of the same codes (a table's cell colours) stay
+                if (common && ((kind & kModel) || ((kind & kColour) && !part)))
+                    continue;
+                if (kind & kReactor) {
+                    depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;
+                    continue;
+                }
             }
             if (depth > 0)
                 continue;
-            if (g.code == 100 && (eq(g.v, "AcDbEntity")))
+            if (entityClass)
                 continue;
         }
         out.push_back({g.code, rawValue(g)});
@@ -2286,29 +2422,27 @@ bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* 
 {
     // one list for every entity: its room stays from one to the next
     Tags& tags = entityTags_;
-    collect(tags);
+    bool onPage = false;
+    size_t xdataAt = 0;
+    collectEntity(tags, onPage, xdataAt);
     *isDef = false;
     *isEnd = false;
-    if (eq(type, endName.data())) {
+    if (eq(type, endName)) {
         *isEnd = true;
         return false;
     }
-    paper_ = false;
-    for (const Tag& g : tags)
-        if (g.code == 67) {
-            paper_ = inum(g.v) == 1;
-            break;
-        } else if (g.code == 100 && !eq(g.v, "AcDbEntity")) {
-            break;   // the common groups are over
-        }
+    paper_ = onPage;
     if ((this->*kindReader(type))(type, tags, e, *def) == Got::Definition) {
         *isDef = true;
         return true;
     }
-    RawTags x;
-    keepRaw(tags, x, true);
-    if (!x.empty())
+    // the extended data: every group from the first 1001 on, as keepRaw keeps it
+    if (xdataAt < tags.size()) {
+        RawTags x;
+        for (size_t k = xdataAt; k < tags.size(); ++k)
+            x.push_back({tags[k].code, rawValue(tags[k])});
         e.ext().xdata = std::move(x);
+    }
     applyOwnXdata(e);
     return true;
 }
@@ -2415,8 +2549,14 @@ bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const Dx
     }
     // The file is read twice a block at a time, never held whole: once to
     // count its entities and check its bytes, once to read it.
+    // (blocks smaller than the device's own buffer, as the tests make them,
+    // are read through it: a call to the system for every few lines would
+    // cost more than the reading)
+    constexpr size_t kDeviceBuffer = 16384;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const QIODevice::OpenMode mode =
+        dxf_detail::readBlockSize() < kDeviceBuffer ? QIODevice::ReadOnly : QIODevice::ReadOnly | QIODevice::Unbuffered;
+    if (!file.open(mode)) {
         if (error) *error = file.errorString();
         return false;
     }

@@ -446,19 +446,40 @@ Box entityBox(const CadDocument& doc, const Entity& e)
                 if (path.empty())
                     continue;
                 // (a straight segment gives its end alone: most of a hatch's
-                // points are flattened curves, so no call for them)
-                auto add = [&b](double x, double y) { b.add(x, y); };
-                b.add(path[0].x, path[0].y);
-                for (size_t i = 1; i < path.size(); ++i) {
-                    if (path[i - 1].bulge == 0)
-                        b.add(path[i].x, path[i].y);
-                    else
-                        bulgeArcPoints(path[i - 1].x, path[i - 1].y, path[i - 1].bulge, path[i].x, path[i].y, 1e-3, add);
+                // points are flattened curves, so they are taken in place,
+                // the bounds at hand, without a call for each)
+                double minX = b.minX, minY = b.minY, maxX = b.maxX, maxY = b.maxY;
+                auto add = [&](double x, double y) {
+                    if (x < minX) minX = x;
+                    if (x > maxX) maxX = x;
+                    if (y < minY) minY = y;
+                    if (y > maxY) maxY = y;
+                };
+                const PolyVertex* const first = path.data();
+                const PolyVertex* const end = first + path.size();
+                add(first->x, first->y);
+                double bulge = first->bulge;   // of the segment ending at q
+                for (const PolyVertex* q = first + 1; q != end; ++q) {
+                    const double x = q->x, y = q->y;
+                    if (bulge == 0) {
+                        if (x < minX) minX = x;
+                        if (x > maxX) maxX = x;
+                        if (y < minY) minY = y;
+                        if (y > maxY) maxY = y;
+                    } else {
+                        bulgeArcPoints(q[-1].x, q[-1].y, bulge, x, y, 1e-3, add);
+                    }
+                    bulge = q->bulge;
                 }
-                if (path.back().bulge == 0)
-                    b.add(path.front().x, path.front().y);
+                const PolyVertex& last = end[-1];
+                if (bulge == 0)
+                    add(first->x, first->y);
                 else
-                    bulgeArcPoints(path.back().x, path.back().y, path.back().bulge, path.front().x, path.front().y, 1e-3, add);
+                    bulgeArcPoints(last.x, last.y, bulge, first->x, first->y, 1e-3, add);
+                b.minX = minX;
+                b.minY = minY;
+                b.maxX = maxX;
+                b.maxY = maxY;
             }
         return b;
     default:

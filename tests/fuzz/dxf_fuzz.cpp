@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes = fuzz_support::bytes(data, size);
+    // the fuzzer's own bytes, not a copy: a read past their end is caught
+    // there, and a big input costs no second buffer
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     platform::cad::CadDocument document;
     QString error;
     const bool read = platform::cad::readDxf(bytes, document, &error);

@@ -436,6 +436,41 @@ TEST(Dxf, LegacyCodePageTextsAreDecoded)
     EXPECT_EQ(d.entity(1)->shape().text.normalized(QString::NormalizationForm_C), QStringLiteral("Điểm A"));
 }
 
+TEST(Dxf, KeptGroupsHoldTheirTextsDecodedAndHeaderVariablesAreFoundByTheirWholeName)
+{
+    // the text groups of a kind the engine does not model, each with what it holds
+    const struct {
+        const char* value;
+        const char* held;
+    } texts[] = {
+        {"plain words", "plain words"},
+        {"a\\U+0041b", "aAb"},                      // the escape of the older versions, decoded
+        {"\\P two \\U+00zz lines", "\\P two \\U+00zz lines"},   // backslashes that are no escape
+        {"M\xe1\xbb\x91" "c", "M\xe1\xbb\x91" "c"},    // UTF-8
+        {"", ""},
+    };
+    QByteArray src = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n $EXTMIN \n 10\n1\n"
+                     "  9\n$EXTMINX\n 10\n2\n  9\n$ACADVE\n  1\nAC1009\n  0\nENDSEC\n"
+                     "  0\nSECTION\n  2\nENTITIES\n  0\nWIPEOUT\n  8\n0\n";
+    for (const auto& t : texts)
+        src += QByteArray("  1\n") + t.value + "\n";
+    src += " 10\n1.5\n  0\nENDSEC\n  0\nEOF\n";
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(readDxf(src, d, &error)) << error.toStdString();
+    EXPECT_EQ(d.fileVersion(), DxfVersion::R2000);
+    // the model's own variables are not kept, names that only begin like them are
+    const RawTags expectedHeader = {{9, "$EXTMINX"}, {10, "2"}, {9, "$ACADVE"}, {1, "AC1009"}};
+    EXPECT_EQ(d.keptHeader(), expectedHeader);
+    ASSERT_EQ(d.CountEntities(), 1);
+    const RawTags& raw = d.entity(1)->extra->raw;
+    RawTags expected = {{0, "WIPEOUT"}};
+    for (const auto& t : texts)
+        expected.push_back({1, t.held});
+    expected.push_back({10, "1.5"});
+    EXPECT_EQ(raw, expected);
+}
+
 TEST(Dxf, OneByteThatIsNoUtf8AnywhereMakesTheWholeFileLegacy)
 {
     // An R2000 file without a code page: UTF-8 when every byte of it is, else
