@@ -627,6 +627,12 @@ CellAttributes* GridModel::attrFor(int col, int row, bool create)
         return &it->second;
     if (!create)
         return nullptr;
+    // A row's list grows to at most the row's cells, not past them.
+    if (list.size() == list.capacity()) {
+        const size_t at = size_t(it - list.begin());
+        list.reserve(std::min(std::max<size_t>(2 * list.size(), 4), size_t(std::max(columns_, 1))));
+        it = list.begin() + qsizetype(at);
+    }
     it = list.insert(it, {col, CellAttributes{}});
     return &it->second;
 }

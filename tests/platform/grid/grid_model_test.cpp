@@ -437,6 +437,27 @@ TEST(GridModel, ARowOfAHundredThousandCells)
     EXPECT_EQ(g.cell(n, 1), QString::number(n));
 }
 
+TEST(GridModel, ARowOfPaintedCellsHoldsRoomForItsCellsAlone)
+{
+    // Rows whose ten cells are painted one by one, as a page paints a
+    // station row: each row's attribute list takes room for the row's cells,
+    // not the doubling's sixteen.
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const long before = test_support::statusKb("VmRSS:");
+    {
+        const int rows = 50000;
+        GridModel g(11, rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= 10; ++c)
+                g.setCellColor(c, r, GridColor(0x00c0ffu));
+        EXPECT_EQ(g.attributes(10, rows).background, GridColor(0x00c0ffu));
+        EXPECT_EQ(g.attributes(5, 1).background, GridColor(0x00c0ffu));
+        const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+        EXPECT_LT(perRow, 750) << "a row of ten painted cells held " << perRow << " bytes";
+    }
+}
+
 TEST(GridModel, AMillionBlankRowsCostNextToNothing)
 {
     // A grid sized to a million rows it never writes, its rows moved by
