@@ -51,13 +51,13 @@ std::vector<MemoryCase> memoryCases()
          LoadFilePDF, 20},
         {"height document of four-point stakes",
          repeated({}, n, [&](int i) { return pole(i) + "L\t5\t10.4\r\nL\t10\t10.2\r\nR\t5\t10.6\r\nR\t10\t10.8\r\n"; }, kEnd),
-         LoadFileTDTN, 13.8},
+         LoadFileTDTN, 11},
         {"measured document of four-point stakes",
          repeated({}, n, [&](int i) {
              return pole(i) + "L\t5\t0.42\t88.5\t1.45\t0\r\nL\t10\t0.81\t91\t1.45\t1\r\n"
                               "R\t5\t-0.2\t90\t1.45\t0\r\nR\t10\t-0.6\t92.25\t1.45\t2\r\n";
          }, {}),
-         [](ProfileDocument& d, const QString& f, ReadFaults* faults) { return LoadFileDCXX(d, f, 3, faults); }, 10},
+         [](ProfileDocument& d, const QString& f, ReadFaults* faults) { return LoadFileDCXX(d, f, 3, faults); }, 8.3},
         {"height document of one stake of many points",
          repeated("POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n", 4 * n, [](int i) {
              return QByteArray(i % 2 ? "R\t" : "L\t") + QByteArray::number(0.25 + double(i % 40) * 0.5, 'f', 2) + '\t'
@@ -132,8 +132,9 @@ TEST(StakeMemory, ACompanionCurveFileFloodedWithLinesHoldsLittleMoreThanItsText)
         EXPECT_EQ(d.ListAddC->at(1).BK, 500);
         EXPECT_EQ(d.GridBYTC.rowCells(1), (QStringList{"1", "T", "120.5", "1", "25", "30.5", "300", "50", "D1"}));
         EXPECT_EQ(d.GridBYTC.rowCells(2), (QStringList{"2", "P", "420", "2", "10", "0", "500", "0", ""}));
-        if (!flooded)
+        if (!flooded) {
             EXPECT_EQ(d.GridBYTC.rowCells(3), (QStringList{"3", "T", "900", "3", "0", "0", "250", "40", "D3"}));
+        }
         EXPECT_TRUE(faults.empty());
     }
 }
