@@ -2,10 +2,12 @@
 
 #include "common/angles.h"
 #include "common/column_rules.h"
+#include "common/list_text.h"
 #include "platform/core/errors.h"
 #include "platform/core/encoding.h"
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
+#include "platform/core/text_lines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -344,16 +346,58 @@ void readCurveLine(ProfileDocument& d, const QStringList& f, int line0, bool sho
     const int k = int(d.ListAddC->size());
     GridModel& g = d.GridBYTC;
     ensureRow(g, k);
-    g.setCell(0, k, QString::number(k));
-    g.setCell(1, k, side);
-    g.setCell(2, k, shortestTexts ? platform::formatShortest(lt) : field(1));
-    g.setCell(3, k, field(2));
-    g.setCell(4, k, field(3));
-    g.setCell(5, k, shortestTexts ? platform::formatShortest(S) : field(4));
-    g.setCell(6, k, field(5));
-    g.setCell(7, k, field(6));
-    g.setCell(8, k, field(7));
+    // the row written whole: its text is made once, of its size
+    g.setRowCells(k, {QString::number(k), side, shortestTexts ? platform::formatShortest(lt) : field(1), field(2),
+                      field(3), shortestTexts ? platform::formatShortest(S) : field(4), field(5), field(6), field(7)});
 }
+
+namespace {
+
+// A curve line's fields as CurveFields gives them, but of a tab-separated
+// line only the first eight (side, chainage, degrees, minutes, seconds,
+// radius, transition, name: all a curve reads), so a line of a million
+// fields makes eight texts. The list is CurveFields' own up to its eighth
+// field, and holds at least two fields exactly when CurveFields' does.
+QStringList firstCurveFields(QStringView line)
+{
+    constexpr int kRead = 8;
+    if (!line.contains(QLatin1Char('\t')))
+        return CurveFields(line);
+    QStringView t = line;
+    while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
+        t.chop(1);
+    QStringList f;
+    f.reserve(kRead + 2);
+    bool blankAfter = true; // the fields after the first kRead hold only blanks
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = t.indexOf(QLatin1Char('\t'), from);
+        f.append((tab < 0 ? t.mid(from) : t.mid(from, tab - from)).toString());
+        if (tab < 0)
+            break;
+        from = tab + 1;
+        if (f.size() == kRead) {
+            const QStringView rest = t.mid(from);
+            blankAfter = std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); });
+            break;
+        }
+    }
+    // OwnFields drops the blank fields at the end of a line
+    if (blankAfter)
+        while (!f.isEmpty() && f.back().trimmed().isEmpty())
+            f.removeLast();
+    // Older route runs wrote the angle as one field "D M S.SS".
+    if (f.size() >= 3) {
+        const QStringList dms = SplitFields(QStringView(f[2]).trimmed());
+        if (dms.size() == 3) {
+            f.removeAt(2);
+            for (int k = 2; k >= 0; --k)
+                f.insert(2, dms[k]);
+        }
+    }
+    return f;
+}
+
+} // namespace
 
 void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCurves, bool shortestTexts,
                          bool dcxSides, ReadFaults* faults)
@@ -365,12 +409,23 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
         // before it.
         d.ListAddC.emplace();
         if (QFileInfo(companion).isFile()) {
-            aStringList lines;
-            lines.LoadFromFile(companion);
-            for (int i = 0; i < lines.Count(); ++i) {
-                const QStringList f = CurveFields(lines[i]);
-                if (f.size() >= 2)
-                    readCurveLine(d, f, i, shortestTexts, dcxSides, faults);
+            // The text whole and its lines as views of it: a line's fields
+            // are made as it is read, and the curves' list and grid take
+            // their room once, counted first.
+            QString text;
+            if (LoadListText(companion, &text)) {
+                int curves = 0;
+                platform::forEachLine(text, [&](int, QStringView line) {
+                    if (firstCurveFields(line).size() >= 2)
+                        ++curves;
+                });
+                d.ListAddC->reserve(size_t(curves));
+                d.GridBYTC.reserveRows(std::max(d.GridBYTC.rowCount(), curves + 2));
+                platform::forEachLine(text, [&](int i, QStringView line) {
+                    const QStringList f = firstCurveFields(line);
+                    if (f.size() >= 2)
+                        readCurveLine(d, f, i, shortestTexts, dcxSides, faults);
+                });
             }
             SetLogFileName(fileName);
         }

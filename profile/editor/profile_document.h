@@ -315,7 +315,7 @@ static_assert(sizeof(TTDTN) <= 208);
 // One horizontal curve element outside the stakes' chainage range.
 struct TAddC {
     double lt = 0, BK = 0, LN = 0, Gocc = 0;
-    QString Di;
+    RareText Di; // the vertex name, which most curves leave empty
     int T = 0;
 };
 

@@ -139,7 +139,7 @@ const CellRow StoredRows::at(qsizetype r) const
     CellRow cells;
     if (r < 0 || r >= size())
         return cells;
-    const char* p = d_->bytes.data() + d_->starts[size_t(r)];
+    const char* p = d_->bytes() + d_->starts()[r];
     const uint64_t n = takeNumber(p);
     cells.reserve(qsizetype(n));
     for (uint64_t c = 0; c < n; ++c)
@@ -151,7 +151,7 @@ QString StoredRows::cell(qsizetype r, int col) const
 {
     if (r < 0 || r >= size() || col < 0)
         return QString();
-    const char* p = d_->bytes.data() + d_->starts[size_t(r)];
+    const char* p = d_->bytes() + d_->starts()[r];
     const uint64_t n = takeNumber(p);
     if (uint64_t(col) >= n)
         return QString();
@@ -164,17 +164,53 @@ int StoredRows::cellCount(qsizetype r) const
 {
     if (r < 0 || r >= size())
         return 0;
-    const char* p = d_->bytes.data() + d_->starts[size_t(r)];
+    const char* p = d_->bytes() + d_->starts()[r];
     return int(takeNumber(p));
 }
 
-StoredRows::Data& StoredRows::own()
+namespace {
+
+constexpr size_t kMaxBytes = std::numeric_limits<uint32_t>::max();
+
+[[noreturn]] void tooLarge()
 {
-    if (!d_)
-        d_.reset(new Data);
-    else if (d_->ref.loadRelaxed() > 1)
-        d_.detach();
-    return *d_;
+    throw platform::Failure(QStringLiteral("Trắc ngang của một cọc quá lớn (hơn 4 GB): không giữ được."));
+}
+
+// Room grown for `need`: at least twice what there was, so appending stays
+// linear.
+size_t grown(size_t need, size_t had)
+{
+    return need <= had ? had : std::min(kMaxBytes, std::max(need, 2 * had));
+}
+
+} // namespace
+
+StoredRows::Block& StoredRows::own(size_t rows, size_t bytes)
+{
+    Block* b = d_;
+    if (b && b->ref.loadRelaxed() == 1 && rows <= b->rowRoom && bytes <= b->room)
+        return *b;
+    const uint32_t hadRows = b ? b->rows : 0, hadUsed = b ? b->used : 0;
+    rows = std::max(rows, size_t(hadRows));
+    bytes = std::max(bytes, size_t(hadUsed));
+    if (rows > kMaxBytes || bytes > kMaxBytes)
+        tooLarge();
+    auto* n = new (::operator new(Block::bytesFor(uint32_t(rows), uint32_t(bytes)))) Block;
+    n->ref.storeRelaxed(1);
+    n->rows = hadRows;
+    n->rowRoom = uint32_t(rows);
+    n->used = hadUsed;
+    n->room = uint32_t(bytes);
+    n->unused = b ? b->unused : 0;
+    if (b) {
+        std::memcpy(n->starts(), b->starts(), size_t(hadRows) * sizeof(uint32_t));
+        std::memcpy(n->shares(), b->shares(), (size_t(hadRows) + 7) / 8);
+        std::memcpy(n->bytes(), b->bytes(), hadUsed);
+    }
+    release(b);
+    d_ = n;
+    return *n;
 }
 
 void StoredRows::set(qsizetype r, const CellRow& cells)
@@ -192,97 +228,105 @@ void StoredRows::put(qsizetype r, const QStringView* cells, int given, int count
 {
     if (r < 0)
         return;
-    Data& d = own();
-    constexpr size_t kMaxStart = std::numeric_limits<uint32_t>::max();
-    if (d.bytes.size() > kMaxStart && d.unused > 0)
-        pack(d);
-    if (d.bytes.size() + size_t(std::max<qsizetype>(0, r - size())) > kMaxStart)
-        throw platform::Failure(QStringLiteral("Trắc ngang của một cọc quá lớn (hơn 4 GB): không giữ được."));
-    while (size() < r) {
-        d.bytes.push_back(0); // a row of no cells
-        appended(d, d.bytes.size() - 1);
-    }
-    const size_t at = d.bytes.size();
+    // The row's bytes, made before they go in, in a buffer of the thread's.
+    thread_local std::string row;
+    row.clear();
     const int n = std::max(given, count);
-    putNumber(d.bytes, uint64_t(n));
+    putNumber(row, uint64_t(n));
     for (int c = 0; c < n; ++c)
-        putCell(d.bytes, c < given ? cells[c] : QStringView(), c == 0, r);
-    if (r == size()) {
-        appended(d, at);
+        putCell(row, c < given ? cells[c] : QStringView(), c == 0, r);
+    const size_t rows = size_t(size());
+    const size_t blanks = size_t(r) > rows ? size_t(r) - rows : 0;
+    const auto fits = [&] { return size_t(d_ ? d_->used : 0) + blanks + row.size() <= kMaxBytes; };
+    if (!fits() && d_ && d_->unused > 0)
+        pack(own(rows, 0));
+    if (!fits())
+        tooLarge();
+    if (size_t(r) >= rows) {
+        const size_t used = d_ ? d_->used : 0;
+        own(grown(size_t(r) + 1, d_ ? d_->rowRoom : 0), grown(used + blanks + row.size(), d_ ? d_->room : 0));
+        static const std::string noCells(1, '\0'); // a row of no cells
+        for (size_t k = 0; k < blanks; ++k)
+            append(noCells);
+        append(row);
         return;
     }
-    const size_t length = d.bytes.size() - at;
-    const uint32_t start = d.starts[size_t(r)];
-    const size_t old = rowLength(d.bytes.data() + start);
+    const uint32_t start = d_->starts()[r];
+    const size_t old = rowLength(d_->bytes() + start);
     // Rows may share their bytes (blank rows do; once a row in the middle of
     // them is written elsewhere, rows apart still do): a row of its own is
     // rewritten in place when the new one fits.
-    const bool shared = d.shared(size_t(r));
-    if (!shared && length <= old) {
-        std::memmove(d.bytes.data() + start, d.bytes.data() + at, length);
-        d.bytes.resize(at);
-        d.unused += old - length;
+    const bool shared = d_->shared(size_t(r));
+    if (!shared && row.size() <= old) {
+        Block& d = own(rows, 0);
+        std::memcpy(d.bytes() + start, row.data(), row.size());
+        d.unused += uint32_t(old - row.size());
     } else {
-        d.starts[size_t(r)] = char32_t(at);
+        Block& d = own(rows, grown(size_t(d_->used) + row.size(), d_->room));
+        std::memcpy(d.bytes() + d.used, row.data(), row.size());
+        d.starts()[r] = d.used;
+        d.used += uint32_t(row.size());
         d.setShared(size_t(r), false);
         if (!shared)
-            d.unused += old;
+            d.unused += uint32_t(old);
     }
-    if (d.unused > 4096 && d.unused > d.bytes.size() / 2)
-        pack(d);
+    if (d_->unused > 4096 && d_->unused > d_->used / 2)
+        pack(*d_);
 }
 
-void StoredRows::appended(Data& d, size_t at)
+void StoredRows::append(const std::string& row)
 {
+    // (the block is this list's alone, with room for the row)
+    Block& d = *d_;
+    const size_t r = d.rows;
+    ++d.rows;
     // A row made of the same bytes as the row before it points to them.
-    if (!d.starts.empty()) {
-        const char* before = d.bytes.data() + d.starts.back();
-        const size_t length = d.bytes.size() - at;
-        if (before + length <= d.bytes.data() + at && rowLength(before) == length
-            && std::memcmp(before, d.bytes.data() + at, length) == 0) {
-            d.setShared(d.starts.size() - 1, true);
-            d.pushStart(d.starts.back(), true);
-            d.bytes.resize(at);
+    if (r > 0) {
+        const char* before = d.bytes() + d.starts()[r - 1];
+        if (rowLength(before) == row.size() && std::memcmp(before, row.data(), row.size()) == 0) {
+            d.setShared(r - 1, true);
+            d.starts()[r] = d.starts()[r - 1];
+            d.setShared(r, true);
             return;
         }
     }
-    d.pushStart(uint32_t(at), false);
+    std::memcpy(d.bytes() + d.used, row.data(), row.size());
+    d.starts()[r] = d.used;
+    d.setShared(r, false);
+    d.used += uint32_t(row.size());
 }
 
-void StoredRows::pack(Data& d)
+void StoredRows::pack(Block& d)
 {
     std::string packed;
-    packed.reserve(d.bytes.size() - d.unused);
+    packed.reserve(d.used - d.unused);
     uint32_t before = 0, packedBefore = 0;
-    for (size_t r = 0; r < d.starts.size(); ++r) {
-        char32_t& start = d.starts[r];
+    uint32_t* starts = d.starts();
+    for (size_t r = 0; r < d.rows; ++r) {
+        uint32_t& start = starts[r];
         if (r > 0 && start == before) {
-            start = char32_t(packedBefore);
+            start = packedBefore;
             continue;
         }
-        const char* p = d.bytes.data() + start;
+        const char* p = d.bytes() + start;
         const size_t length = rowLength(p);
         before = start;
-        start = char32_t(packedBefore = uint32_t(packed.size()));
+        start = packedBefore = uint32_t(packed.size());
         packed.append(p, length);
     }
-    d.bytes = std::move(packed);
+    std::memcpy(d.bytes(), packed.data(), packed.size());
+    d.used = uint32_t(packed.size());
     d.unused = 0;
     // packed, only rows next to each other share
-    const size_t n = d.starts.size();
+    const size_t n = d.rows;
     for (size_t r = 0; r < n; ++r)
-        d.setShared(r, (r > 0 && d.starts[r - 1] == d.starts[r]) || (r + 1 < n && d.starts[r + 1] == d.starts[r]));
+        d.setShared(r, (r > 0 && starts[r - 1] == starts[r]) || (r + 1 < n && starts[r + 1] == starts[r]));
 }
 
 void StoredRows::reserve(qsizetype rows, qsizetype bytes)
 {
-    Data& d = own();
-    if (rows > 0) {
-        d.starts.reserve(size_t(rows));
-        d.shares.reserve((size_t(rows) + 7) / 8);
-    }
-    if (bytes > 0)
-        d.bytes.reserve(d.bytes.size() + size_t(bytes));
+    const size_t had = d_ ? d_->used : 0;
+    own(size_t(std::max<qsizetype>(rows, 0)), had + size_t(std::max<qsizetype>(bytes, 0)));
 }
 
 bool operator==(const StoredRows& a, const StoredRows& b)
@@ -292,9 +336,9 @@ bool operator==(const StoredRows& a, const StoredRows& b)
     if (a.d_ == b.d_ || a.size() == 0)
         return true;
     // A row's bytes follow from its cells and its place alone.
-    for (size_t r = 0; r < a.d_->starts.size(); ++r) {
-        const char* p = a.d_->bytes.data() + a.d_->starts[r];
-        const char* q = b.d_->bytes.data() + b.d_->starts[r];
+    for (qsizetype r = 0; r < a.size(); ++r) {
+        const char* p = a.d_->bytes() + a.d_->starts()[r];
+        const char* q = b.d_->bytes() + b.d_->starts()[r];
         const size_t n = rowLength(p);
         if (n != rowLength(q) || std::memcmp(p, q, n) != 0)
             return false;

@@ -14,8 +14,7 @@
 // end of the run; the rows are packed again once half of the run is old
 // text, so rewriting every row of a side costs linear time.
 
-#include <QExplicitlySharedDataPointer>
-#include <QSharedData>
+#include <QAtomicInt>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -36,8 +35,27 @@ class StoredRows {
 public:
     StoredRows() = default;
     StoredRows(std::initializer_list<CellRow> rows);
+    StoredRows(const StoredRows& o) noexcept : d_(o.d_) { hold(d_); }
+    StoredRows(StoredRows&& o) noexcept : d_(o.d_) { o.d_ = nullptr; }
+    ~StoredRows() { release(d_); }
+    StoredRows& operator=(const StoredRows& o) noexcept
+    {
+        hold(o.d_);
+        release(d_);
+        d_ = o.d_;
+        return *this;
+    }
+    StoredRows& operator=(StoredRows&& o) noexcept
+    {
+        if (this != &o) {
+            release(d_);
+            d_ = o.d_;
+            o.d_ = nullptr;
+        }
+        return *this;
+    }
 
-    qsizetype size() const { return d_ ? qsizetype(d_->starts.size()) : 0; }
+    qsizetype size() const { return d_ ? qsizetype(d_->rows) : 0; }
     bool empty() const { return size() == 0; }
     bool isEmpty() const { return empty(); }
     // Row r's cells (r within the list), a copy: a row is changed by set().
@@ -57,7 +75,11 @@ public:
     void set(qsizetype r, std::initializer_list<QStringView> cells, int count);
     // Room for `rows` rows in all and about `bytes` bytes of text more.
     void reserve(qsizetype rows, qsizetype bytes = 0);
-    void clear() { d_.reset(); }
+    void clear()
+    {
+        release(d_);
+        d_ = nullptr;
+    }
 
     bool isSharedWith(const StoredRows& other) const { return d_ == other.d_; }
     friend bool operator==(const StoredRows& a, const StoredRows& b);
@@ -65,7 +87,7 @@ public:
     // The bytes the rows hold (text and row starts), for the benches.
     size_t heldBytes() const
     {
-        return d_ ? d_->bytes.capacity() + d_->starts.capacity() * sizeof(char32_t) + d_->shares.capacity() : 0;
+        return d_ ? Block::bytesFor(d_->rowRoom, d_->room) : 0;
     }
 
     // Rows by value, in order.
@@ -104,36 +126,55 @@ public:
 
 private:
     // Held by one pointer with its count of holders in it: a stake keeps
-    // four of these. The row starts and their bits are strings: the bits of
-    // up to 120 rows and the starts of up to three are held in place, in no
-    // block of their own.
-    struct Data : QSharedData {
-        std::string bytes;
-        std::u32string starts;    // where each row starts in bytes
-        std::string shares;       // a bit a row: its bytes may be another row's too
-        size_t unused = 0;        // bytes of rows written again elsewhere
-        bool shared(size_t r) const { return uint8_t(shares[r >> 3]) >> (r & 7) & 1; }
+    // four of these. One block holds it all: this head, where each row
+    // starts in the bytes (4 bytes a row), a bit a row (its bytes may be
+    // another row's too), then the rows' bytes, each part of the room the
+    // head gives it.
+    struct Block {
+        QAtomicInt ref;
+        uint32_t rows;    // rows stored
+        uint32_t rowRoom; // rows there is room for
+        uint32_t used;    // bytes of the rows
+        uint32_t room;    // room for bytes
+        uint32_t unused;  // bytes of rows written again elsewhere
+        static size_t bytesFor(uint32_t rowRoom, uint32_t room)
+        {
+            return sizeof(Block) + size_t(rowRoom) * sizeof(uint32_t) + (size_t(rowRoom) + 7) / 8 + room;
+        }
+        uint32_t* starts() { return reinterpret_cast<uint32_t*>(this + 1); }
+        const uint32_t* starts() const { return reinterpret_cast<const uint32_t*>(this + 1); }
+        uint8_t* shares() { return reinterpret_cast<uint8_t*>(starts() + rowRoom); }
+        const uint8_t* shares() const { return reinterpret_cast<const uint8_t*>(starts() + rowRoom); }
+        char* bytes() { return reinterpret_cast<char*>(shares() + (size_t(rowRoom) + 7) / 8); }
+        const char* bytes() const { return reinterpret_cast<const char*>(shares() + (size_t(rowRoom) + 7) / 8); }
+        bool shared(size_t r) const { return shares()[r >> 3] >> (r & 7) & 1; }
         void setShared(size_t r, bool on)
         {
             const uint8_t bit = uint8_t(1u << (r & 7));
-            shares[r >> 3] = char(on ? uint8_t(shares[r >> 3]) | bit : uint8_t(shares[r >> 3]) & ~bit);
-        }
-        // A row's start appended, with its bit.
-        void pushStart(uint32_t at, bool on)
-        {
-            const size_t r = starts.size();
-            starts.push_back(char32_t(at));
-            if ((r & 7) == 0)
-                shares.push_back(0);
-            setShared(r, on);
+            shares()[r >> 3] = on ? uint8_t(shares()[r >> 3] | bit) : uint8_t(shares()[r >> 3] & ~bit);
         }
     };
-    Data& own();
+    static_assert(sizeof(Block) == 24);
+    static void hold(Block* b) noexcept
+    {
+        if (b)
+            b->ref.ref();
+    }
+    static void release(Block* b) noexcept
+    {
+        if (b && !b->ref.deref())
+            ::operator delete(b);
+    }
+    // The block this list alone holds, with room for `rows` rows and
+    // `bytes` bytes in all at least.
+    Block& own(size_t rows, size_t bytes);
     void put(qsizetype r, const QStringView* cells, int given, int count);
-    static void appended(Data& d, size_t at);
-    void pack(Data& d);
+    // Appends the row of `bytes` (row r = rows), or shares the bytes of the
+    // row before when they are the same.
+    void append(const std::string& bytes);
+    void pack(Block& d);
 
-    QExplicitlySharedDataPointer<Data> d_;
+    Block* d_ = nullptr;
 };
 
 static_assert(sizeof(StoredRows) == sizeof(void*));

@@ -310,7 +310,7 @@ TEST(ProfileCurves, CurveTableFileAndDuplicates)
     d.ListTDTN[4].Gocc = 170 * kPi / 180;
     d.ListTDTN[4].Di = "0";
     // The same apex in the curve list counts once; one 0.5 m away is another.
-    d.ListAddC = std::vector<profile::TAddC>{{200.3, 300, 0, 150 * kPi / 180, "D1", 0}, {600.5, 0, 0, 170 * kPi / 180, "X", 0}};
+    d.ListAddC = std::vector<profile::TAddC>{{200.3, 300, 0, 150 * kPi / 180, QStringLiteral("D1"), 0}, {600.5, 0, 0, 170 * kPi / 180, QStringLiteral("X"), 0}};
     drawingValues().WriteCurveElementFile = 1;
     ProfileDrawing run;
     run.BuildCurveElementTable(d);

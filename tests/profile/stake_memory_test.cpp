@@ -2,6 +2,7 @@
 // profile table, a height document and a measured document of many short
 // stakes, and one stake of many section points, each generated, read whole
 // and its peak memory set against the file's bytes.
+#include "profile/editor/file_lines.h"
 #include "profile/editor/profile_files.h"
 
 #include "tests/support/process_memory.h"
@@ -50,13 +51,13 @@ std::vector<MemoryCase> memoryCases()
          LoadFilePDF, 20},
         {"height document of four-point stakes",
          repeated({}, n, [&](int i) { return pole(i) + "L\t5\t10.4\r\nL\t10\t10.2\r\nR\t5\t10.6\r\nR\t10\t10.8\r\n"; }, kEnd),
-         LoadFileTDTN, 13.8},
+         LoadFileTDTN, 11},
         {"measured document of four-point stakes",
          repeated({}, n, [&](int i) {
              return pole(i) + "L\t5\t0.42\t88.5\t1.45\t0\r\nL\t10\t0.81\t91\t1.45\t1\r\n"
                               "R\t5\t-0.2\t90\t1.45\t0\r\nR\t10\t-0.6\t92.25\t1.45\t2\r\n";
          }, {}),
-         [](ProfileDocument& d, const QString& f, ReadFaults* faults) { return LoadFileDCXX(d, f, 3, faults); }, 10},
+         [](ProfileDocument& d, const QString& f, ReadFaults* faults) { return LoadFileDCXX(d, f, 3, faults); }, 8.3},
         {"height document of one stake of many points",
          repeated("POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n", 4 * n, [](int i) {
              return QByteArray(i % 2 ? "R\t" : "L\t") + QByteArray::number(0.25 + double(i % 40) * 0.5, 'f', 2) + '\t'
@@ -89,6 +90,52 @@ TEST(StakeMemory, AReadHoldsASmallMultipleOfItsFile)
             const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
             EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
         }
+    }
+}
+
+// The companion curve file read when a document has no curve line: its
+// curves among floods of empty and one-word lines and one line of a million
+// fields hold little more than its text, and read as they do alone.
+TEST(StakeMemory, ACompanionCurveFileFloodedWithLinesHoldsLittleMoreThanItsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray curves = "T\t120.5\t1\t25\t30.5\t300\t50\tD1\r\nP\t420\t2 10 0\t500\t0\r\n";
+    QByteArray longLine = "T\t900\t3\t0\t0\t250\t40\tD3";
+    for (int i = 0; i < 1000000; ++i)
+        longLine += "\t7";
+    const QByteArray flood = QByteArray("\r\n").repeated(400000) + QByteArray("T\r\n").repeated(400000);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"empty and one-word lines", flood + curves + flood}, Case{"a line of many fields", curves + longLine + "\r\n"}}) {
+        SCOPED_TRACE(c.name);
+        const QString document = dir.filePath(QStringLiteral("route.dcfx"));
+        {
+            QFile f(dir.filePath(QStringLiteral("route.AddC")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        ProfileDocument d;
+        ReadFaults faults;
+        detail::readCompanionCurves(d, document, false, false, false, &faults);
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        EXPECT_LE(multiple, 6) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
+        const bool flooded = c.bytes.startsWith("\r\n");
+        ASSERT_TRUE(d.ListAddC);
+        ASSERT_EQ(d.ListAddC->size(), flooded ? 2u : 3u);
+        EXPECT_EQ(d.ListAddC->at(1).lt, 420);
+        EXPECT_EQ(d.ListAddC->at(1).BK, 500);
+        EXPECT_EQ(d.GridBYTC.rowCells(1), (QStringList{"1", "T", "120.5", "1", "25", "30.5", "300", "50", "D1"}));
+        EXPECT_EQ(d.GridBYTC.rowCells(2), (QStringList{"2", "P", "420", "2", "10", "0", "500", "0", ""}));
+        if (!flooded) {
+            EXPECT_EQ(d.GridBYTC.rowCells(3), (QStringList{"3", "T", "900", "3", "0", "0", "250", "40", "D3"}));
+        }
+        EXPECT_TRUE(faults.empty());
     }
 }
 
