@@ -376,36 +376,10 @@ bool ColumnSpan(QStringView text, int k, QString* column, int* first, int* last)
 QStringList SplitFields(QStringView line)
 {
     QStringList out;
-    if (line.contains(QLatin1Char('\t'))) {
-        QStringView t = line;
-        while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
-            t.chop(1);
-        // One pass and one list of the right size: the program's own files
-        // are read through here line by line.
-        out.reserve(t.count(QLatin1Char('\t')) + 1);
-        for (qsizetype from = 0;;) {
-            const qsizetype tab = t.indexOf(QLatin1Char('\t'), from);
-            out.append((tab < 0 ? t.mid(from) : t.mid(from, tab - from)).toString());
-            if (tab < 0)
-                break;
-            from = tab + 1;
-        }
-        return out;
-    }
-    ColumnLayout l;
-    ComputeColumns(line, ColumnRule::Normal, l);
-    // Count-many runs; a leading separator is not a field of its own.
-    const int first = int(l.spans.size()) - l.count;
-    for (int k = first; k < int(l.spans.size()); ++k) {
-        auto s = l.spans[size_t(k)];
-        if (k == int(l.spans.size()) - 1) {
-            // The last field without its trailing separators.
-            int e = s.end;
-            while (e > s.begin && !IsColumnChar(line[e - 1].unicode(), ColumnRule::Normal))
-                --e;
-            s.end = e;
-        }
-        out.append(line.mid(s.begin, s.end - s.begin).toString());
-    }
+    // One list of the right size: the program's own files are read through
+    // here line by line.
+    if (line.contains(QLatin1Char('\t')))
+        out.reserve(line.count(QLatin1Char('\t')) + 1);
+    ForEachSplitField(line, [&](int, QStringView field) { out.append(field.toString()); });
     return out;
 }

@@ -101,6 +101,39 @@ bool ColumnSpan(QStringView text, int k, QString* column, int* first, int* last)
 // blanks survive); any other line is split by the normal column rule.
 QStringList SplitFields(QStringView line);
 
+// f(k, field) for each field SplitFields makes, as views of the line.
+template <typename F>
+void ForEachSplitField(QStringView line, F&& f)
+{
+    if (line.contains(QLatin1Char('\t'))) {
+        QStringView t = line;
+        while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
+            t.chop(1);
+        for (qsizetype from = 0, k = 0;; ++k) {
+            const qsizetype tab = t.indexOf(QLatin1Char('\t'), from);
+            f(int(k), tab < 0 ? t.sliced(from) : t.sliced(from, tab - from));
+            if (tab < 0)
+                return;
+            from = tab + 1;
+        }
+    }
+    ColumnLayout l;
+    ComputeColumns(line, ColumnRule::Normal, l);
+    // Count-many runs; a leading separator is not a field of its own.
+    const int first = int(l.spans.size()) - l.count;
+    for (int k = first; k < int(l.spans.size()); ++k) {
+        auto s = l.spans[size_t(k)];
+        if (k == int(l.spans.size()) - 1) {
+            // The last field without its trailing separators.
+            int e = s.end;
+            while (e > s.begin && !IsColumnChar(line[e - 1].unicode(), ColumnRule::Normal))
+                --e;
+            s.end = e;
+        }
+        f(k - first, line.sliced(s.begin, s.end - s.begin));
+    }
+}
+
 // ---- Numbers as the accessors read them.
 
 // A column as a number reads it: the separators the last column keeps at its

@@ -135,41 +135,6 @@ bool NotEmptyGrid(const TCellTable& grid)
 
 namespace {
 
-// f(k, field) for each field of a line as SplitFields makes them, as views
-// of the line: a line that holds a tab split on tabs, any other by the normal
-// column rule.
-template <typename F>
-void forEachField(QStringView line, F&& f)
-{
-    if (line.contains(QLatin1Char('\t'))) {
-        QStringView t = line;
-        while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
-            t.chop(1);
-        for (qsizetype from = 0, k = 0;; ++k) {
-            const qsizetype tab = t.indexOf(QLatin1Char('\t'), from);
-            f(int(k), tab < 0 ? t.sliced(from) : t.sliced(from, tab - from));
-            if (tab < 0)
-                return;
-            from = tab + 1;
-        }
-    }
-    ColumnLayout l;
-    ComputeColumns(line, ColumnRule::Normal, l);
-    // Count-many runs; a leading separator is not a field of its own.
-    const int first = int(l.spans.size()) - l.count;
-    for (int k = first; k < int(l.spans.size()); ++k) {
-        auto s = l.spans[size_t(k)];
-        if (k == int(l.spans.size()) - 1) {
-            // The last field without its trailing separators.
-            int e = s.end;
-            while (e > s.begin && !IsColumnChar(line[e - 1].unicode(), ColumnRule::Normal))
-                --e;
-            s.end = e;
-        }
-        f(k - first, line.sliced(s.begin, s.end - s.begin));
-    }
-}
-
 // The point of one ".sl" line, if it gives one, into `out` (counted in
 // `points` when `out` is null); false at a blank line, where reading ends.
 bool readSlLine(QStringView raw, std::vector<TCommonPointLine>* out, size_t& points)
@@ -180,7 +145,7 @@ bool readSlLine(QStringView raw, std::vector<TCommonPointLine>* out, size_t& poi
     QStringView f[6];
     int count = 0, lastFilled = -1;
     const bool tabbed = raw.contains(u'\t');
-    forEachField(raw, [&](int k, QStringView v) {
+    ForEachSplitField(raw, [&](int k, QStringView v) {
         if (tabbed)
             v = v.trimmed();
         if (k < 6)
@@ -208,7 +173,7 @@ bool readSlLine(QStringView raw, std::vector<TCommonPointLine>* out, size_t& poi
 int rptColumns(QStringView line, QStringView (&f)[6])
 {
     int count = 0;
-    forEachField(line, [&](int, QStringView v) {
+    ForEachSplitField(line, [&](int, QStringView v) {
         v = v.trimmed();
         if (v.isEmpty())
             return;
