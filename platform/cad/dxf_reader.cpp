@@ -427,6 +427,13 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
 {
     const char* const from = p;
     qsizetype n = 0;
+    // a group of code 0, whose value named an entity (1), a block (2) or none
+    const auto entityStarts = [&](int named) {
+        if (named) ++n;
+        if (named == 2) ++scan.blocks;
+        scan.mostGroups = std::max(scan.mostGroups, scan.groups);
+        scan.groups = 0;
+    };
     while (p < end) {
         if (!scan.valueNext) {
             // most groups: a code ended by an LF (no CR in it), then its
@@ -441,15 +448,10 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
                     bool zero = d > p && d[-1] == '0';
                     for (const char* q = d - 1; zero && q > p;)
                         zero = *--q == ' ';
-                    if (zero) {
-                        const int named = namesEntity(v, vn);
-                        if (named) ++n;
-                        if (named == 2) ++scan.blocks;
-                        scan.mostGroups = std::max(scan.mostGroups, scan.groups);
-                        scan.groups = 0;
-                    } else {
+                    if (zero)
+                        entityStarts(namesEntity(v, vn));
+                    else
                         ++scan.groups;
-                    }
                     p = vn + 1;
                     continue;
                 }
@@ -471,11 +473,7 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
             while (q < nl && *q == ' ') ++q;
             if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
                 const char* v = nl + 1;
-                const int named = v < end ? namesEntity(v, findLineEnd<false>(v, end)) : 0;
-                if (named) ++n;
-                if (named == 2) ++scan.blocks;
-                scan.mostGroups = std::max(scan.mostGroups, scan.groups);
-                scan.groups = 0;
+                entityStarts(v < end ? namesEntity(v, findLineEnd<false>(v, end)) : 0);
             } else {
                 ++scan.groups;
             }
