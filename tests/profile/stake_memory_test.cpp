@@ -63,7 +63,8 @@ std::vector<MemoryCase> memoryCases()
              return QByteArray(i % 2 ? "R\t" : "L\t") + QByteArray::number(0.25 + double(i % 40) * 0.5, 'f', 2) + '\t'
                   + QByteArray::number(10 + double(i % 1000) * 0.01, 'f', 2) + "\r\n";
          }, kEnd),
-         LoadFileTDTN, 5.3},
+         // 4.6 to 5.7 from run to run (the allocator's state); such a stake once held 46 times its file
+         LoadFileTDTN, 6.5},
     };
 }
 

@@ -372,6 +372,7 @@ class Road:
                 break
             texts.append(self.dialog_text(d))
             self.log('box:', texts[-1])
+            key = self.role_name(d)
             btn = None
             for w in words:
                 btn = self.find(d, role='push button', name=w)
@@ -381,6 +382,9 @@ class Road:
                 self.key('Return')
             else:
                 self.press(btn)
+            # the keys that follow go where the box gives the focus back, not
+            # to a box still closing (on a loaded machine that takes a while)
+            self.wait_until('the box closed', lambda: not any(self.role_name(x) == key for x in self.dialogs()), 5)
             self.sleep(0.5)
         return texts
 
