@@ -6,22 +6,32 @@
 
 #include <QFileInfo>
 
-bool aLineText::LoadFromFile(const QString& FileName)
+void aLineText::SetText(QString text)
 {
-    text_.clear();
+    text_ = std::move(text);
     starts_.clear();
+    characters_ = 0;
     current_ = -1;
     one_.clear();
+    const QStringView t(text_);
+    size_t lines = 0;
+    platform::forEachLine(t, [&](int, QStringView) { ++lines; });
+    starts_.reserve(lines);
+    platform::forEachLine(t, [&](int, QStringView line) {
+        starts_.push_back(uint32_t(line.data() - t.data()));
+        characters_ += line.size();
+    });
+}
+
+bool aLineText::LoadFromFile(const QString& FileName)
+{
+    SetText(QString());
     QString text;
     if (!LoadListText(FileName, &text))
         return false;
-    if (text.size() > qsizetype(UINT32_MAX))
+    if (text.size() > kMaxSize)
         platform::fail(QStringLiteral("Không đọc được tệp: ") + FileName + QStringLiteral(" (quá lớn)"));
-    size_t lines = 0;
-    platform::forEachLine(text, [&](int, QStringView) { ++lines; });
-    starts_.reserve(lines);
-    platform::forEachLine(text, [&](int, QStringView l) { starts_.push_back(uint32_t(l.data() - text.constData())); });
-    text_ = std::move(text);
+    SetText(std::move(text));
     loadedFile_ = FileName;
     return true;
 }
@@ -37,11 +47,17 @@ void aLineText::checkIndex(int mLine) const
 QStringView aLineText::line(int mLine) const
 {
     checkIndex(mLine);
+    // A line ends before the break in front of the next line's start (or
+    // before the text's final break); a break is CR LF, LF or CR.
+    const QStringView t(text_);
     const qsizetype start = starts_[size_t(mLine)];
-    qsizetype end = start;
-    while (end < text_.size() && text_[end] != u'\n' && text_[end] != u'\r')
-        ++end;
-    return QStringView(text_).sliced(start, end - start);
+    qsizetype end = size_t(mLine) + 1 < starts_.size() ? qsizetype(starts_[size_t(mLine) + 1]) : t.size();
+    if (end > start && (t[end - 1] == u'\n' || t[end - 1] == u'\r')) {
+        --end;
+        if (end > start && t[end] == u'\n' && t[end - 1] == u'\r')
+            --end;
+    }
+    return t.sliced(start, end - start);
 }
 
 aStringList& aLineText::one(int mLine)

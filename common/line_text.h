@@ -14,6 +14,15 @@
 
 class aLineText {
 public:
+    // The longest text whose lines' starts fit their places.
+    static constexpr qsizetype kMaxSize = qsizetype(UINT32_MAX);
+
+    aLineText() = default;
+    // The lines of `text` (at most kMaxSize characters), cut as
+    // platform::forEachLine cuts them.
+    explicit aLineText(QString text) { SetText(std::move(text)); }
+    void SetText(QString text);
+
     // Loads by the line list's reading rule (aStringList::LoadFromFile): the
     // very lines a loaded list holds. A file that cannot be read raises
     // platform::Failure; false (no lines, LoadOutOfMemory set) when memory
@@ -40,6 +49,8 @@ public:
     int NumberOfColumn(int mLine) { return one(mLine).NumberOfColumn(0); }
     int NumberOfColumnDC(int mLine) { return one(mLine).NumberOfColumnDC(0); }
 
+    // The characters of all lines, their breaks left out.
+    qsizetype characters() const { return characters_; }
     QString LoadedFileName() const { return loadedFile_; }
 
 private:
@@ -50,6 +61,7 @@ private:
 
     QString text_;
     std::vector<uint32_t> starts_;
+    qsizetype characters_ = 0;
     QString loadedFile_;
     aStringList one_;
     int current_ = -1;

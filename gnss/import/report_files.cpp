@@ -2,7 +2,6 @@
 
 #include "common/list_text.h"
 #include "platform/core/errors.h"
-#include "platform/core/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,34 +24,6 @@ QString UpperExtension(const QString& path)
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot).toUpper();
-}
-
-TReportText::TReportText(QString text) : text_(std::move(text))
-{
-    const QStringView t(text_);
-    qsizetype breaks = 0;
-    for (const QChar c : t)
-        breaks += c == u'\n' || c == u'\r';
-    starts_.reserve(size_t(breaks + 1));
-    platform::forEachLine(t, [&](int, QStringView line) {
-        starts_.push_back(uint32_t(line.data() - t.data()));
-        characters_ += line.size();
-    });
-}
-
-QStringView TReportText::line(int m) const
-{
-    // A line ends before the break in front of the next line's start (or
-    // before the text's final break); a break is CR LF, LF or CR.
-    const QStringView t(text_);
-    const qsizetype start = starts_[size_t(m)];
-    qsizetype end = size_t(m) + 1 < starts_.size() ? qsizetype(starts_[size_t(m) + 1]) : t.size();
-    if (end > start && (t[end - 1] == u'\n' || t[end - 1] == u'\r')) {
-        --end;
-        if (end > start && t[end] == u'\n' && t[end - 1] == u'\r')
-            --end;
-    }
-    return t.sliced(start, end - start);
 }
 
 TReportFiles::TReportFiles(QString folder) : folder_(std::move(folder)) {}

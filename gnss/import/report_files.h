@@ -5,6 +5,7 @@
 // same order; subfolders whose names begin with "." are left out), and each
 // file loaded at most once per run.
 
+#include "common/line_text.h"
 #include "common/a_string_list.h"
 #include "common/names.h"
 
@@ -22,23 +23,9 @@ namespace gnss_import {
 // loaded aStringList holds (platform::forEachLine's cut). The lines are views
 // of the text, so a file of many short lines costs its text and four bytes a
 // line, not a string of its own for each.
-class TReportText {
+class TReportText : public aLineText {
 public:
-    // The longest text whose lines' starts fit their places.
-    static constexpr qsizetype kMaxSize = qsizetype(UINT32_MAX);
-
-    explicit TReportText(QString text);
-    int Count() const { return int(starts_.size()); }
-    bool isEmpty() const { return starts_.empty(); }
-    // Line m, 0 <= m < Count().
-    QStringView line(int m) const;
-    // The characters of all lines, their breaks left out.
-    qsizetype characters() const { return characters_; }
-
-private:
-    QString text_;
-    std::vector<uint32_t> starts_;
-    qsizetype characters_ = 0;
+    explicit TReportText(QString text) : aLineText(std::move(text)) {}
 };
 
 // The folder listings are the program's one pair (common/names.h): a folder's
