@@ -385,15 +385,7 @@ QStringList firstCurveFields(QStringView line)
     if (blankAfter)
         while (!f.isEmpty() && f.back().trimmed().isEmpty())
             f.removeLast();
-    // Older route runs wrote the angle as one field "D M S.SS".
-    if (f.size() >= 3) {
-        const QStringList dms = SplitFields(QStringView(f[2]).trimmed());
-        if (dms.size() == 3) {
-            f.removeAt(2);
-            for (int k = 2; k >= 0; --k)
-                f.insert(2, dms[k]);
-        }
-    }
+    SplitPackedCurveAngle(f);
     return f;
 }
 

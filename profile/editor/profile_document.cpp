@@ -1109,16 +1109,21 @@ QStringList OwnFields(QStringView line)
 QStringList CurveFields(QStringView line)
 {
     QStringList f = OwnFields(line);
-    // Older route runs wrote the angle as one field "D M S.SS".
-    if (line.contains(QLatin1Char('\t')) && f.size() >= 3) {
-        const QStringList dms = SplitFields(QStringView(f[2]).trimmed());
-        if (dms.size() == 3) {
-            f.removeAt(2);
-            for (int k = 2; k >= 0; --k)
-                f.insert(2, dms[k]);
-        }
-    }
+    if (line.contains(QLatin1Char('\t')))
+        SplitPackedCurveAngle(f);
     return f;
+}
+
+void SplitPackedCurveAngle(QStringList& f)
+{
+    if (f.size() < 3)
+        return;
+    const QStringList dms = SplitFields(QStringView(f[2]).trimmed());
+    if (dms.size() == 3) {
+        f.removeAt(2);
+        for (int k = 2; k >= 0; --k)
+            f.insert(2, dms[k]);
+    }
 }
 
 QString NameField(const QString& name)

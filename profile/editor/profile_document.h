@@ -549,6 +549,9 @@ QStringList OwnFields(QStringView line);
 // The fields of a curve line: its own fields, with an angle written as one
 // field of degrees, minutes and seconds split into three.
 QStringList CurveFields(QStringView line);
+// The angle of a tabbed curve line's third field written as one "D M S.SS"
+// (older route runs), made the three fields it stands for.
+void SplitPackedCurveAngle(QStringList& fields);
 // The text of a name field as written: a trailing tab when the name alone
 // would not read back as one column.
 QString NameField(const QString& name);
