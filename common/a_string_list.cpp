@@ -28,6 +28,13 @@ QString CurrentReportPath;
 
 namespace {
 
+// A file that cannot be opened or read: its name and the system's reason.
+[[noreturn]] void failToRead(const QString& fileName, const QFile& file)
+{
+    platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (") + file.errorString()
+                   + QLatin1Char(')'));
+}
+
 QString logFileName;
 StringListFlavour flavour = StringListFlavour::Brelko;
 QString saveFailureCaption = QStringLiteral("BRELKO");
@@ -572,8 +579,7 @@ void forEachBlock(QFile& file, const QString& fileName, F&& block)
             buffer.resize(carried + kBlock);
         const qint64 got = file.read(buffer.data() + carried, kBlock);
         if (got < 0)
-            platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
-                           + file.errorString() + QLatin1Char(')'));
+            failToRead(fileName, file);
         const qsizetype have = carried + qsizetype(got);
         if (got == 0) {
             if (have > 0)
@@ -693,12 +699,10 @@ bool LoadListText(const QString& FileName, QString* text)
     try {
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            platform::fail(QStringLiteral("Không đọc được tệp: ") + FileName + QStringLiteral(" (")
-                           + file.errorString() + QLatin1Char(')'));
+            failToRead(FileName, file);
         QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            platform::fail(QStringLiteral("Không đọc được tệp: ") + FileName + QStringLiteral(" (")
-                           + file.errorString() + QLatin1Char(')'));
+            failToRead(FileName, file);
         // The list's rule: a byte-order mark, then valid UTF-8, then the code
         // page. A ".DXF" file's strict UTF-8 first ends in the same encoding.
         TextEncoding bom;
@@ -763,8 +767,7 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
         // a device buffer would cost every small file a 16 KB block more.
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
-                           + file.errorString() + QLatin1Char(')'));
+            failToRead(fileName, file);
         const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("DXF"), Qt::CaseInsensitive) == 0;
         const bool companionDxf = dxf && flavour == StringListFlavour::Companion;
         if (companionDxf)
@@ -784,8 +787,7 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
         if (!streamed) {
             bytes = file.readAll();
             if (file.error() != QFileDevice::NoError)
-                platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
-                               + file.errorString() + QLatin1Char(')'));
+                failToRead(fileName, file);
         }
         auto validUtf8 = [&] {
             if (!streamed)
