@@ -90,11 +90,18 @@ const QString kAbandonText = QStringLiteral("Đã dừng và mở lại");
 QString LogFileName() { return logFileName; }
 void SetLogFileName(const QString& fileName) { logFileName = fileName; }
 
-bool LoadLoggedFile(aStringList& list, const QString& file)
+bool LogFileToRead(const QString& file)
 {
     if (!QFileInfo::exists(file))
         return false;
     SetLogFileName(file);
+    return true;
+}
+
+bool LoadLoggedFile(aStringList& list, const QString& file)
+{
+    if (!LogFileToRead(file))
+        return false;
     list.LoadFromFile(file);
     return !list.isEmpty();
 }

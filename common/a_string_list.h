@@ -177,4 +177,7 @@ private:
 // input-error window). False, and nothing set, when the file does not exist;
 // false too when it holds nothing.
 bool LoadLoggedFile(aStringList& list, const QString& file);
+// The first step of such a read: false when `file` does not exist, else the
+// file named as the one the readers are reading.
+bool LogFileToRead(const QString& file);
 

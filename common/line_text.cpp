@@ -4,7 +4,6 @@
 #include "platform/core/errors.h"
 #include "platform/core/text_lines.h"
 
-#include <QFileInfo>
 
 void aLineText::SetText(QString text)
 {
@@ -75,9 +74,8 @@ aStringList& aLineText::one(int mLine)
 
 bool LoadLoggedFile(aLineText& list, const QString& file)
 {
-    if (!QFileInfo::exists(file))
+    if (!LogFileToRead(file))
         return false;
-    SetLogFileName(file);
     list.LoadFromFile(file);
     return !list.isEmpty();
 }
