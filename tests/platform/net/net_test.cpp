@@ -70,21 +70,36 @@ TEST(Version, VersionTextsAndTheAutoFlag)
     EXPECT_EQ(joinUrl(QStringLiteral("http://h:1/"), QStringLiteral("/versioncheck/x")), QStringLiteral("http://h:1/versioncheck/x"));
 }
 
-// A version text flooded with empty lines (what a wrong or hostile server
-// might send) is looked through once decoded, not as a list of its lines
-// for each value.
+// A version text flooded with empty lines, or with a version of a million
+// parts on one line (what a wrong or hostile server might send), is looked
+// through once decoded, not as a list of its lines for each value nor of
+// the version's parts.
 TEST(VersionCheck, AFloodedVersionTextIsReadInPlace)
 {
-    const QByteArray text = QByteArray(2000000, '\n') + "Auto = true\r\nLatestVersion=3.1.0.7\r\n";
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
-    const VersionInfo info = parseVersionInfo(text);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
-    EXPECT_LT(peak / double(text.size()), 4.0) << peak / 1048576 << " MB";
-    EXPECT_EQ(info.latest, (TVersionNumber{3, 1, 0, 7}));
-    EXPECT_TRUE(info.autoInstall);
-    EXPECT_TRUE(info.updateUrl.isEmpty());
+    struct Case {
+        const char* what;
+        QByteArray text;
+        TVersionNumber latest;
+    };
+    QByteArray parts = "LatestVersion=3.1.0.7";
+    for (int i = 0; i < 1000000; ++i)
+        parts += ".1";
+    const Case cases[] = {
+        {"empty lines", QByteArray(2000000, '\n') + "Auto = true\r\nLatestVersion=3.1.0.7\r\n", {3, 1, 0, 7}},
+        {"a long version", parts + "\r\nAuto = true\r\n", {3, 1, 0, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        const VersionInfo info = parseVersionInfo(c.text);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(c.text.size()), 4.0) << peak / 1048576 << " MB";
+        EXPECT_EQ(info.latest, c.latest);
+        EXPECT_TRUE(info.autoInstall);
+        EXPECT_TRUE(info.updateUrl.isEmpty());
+    }
 }
 
 class SignatureTest : public ::testing::Test {
