@@ -282,8 +282,26 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
     if (!read)
         throw platform::Failure(QStringLiteral("Có lỗi trong khi đọc tệp tin: \"") + fName + QStringLiteral("\""));
     const double S = run.settings.scale, h = run.settings.textHeight;
+    // A line's point: its fields (name, X, Y, height, "*" for a GPS point)
+    // and their count, 0 for a line without fields. The lines are walked for
+    // the table and again for the blocks: no list of the points is held
+    // beside the drawing.
+    QStringView f[5];
+    const auto point = [&](QStringView line) { return LineFieldViews(line, f, 5); };
+    const auto X = [&] { return platform::parseDoubleOr(f[1], 0); };
+    const auto Y = [&] { return platform::parseDoubleOr(f[2], 0); };
+    const auto Z = [&](int count) { return count >= 4 ? platform::parseDoubleOr(f[3], 0) : 0; };
+    const auto isGps = [&](int count) { return count >= 5 && f[4] == QLatin1String("*"); };
     int n = 0;
-    platform::forEachLine(text, [&](int, QStringView) { ++n; });
+    size_t points = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        ++n;
+        points += point(line) > 0;
+    });
+    // Five texts a point, the title and the heading, and a block a point
+    // when there is a support folder to take the blocks from: the drawing's
+    // lists grow once, not by doubling.
+    d->reserveEntities((run.supportFolder.isEmpty() ? 5 : 6) * points + 32);
     d->AddLayer(QStringLiteral("BangDC"), 7, 1, 1);
     d->SetCurLayerByName(QStringLiteral("BangDC"));
     d->SetCurColor(256);
@@ -297,40 +315,36 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
     sharedHeading(*d, QStringLiteral("chut"), QString::fromUtf8("Tªn ®iÓm"), x0, y0, S, h);
     tx(*d, QString::fromUtf8("§é cao"), x0, y0, S, 0.09, -0.004, h);
     tx(*d, QStringLiteral("H(m)"), x0, y0, S, 0.09, -0.008, h);
-    struct Row {
-        QString name;
-        double X, Y, H;
-        bool gps;
-    };
-    std::vector<Row> rows;
     platform::forEachLine(text, [&](int j, QStringView line) {
-        QStringView f[5];
-        const int count = LineFieldViews(line, f, 5);
+        const int count = point(line);
         if (count == 0)
             return;
-        Row r{f[0].toString(), platform::parseDoubleOr(f[1], 0), platform::parseDoubleOr(f[2], 0),
-              count >= 4 ? platform::parseDoubleOr(f[3], 0) : 0, count >= 5 && f[4] == QLatin1String("*")};
         const double ry = y0 - (4.0 * j + 16) * S / 1000;
         const auto at = [&](const QString& s, double ox) { d->AddText2(s, x0 + ox * S, ry, 0, 1, h, 1, 0, 0); };
         at(QString::number(j + 1), 0.005);
-        at(r.name, 0.019);
-        at(platform::formatFixed(r.X, 3), 0.0407);
-        at(platform::formatFixed(r.Y, 3), 0.067);
-        at(platform::formatFixed(r.H, 3), 0.09);
-        rows.push_back(r);
+        at(f[0].toString(), 0.019);
+        at(platform::formatFixed(X(), 3), 0.0407);
+        at(platform::formatFixed(Y(), 3), 0.067);
+        at(platform::formatFixed(Z(count), 3), 0.09);
     });
     d->AddLayer(QStringLiteral("Gps"), 4, 1, 1);
     d->AddLayer(QStringLiteral("Dcc2"), 3, 1, 1);
     const QDir support(run.supportFolder);
     const bool dcc2 = d->AddBlockFile(support.filePath(QStringLiteral("Dcc2.dwg"))) >= 0;
     const bool gps = d->AddBlockFile(support.filePath(QStringLiteral("gps.dwg"))) >= 0;
-    for (const Row& r : rows) {
-        d->SetCurLayerByName(r.gps ? QStringLiteral("Gps") : QStringLiteral("Dcc2"));
+    if (dcc2 || gps)
+        d->reserveEntities(points);
+    platform::forEachLine(text, [&](int, QStringView line) {
+        const int count = point(line);
+        if (count == 0)
+            return;
+        const bool g = isGps(count);
+        d->SetCurLayerByName(g ? QStringLiteral("Gps") : QStringLiteral("Dcc2"));
         d->SetCurColor(256);
-        if (r.gps ? gps : dcc2)
-            drawing::InsertControlPointBlock(*d, r.name, r.X, r.Y, r.H, h, 0, r.gps ? QStringLiteral("GPS") : QStringLiteral("DCC2"),
-                                             r.gps ? QStringLiteral("gps") : QStringLiteral("Dcc2"), 3);
-    }
+        if (g ? gps : dcc2)
+            drawing::InsertControlPointBlock(*d, f[0].toString(), X(), Y(), Z(count), h, 0, g ? QStringLiteral("GPS") : QStringLiteral("DCC2"),
+                                             g ? QStringLiteral("gps") : QStringLiteral("Dcc2"), 3);
+    });
 }
 
 } // namespace route_alignment

@@ -235,6 +235,48 @@ print("rows %d" % len([t for t in msp.query("TEXT") if t.dxf.layer == "BangDinh"
     EXPECT_TRUE(out.contains(QStringLiteral("rows 3"))) << all.toStdString(); // start, apex, end
 }
 
+TEST(DrawnTables, AControlPointTableOfManyPointsGrowsTheDrawingOnce)
+{
+    // 52,430 points, five texts each: the drawing's entities just past 2^18,
+    // where growing its lists by doubling held the old lists beside the new
+    // at the end of the table.
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString xyh = dir.filePath(QStringLiteral("Many.xyh"));
+    const int points = 52430;
+    QByteArray text;
+    text.reserve(points * 40);
+    for (int i = 0; i < points; ++i)
+        text += "P" + QByteArray::number(i) + " " + QByteArray::number(2100000 + i) + ".125 " + QByteArray::number(500000 + i)
+                + ".5 " + QByteArray::number(i % 100) + (i % 7 ? "\r\n" : " *\r\n");
+    {
+        QFile f(xyh);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    StakeRun run;
+    run.doc = &doc;
+    const int before = doc.CountEntities();
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long start = test_support::statusKb("VmHWM:");
+    DrawControlPointTable(run, xyh);
+    const double peak = double(test_support::statusKb("VmHWM:") - start) * 1024;
+    const int made = doc.CountEntities() - before;
+    EXPECT_GT(made, 1 << 18);
+    EXPECT_LT(made, 5 * points + 32);
+    const platform::cad::Entity* last = doc.entity(doc.lastEntityId());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->type, platform::cad::EntityType::Text);
+    EXPECT_EQ(last->shape().text, QStringLiteral("29.000")); // the last point's height
+    // An entity's record, box, shape and text: some 360 bytes; with the old
+    // lists beside the new, 490.
+    EXPECT_LT(peak / made, 400) << peak / 1048576 << " MB for " << made << " entities";
+    EXPECT_TRUE(dialogs.asked().empty());
+}
+
 namespace {
 
 class ScriptedStakeDialog : public StakeRunDialog {
