@@ -23,12 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     t.zone = data[4] % 2;
     t.crosses = data[0] & 0x10;
     t.drawApart = data[0] & 0x20;
-    const QStringList lines = QString::fromUtf8(reinterpret_cast<const char*>(data + 5), qsizetype(size - 5)).split(u'\n');
+    // The dialog has seventeen texts: the lines past them are never typed
+    // into it, so they are not made.
+    const QString typed = QString::fromUtf8(reinterpret_cast<const char*>(data + 5), qsizetype(size - 5));
     QString* fields[] = {&t.scaleTopo, &t.scaleCad, &t.meridianDegrees, &t.meridianMinutes, &t.labelHeight,
                          &t.frameWidth, &t.gridSpacing, &t.crossLength, &t.sheetGap, &t.freeXtl, &t.freeYtl,
                          &t.freeXbr, &t.freeYbr, &t.areaXtl, &t.areaYtl, &t.areaXbr, &t.areaYbr};
-    for (int i = 0; i < int(std::size(fields)) && i < lines.size(); ++i)
-        *fields[i] = lines[i];
+    qsizetype from = 0;
+    for (int i = 0; i < int(std::size(fields)) && from <= typed.size(); ++i) {
+        const qsizetype nl = typed.indexOf(u'\n', from);
+        const qsizetype end = nl < 0 ? typed.size() : nl;
+        *fields[i] = typed.sliced(from, end - from);
+        from = end + 1;
+    }
     try {
         const mapsheets::SheetSettings s = mapsheets::ReadSettings(t);
         mapsheets::Laykhung(s, data[1] & 0x10);
