@@ -64,10 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // the next: the lines are views of the text, the stakes are made in the
     // place of their rows.
     {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-        std::vector<route_setup::ChainageStake> stakes = route_setup::ParseDpfStakes(text);
-        for (double v : route_setup::ParseSta(text))
-            stakes.push_back({QString(), v, 0});
+        // the text and the chainages let go before the stakes are made
+        std::vector<route_setup::ChainageStake> stakes;
+        {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+            stakes = route_setup::ParseDpfStakes(text);
+            const std::vector<double> chainages = route_setup::ParseSta(text);
+            stakes.reserve(stakes.size() + chainages.size());
+            for (double v : chainages)
+                stakes.push_back({QString(), v, 0});
+        }
         const size_t n = stakes.size();
         std::vector<double> outside;
         const route_setup::StakeList st =

@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const platform::Abort&) {
         return 0;
     }
-    std::vector<ApexRow> rows{{table.StartName, table.StartPoint.X, table.StartPoint.Y}};
+    std::vector<ApexRow> rows;
+    rows.reserve(table.apexes.size() + 2);
+    rows.push_back({table.StartName, table.StartPoint.X, table.StartPoint.Y});
     for (const RouteApexEntry& e : table.apexes)
         rows.push_back({e.ApexName, e.Apex.X, e.Apex.Y, e.Radius, e.TransitionLength});
     rows.push_back({table.EndName, table.EndPoint.X, table.EndPoint.Y});
