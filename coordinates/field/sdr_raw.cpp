@@ -48,9 +48,11 @@ public:
     // Field k, k below eight or the last.
     QString operator[](int k) const { return (k < kKept ? first_[k] : last_).toString(); }
     QString last() const { return last_.toString(); }
-    // Fields k (below eight) to the last joined by commas onto `out`.
+    // Fields k (below eight) to the last joined by commas onto `out`, which
+    // takes room for no more than the line's rest.
     void appendFrom(int k, QString& out) const
     {
+        out.reserve(out.size() + line_.size() - starts_[k]);
         for (qsizetype from = starts_[k];;) {
             const qsizetype comma = line_.indexOf(QLatin1Char(','), from);
             const qsizetype end = comma < 0 ? line_.size() : comma;
@@ -181,17 +183,24 @@ Conversion ConvertSDR33(const QString& path)
                         break;
                     }
                 const QString bs = (sep2 < 0 ? rest : rest.left(sep2)).toString();
-                const QString hi = sep2 < 0 ? QString() : rest.mid(sep2 + 1).toString();
-                QStringList row{QStringLiteral("*"), sdrId(name), sdrId(bs), hi};
-                if (platform::parseDoubleOr(haText, 0) != 0)
-                    row << ha;
-                stationRow(row.join(QLatin1Char('\t')));
+                // The row is made in the room it takes: the height is the code's rest, however long.
+                const QStringView hi = sep2 < 0 ? QStringView() : rest.mid(sep2 + 1);
+                const bool oriented = platform::parseDoubleOr(haText, 0) != 0;
+                QString row = QStringLiteral("*\t") + sdrId(name) + QLatin1Char('\t') + sdrId(bs) + QLatin1Char('\t');
+                row.reserve(row.size() + hi.size() + (oriented ? 1 + ha.size() : 0));
+                row += hi;
+                if (oriented) {
+                    row += QLatin1Char('\t');
+                    row += ha;
+                }
+                stationRow(row);
                 rows << QStringList{id, ha, sd, va, ht, sdrId(bs)}.join(QLatin1Char('\t'));
                 continue;
             }
             if (code.size() > 2 && code.startsWith(QLatin1Char('+')))
                 code = code.mid(1);
             QString row = QStringList{id, ha, sd, va, ht}.join(QLatin1Char('\t')) + QLatin1Char('\t');
+            row.reserve(row.size() + code.size());
             row += code;
             rows << row;
         }
