@@ -10,6 +10,7 @@
 #include "common/names.h"
 #include "common/plane_geometry.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
@@ -567,6 +568,30 @@ ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRa
 
 namespace {
 
+// The file's bytes, record after record, each ended by CR LF, made without a
+// text of every record first: in the legacy encoding unless a record cannot
+// be written in it, and then the whole file in UTF-8 with its mark.
+QByteArray exportBytes(const QStringList& lines)
+{
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString& line : lines) {
+        bool lossless = true;
+        bytes += platform::encodeText(line, platform::TextEncoding::Legacy, &lossless);
+        if (!lossless) {
+            bytes = QByteArray("\xEF\xBB\xBF");
+            for (const QString& l : lines)
+                bytes += l.toUtf8() + "\r\n";
+            return bytes;
+        }
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 QString writeExport(const ExportResult& r, const QString& maker)
 {
     if (r.path.isEmpty())
@@ -579,11 +604,8 @@ QString writeExport(const ExportResult& r, const QString& maker)
             platform::DialogAnswer::Yes)
             return {};
     }
-    QString text = r.lines.join(QStringLiteral("\r\n"));
-    if (!r.lines.isEmpty())
-        text += QStringLiteral("\r\n");
     QString error;
-    if (!platform::writeFileAtomically(r.path, platform::encodeForWrite(text, platform::TextEncoding::Legacy), &error))
+    if (!platform::writeFileAtomically(r.path, exportBytes(r.lines), &error))
         platform::fail(QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc ghi dữ liệu vào tệp tin: \"") + r.path +
                        QStringLiteral("\" ") + error);
     QString done = QStringLiteral("Tạo file máy toàn đạc điện tử ") + maker + QStringLiteral(" đã xong \"Mở xem kết quả\"");

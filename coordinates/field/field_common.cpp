@@ -56,6 +56,17 @@ QStringList columns(const QString& line)
     return out;
 }
 
+LineColumns::LineColumns(QStringView line) : line_(line) { ComputeColumns(line, ColumnRule::Normal, layout_); }
+
+QString LineColumns::operator[](int k) const
+{
+    QStringView c = layout_.column(line_, k);
+    // The last column keeps the separators after it ("MEAS;").
+    while (!c.isEmpty() && !IsColumnChar(c.back().unicode(), ColumnRule::Normal))
+        c.chop(1);
+    return c.toString();
+}
+
 QStringList commaFields(const QString& line)
 {
     QStringList f = line.split(QLatin1Char(','));

@@ -3,6 +3,7 @@
 // file, the stop at a bad record, the known-point side file and number texts.
 
 #include "coordinates/field/field_files.h"
+#include "common/column_rules.h"
 #include "coordinates/text_lines.h"
 
 #include <QString>
@@ -55,6 +56,21 @@ bool readLines(const QString& path, FileLines* lines);
 // Fields of a line by the column rule (blanks, tabs, commas...), trailing
 // separators of the last one dropped.
 QStringList columns(const QString& line);
+// A line's columns as columns() gives them, laid out over a view of the line
+// and each made as a string when asked: a long line of many words costs its
+// layout, not a string for every word. The line must outlive it.
+class LineColumns {
+public:
+    LineColumns() = default;
+    explicit LineColumns(QStringView line);
+    int size() const { return layout_.count; }
+    bool isEmpty() const { return layout_.count == 0; }
+    QString operator[](int k) const;
+
+private:
+    QStringView line_;
+    ColumnLayout layout_;
+};
 // Fields split on commas exactly, each trimmed (an empty field keeps its place).
 QStringList commaFields(const QString& line);
 

@@ -146,11 +146,11 @@ Conversion ConvertGSI(const QString& path)
         stn = {};
     };
 
-    // Each line's words, split once: the point word looks one line ahead.
-    QStringList cols, next = lines.isEmpty() ? QStringList() : columns(lines[0]);
+    // Each line's words, laid out once: the point word looks one line ahead.
+    LineColumns cols, next = lines.isEmpty() ? LineColumns() : LineColumns(lines.view(0));
     for (int i = 0; i < lines.size(); ++i) {
         cols = std::move(next);
-        next = i + 1 < lines.size() ? columns(lines[i + 1]) : QStringList();
+        next = i + 1 < lines.size() ? LineColumns(lines.view(i + 1)) : LineColumns();
         if (cols.isEmpty())
             continue;
         const bool gsi16 = cols[0].startsWith(QLatin1Char('*'));

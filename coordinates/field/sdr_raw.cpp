@@ -2,6 +2,7 @@
 
 #include "coordinates/field/field_common.h"
 
+#include "common/column_rules.h"
 #include "platform/core/numtext.h"
 
 #include <cmath>
@@ -14,12 +15,68 @@ namespace {
 
 // Characters `a` to `b` (1-based, inclusive; b = -1 to the end) of the
 // trimmed line, trimmed; empty when the line does not reach `a`.
-QString positions(const QString& t, int a, int b)
+QString positions(QStringView t, int a, int b)
 {
     if (t.size() < a)
         return {};
-    return (b < 0 ? t.mid(a - 1) : t.mid(a - 1, b - a + 1)).trimmed();
+    return (b < 0 ? t.mid(a - 1) : t.mid(a - 1, b - a + 1)).trimmed().toString();
 }
+
+// A RAW line's fields split on commas exactly, each trimmed (an empty field
+// keeps its place), as views of the line: the first eight and the last are
+// kept with where each of the first eight starts, not a string for every
+// field, so one long line costs no more than its own text.
+class RawFields {
+public:
+    explicit RawFields(QStringView line) : line_(line)
+    {
+        for (qsizetype from = 0;; ++count_) {
+            const qsizetype comma = line.indexOf(QLatin1Char(','), from);
+            const qsizetype end = comma < 0 ? line.size() : comma;
+            last_ = line.sliced(from, end - from).trimmed();
+            if (count_ < kKept) {
+                first_[count_] = last_;
+                starts_[count_] = from;
+            }
+            if (comma < 0)
+                break;
+            from = comma + 1;
+        }
+        ++count_;
+    }
+    int size() const { return int(count_); }
+    // Field k, k below eight or the last.
+    QString operator[](int k) const { return (k < kKept ? first_[k] : last_).toString(); }
+    QString last() const { return last_.toString(); }
+    // Fields k (below eight) to the last joined by commas onto `out`, which
+    // takes room for no more than the line's rest.
+    void appendFrom(int k, QString& out) const
+    {
+        out.reserve(out.size() + line_.size() - starts_[k]);
+        for (qsizetype from = starts_[k];;) {
+            const qsizetype comma = line_.indexOf(QLatin1Char(','), from);
+            const qsizetype end = comma < 0 ? line_.size() : comma;
+            out += line_.sliced(from, end - from).trimmed();
+            if (comma < 0)
+                break;
+            out += QLatin1Char(',');
+            from = comma + 1;
+        }
+    }
+    QString from(int k) const
+    {
+        QString out;
+        appendFrom(k, out);
+        return out;
+    }
+
+private:
+    static constexpr int kKept = 8;
+    QStringView line_;
+    QStringView first_[kKept], last_;
+    qsizetype starts_[kKept] = {};
+    qsizetype count_ = 0;
+};
 
 // An id that is a whole number loses its leading zeros ("0001" -> "1").
 QString sdrId(const QString& id)
@@ -58,9 +115,10 @@ Conversion ConvertSDR33(const QString& path)
         anyStation = true;
     };
     for (int i = 0; i < lines.size(); ++i) {
-        const QString t = lines[i].trimmed();
-        const QString type = t.left(4).toUpper();
-        const int ncols = int(columns(t).size());
+        // The line is read where it lies: one long line costs no string of its own, nor of each column.
+        const QStringView t = lines.view(i).trimmed();
+        const QString type = t.left(4).toString().toUpper();
+        const int ncols = ColumnCount(t);
         if (ncols == 1 && type == QLatin1String("03NM")) {
             ht = positions(t, 5, 10);
             if (!ht.isEmpty())
@@ -70,7 +128,7 @@ Conversion ConvertSDR33(const QString& path)
         if (type == QLatin1String("00NM")) {
             // The unit codes after the date and time: angle, then distance;
             // 1 is degrees and metres, the only units read here.
-            const QStringList f = columns(t);
+            const QStringList f = columns(t.toString());
             const QString units = f.isEmpty() ? QString() : f.last();
             if (units.size() == 6 && isNumber(units) && (units[0] != QLatin1Char('1') || units[1] != QLatin1Char('1')))
                 badRecord(path, i, QStringLiteral("đơn vị góc hoặc chiều dài \"%1\" chưa được hỗ trợ, chỉ đọc độ và mét").arg(units));
@@ -110,31 +168,41 @@ Conversion ConvertSDR33(const QString& path)
             const QString va = sdrAngle(path, i, positions(t, 53, 68), QStringLiteral("Góc đứng"));
             const QString haText = positions(t, 69, 84);
             const QString ha = sdrAngle(path, i, haText, QStringLiteral("Góc bằng"));
-            QString code = positions(t, 85, -1);
+            // The code and its parts are views of the line until a row takes them.
+            QStringView code = t.size() < 85 ? QStringView() : t.mid(84).trimmed();
             const qsizetype sep = std::min<qsizetype>(code.indexOf(QLatin1Char('-')) < 0 ? code.size() : code.indexOf(QLatin1Char('-')),
                                                       code.indexOf(QLatin1Char('_')) < 0 ? code.size() : code.indexOf(QLatin1Char('_')));
             if (sep < code.size()) {
                 // STN-BS-HI: a new station declared by the code.
-                QString rest = code.mid(sep + 1);
-                const QString name = code.left(sep);
+                const QStringView rest = code.mid(sep + 1);
+                const QString name = code.left(sep).toString();
                 qsizetype sep2 = -1;
                 for (qsizetype k = 0; k < rest.size(); ++k)
                     if (rest[k] == QLatin1Char('-') || rest[k] == QLatin1Char('_')) {
                         sep2 = k;
                         break;
                     }
-                const QString bs = sep2 < 0 ? rest : rest.left(sep2);
-                const QString hi = sep2 < 0 ? QString() : rest.mid(sep2 + 1);
-                QStringList row{QStringLiteral("*"), sdrId(name), sdrId(bs), hi};
-                if (platform::parseDoubleOr(haText, 0) != 0)
-                    row << ha;
-                stationRow(row.join(QLatin1Char('\t')));
+                const QString bs = (sep2 < 0 ? rest : rest.left(sep2)).toString();
+                // The row is made in the room it takes: the height is the code's rest, however long.
+                const QStringView hi = sep2 < 0 ? QStringView() : rest.mid(sep2 + 1);
+                const bool oriented = platform::parseDoubleOr(haText, 0) != 0;
+                QString row = QStringLiteral("*\t") + sdrId(name) + QLatin1Char('\t') + sdrId(bs) + QLatin1Char('\t');
+                row.reserve(row.size() + hi.size() + (oriented ? 1 + ha.size() : 0));
+                row += hi;
+                if (oriented) {
+                    row += QLatin1Char('\t');
+                    row += ha;
+                }
+                stationRow(row);
                 rows << QStringList{id, ha, sd, va, ht, sdrId(bs)}.join(QLatin1Char('\t'));
                 continue;
             }
             if (code.size() > 2 && code.startsWith(QLatin1Char('+')))
-                code.remove(0, 1);
-            rows << QStringList{id, ha, sd, va, ht, code}.join(QLatin1Char('\t'));
+                code = code.mid(1);
+            QString row = QStringList{id, ha, sd, va, ht}.join(QLatin1Char('\t')) + QLatin1Char('\t');
+            row.reserve(row.size() + code.size());
+            row += code;
+            rows << row;
         }
     }
     if (!anyStation)
@@ -155,13 +223,13 @@ Conversion ConvertRAW(const QString& path)
         c.notes << QStringLiteral("Dòng %1: thiếu %2, để trống").arg(i + 1).arg(what);
     };
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty())
+        if (lines.view(i).trimmed().isEmpty())
             continue;
-        const QStringList f = commaFields(lines[i]);
+        const RawFields f(lines.view(i));
         const QString type = f[0].toUpper();
         if (type == QLatin1String("CO") && f.size() > 1) {
             // The units the file declares: only degrees-minutes-seconds and metres are read.
-            const QString co = f.mid(1).join(QLatin1Char(','));
+            const QString co = f.from(1);
             if (co.startsWith(QLatin1String("Angle Units:")) && co.mid(12).trimmed() != QLatin1String("DDDMMSS"))
                 badRecord(path, i, QStringLiteral("đơn vị góc \"%1\" chưa được hỗ trợ").arg(co.mid(12).trimmed()));
             if (co.startsWith(QLatin1String("Dist Units:")) && co.mid(11).trimmed() != QLatin1String("Metres"))
@@ -211,7 +279,7 @@ Conversion ConvertRAW(const QString& path)
                 number(path, i, sd, QStringLiteral("Cạnh nghiêng"));
             QString angles[2];
             for (int k = 0; k < 2; ++k) {
-                const QString& a = f[4 + k];
+                const QString a = f[4 + k];
                 if (a.isEmpty()) {
                     incomplete(i, QStringLiteral("góc"));
                     continue;
@@ -220,8 +288,10 @@ Conversion ConvertRAW(const QString& path)
                 if (angles[k].isEmpty())
                     badRecord(path, i, QStringLiteral("góc \"%1\" không phải là số").arg(a));
             }
-            const QString code = f.size() > 7 ? f.mid(7).join(QLatin1Char(',')) : QString();
-            rows << QStringList{name, angles[0], sd, angles[1], ht, code}.join(QLatin1Char('\t'));
+            QString row = QStringList{name, angles[0], sd, angles[1], ht}.join(QLatin1Char('\t')) + QLatin1Char('\t');
+            if (f.size() > 7)
+                f.appendFrom(7, row);
+            rows << row;
         }
     }
     c.rows = known + rows;

@@ -37,12 +37,28 @@ QString dropOneZero(QString t)
 
 struct Stream {
     QString text;
-    std::vector<int> lineOf; // the file line of each character
+    // Where each file line's part of the text begins, and the line: a
+    // character's line is found from these, not kept for every character.
+    struct Part {
+        int begin;
+        int line;
+    };
+    std::vector<Part> parts;
+    void append(QStringView part, int line)
+    {
+        if (part.isEmpty())
+            return;
+        parts.push_back({int(text.size()), line});
+        text += part;
+    }
+    // The file line of the character at pos (clamped into the text).
     int line(int pos) const
     {
-        if (lineOf.empty())
+        if (parts.empty())
             return 0;
-        return lineOf[std::clamp(pos, 0, int(lineOf.size()) - 1)];
+        pos = std::clamp(pos, 0, int(text.size()) - 1);
+        const auto after = std::upper_bound(parts.begin(), parts.end(), pos, [](int p, const Part& q) { return p < q.begin; });
+        return std::prev(after)->line;
     }
 };
 
@@ -287,12 +303,14 @@ StreamResult parseStream(const QString& file, const Stream& s, bool cutOff)
     return r;
 }
 
-bool isTextRecord(const QString& line)
+// Whether a line is a text record: a known kind in its first comma field, a
+// second field after it (the fields are not split: a long line costs nothing).
+bool isTextRecord(QStringView line)
 {
-    const QStringList f = commaFields(line);
-    if (f.size() < 2)
+    const qsizetype comma = line.indexOf(QLatin1Char(','));
+    if (comma < 0)
         return false;
-    const QString k = f[0].toUpper();
+    const QString k = line.left(comma).trimmed().toString().toUpper();
     return k == QLatin1String("STN") || k == QLatin1String("SS") || k == QLatin1String("SD") || k == QLatin1String("HD");
 }
 
@@ -327,10 +345,10 @@ Conversion ConvertGTS(const QString& path)
     Stream s;
     bool cutOff = false;
     for (int i = 0; i < lines.size(); ++i) {
-        const QString& l = lines[i];
+        const QStringView l = lines.view(i);
         if (l.size() <= 2)
             continue;
-        QString part;
+        QStringView part;
         const bool stx = l.startsWith(STX), etx = l.endsWith(ETX);
         if (stx && etx)
             part = l.mid(1, std::max<qsizetype>(0, l.size() - 6));
@@ -342,8 +360,7 @@ Conversion ConvertGTS(const QString& path)
             cutOff = i == lines.size() - 1;
         } else
             part = l;
-        s.text += part;
-        s.lineOf.insert(s.lineOf.end(), size_t(part.size()), i);
+        s.append(part, i);
     }
     QStringList rows = side;
     if (!s.text.isEmpty()) {

@@ -189,25 +189,38 @@ struct CornerKeyHash {
     }
 };
 
-TLoop newLoop(const std::vector<int>& corners, const BaselineIndex& index)
+// A loop's corners by point number; a triangle's fourth is -1.
+using Corners = std::array<int, 4>;
+
+TLoop newLoop(const Corners& corners, const BaselineIndex& index)
 {
     TLoop loop;
+    loop.corners.reserve(corners[3] < 0 ? 3 : 4);
     for (int c : corners)
-        loop.corners.push_back(index.shown[size_t(c)]);
+        if (c >= 0)
+            loop.corners.push_back(index.shown[size_t(c)]);
     loop.Shvk = QStringList(loop.corners.begin(), loop.corners.end()).join(QLatin1Char('_'));
     return loop;
 }
 
-// Side measurements (signed in the loop direction) and the variants.
-void fillLoop(TLoop& loop, const std::vector<int>& corners, const std::vector<TTridocanhB1>& list, const BaselineIndex& index,
+// The measurements of each side of a loop, signed in the loop direction, in
+// ListB1 order: what its variants are made of, held while they are made.
+struct SideMeasurements {
+    std::vector<QStringList> K;
+    std::vector<std::vector<double>> Dx, Dy, Dz, Dh;
+};
+
+// The variants of a loop from its sides' measurements.
+void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB1>& list, const BaselineIndex& index,
               size_t& budget)
 {
     const int sides = loop.sideCount();
-    loop.K.assign(size_t(sides), {});
-    loop.Dx.assign(size_t(sides), {});
-    loop.Dy.assign(size_t(sides), {});
-    loop.Dz.assign(size_t(sides), {});
-    loop.Dh.assign(size_t(sides), {});
+    SideMeasurements m;
+    m.K.assign(size_t(sides), {});
+    m.Dx.assign(size_t(sides), {});
+    m.Dy.assign(size_t(sides), {});
+    m.Dz.assign(size_t(sides), {});
+    m.Dh.assign(size_t(sides), {});
     loop.Ky.assign(size_t(sides), {});
     for (int n = 0; n < sides; ++n) {
         const int S = corners[size_t(n)];
@@ -218,11 +231,11 @@ void fillLoop(TLoop& loop, const std::vector<int>& corners, const std::vector<TT
         for (int i : index.byPair[size_t(on)]) {
             const TTridocanhB1& b = list[size_t(i)];
             const double sign = index.ends[size_t(i)][0] == S ? 1.0 : -1.0;
-            loop.K[size_t(n)].append(b.Kyhieu);
-            loop.Dx[size_t(n)].push_back(sign * b.DX);
-            loop.Dy[size_t(n)].push_back(sign * b.DY);
-            loop.Dz[size_t(n)].push_back(sign * b.DZ);
-            loop.Dh[size_t(n)].push_back(isMissing(b.DH) ? MissingValue : sign * b.DH);
+            m.K[size_t(n)].append(b.Kyhieu);
+            m.Dx[size_t(n)].push_back(sign * b.DX);
+            m.Dy[size_t(n)].push_back(sign * b.DY);
+            m.Dz[size_t(n)].push_back(sign * b.DZ);
+            m.Dh[size_t(n)].push_back(isMissing(b.DH) ? MissingValue : sign * b.DH);
         }
     }
     // Sides repeated k times give k^3 or k^4 variants: past kMaxLoopVariants
@@ -230,7 +243,7 @@ void fillLoop(TLoop& loop, const std::vector<int>& corners, const std::vector<TT
     // and past the run's budget of evaluations the rest are not looked at.
     double product = 1;
     for (int n = 0; n < sides; ++n)
-        product *= double(loop.K[size_t(n)].size());
+        product *= double(m.K[size_t(n)].size());
     const size_t total = product > 1e18 ? size_t(1e18) : size_t(product);
     if (total == 0)
         return;
@@ -243,6 +256,8 @@ void fillLoop(TLoop& loop, const std::vector<int>& corners, const std::vector<TT
     }
     for (auto* l : {&loop.DX, &loop.DY, &loop.DZ, &loop.DS, &loop.Ca, &loop.DH})
         l->reserve(cut ? 2 : total);
+    for (QStringList& symbols : loop.Ky)
+        symbols.reserve(qsizetype(cut ? 2 : total));
     struct Variant {
         std::array<int, 4> at{0, 0, 0, 0};
         double dx = 0, dy = 0, dz = 0, ds = 0, ca = 0, dh = 0;
@@ -252,17 +267,17 @@ void fillLoop(TLoop& loop, const std::vector<int>& corners, const std::vector<TT
         // at[] counts in mixed radix, the last side fastest.
         size_t rest = v;
         for (int n = sides - 1; n >= 0; --n) {
-            const size_t count = size_t(loop.K[size_t(n)].size());
+            const size_t count = size_t(m.K[size_t(n)].size());
             r.at[size_t(n)] = int(rest % count);
             rest /= count;
         }
         bool heights = true;
         for (int n = 0; n < sides; ++n) {
             const size_t k = size_t(r.at[size_t(n)]);
-            const double x = loop.Dx[size_t(n)][k], y = loop.Dy[size_t(n)][k], z = loop.Dz[size_t(n)][k];
+            const double x = m.Dx[size_t(n)][k], y = m.Dy[size_t(n)][k], z = m.Dz[size_t(n)][k];
             r.dx += x, r.dy += y, r.dz += z;
             r.ca += std::sqrt(x * x + y * y + z * z);
-            const double h = loop.Dh[size_t(n)][k];
+            const double h = m.Dh[size_t(n)][k];
             if (isMissing(h))
                 heights = false;
             else
@@ -275,7 +290,7 @@ void fillLoop(TLoop& loop, const std::vector<int>& corners, const std::vector<TT
     };
     const auto keep = [&](const Variant& r) {
         for (int n = 0; n < sides; ++n)
-            loop.Ky[size_t(n)].append(loop.K[size_t(n)][qsizetype(r.at[size_t(n)])]);
+            loop.Ky[size_t(n)].append(m.K[size_t(n)][qsizetype(r.at[size_t(n)])]);
         loop.DX.push_back(r.dx);
         loop.DY.push_back(r.dy);
         loop.DZ.push_back(r.dz);
@@ -291,10 +306,10 @@ void fillLoop(TLoop& loop, const std::vector<int>& corners, const std::vector<TT
     LoopSides measured;
     measured.count = sides;
     for (int n = 0; n < sides; ++n) {
-        measured.x[size_t(n)] = loop.Dx[size_t(n)].data();
-        measured.y[size_t(n)] = loop.Dy[size_t(n)].data();
-        measured.z[size_t(n)] = loop.Dz[size_t(n)].data();
-        measured.size[size_t(n)] = loop.Dx[size_t(n)].size();
+        measured.x[size_t(n)] = m.Dx[size_t(n)].data();
+        measured.y[size_t(n)] = m.Dy[size_t(n)].data();
+        measured.z[size_t(n)] = m.Dz[size_t(n)].data();
+        measured.size[size_t(n)] = m.Dx[size_t(n)].size();
     }
     const ClosureExtremes found = loopExtremes(measured, looked);
     keep(evaluate(found.best));
@@ -323,9 +338,9 @@ TLoop variantRecord(const TLoop& loop, int v, bool heights)
     TLoop r;
     r.corners = loop.corners;
     r.Shvk = loop.Shvk;
-    r.Ky.assign(loop.Ky.size(), {});
-    for (size_t n = 0; n < loop.Ky.size(); ++n)
-        r.Ky[n].append(loop.Ky[n][v]);
+    r.Ky.reserve(loop.Ky.size());
+    for (const QStringList& symbols : loop.Ky)
+        r.Ky.push_back(QStringList{symbols[v]});
     r.DX = {loop.DX[size_t(v)]};
     r.DY = {loop.DY[size_t(v)]};
     r.DZ = {loop.DZ[size_t(v)]};
@@ -345,12 +360,18 @@ void overLimit(const List<TLoop>& loops, List<TLoop>& out, int standard, List<TL
         return;
     const bool heights = !source->empty() && !source->front().DH.empty() && !isMissing(source->front().DH.front());
     out.emplace();
+    // The list takes room for exactly the variants over their limits, counted first.
+    size_t over = 0;
     for (TLoop& loop : *source) {
         GetGioihanLoop(standard, loop);
         for (int v = 0; v < loop.variantCount(); ++v)
+            over += loop.DS[size_t(v)] > loop.Ks[size_t(v)];
+    }
+    out->reserve(over);
+    for (const TLoop& loop : *source)
+        for (int v = 0; v < loop.variantCount(); ++v)
             if (loop.DS[size_t(v)] > loop.Ks[size_t(v)])
                 out->push_back(variantRecord(loop, v, heights));
-    }
 }
 
 // The triangles and the quadrilaterals over one index of the baselines.
@@ -358,7 +379,7 @@ void findTriangles(TGnssResults& r, const BaselineIndex& index)
 {
     const std::vector<TTridocanhB1>& list = *r.ListB1;
     r.ListTamgiac.emplace();
-    std::vector<std::vector<int>> found;
+    std::vector<Corners> found;
     std::unordered_set<std::array<int, 4>, CornerKeyHash> seen;
     int p1 = 0, p2 = 0, p3 = 0;
     // A baseline measured again between the same points finds no loop its
@@ -379,13 +400,16 @@ void findTriangles(TGnssResults& r, const BaselineIndex& index)
                 continue;
             if (!seen.insert(cornerKey({p1, p2, p3, -1})).second)
                 continue;
-            found.push_back({p1, p2, p3});
-            r.ListTamgiac->push_back(newLoop(found.back(), index));
+            found.push_back({p1, p2, p3, -1});
         }
     }
+    // The loops are made once all are found, each in the room it takes.
+    r.ListTamgiac->reserve(found.size());
     size_t budget = kVariantBudget;
-    for (size_t l = 0; l < found.size(); ++l)
-        fillLoop((*r.ListTamgiac)[l], found[l], list, index, budget);
+    for (const Corners& corners : found) {
+        r.ListTamgiac->push_back(newLoop(corners, index));
+        fillLoop(r.ListTamgiac->back(), corners, list, index, budget);
+    }
     noteCutLoops(r, *r.ListTamgiac);
 }
 
@@ -393,7 +417,7 @@ void findQuadrilaterals(TGnssResults& r, const BaselineIndex& index)
 {
     const std::vector<TTridocanhB1>& list = *r.ListB1;
     r.ListTugiac.emplace();
-    std::vector<std::vector<int>> found;
+    std::vector<Corners> found;
     std::unordered_set<std::array<int, 4>, CornerKeyHash> seen;
     int p1 = 0, p2 = 0, p3 = 0;
     PairsMet walked(index), next(index), last(index);
@@ -423,13 +447,16 @@ void findQuadrilaterals(TGnssResults& r, const BaselineIndex& index)
                 if (!seen.insert(cornerKey({p1, p2, p3, p4})).second)
                     continue;
                 found.push_back({p1, p2, p3, p4});
-                r.ListTugiac->push_back(newLoop(found.back(), index));
             }
         }
     }
+    // The loops are made once all are found, each in the room it takes.
+    r.ListTugiac->reserve(found.size());
     size_t budget = kVariantBudget;
-    for (size_t l = 0; l < found.size(); ++l)
-        fillLoop((*r.ListTugiac)[l], found[l], list, index, budget);
+    for (const Corners& corners : found) {
+        r.ListTugiac->push_back(newLoop(corners, index));
+        fillLoop(r.ListTugiac->back(), corners, list, index, budget);
+    }
     noteCutLoops(r, *r.ListTugiac);
 }
 

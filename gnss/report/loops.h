@@ -14,9 +14,9 @@
 
 namespace gnss_report {
 
-// SSKhepT: ListTamgiac with its side and variant lists.
+// SSKhepT: ListTamgiac with its variants.
 void SSKhepT(TGnssResults& results);
-// SSKhepTG: ListTugiac with its side and variant lists.
+// SSKhepTG: ListTugiac with its variants.
 void SSKhepTG(TGnssResults& results);
 // SSKhepTGKT: the limits of every quadrilateral, and ListTugiac2 (those of
 // which neither diagonal is a measured baseline).

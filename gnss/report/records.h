@@ -97,11 +97,8 @@ struct TPointW {
 struct TLoop {
     std::vector<QString> corners;              // T1 .. T3 (T4)
     QString Shvk;                              // corner names joined by "_"
-    // Per side, in ListB1 order: the symbols and the components signed in the
-    // loop direction (K1.., Dx1.., Dy1.., Dz1.., Dh1..).
-    std::vector<QStringList> K;
-    std::vector<std::vector<double>> Dx, Dy, Dz, Dh;
-    // Per variant.
+    // Per variant. The measurements of each side are ListB1's: a loop keeps
+    // only what its variants took of them.
     std::vector<QStringList> Ky;               // Ky[n][v]: symbol taken on side n
     std::vector<double> DX, DY, DZ, DS, Ca;
     // Height closure per variant; MissingValue where a side of the variant has

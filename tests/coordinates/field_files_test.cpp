@@ -445,3 +445,44 @@ TEST(FieldFilesOracle, TotalOpenStationReadsTheSameGsiRawSdrAndGtsFixtures)
         ours << row.section(QLatin1Char('\t'), 0, 0);
     EXPECT_EQ(ids, ours);
 }
+
+// Each reader's longest record repeated on one line of 2 MB, and a Topcon
+// stream of 2 MB on one line: the read holds the file's text, the rows it
+// gives and little more (a string for each field or word of the line, or a
+// file line for each character of the stream, were 10 to 18 times the file).
+TEST(FieldFiles, OneLongLineCostsLittleMoreThanItsText)
+{
+    Folder d;
+    QList<std::pair<QString, QByteArray>> inputs;
+    for (const char* name : {"job16.gsi", "job.sdr", "job.raw", "topcon.top"}) {
+        QFile in(testing_support::fixture(QStringLiteral("coordinates/field/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name;
+        QByteArray longest;
+        for (const QByteArray& line : in.readAll().split('\n'))
+            if (line.trimmed().size() > longest.size())
+                longest = line.trimmed();
+        QByteArray bytes;
+        while (bytes.size() < 2000000)
+            bytes += longest + ' ';
+        inputs.append({QString::fromLatin1(name), bytes + "\r\n"});
+    }
+    QByteArray stream = "\x02_'A1_)1.550_+B1_ R+12345m0900000+0000000d+00012t00+00037_,1.300_";
+    while (stream.size() < 2000000)
+        stream += "+P1_ ?+00010000m0893000+0450000d+00010t00+00037_*TREE_,1.500_";
+    inputs.append({QStringLiteral("stream.gt6"), stream + "CCCC\x03\r\n"});
+    platform::ScriptedDialogs dialogs;
+    for (const auto& [name, bytes] : inputs) {
+        const QString path = d.write(name, bytes);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        int rows = 0;
+        try {
+            rows = int(ConvertFieldFile(path).rows.size());
+        } catch (const platform::Abort&) {
+        } catch (const platform::Failure&) {
+        }
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(bytes.size()), 8.0) << name.toStdString() << ": " << peak / 1048576 << " MB, " << rows << " rows";
+    }
+}

@@ -296,3 +296,33 @@ TEST(InstrumentExports, ARecordCostsItsOwnTextAndAPointLineNoStringOfItsColumns)
             << kind << ": " << peak / 1048576 << " MB, the records " << records / 1048576 << " MB";
     }
 }
+
+TEST(InstrumentExports, WritingAnExportCostsItsRecordsAndTheFileNoTextOfThemAll)
+{
+    // 25,000 setups: writing holds the records and the file's bytes, not one
+    // text of every record beside them (that text and its bytes were three
+    // times the file above the records).
+    Folder f;
+    QByteArray bytes = "K1 1000 2000 10 *\nK2 1000 2100 11 *\n";
+    for (int i = 0; i < 25000; ++i)
+        bytes += "K1 K2 1.5\nP1 1100 2000 12.2 NHA\nP2 1000 2000 10 COT\nP3 950 1950 9\n";
+    const QString path = f.write("setups.xyz", bytes);
+    platform::ScriptedDialogs dialogs;
+    const auto peakOf = [](const auto& run) {
+        if (!test_support::startPeakAfresh())
+            return -1.0;
+        const long before = test_support::statusKb("VmHWM:");
+        run();
+        return double(test_support::statusKb("VmHWM:") - before) * 1024;
+    };
+    ExportRandom random(7);
+    const double build = peakOf([&] { BuildGSI(path, options(), random); });
+    dialogs.queue(platform::DialogAnswer::Cancel);
+    const double write = peakOf([&] { XYZtoGSI(path, options(), random); });
+    if (build < 0 || write < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const double file = double(f.bytes("setups.gsi").size());
+    ASSERT_GT(file, 5e6);
+    EXPECT_LT((write - build) / file, 1.6) << "build " << build / 1048576 << " MB, write " << write / 1048576 << " MB, file "
+                                           << file / 1048576 << " MB";
+}

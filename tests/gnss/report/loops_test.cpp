@@ -2,6 +2,7 @@
 #include "gnss/report/loops.h"
 #include "gnss/report/loops_search.h"
 #include "gnss/report/doubtful_baselines.h"
+#include "tests/support/process_memory.h"
 #include "tool.h"
 
 #include <QFile>
@@ -66,10 +67,10 @@ TEST(GnssLoops, RepeatedSideGivesVariantsAndHeightsKeepTheirVariant)
     ASSERT_EQ(r.ListTamgiac->size(), 1u);
     const TLoop& t = r.ListTamgiac->front();
     EXPECT_EQ(t.Shvk, "A_B_C");
-    EXPECT_EQ(t.K[0], QStringList({"B01", "B04"}));
-    EXPECT_DOUBLE_EQ(t.Dx[0][1], 100.02); // against the side: negated
     ASSERT_EQ(t.variantCount(), 2);
+    EXPECT_EQ(t.Ky[0], QStringList({"B01", "B04"}));
     EXPECT_EQ(t.variantSymbols(1), "B04_B02_B03");
+    EXPECT_NEAR(t.DX[1], 100.02 + 50 - 150, 1e-9); // against the side: negated
     // One height closure per variant; the variant over the missing height is marked.
     ASSERT_EQ(t.DH.size(), 2u);
     EXPECT_NEAR(t.DH[0], 0, 1e-12);
@@ -151,9 +152,11 @@ TEST(GnssLoops, CutVariantsKeepTheFirstBestAndWorstOfAll)
             const int at[4] = {v / 729, v / 81 % 9, v / 9 % 9, v % 9};
             double x = 0, y = 0, z = 0;
             QStringList symbols;
+            // Measurement k of a side is baseline 4k + side, all in the loop's direction.
             for (int side = 0; side < 4; ++side) {
-                x += q.Dx[size_t(side)][size_t(at[side])], y += q.Dy[size_t(side)][size_t(at[side])], z += q.Dz[size_t(side)][size_t(at[side])];
-                symbols << q.K[size_t(side)][at[side]];
+                const TTridocanhB1& b = (*r.ListB1)[size_t(4 * at[side] + side)];
+                x += b.DX, y += b.DY, z += b.DZ;
+                symbols << b.Kyhieu;
             }
             const double ds = std::sqrt(x * x + y * y + z * z);
             if (v == 0 || ds < best)
@@ -321,15 +324,21 @@ TEST(GnssLoops, TheRunsBudgetCutsTheVariantsLookedAtInTheirOrder)
     ASSERT_EQ(big.Shvk, "A_B_C_D");
     EXPECT_EQ(big.variantsCut, 2560000u);
     EXPECT_EQ(big.variantsLooked, 2097152u);
+    // Measurement k of side s is baseline 4k + s, all in the loop's direction.
+    std::vector<double> dx[4], dy[4], dz[4];
+    for (size_t b = 0; b < 160; ++b) {
+        const TTridocanhB1& t = (*r.ListB1)[b];
+        dx[b % 4].push_back(t.DX), dy[b % 4].push_back(t.DY), dz[b % 4].push_back(t.DZ);
+    }
     LoopSides sides;
     sides.count = 4;
     for (size_t s = 0; s < 4; ++s)
-        sides.x[s] = big.Dx[s].data(), sides.y[s] = big.Dy[s].data(), sides.z[s] = big.Dz[s].data(), sides.size[s] = big.Dx[s].size();
+        sides.x[s] = dx[s].data(), sides.y[s] = dy[s].data(), sides.z[s] = dz[s].data(), sides.size[s] = dx[s].size();
     const ClosureExtremes want = everyVariant(sides, 2097152);
     const auto symbols = [&](size_t v) {
         QStringList k;
         for (int s = 3; s >= 0; --s, v /= 40)
-            k.prepend(big.K[size_t(s)][qsizetype(v % 40)]);
+            k.prepend((*r.ListB1)[size_t(4 * (v % 40) + size_t(s))].Kyhieu);
         return k.join('_');
     };
     ASSERT_EQ(big.variantCount(), 2);
@@ -501,4 +510,47 @@ TEST(GnssLoops, RandomNetworksAgainstNetworkx)
             }
         }
     }
+}
+
+// 20,000 networks of two triangles and a quadrilateral, every variant over
+// its limit: the loops and the check run's records of them hold what their
+// variants give (with each side's measurements kept in every loop and the
+// lists grown as they were found they took about 4,500 bytes a loop).
+TEST(GnssLoops, ManyLoopsHoldLittleMoreThanTheirVariants)
+{
+    TGnssResults r;
+    r.ListB1.emplace();
+    constexpr int kNetworks = 20000;
+    r.ListB1->reserve(6 * kNetworks);
+    for (int k = 0; k < kNetworks; ++k) {
+        const QString a = QStringLiteral("A%1").arg(k), b = QStringLiteral("B%1").arg(k), c = QStringLiteral("C%1").arg(k),
+                      d = QStringLiteral("D%1").arg(k);
+        const auto add = [&](const QString& from, const QString& to, double dx, double dy, double dz, double dh) {
+            TTridocanhB1 t;
+            t.T1 = from, t.T2 = to, t.DX = dx, t.DY = dy, t.DZ = dz, t.DH = dh;
+            t.Kyhieu = QStringLiteral("B%1").arg(r.ListB1->size() + 1);
+            r.ListB1->push_back(t);
+        };
+        add(a, b, 100, 0, 0, 1);
+        add(b, c, 0, 100, 0, 2);
+        add(c, a, -100, -100, 0.01, -3);
+        add(c, d, 5, 5, 5, MissingValue);
+        add(d, a, 95, 95, -5, 0.5);
+        add(a, b, 100.01, 0, 0, 1);
+    }
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    SSKhepKBTG(r);
+    for (int standard : {0, 2}) {
+        SSKhepTGKT(r, standard);
+        SSKhepTKDLon(r, standard);
+        SSKhepTGKDLon(r, standard);
+    }
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    ASSERT_EQ(r.ListTamgiac->size(), size_t(2 * kNetworks));
+    ASSERT_EQ(r.ListTugiac->size(), size_t(kNetworks));
+    const size_t loops = r.ListTamgiac->size() + r.ListTugiac->size();
+    EXPECT_EQ(r.ListTamgiac2->size() + r.ListTugiac3->size(), size_t(5 * kNetworks)); // 2 + 1 + 2 variants a network
+    EXPECT_LT(peak / double(loops), 3000.0) << peak / 1048576 << " MB";
 }
