@@ -76,31 +76,8 @@ void wordViews(QStringView line, std::vector<QStringView>& out)
         out.push_back(line.mid(start));
 }
 
-// SplitColumns() as views: a line holding a tab is split on tabs (fields
-// trimmed, empty fields at both ends dropped), any other into its words.
-void columnViews(QStringView line, std::vector<QStringView>& out)
-{
-    if (!line.contains(u'\t')) {
-        wordViews(line, out);
-        return;
-    }
-    out.clear();
-    for (qsizetype from = 0;;) {
-        const qsizetype tab = line.indexOf(u'\t', from);
-        out.push_back(line.mid(from, (tab < 0 ? line.size() : tab) - from).trimmed());
-        if (tab < 0)
-            break;
-        from = tab + 1;
-    }
-    size_t last = out.size();
-    while (last > 0 && out[last - 1].isEmpty())
-        --last;
-    size_t first = 0;
-    while (first < last && out[first].isEmpty())
-        ++first;
-    out.erase(out.begin() + qsizetype(last), out.end());
-    out.erase(out.begin(), out.begin() + qsizetype(first));
-}
+// SplitColumns() as views (SplitColumnViews).
+void columnViews(QStringView line, std::vector<QStringView>& out) { SplitColumnViews(line, out); }
 
 bool isCycleWord(QStringView w)
 {

@@ -22,7 +22,7 @@ bool isWholeNonZero(const QString& s)
     return ok && v != 0;
 }
 
-bool isMissingMark(const QString& s)
+bool isMissingMark(QStringView s)
 {
     bool ok = false;
     const double v = platform::parseDouble(s, &ok);
@@ -120,30 +120,41 @@ void readBenchmarkKind(SettlementDocument& d, QStringView text, ReadNotes* notes
             last = std::max(last, v);
         }
     }
-    QList<QStringList> rows;
+    // The benchmark lines are walked twice as views of the text: once to
+    // count them and size the grid, then each line's columns go straight to
+    // its row. No list of the lines' columns is held beside the grid.
     const int firstRow = i;
-    platform::forEachLine(text, [&](int k, QStringView line) {
-        if (k < firstRow || line.isEmpty())
-            return;
-        const QStringList cols = SplitColumns(line.toString());
-        if (cols.size() >= 2)
-            rows.append(cols);
+    std::vector<QStringView> cols;
+    int rowsRead = 0, firstWidth = 0;
+    auto eachBenchmark = [&](auto put) {
+        platform::forEachLine(text, [&](int k, QStringView line) {
+            if (k < firstRow || line.isEmpty())
+                return;
+            SplitColumnViews(line, cols);
+            if (cols.size() >= 2)
+                put();
+        });
+    };
+    eachBenchmark([&] {
+        if (rowsRead++ == 0)
+            firstWidth = int(cols.size());
     });
-    const int b = rows.isEmpty() ? int(dates.size()) + 1 : int(rows.first().size());
+    const int b = rowsRead == 0 ? int(dates.size()) + 1 : firstWidth;
     d.input = b > dates.size() ? InputKind::Height : InputKind::Settlement;
     platform::GridModel& g = d.GridDC;
     g.setColumnCount(std::max(3, b + 1));
-    const int rowCount = rows.size() > 3 ? int(rows.size()) + 1 : std::max(int(rows.size()) + 1, lineCount);
+    const int rowCount = rowsRead > 3 ? rowsRead + 1 : std::max(rowsRead + 1, lineCount);
     g.setRowCount(std::max(2, rowCount));
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList& cols = rows[r];
-        if (cols.size() + 1 > g.columnCount())
+    int r = 0;
+    eachBenchmark([&] {
+        if (int(cols.size()) + 1 > g.columnCount())
             g.setColumnCount(int(cols.size()) + 1);
         g.setCell(0, r + 1, QString::number(r + 1));
-        g.setCell(1, r + 1, cols[0]);
-        for (int j = 1; j < cols.size(); ++j)
-            g.setCell(j + 1, r + 1, isMissingMark(cols[j]) ? QString() : cols[j]);
-    }
+        g.setCell(1, r + 1, cols[0].toString());
+        for (size_t j = 1; j < cols.size(); ++j)
+            g.setCell(int(j) + 1, r + 1, isMissingMark(cols[j]) ? QString() : cols[j].toString());
+        ++r;
+    });
     g.setCell(0, 0, QStringLiteral("TT"));
     g.setCell(1, 0, QStringLiteral("Tên điểm"));
     for (int c = 2; c < g.columnCount(); ++c)
@@ -192,32 +203,35 @@ bool ReadSettlementFile(SettlementDocument& d, const QString& path, ReadNotes* n
     return true;
 }
 
-QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
+namespace {
+
+// The lines of a save, each handed to `put(line)` as it is made.
+template <typename Put>
+void settlementLines(SettlementDocument& d, const QString& fileName, Put put)
 {
-    QStringList out;
     if (d.chart == ChartKind::Axis) {
         const platform::GridModel& g = d.GridT;
         for (int a = 1; a + 2 < g.columnCount(); a += 3) {
             if (g.cell(a, 1).trimmed().toCaseFolded() != QStringLiteral("Tên điểm").toCaseFolded())
                 continue;
-            out.append(g.cell(a, 0));
+            put(g.cell(a, 0));
             for (int r = 2; r < g.rowCount(); ++r) {
                 const QString n = g.cell(a, r).trimmed(), s = g.cell(a + 1, r).trimmed(),
                               k = g.cell(a + 2, r).trimmed();
                 if (!n.isEmpty() && !s.isEmpty() && !k.isEmpty())
-                    out.append(joinTabs({n, s, k}));
+                    put(joinTabs({n, s, k}));
             }
         }
-        return out;
+        return;
     }
-    out.append(d.EditTCT.trimmed());
+    put(d.EditTCT.trimmed());
     QString dates;
     for (int r = 1; r < d.GridCK.rowCount(); ++r) {
         const QString t = d.GridCK.cell(1, r).trimmed();
         if (!t.isEmpty())
             dates += u'\t' + t;
     }
-    out.append(dates);
+    put(dates);
     platform::GridModel& g = d.GridDC;
     const bool lun = QFileInfo(fileName).suffix().toUpper() == QLatin1String("LUN");
     const QString mark = QStringLiteral("99999999");
@@ -226,7 +240,7 @@ QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
         if (!lun) {
             // Every other name gets the ".dca" layout, so no benchmark is lost.
             if (name.isEmpty()) {
-                out.append(QString());
+                put(QString());
                 continue;
             }
             QString line;
@@ -234,7 +248,7 @@ QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
                 const QString v = g.cell(c, r).trimmed();
                 line += u'\t' + (v.isEmpty() ? mark : v);
             }
-            out.append(line);
+            put(line);
             continue;
         }
         if (name.isEmpty())
@@ -265,16 +279,39 @@ QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
                 line += u'\t' + (v.isEmpty() ? mark : v);
             }
         }
-        out.append(line);
+        put(line);
     }
+}
+
+} // namespace
+
+QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
+{
+    QStringList out;
+    settlementLines(d, fileName, [&](const QString& line) { out.append(line); });
     return out;
+}
+
+QByteArray SettlementSaveBytes(SettlementDocument& d, const QString& fileName)
+{
+    // UTF-8 with a byte-order mark, each line encoded as it is made and
+    // ended by CR LF: no list of the lines nor a text of the whole file.
+    QByteArray bytes("\xEF\xBB\xBF");
+    bool any = false;
+    settlementLines(d, fileName, [&](const QString& line) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+        any = true;
+    });
+    // A file of no lines is one empty line, as the lines joined give.
+    if (!any)
+        bytes += "\r\n";
+    return bytes;
 }
 
 bool WriteSettlementFile(SettlementDocument& d, const QString& fileName, QString* error)
 {
-    const QStringList lines = SettlementSaveLines(d, fileName);
-    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    if (!platform::writeTextFile(fileName, text, platform::TextEncoding::Utf8Bom, error))
+    if (!platform::writeFileAtomically(fileName, SettlementSaveBytes(d, fileName), error))
         return false;
     d.setModified(false);
     return true;
