@@ -1,5 +1,7 @@
 #include "monitoring/settlement_files.h"
 
+#include "monitoring/rows_by_name.h"
+
 #include "common/grid_cells.h"
 #include "common/names.h"
 #include "platform/core/file_io.h"
@@ -317,37 +319,44 @@ bool WriteSettlementFile(SettlementDocument& d, const QString& fileName, QString
     return true;
 }
 
-CycleFile ParseCycleFile(const QString& text)
+namespace {
+
+// The lines of a cycle height file as views of its text: `head(i, line)` gets
+// the trimmed first two lines (the project, the date), `put(name, height)`
+// each benchmark line's name (trimmed) and height. A flood of empty lines
+// costs no more than its text.
+template <typename Head, typename Put>
+void cycleLines(QStringView text, Head head, Put put)
 {
-    // The lines are walked as views of the text, not kept: a flood of empty
-    // lines costs no more than its text.
-    CycleFile f;
+    std::vector<QStringView> cols;
     platform::forEachLine(text, [&](int i, QStringView line) {
-        if (i == 0) {
-            f.project = line.trimmed().toString();
-            return;
-        }
-        if (i == 1) {
-            f.dateText = line.trimmed().toString();
+        if (i < 2) {
+            head(i, line.trimmed());
             return;
         }
         const QStringView t = line.trimmed();
         if (i == 2 && t.size() >= 4 && t[0].toUpper() == u'S' && t[1] == QChar(0x1ED0))
             return; // the heading of the columns
-        const QStringList cols = SplitColumns(line.toString());
-        QString name, h;
-        if (cols.size() == 2) {
-            name = cols[0];
-            h = cols[1];
-        } else if (cols.size() == 3) {
-            name = cols[1];
-            h = cols[2];
-        } else {
-            return;
-        }
-        f.names.append(upperAscii(name.trimmed()));
-        f.heights.append(h);
+        SplitColumnViews(line, cols);
+        if (cols.size() == 2)
+            put(cols[0].trimmed(), cols[1]);
+        else if (cols.size() == 3)
+            put(cols[1].trimmed(), cols[2]);
     });
+}
+
+} // namespace
+
+CycleFile ParseCycleFile(const QString& text)
+{
+    CycleFile f;
+    cycleLines(
+        text,
+        [&](int i, QStringView line) { (i == 0 ? f.project : f.dateText) = line.toString(); },
+        [&](QStringView name, QStringView h) {
+            f.names.append(upperAscii(name.toString()));
+            f.heights.append(h.toString());
+        });
     return f;
 }
 
@@ -358,13 +367,25 @@ bool ReadCycleFolder(SettlementDocument& d, const QString& folder, ReadNotes* no
         FindFilesRecursive(paths, folder, QStringLiteral("*.hh"));
     if (paths.isEmpty())
         return false;
-    std::vector<CycleFile> files;
+    // Each file's text, its head read for the date order; its benchmark lines
+    // are walked once, in that order, straight into the grid, and the text
+    // let go: no list of the files' names and heights is held.
+    struct FileText {
+        QString text, project, dateText;
+        double date = kNoDate;
+    };
+    std::vector<FileText> files;
     for (const QString& p : paths) {
-        platform::DecodedText text;
-        if (!platform::readTextFile(p, &text))
+        platform::DecodedText read;
+        if (!platform::readTextFile(p, &read))
             continue;
-        CycleFile f = ParseCycleFile(text.text);
-        f.path = p;
+        FileText f;
+        f.text = std::move(read.text);
+        platform::forEachLine(f.text, [&](int i, QStringView line) {
+            if (i < 2)
+                (i == 0 ? f.project : f.dateText) = line.trimmed().toString();
+            return i < 1;
+        });
         QString err;
         f.date = TextToDate(f.dateText, &err);
         if (!err.isEmpty() && notes)
@@ -373,7 +394,7 @@ bool ReadCycleFolder(SettlementDocument& d, const QString& folder, ReadNotes* no
     }
     if (files.empty())
         return false;
-    std::stable_sort(files.begin(), files.end(), [](const CycleFile& a, const CycleFile& b) { return a.date < b.date; });
+    std::stable_sort(files.begin(), files.end(), [](const FileText& a, const FileText& b) { return a.date < b.date; });
 
     d.clear();
     d.filename = QDir(folder).filePath(QStringLiteral("DocaoLun"));
@@ -385,33 +406,33 @@ bool ReadCycleFolder(SettlementDocument& d, const QString& folder, ReadNotes* no
         d.GridCK.setCell(1, k + 1, files[k].date == kNoDate ? files[k].dateText : DateToText(files[k].date));
     }
     SetValueColumns(d);
+    d.EditTCT = files.front().project;
     // Each benchmark's row, in the order the files first name it, found by a
     // hash: a cycle of 10^5 benchmarks must not look each one up in a list.
-    QStringList names;
-    QHash<QString, int> rowOf;
-    std::vector<std::vector<int>> rows(files.size());
-    for (size_t k = 0; k < files.size(); ++k) {
-        rows[k].reserve(size_t(files[k].names.size()));
-        for (const QString& n : files[k].names) {
-            const auto it = rowOf.constFind(n);
-            if (it != rowOf.constEnd()) {
-                rows[k].push_back(it.value());
-            } else {
-                rows[k].push_back(int(names.size()));
-                rowOf.insert(n, int(names.size()));
-                names.append(n);
-            }
+    // The rows grow by doubling and end at the benchmarks' count.
+    platform::GridModel& g = d.GridDC;
+    int named = 0;
+    {
+        RowsByName rowOf(g, 1);
+        for (int k = 0; k < int(files.size()); ++k) {
+            cycleLines(
+                files[size_t(k)].text, [](int, QStringView) {},
+                [&](QStringView name, QStringView h) {
+                    const QString key = upperAscii(name.toString());
+                    int row = rowOf.find(key);
+                    if (row < 0) {
+                        row = ++named;
+                        if (row >= g.rowCount())
+                            g.setRowCount(std::max(row + 1, 2 * g.rowCount()));
+                        g.setCell(1, row, key);
+                        rowOf.add(key, row);
+                    }
+                    g.setCell(k + 2, row, h.toString());
+                });
+            files[size_t(k)].text = QString();
         }
     }
-    rowOf = {};
-    d.EditTCT = files.front().project;
-    platform::GridModel& g = d.GridDC;
-    g.setRowCount(std::max(2, int(names.size()) + 1));
-    for (int r = 0; r < names.size(); ++r)
-        g.setCell(1, r + 1, names[r]);
-    for (int k = 0; k < int(files.size()); ++k)
-        for (int i = 0; i < files[k].names.size(); ++i)
-            g.setCell(k + 2, rows[size_t(k)][size_t(i)] + 1, files[k].heights[i]);
+    g.setRowCount(std::max(2, named + 1));
     ArrangeGrids(d);
     d.setModified(false);
     return true;

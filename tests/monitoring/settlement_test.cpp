@@ -862,6 +862,38 @@ TEST(SettlementFiles, ACycleFolderOfManyBenchmarksReadsInLinearTime)
     EXPECT_EQ(d.GridDC.cell(3, n + 1), QStringLiteral("7.5"));
 }
 
+// Five cycles of the same 40,000 benchmarks: each file's lines go straight to
+// the grid in date order (the names and heights of every file held as lists
+// until all were read came to some 12 times the files).
+TEST(SettlementFiles, ACycleFolderIsReadStraightIntoTheGrid)
+{
+    QTemporaryDir dir;
+    const int n = 40000, cycles = 5;
+    double input = 0;
+    for (int k = cycles; k >= 1; --k) {
+        QString t = QStringLiteral("Công trình %1\r\n0%1/01/2021\r\n").arg(k);
+        for (int b = 0; b < n; ++b)
+            t += QStringLiteral("m%1\t%2.00%3\r\n").arg(b).arg(b).arg(k);
+        writeText(dir.filePath(QStringLiteral("CK_%1.hh").arg(k)), t);
+        input += double(t.toUtf8().size());
+    }
+    SettlementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(ReadCycleFolder(d, dir.path()));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_EQ(d.EditTCT, QStringLiteral("Công trình 1"));
+    ASSERT_EQ(d.GridCK.rowCount(), cycles + 1);
+    EXPECT_EQ(d.GridCK.cell(1, cycles), QStringLiteral("05/01/2021"));
+    ASSERT_EQ(d.GridDC.rowCount(), n + 1);
+    EXPECT_EQ(d.GridDC.cell(0, n), QString::number(n));
+    EXPECT_EQ(d.GridDC.cell(1, n), QStringLiteral("M%1").arg(n - 1));
+    EXPECT_EQ(d.GridDC.cell(2, n), QStringLiteral("%1.001").arg(n - 1));
+    EXPECT_EQ(d.GridDC.cell(cycles + 1, n), QStringLiteral("%1.005").arg(n - 1));
+    EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+}
+
 TEST(SettlementCharts, ValuesFarApartWidenTheScaleToASheetOfTicks)
 {
     // A 92-byte file of heights kilometres apart at the typed step of 10 mm:
