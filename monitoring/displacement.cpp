@@ -1,5 +1,6 @@
 #include "monitoring/displacement.h"
 
+#include "monitoring/rows_by_name.h"
 #include "monitoring/settlement_document.h"
 
 #include "common/angles.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace monitoring {
 
@@ -208,8 +210,13 @@ private:
 
 void numberRows(platform::GridModel& g)
 {
-    for (int r = 2; r < g.rowCount(); ++r)
-        g.setCell(0, r, QString::number(r - 1));
+    // A row that holds its number already is left as it is, its text not
+    // made again.
+    for (int r = 2; r < g.rowCount(); ++r) {
+        const QString n = QString::number(r - 1);
+        if (g.cellView(0, r) != n)
+            g.setCell(0, r, n);
+    }
 }
 
 QString upperAscii(const QString& s)
@@ -595,7 +602,7 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     };
     // Each file is read once, however many cycles it names, and its values go
     // straight to the pair of its first cycle: a point's row is found by a
-    // hash of the names so far, a new name taking the next row, and a point
+    // table of the names in the grid (RowsByName), a new name taking the next row, and a point
     // named twice in a file leaves its last values. The file's other cycles
     // then take the same values, once for each of its points. Only the grid
     // holds what was read.
@@ -603,7 +610,7 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     for (int s = 0; s < m; ++s)
         columnsOf[size_t(entries[size_t(s)].file)].push_back(2 * s + 2);
     std::vector<bool> read(texts.size(), false);
-    QHash<QString, int> rowOf;
+    std::optional<RowsByName> rowOf(std::in_place, g, 1);
     const int rowsBefore = g.rowCount();
     int named = 0;
     std::vector<int> lastFileOfRow, touched;  // by row: the file (+ 1) that last gave it values
@@ -616,28 +623,36 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
         const int c0 = columns.front();
         touched.clear();
         pointLines(texts[file], s == 0, [&](const PointLine& p) {
-            const auto it = rowOf.constFind(p.name);
-            int row = 0;
-            if (it != rowOf.constEnd()) {
-                row = it.value();
-            } else {
+            int row = rowOf->find(p.name);
+            if (row < 0) {
                 row = named + 2;
                 ++named;
-                rowOf.insert(p.name, row);
                 // The rows grow by doubling, few changes of the grid's shape
                 // however many points; they end at the points' count below.
                 if (row >= g.rowCount())
                     g.setRowCount(std::max(row + 1, 2 * g.rowCount()));
-                g.setCell(1, row, p.name);
+                // A new row is written whole, its number as numberRows()
+                // writes it, its name and its pair: its text is made once.
+                QStringList cells(c0 + 2);
+                cells[0] = QString::number(row - 1);
+                cells[1] = p.name;
+                cells[c0] = p.x;
+                cells[c0 + 1] = p.y;
+                g.setRowCells(row, cells);
+                rowOf->add(p.name, row);
+            } else {
+                g.setCell(c0, row, p.x);
+                g.setCell(c0 + 1, row, p.y);
             }
+            // Only a file of several cycles needs its points' rows again.
+            if (columns.size() < 2)
+                return;
             if (size_t(row) >= lastFileOfRow.size())
                 lastFileOfRow.resize(size_t(row) + 1, 0);
             if (lastFileOfRow[size_t(row)] != int(file) + 1) {
                 lastFileOfRow[size_t(row)] = int(file) + 1;
                 touched.push_back(row);
             }
-            g.setCell(c0, row, p.x);
-            g.setCell(c0 + 1, row, p.y);
         });
         texts[file] = QString();
         for (size_t k = 1; k < columns.size(); ++k)
@@ -646,7 +661,7 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
                 g.setCell(columns[k] + 1, row, g.cell(c0 + 1, row));
             }
     }
-    rowOf = {};
+    rowOf.reset();
     g.setRowCount(std::max(rowsBefore, named + 2));
     numberRows(g);
     SelectCycles(d);

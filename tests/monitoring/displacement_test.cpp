@@ -566,6 +566,38 @@ TEST(DisplacementFiles, ABigTableIsSavedFromOneText)
     EXPECT_TRUE(bytes.startsWith("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\nP0\t1000\t100\t1000.01\t100.01\tNO\tNO\r\n"));
 }
 
+// A cycle file of 200,000 points, every name new: a point's row is found by
+// a table of row numbers over the grid's own names, and a new row is written
+// whole (a hash holding a copy of every name, rows made again to number them
+// and a list of rows for other cycles came to 12.5 times the file; now 9:
+// the file's text twice, the table's rows and their text near 6 times).
+TEST(DisplacementFiles, ACycleFileOfManyNamesHoldsNoCopyOfThem)
+{
+    QTemporaryDir dir;
+    const int n = 200000;
+    QByteArray bytes = "Chu_ky: 1\r\n";
+    for (int k = 0; k < n; ++k)
+        bytes += "M" + QByteArray::number(k) + "\t" + QByteArray::number(1000 + k) + ".1\t20.5\r\n";
+    bytes += "M7\t1.5\t2.5\r\n";
+    {
+        QFile f(dir.filePath(QStringLiteral("CK_1.OXY")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    DisplacementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    ASSERT_EQ(d.GridTD.rowCount(), n + 2);
+    EXPECT_EQ(d.GridTD.cell(1, n + 1), QStringLiteral("M%1").arg(n - 1));
+    EXPECT_EQ(d.GridTD.cell(2, n + 1), QStringLiteral("%1.1").arg(1000 + n - 1));
+    EXPECT_EQ(d.GridTD.cell(1, 9), QStringLiteral("M7"));
+    EXPECT_EQ(d.GridTD.cell(2, 9), QStringLiteral("1.5"));
+    EXPECT_LT(peak / double(bytes.size()), 10.0) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
+}
+
 // A folder of two cycle files of 100,000 points: each file's values go to the
 // table as its lines are read, and the scale is set from the table a row at a
 // time, with no list of the files' point lines nor a data list beside the
