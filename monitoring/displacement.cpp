@@ -1,5 +1,6 @@
 #include "monitoring/displacement.h"
 
+#include "monitoring/rows_by_name.h"
 #include "monitoring/settlement_document.h"
 
 #include "common/angles.h"
@@ -8,6 +9,7 @@
 #include "common/plane_geometry.h"
 #include "platform/cad/document.h"
 #include "platform/cad/tcvn3.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
@@ -16,11 +18,13 @@
 #include "platform/report/rtf_escape.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QSet>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace monitoring {
 
@@ -57,49 +61,62 @@ QStringList words(const QString& line)
     return out;
 }
 
-// The same words as views of the line: a line of many words costs a view of
-// 16 bytes a word, not a string of its own.
-void wordViews(QStringView line, std::vector<QStringView>& out)
+// f(k, word) for each word of the line in turn (the column rule, tabs and
+// blanks alike), as views of the line, until f returns false.
+template <typename F>
+void forEachWord(QStringView line, F&& f)
 {
-    out.clear();
-    qsizetype start = -1;
+    qsizetype start = -1, k = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (IsColumnChar(line[i].unicode(), ColumnRule::Normal)) {
             if (start < 0)
                 start = i;
         } else if (start >= 0) {
-            out.push_back(line.mid(start, i - start));
+            if (!f(k++, line.mid(start, i - start)))
+                return;
             start = -1;
         }
     }
     if (start >= 0)
-        out.push_back(line.mid(start));
+        f(k, line.mid(start));
 }
 
-// SplitColumns() as views: a line holding a tab is split on tabs (fields
-// trimmed, empty fields at both ends dropped), any other into its words.
-void columnViews(QStringView line, std::vector<QStringView>& out)
+// f(k, column) for each column of the line as SplitColumnViews() gives them,
+// until f returns false, with no list of them made; the count of columns.
+template <typename F>
+qsizetype forEachColumn(QStringView line, F&& f)
 {
     if (!line.contains(u'\t')) {
-        wordViews(line, out);
-        return;
+        qsizetype n = 0;
+        forEachWord(line, [&](qsizetype k, QStringView w) {
+            n = k + 1;
+            return f(k, w);
+        });
+        return n;
     }
-    out.clear();
-    for (qsizetype from = 0;;) {
+    // The tab-separated fields, trimmed; the empty ones at both ends left out.
+    qsizetype fields = 0, firstFull = -1, lastFull = -1;
+    for (qsizetype from = 0;; ++fields) {
         const qsizetype tab = line.indexOf(u'\t', from);
-        out.push_back(line.mid(from, (tab < 0 ? line.size() : tab) - from).trimmed());
+        if (!line.mid(from, (tab < 0 ? line.size() : tab) - from).trimmed().isEmpty()) {
+            if (firstFull < 0)
+                firstFull = fields;
+            lastFull = fields;
+        }
         if (tab < 0)
             break;
         from = tab + 1;
     }
-    size_t last = out.size();
-    while (last > 0 && out[last - 1].isEmpty())
-        --last;
-    size_t first = 0;
-    while (first < last && out[first].isEmpty())
-        ++first;
-    out.erase(out.begin() + qsizetype(last), out.end());
-    out.erase(out.begin(), out.begin() + qsizetype(first));
+    if (firstFull < 0)
+        return 0;
+    qsizetype k = 0;
+    for (qsizetype from = 0, field = 0; field <= lastFull; ++field) {
+        const qsizetype tab = line.indexOf(u'\t', from);
+        if (field >= firstFull && !f(k++, line.mid(from, (tab < 0 ? line.size() : tab) - from).trimmed()))
+            break;
+        from = tab + 1;
+    }
+    return lastFull - firstFull + 1;
 }
 
 bool isCycleWord(QStringView w)
@@ -207,32 +224,71 @@ double tableDMax(const DisplacementDocument& d)
 }
 
 // The cycle boxes' items as a read adds them: each cycle once (names compared
-// trimmed), found by a hash however many cycles the file names.
+// trimmed), found by an open table of the items' places in the list, a few
+// bytes a cycle, however many cycles the file names.
 class CycleItems {
 public:
     explicit CycleItems(DisplacementDocument& d) : d_(d)
     {
-        for (const QString& c : d.cycles)
-            seen_.insert(c.trimmed());
+        for (int i = 0; i < d.cycles.size(); ++i)
+            if (find(QStringView(d.cycles[i]).trimmed()) < 0)
+                place(i);
     }
     void add(const QString& n)
     {
-        const QString key = n.trimmed();
-        if (seen_.contains(key))
+        const QStringView key = QStringView(n).trimmed();
+        if (find(key) >= 0)
             return;
-        seen_.insert(key);
         d_.cycles.append(n);
+        place(int(d_.cycles.size()) - 1);
     }
 
 private:
+    int find(QStringView key) const
+    {
+        if (slots_.empty())
+            return -1;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = qHash(key) & mask; slots_[i] != 0; i = (i + 1) & mask)
+            if (QStringView(d_.cycles[slots_[i] - 1]).trimmed() == key)
+                return slots_[i] - 1;
+        return -1;
+    }
+    void place(int item)
+    {
+        if (2 * (count_ + 1) > slots_.size()) {
+            std::vector<int> old(std::max<size_t>(64, 2 * slots_.size()), 0);
+            old.swap(slots_);
+            for (const int s : old)
+                if (s != 0)
+                    put(s - 1);
+        }
+        put(item);
+        ++count_;
+    }
+    void put(int item)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = qHash(QStringView(d_.cycles[item]).trimmed()) & mask;
+        while (slots_[i] != 0)
+            i = (i + 1) & mask;
+        slots_[i] = item + 1;
+    }
+
     DisplacementDocument& d_;
-    QSet<QString> seen_;
+    std::vector<int> slots_;  // item + 1; 0 an empty slot
+    size_t count_ = 0;
 };
 
 void numberRows(platform::GridModel& g)
 {
-    for (int r = 2; r < g.rowCount(); ++r)
-        g.setCell(0, r, QString::number(r - 1));
+    // A row that holds its number already is left as it is, its text not
+    // made again.
+    for (int r = 2; r < g.rowCount(); ++r) {
+        const QString n = QString::number(r - 1);
+        if (g.cellView(0, r) != n)
+            g.setCell(0, r, n);
+    }
 }
 
 QString upperAscii(const QString& s)
@@ -320,80 +376,103 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
         int header = -1;
         bool cycleWords = false;
         QStringView headerLine;
-        std::vector<QStringView> w;
+        // A word that is not the line's last one is a cycle word.
         forEachLine(text, [&](int i, QStringView line) {
-            wordViews(line, w);
-            for (size_t p = 0; p + 1 < w.size(); ++p)
-                if (isCycleWord(w[p])) {
-                    header = i;
-                    headerLine = line;
-                    cycleWords = true;
-                    return false;
-                }
-            return true;
+            bool found = false;
+            QStringView previous;
+            forEachWord(line, [&](qsizetype k, QStringView word) {
+                if (k > 0 && isCycleWord(previous))
+                    found = true;
+                previous = word;
+                return !found;
+            });
+            if (!found)
+                return true;
+            header = i;
+            headerLine = line;
+            cycleWords = true;
+            return false;
         });
         if (header < 0)
             forEachLine(text, [&](int i, QStringView line) {
-                wordViews(line, w);
-                if (w.size() <= 4)
+                qsizetype n = 0;
+                forEachWord(line, [&](qsizetype, QStringView) { return ++n <= 4; });
+                if (n <= 4)
                     return true;
                 header = i;
                 headerLine = line;
                 return false;
             });
         if (header >= 0) {
-            wordViews(headerLine, w);
+            auto setColumns = [&](int n) { g.setColumnCount(n); };
+            auto pairHeader = [&](int c, const QString& number) { SetPairHeader(g, c, number); };
+            qsizetype words = 0;
+            QStringView firstWord;
+            forEachWord(headerLine, [&](qsizetype k, QStringView word) {
+                if (k == 0)
+                    firstWord = word;
+                ++words;
+                return true;
+            });
+            // A cycle takes two words: the boxes' items are given their room once.
+            d.cycles.reserve(words / 2 + 1);
             if (cycleWords) {
-                int cols = isCycleWord(w.front()) ? int(w.size()) + 2 : int(w.size()) + 1;
-                g.setColumnCount(std::max(4, cols + (cols % 2)));
-                for (size_t p = 0; p + 1 < w.size(); ++p) {
-                    if (!isCycleWord(w[p]))
-                        continue;
-                    const int c = p % 2 == 0 ? int(p) + 2 : int(p) + 1;
-                    if (c + 1 >= g.columnCount())
-                        g.setColumnCount(c + 2);
-                    const QString number = w[p + 1].toString();
-                    SetPairHeader(g, c, number);
-                    cycleItems.add(number);
-                }
+                int cols = isCycleWord(firstWord) ? int(words) + 2 : int(words) + 1;
+                setColumns(std::max(4, cols + (cols % 2)));
+                QStringView previous;
+                forEachWord(headerLine, [&](qsizetype k, QStringView word) {
+                    if (k > 0 && isCycleWord(previous)) {
+                        const qsizetype p = k - 1;
+                        const int c = p % 2 == 0 ? int(p) + 2 : int(p) + 1;
+                        if (c + 1 >= g.columnCount())
+                            setColumns(c + 2);
+                        const QString number = word.toString();
+                        pairHeader(c, number);
+                        cycleItems.add(number);
+                    }
+                    previous = word;
+                    return true;
+                });
             } else {
-                const int cols = int(w.size()) + 1;
-                g.setColumnCount(std::max(4, cols + (cols % 2)));
+                const int cols = int(words) + 1;
+                setColumns(std::max(4, cols + (cols % 2)));
                 for (int c = 2; c + 1 < g.columnCount(); c += 2) {
-                    SetPairHeader(g, c, QString::number(c / 2));
+                    pairHeader(c, QString::number(c / 2));
                     cycleItems.add(QString::number(c / 2));
                 }
             }
             const int first = cycleWords ? header + 1 : 0;
-            // Each line's cells as views of the text; only the cells go to the grid.
+            // Each line's cells as views of the text, walked twice (counted,
+            // then written): only the cells go to the grid.
             forEachLine(text, [&](int i, QStringView line) {
                 if (i < first)
                     return true;
                 const bool tabbed = line.contains(u'\t');
-                columnViews(line, w);
-                if (w.size() < (cycleWords ? 2u : 5u))
+                if (forEachColumn(line, [](qsizetype, QStringView) { return true; }) < (cycleWords ? 2 : 5))
                     return true;
                 // A name of a blank-separated line keeps the first quote of the line.
                 QString name;
                 bool quoted = false;
-                if (!tabbed) {
-                    const QStringView t = line.trimmed();
-                    const qsizetype q = std::min(t.indexOf(u'\'') < 0 ? t.size() : t.indexOf(u'\''),
-                                                 t.indexOf(u'"') < 0 ? t.size() : t.indexOf(u'"'));
-                    if (q < t.size()) {
-                        name = w[0].toString() + t[q];
-                        quoted = true;
-                    }
-                }
                 const int row = cycleWords ? 2 + (i - first) : i + 2;
                 if (row >= g.rowCount())
                     g.setRowCount(row + 1);
-                for (size_t k = 0; k < w.size(); ++k) {
+                forEachColumn(line, [&](qsizetype k, QStringView cell) {
                     if (int(k) + 1 >= g.columnCount())
-                        break;
-                    const QStringView cell = k == 0 && quoted ? QStringView(name) : w[k];
+                        return false;
+                    if (k == 0 && !tabbed) {
+                        const QStringView t = line.trimmed();
+                        const qsizetype q = std::min(t.indexOf(u'\'') < 0 ? t.size() : t.indexOf(u'\''),
+                                                     t.indexOf(u'"') < 0 ? t.size() : t.indexOf(u'"'));
+                        if (q < t.size()) {
+                            name = cell.toString() + t[q];
+                            quoted = true;
+                        }
+                    }
+                    if (k == 0 && quoted)
+                        cell = name;
                     g.setCell(int(k) + 1, row, cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : cell.toString());
-                }
+                    return true;
+                });
                 return true;
             });
         }
@@ -509,8 +588,37 @@ void LoadIniText(DisplacementDocument& d, const QString& text)
 
 bool SaveCdnFile(DisplacementDocument& d, const QString& path, QString* error)
 {
-    if (!platform::writeTextFile(path, CdnSaveText(d), platform::TextEncoding::Legacy, error))
+    // Each line's bytes go to the file as the line is made, each followed by
+    // CR LF, through a temporary file that replaces `path` only when all is
+    // written: in the code page, or, when a line holds a letter the code page
+    // has not, the whole file in UTF-8 with a byte-order mark, as every text
+    // file the program writes.
+    bool lossless = true;
+    cdnLines(d, [&](const QString& line) {
+        if (lossless)
+            platform::encodeLegacy(line, &lossless);
+    });
+    QSaveFile file(path);
+    auto failed = [&] {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    bool written = lossless || file.write("\xEF\xBB\xBF") == 3;
+    cdnLines(d, [&](const QString& line) {
+        const QByteArray bytes = lossless ? platform::encodeLegacy(line) : line.toUtf8();
+        written = written && file.write(bytes) == bytes.size() && file.write("\r\n") == 2;
+    });
+    if (!written)
+        return failed();
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
     if (!platform::writeTextFile(IniFileOf(path), IniText(d), platform::TextEncoding::Utf16LE, error))
         return false;
     d.filename = path;
@@ -618,7 +726,7 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     };
     // Each file is read once, however many cycles it names, and its values go
     // straight to the pair of its first cycle: a point's row is found by a
-    // hash of the names so far, a new name taking the next row, and a point
+    // table of the names in the grid (RowsByName), a new name taking the next row, and a point
     // named twice in a file leaves its last values. The file's other cycles
     // then take the same values, once for each of its points. Only the grid
     // holds what was read.
@@ -626,7 +734,7 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     for (int s = 0; s < m; ++s)
         columnsOf[size_t(entries[size_t(s)].file)].push_back(2 * s + 2);
     std::vector<bool> read(texts.size(), false);
-    QHash<QString, int> rowOf;
+    std::optional<RowsByName> rowOf(std::in_place, g, 1);
     const int rowsBefore = g.rowCount();
     int named = 0;
     std::vector<int> lastFileOfRow, touched;  // by row: the file (+ 1) that last gave it values
@@ -639,28 +747,36 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
         const int c0 = columns.front();
         touched.clear();
         pointLines(texts[file], s == 0, [&](const PointLine& p) {
-            const auto it = rowOf.constFind(p.name);
-            int row = 0;
-            if (it != rowOf.constEnd()) {
-                row = it.value();
-            } else {
+            int row = rowOf->find(p.name);
+            if (row < 0) {
                 row = named + 2;
                 ++named;
-                rowOf.insert(p.name, row);
                 // The rows grow by doubling, few changes of the grid's shape
                 // however many points; they end at the points' count below.
                 if (row >= g.rowCount())
                     g.setRowCount(std::max(row + 1, 2 * g.rowCount()));
-                g.setCell(1, row, p.name);
+                // A new row is written whole, its number as numberRows()
+                // writes it, its name and its pair: its text is made once.
+                QStringList cells(c0 + 2);
+                cells[0] = QString::number(row - 1);
+                cells[1] = p.name;
+                cells[c0] = p.x;
+                cells[c0 + 1] = p.y;
+                g.setRowCells(row, cells);
+                rowOf->add(p.name, row);
+            } else {
+                g.setCell(c0, row, p.x);
+                g.setCell(c0 + 1, row, p.y);
             }
+            // Only a file of several cycles needs its points' rows again.
+            if (columns.size() < 2)
+                return;
             if (size_t(row) >= lastFileOfRow.size())
                 lastFileOfRow.resize(size_t(row) + 1, 0);
             if (lastFileOfRow[size_t(row)] != int(file) + 1) {
                 lastFileOfRow[size_t(row)] = int(file) + 1;
                 touched.push_back(row);
             }
-            g.setCell(c0, row, p.x);
-            g.setCell(c0 + 1, row, p.y);
         });
         texts[file] = QString();
         for (size_t k = 1; k < columns.size(); ++k)
@@ -669,7 +785,7 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
                 g.setCell(columns[k] + 1, row, g.cell(c0 + 1, row));
             }
     }
-    rowOf = {};
+    rowOf.reset();
     g.setRowCount(std::max(rowsBefore, named + 2));
     numberRows(g);
     SelectCycles(d);

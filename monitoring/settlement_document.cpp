@@ -237,4 +237,39 @@ QStringList SplitColumns(const QString& line)
     return out;
 }
 
+void SplitColumnViews(QStringView line, std::vector<QStringView>& out)
+{
+    out.clear();
+    if (line.contains(u'\t')) {
+        for (qsizetype from = 0;;) {
+            const qsizetype tab = line.indexOf(u'\t', from);
+            out.push_back(line.mid(from, (tab < 0 ? line.size() : tab) - from).trimmed());
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
+        size_t last = out.size();
+        while (last > 0 && out[last - 1].isEmpty())
+            --last;
+        size_t first = 0;
+        while (first < last && out[first].isEmpty())
+            ++first;
+        out.erase(out.begin() + qsizetype(last), out.end());
+        out.erase(out.begin(), out.begin() + qsizetype(first));
+        return;
+    }
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (IsColumnChar(line[i].unicode(), ColumnRule::Normal)) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            out.push_back(line.mid(start, i - start));
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        out.push_back(line.mid(start));
+}
+
 } // namespace monitoring

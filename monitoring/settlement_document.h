@@ -12,6 +12,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 namespace monitoring {
 
@@ -83,5 +86,8 @@ void DeleteCK(SettlementDocument& d);
 // on tabs (fields trimmed, empty fields at both ends dropped); any other line
 // by the column rule.
 QStringList SplitColumns(const QString& line);
+// The same columns as views of the line, into `out` (emptied first): a line
+// is split without a string made for each of its columns.
+void SplitColumnViews(QStringView line, std::vector<QStringView>& out);
 
 } // namespace monitoring

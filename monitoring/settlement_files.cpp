@@ -1,5 +1,7 @@
 #include "monitoring/settlement_files.h"
 
+#include "monitoring/rows_by_name.h"
+
 #include "common/grid_cells.h"
 #include "common/names.h"
 #include "platform/core/file_io.h"
@@ -22,7 +24,7 @@ bool isWholeNonZero(const QString& s)
     return ok && v != 0;
 }
 
-bool isMissingMark(const QString& s)
+bool isMissingMark(QStringView s)
 {
     bool ok = false;
     const double v = platform::parseDouble(s, &ok);
@@ -120,30 +122,41 @@ void readBenchmarkKind(SettlementDocument& d, QStringView text, ReadNotes* notes
             last = std::max(last, v);
         }
     }
-    QList<QStringList> rows;
+    // The benchmark lines are walked twice as views of the text: once to
+    // count them and size the grid, then each line's columns go straight to
+    // its row. No list of the lines' columns is held beside the grid.
     const int firstRow = i;
-    platform::forEachLine(text, [&](int k, QStringView line) {
-        if (k < firstRow || line.isEmpty())
-            return;
-        const QStringList cols = SplitColumns(line.toString());
-        if (cols.size() >= 2)
-            rows.append(cols);
+    std::vector<QStringView> cols;
+    int rowsRead = 0, firstWidth = 0;
+    auto eachBenchmark = [&](auto put) {
+        platform::forEachLine(text, [&](int k, QStringView line) {
+            if (k < firstRow || line.isEmpty())
+                return;
+            SplitColumnViews(line, cols);
+            if (cols.size() >= 2)
+                put();
+        });
+    };
+    eachBenchmark([&] {
+        if (rowsRead++ == 0)
+            firstWidth = int(cols.size());
     });
-    const int b = rows.isEmpty() ? int(dates.size()) + 1 : int(rows.first().size());
+    const int b = rowsRead == 0 ? int(dates.size()) + 1 : firstWidth;
     d.input = b > dates.size() ? InputKind::Height : InputKind::Settlement;
     platform::GridModel& g = d.GridDC;
     g.setColumnCount(std::max(3, b + 1));
-    const int rowCount = rows.size() > 3 ? int(rows.size()) + 1 : std::max(int(rows.size()) + 1, lineCount);
+    const int rowCount = rowsRead > 3 ? rowsRead + 1 : std::max(rowsRead + 1, lineCount);
     g.setRowCount(std::max(2, rowCount));
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList& cols = rows[r];
-        if (cols.size() + 1 > g.columnCount())
+    int r = 0;
+    eachBenchmark([&] {
+        if (int(cols.size()) + 1 > g.columnCount())
             g.setColumnCount(int(cols.size()) + 1);
         g.setCell(0, r + 1, QString::number(r + 1));
-        g.setCell(1, r + 1, cols[0]);
-        for (int j = 1; j < cols.size(); ++j)
-            g.setCell(j + 1, r + 1, isMissingMark(cols[j]) ? QString() : cols[j]);
-    }
+        g.setCell(1, r + 1, cols[0].toString());
+        for (size_t j = 1; j < cols.size(); ++j)
+            g.setCell(int(j) + 1, r + 1, isMissingMark(cols[j]) ? QString() : cols[j].toString());
+        ++r;
+    });
     g.setCell(0, 0, QStringLiteral("TT"));
     g.setCell(1, 0, QStringLiteral("Tên điểm"));
     for (int c = 2; c < g.columnCount(); ++c)
@@ -192,32 +205,35 @@ bool ReadSettlementFile(SettlementDocument& d, const QString& path, ReadNotes* n
     return true;
 }
 
-QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
+namespace {
+
+// The lines of a save, each handed to `put(line)` as it is made.
+template <typename Put>
+void settlementLines(SettlementDocument& d, const QString& fileName, Put put)
 {
-    QStringList out;
     if (d.chart == ChartKind::Axis) {
         const platform::GridModel& g = d.GridT;
         for (int a = 1; a + 2 < g.columnCount(); a += 3) {
             if (g.cell(a, 1).trimmed().toCaseFolded() != QStringLiteral("Tên điểm").toCaseFolded())
                 continue;
-            out.append(g.cell(a, 0));
+            put(g.cell(a, 0));
             for (int r = 2; r < g.rowCount(); ++r) {
                 const QString n = g.cell(a, r).trimmed(), s = g.cell(a + 1, r).trimmed(),
                               k = g.cell(a + 2, r).trimmed();
                 if (!n.isEmpty() && !s.isEmpty() && !k.isEmpty())
-                    out.append(joinTabs({n, s, k}));
+                    put(joinTabs({n, s, k}));
             }
         }
-        return out;
+        return;
     }
-    out.append(d.EditTCT.trimmed());
+    put(d.EditTCT.trimmed());
     QString dates;
     for (int r = 1; r < d.GridCK.rowCount(); ++r) {
         const QString t = d.GridCK.cell(1, r).trimmed();
         if (!t.isEmpty())
             dates += u'\t' + t;
     }
-    out.append(dates);
+    put(dates);
     platform::GridModel& g = d.GridDC;
     const bool lun = QFileInfo(fileName).suffix().toUpper() == QLatin1String("LUN");
     const QString mark = QStringLiteral("99999999");
@@ -226,7 +242,7 @@ QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
         if (!lun) {
             // Every other name gets the ".dca" layout, so no benchmark is lost.
             if (name.isEmpty()) {
-                out.append(QString());
+                put(QString());
                 continue;
             }
             QString line;
@@ -234,7 +250,7 @@ QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
                 const QString v = g.cell(c, r).trimmed();
                 line += u'\t' + (v.isEmpty() ? mark : v);
             }
-            out.append(line);
+            put(line);
             continue;
         }
         if (name.isEmpty())
@@ -265,52 +281,82 @@ QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
                 line += u'\t' + (v.isEmpty() ? mark : v);
             }
         }
-        out.append(line);
+        put(line);
     }
+}
+
+} // namespace
+
+QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
+{
+    QStringList out;
+    settlementLines(d, fileName, [&](const QString& line) { out.append(line); });
     return out;
+}
+
+QByteArray SettlementSaveBytes(SettlementDocument& d, const QString& fileName)
+{
+    // UTF-8 with a byte-order mark, each line encoded as it is made and
+    // ended by CR LF: no list of the lines nor a text of the whole file.
+    QByteArray bytes("\xEF\xBB\xBF");
+    bool any = false;
+    settlementLines(d, fileName, [&](const QString& line) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+        any = true;
+    });
+    // A file of no lines is one empty line, as the lines joined give.
+    if (!any)
+        bytes += "\r\n";
+    return bytes;
 }
 
 bool WriteSettlementFile(SettlementDocument& d, const QString& fileName, QString* error)
 {
-    const QStringList lines = SettlementSaveLines(d, fileName);
-    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    if (!platform::writeTextFile(fileName, text, platform::TextEncoding::Utf8Bom, error))
+    if (!platform::writeFileAtomically(fileName, SettlementSaveBytes(d, fileName), error))
         return false;
     d.setModified(false);
     return true;
 }
 
-CycleFile ParseCycleFile(const QString& text)
+namespace {
+
+// The lines of a cycle height file as views of its text: `head(i, line)` gets
+// the trimmed first two lines (the project, the date), `put(name, height)`
+// each benchmark line's name (trimmed) and height. A flood of empty lines
+// costs no more than its text.
+template <typename Head, typename Put>
+void cycleLines(QStringView text, Head head, Put put)
 {
-    // The lines are walked as views of the text, not kept: a flood of empty
-    // lines costs no more than its text.
-    CycleFile f;
+    std::vector<QStringView> cols;
     platform::forEachLine(text, [&](int i, QStringView line) {
-        if (i == 0) {
-            f.project = line.trimmed().toString();
-            return;
-        }
-        if (i == 1) {
-            f.dateText = line.trimmed().toString();
+        if (i < 2) {
+            head(i, line.trimmed());
             return;
         }
         const QStringView t = line.trimmed();
         if (i == 2 && t.size() >= 4 && t[0].toUpper() == u'S' && t[1] == QChar(0x1ED0))
             return; // the heading of the columns
-        const QStringList cols = SplitColumns(line.toString());
-        QString name, h;
-        if (cols.size() == 2) {
-            name = cols[0];
-            h = cols[1];
-        } else if (cols.size() == 3) {
-            name = cols[1];
-            h = cols[2];
-        } else {
-            return;
-        }
-        f.names.append(upperAscii(name.trimmed()));
-        f.heights.append(h);
+        SplitColumnViews(line, cols);
+        if (cols.size() == 2)
+            put(cols[0].trimmed(), cols[1]);
+        else if (cols.size() == 3)
+            put(cols[1].trimmed(), cols[2]);
     });
+}
+
+} // namespace
+
+CycleFile ParseCycleFile(const QString& text)
+{
+    CycleFile f;
+    cycleLines(
+        text,
+        [&](int i, QStringView line) { (i == 0 ? f.project : f.dateText) = line.toString(); },
+        [&](QStringView name, QStringView h) {
+            f.names.append(upperAscii(name.toString()));
+            f.heights.append(h.toString());
+        });
     return f;
 }
 
@@ -321,13 +367,25 @@ bool ReadCycleFolder(SettlementDocument& d, const QString& folder, ReadNotes* no
         FindFilesRecursive(paths, folder, QStringLiteral("*.hh"));
     if (paths.isEmpty())
         return false;
-    std::vector<CycleFile> files;
+    // Each file's text, its head read for the date order; its benchmark lines
+    // are walked once, in that order, straight into the grid, and the text
+    // let go: no list of the files' names and heights is held.
+    struct FileText {
+        QString text, project, dateText;
+        double date = kNoDate;
+    };
+    std::vector<FileText> files;
     for (const QString& p : paths) {
-        platform::DecodedText text;
-        if (!platform::readTextFile(p, &text))
+        platform::DecodedText read;
+        if (!platform::readTextFile(p, &read))
             continue;
-        CycleFile f = ParseCycleFile(text.text);
-        f.path = p;
+        FileText f;
+        f.text = std::move(read.text);
+        platform::forEachLine(f.text, [&](int i, QStringView line) {
+            if (i < 2)
+                (i == 0 ? f.project : f.dateText) = line.trimmed().toString();
+            return i < 1;
+        });
         QString err;
         f.date = TextToDate(f.dateText, &err);
         if (!err.isEmpty() && notes)
@@ -336,7 +394,7 @@ bool ReadCycleFolder(SettlementDocument& d, const QString& folder, ReadNotes* no
     }
     if (files.empty())
         return false;
-    std::stable_sort(files.begin(), files.end(), [](const CycleFile& a, const CycleFile& b) { return a.date < b.date; });
+    std::stable_sort(files.begin(), files.end(), [](const FileText& a, const FileText& b) { return a.date < b.date; });
 
     d.clear();
     d.filename = QDir(folder).filePath(QStringLiteral("DocaoLun"));
@@ -348,33 +406,33 @@ bool ReadCycleFolder(SettlementDocument& d, const QString& folder, ReadNotes* no
         d.GridCK.setCell(1, k + 1, files[k].date == kNoDate ? files[k].dateText : DateToText(files[k].date));
     }
     SetValueColumns(d);
+    d.EditTCT = files.front().project;
     // Each benchmark's row, in the order the files first name it, found by a
     // hash: a cycle of 10^5 benchmarks must not look each one up in a list.
-    QStringList names;
-    QHash<QString, int> rowOf;
-    std::vector<std::vector<int>> rows(files.size());
-    for (size_t k = 0; k < files.size(); ++k) {
-        rows[k].reserve(size_t(files[k].names.size()));
-        for (const QString& n : files[k].names) {
-            const auto it = rowOf.constFind(n);
-            if (it != rowOf.constEnd()) {
-                rows[k].push_back(it.value());
-            } else {
-                rows[k].push_back(int(names.size()));
-                rowOf.insert(n, int(names.size()));
-                names.append(n);
-            }
+    // The rows grow by doubling and end at the benchmarks' count.
+    platform::GridModel& g = d.GridDC;
+    int named = 0;
+    {
+        RowsByName rowOf(g, 1);
+        for (int k = 0; k < int(files.size()); ++k) {
+            cycleLines(
+                files[size_t(k)].text, [](int, QStringView) {},
+                [&](QStringView name, QStringView h) {
+                    const QString key = upperAscii(name.toString());
+                    int row = rowOf.find(key);
+                    if (row < 0) {
+                        row = ++named;
+                        if (row >= g.rowCount())
+                            g.setRowCount(std::max(row + 1, 2 * g.rowCount()));
+                        g.setCell(1, row, key);
+                        rowOf.add(key, row);
+                    }
+                    g.setCell(k + 2, row, h.toString());
+                });
+            files[size_t(k)].text = QString();
         }
     }
-    rowOf = {};
-    d.EditTCT = files.front().project;
-    platform::GridModel& g = d.GridDC;
-    g.setRowCount(std::max(2, int(names.size()) + 1));
-    for (int r = 0; r < names.size(); ++r)
-        g.setCell(1, r + 1, names[r]);
-    for (int k = 0; k < int(files.size()); ++k)
-        for (int i = 0; i < files[k].names.size(); ++i)
-            g.setCell(k + 2, rows[size_t(k)][size_t(i)] + 1, files[k].heights[i]);
+    g.setRowCount(std::max(2, named + 1));
     ArrangeGrids(d);
     d.setModified(false);
     return true;

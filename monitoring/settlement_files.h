@@ -16,6 +16,7 @@
 
 #include "monitoring/settlement_document.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,9 @@ bool ReadSettlementFile(SettlementDocument& d, const QString& path, ReadNotes* n
 // ".lun" settlements, anything else the ".dca" layout). Raises
 // platform::Failure (and marks the cell) on a height that is not a number.
 QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName);
+// The bytes Save writes: those lines in UTF-8 with a byte-order mark, each
+// ended by CR LF. Raises platform::Failure as SettlementSaveLines does.
+QByteArray SettlementSaveBytes(SettlementDocument& d, const QString& fileName);
 // Writes the document to `fileName`; false with the reason on failure.
 bool WriteSettlementFile(SettlementDocument& d, const QString& fileName, QString* error = nullptr);
 

@@ -1,7 +1,7 @@
-// The cycle height file reader ("CK_n.hh") over any text, and a folder of
-// such files read into the settlement grids.
+// The cycle height file reader ("CK_n.hh") over any text, as a folder of one
+// such file read into the settlement grids: its head gives the date, its
+// benchmark lines go to the grid.
 #include "monitoring/settlement_files.h"
-#include "platform/core/encoding.h"
 #include "tests/fuzz/fuzz_support.h"
 
 #include <QFileInfo>
@@ -12,11 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_support::ensureApplication();
-    const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
-    const monitoring::CycleFile f = monitoring::ParseCycleFile(text);
-    monitoring::TextToDate(f.dateText);
     const QString path = fuzz_support::inputFile(data, size, QStringLiteral("CK_1.hh"));
     monitoring::SettlementDocument doc;
-    monitoring::ReadCycleFolder(doc, QFileInfo(path).absolutePath());
+    monitoring::ReadNotes notes;
+    monitoring::ReadCycleFolder(doc, QFileInfo(path).absolutePath(), &notes);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The settlement file reader (".lun", ".dca", ".sl") over any text: the grids
-// it fills are then processed, drawn and written again, as "Vẽ" and a save do.
+// it fills are then processed, drawn and made into a file's bytes again, as
+// "Vẽ" and a save do.
 #include "monitoring/settlement_charts.h"
 #include "monitoring/settlement_files.h"
 #include "platform/cad/document.h"
@@ -12,9 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_support::ensureApplication();
-    const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
     monitoring::SettlementDocument doc;
-    monitoring::ReadSettlementText(doc, text);
+    {
+        // The text goes once it is read, as the window's reading lets it go.
+        const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
+        monitoring::ReadSettlementText(doc, text);
+    }
     for (const auto kind : {monitoring::ChartKind::Benchmark, monitoring::ChartKind::Cycle}) {
         if (doc.chart != monitoring::ChartKind::Axis)
             doc.chart = kind;
@@ -27,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     try {
-        monitoring::SettlementSaveLines(doc, QStringLiteral("again.lun"));
-        monitoring::SettlementSaveLines(doc, QStringLiteral("again.dca"));
+        monitoring::SettlementSaveBytes(doc, QStringLiteral("again.lun"));
+        monitoring::SettlementSaveBytes(doc, QStringLiteral("again.dca"));
     } catch (const std::exception&) {
     }
     return 0;

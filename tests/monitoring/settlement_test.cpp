@@ -337,6 +337,60 @@ TEST(SettlementFiles, AHeightFileFloodedWithEmptyLinesHoldsLittleMoreThanItsText
     EXPECT_LT(peak / double(text.size() * 2), 1.0) << peak / 1048576 << " MB";
 }
 
+// A height file of 100,000 benchmarks: each line's columns go straight to
+// the grid as views of the text (a list of every line's columns held beside
+// the grid came to some 13 times the file).
+TEST(SettlementFiles, ManyBenchmarkLinesGoStraightToTheGrid)
+{
+    constexpr int kBenchmarks = 100000;
+    QString text = QStringLiteral("Công trình\r\n\t01/03/2021\t01/04/2021\t01/05/2021\r\n");
+    for (int k = 0; k < kBenchmarks; ++k)
+        text += QStringLiteral("M%1\t10.000\t9.995\t99999999\r\n").arg(k);
+    const double input = double(text.toUtf8().size());
+    SettlementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ReadSettlementText(d, text);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_EQ(d.input, InputKind::Height);
+    ASSERT_EQ(d.GridDC.rowCount(), kBenchmarks + 1);
+    ASSERT_EQ(d.GridDC.columnCount(), 5);
+    EXPECT_EQ(d.GridDC.cell(0, kBenchmarks), QString::number(kBenchmarks));
+    EXPECT_EQ(d.GridDC.cell(1, kBenchmarks), QStringLiteral("M%1").arg(kBenchmarks - 1));
+    EXPECT_EQ(d.GridDC.cell(3, kBenchmarks), QStringLiteral("9.995"));
+    EXPECT_EQ(d.GridDC.cell(4, kBenchmarks), QString());
+    EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+}
+
+// A save of a grid of a row for each of two million lines, three benchmarks
+// among them: the ".dca" keeps an empty line for each blank row, written as
+// its bytes are made (a list of the lines and the text of them were some 30
+// times the file).
+TEST(SettlementFiles, AFloodedGridIsSavedWithoutAListOfItsLines)
+{
+    QString text = QStringLiteral("Công trình\r\n\t01/03/2021\t01/04/2021\r\nM1\t10.000\t9.995\r\nM2\t11\t10.99\r\n");
+    text += QString(2000000, QChar(u'\n'));
+    SettlementDocument d;
+    ReadSettlementText(d, text);
+    ASSERT_EQ(d.GridDC.rowCount(), 2000004);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flood.dca"));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    QString error;
+    ASSERT_TRUE(WriteSettlementFile(d, path, &error)) << error.toStdString();
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    QByteArray bytes;
+    ASSERT_TRUE(platform::readFile(path, &bytes));
+    const QByteArray head = "\xEF\xBB\xBF" "Công trình\r\n\t01/03/2021\t01/04/2021\r\n\tM1\t10.000\t9.995\r\n\tM2\t11\t10.99\r\n";
+    EXPECT_TRUE(bytes.startsWith(head));
+    EXPECT_EQ(bytes.size(), head.size() + 2 * (2000004 - 3));
+    EXPECT_EQ(SettlementSaveLines(d, path).size(), 2000004 + 1);
+    EXPECT_LT(peak / double(bytes.size()), 3.0) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
+}
+
 TEST(SettlementProcessing, BenchmarkBandsAndPositions)
 {
     SettlementDocument d;
@@ -806,6 +860,38 @@ TEST(SettlementFiles, ACycleFolderOfManyBenchmarksReadsInLinearTime)
     EXPECT_EQ(d.GridDC.cell(1, n + 1), QStringLiteral("NEW"));
     EXPECT_EQ(d.GridDC.cell(2, n + 1), QString());
     EXPECT_EQ(d.GridDC.cell(3, n + 1), QStringLiteral("7.5"));
+}
+
+// Five cycles of the same 40,000 benchmarks: each file's lines go straight to
+// the grid in date order (the names and heights of every file held as lists
+// until all were read came to some 12 times the files).
+TEST(SettlementFiles, ACycleFolderIsReadStraightIntoTheGrid)
+{
+    QTemporaryDir dir;
+    const int n = 40000, cycles = 5;
+    double input = 0;
+    for (int k = cycles; k >= 1; --k) {
+        QString t = QStringLiteral("Công trình %1\r\n0%1/01/2021\r\n").arg(k);
+        for (int b = 0; b < n; ++b)
+            t += QStringLiteral("m%1\t%2.00%3\r\n").arg(b).arg(b).arg(k);
+        writeText(dir.filePath(QStringLiteral("CK_%1.hh").arg(k)), t);
+        input += double(t.toUtf8().size());
+    }
+    SettlementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(ReadCycleFolder(d, dir.path()));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_EQ(d.EditTCT, QStringLiteral("Công trình 1"));
+    ASSERT_EQ(d.GridCK.rowCount(), cycles + 1);
+    EXPECT_EQ(d.GridCK.cell(1, cycles), QStringLiteral("05/01/2021"));
+    ASSERT_EQ(d.GridDC.rowCount(), n + 1);
+    EXPECT_EQ(d.GridDC.cell(0, n), QString::number(n));
+    EXPECT_EQ(d.GridDC.cell(1, n), QStringLiteral("M%1").arg(n - 1));
+    EXPECT_EQ(d.GridDC.cell(2, n), QStringLiteral("%1.001").arg(n - 1));
+    EXPECT_EQ(d.GridDC.cell(cycles + 1, n), QStringLiteral("%1.005").arg(n - 1));
+    EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
 }
 
 TEST(SettlementCharts, ValuesFarApartWidenTheScaleToASheetOfTicks)
