@@ -128,7 +128,7 @@ bool isZero(const QString& t)
 QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
 
 // The lines of `file`, decoded as the text list decodes it, as views of its
-// text: a file of many short lines costs its text and four bytes a line.
+// text: a file of many short lines costs its text and two bytes a line.
 // False when it does not exist.
 bool readLines(const QString& file, TextLines* lines, platform::TextEncoding* encoding = nullptr)
 {
