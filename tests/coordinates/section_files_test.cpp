@@ -383,3 +383,32 @@ TEST_F(SectionFiles, ManyStakesAndLongLinesHoldASmallMultipleOfTheFile)
         EXPECT_EQ(p.stakes.cell(1, 1), QString::fromLatin1(c.first)) << c.name;
     }
 }
+
+// A stake line whose description is 900,000 characters, written back: the
+// file's text is made as the stake line is, each cell read in place and the
+// line itself becoming the text: three times the file at the peak (each cell
+// was copied out of its row and the line into the text, six times). What is
+// written is the file read.
+TEST_F(SectionFiles, AStakeOfALongDescriptionIsWrittenInASmallMultipleOfIt)
+{
+    QByteArray words;
+    for (int i = 0; i < 300000; ++i)
+        words += i ? " ab" : "ab";
+    const QByteArray line = "POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\t" + words;
+    const QString f = path(QStringLiteral("long.dcfx"));
+    {
+        QFile out(f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(line + "\r\n");
+    }
+    Page p;
+    LoadFileTDTN(p.grids, f);
+    ASSERT_EQ(p.stakes.cell(1, 1), QStringLiteral("K1"));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const QByteArray written = StakeFileBytes(p.grids, f);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(line.size()), 4.0) << peak / 1048576 << " MB at the peak";
+    EXPECT_EQ(written, line + "\r\n");
+}
