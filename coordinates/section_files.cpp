@@ -128,7 +128,7 @@ bool isZero(const QString& t)
 QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
 
 // The lines of `file`, decoded as the text list decodes it, as views of its
-// text: a file of many short lines costs its text and four bytes a line.
+// text: a file of many short lines costs its text and two bytes a line.
 // False when it does not exist.
 bool readLines(const QString& file, TextLines* lines, platform::TextEncoding* encoding = nullptr)
 {
@@ -452,7 +452,7 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
             QString l = QLatin1String(tag) + QStringLiteral("\t\t") + dist + QLatin1Char('\t') + height;
             if (!desc.trimmed().isEmpty())
                 l += QLatin1Char('\t') + desc;
-            emit(l);
+            emit(std::move(l));
         }
     };
     int poleColumn[std::size(poleColumns)];
@@ -461,22 +461,27 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
     for (int r = 1; r < g.rowCount(); ++r) {
         if (cName <= 0 || g.cell(cName, r).trimmed().isEmpty())
             continue;
+        // The cells are read in place, not copied: a line of a long cell
+        // costs the line alone.
         QString l = QStringLiteral("POLE");
-        for (size_t k = 0; k < std::size(poleColumns); ++k) {
-            if (poleColumn[k] <= 0)
-                continue;
-            const QString v = g.cell(poleColumn[k], r);
-            const char* empty = poleColumns[k].empty;
-            l += QLatin1Char('\t') + (empty && v.trimmed().isEmpty() ? QString::fromLatin1(empty) : v);
-        }
+        const auto put = [&l](QStringView v, const char* empty) {
+            l += QLatin1Char('\t');
+            if (empty && v.trimmed().isEmpty())
+                l += QLatin1String(empty);
+            else
+                l += v;
+        };
+        for (size_t k = 0; k < std::size(poleColumns); ++k)
+            if (poleColumn[k] > 0)
+                put(g.cellView(poleColumn[k], r), poleColumns[k].empty);
         if (section)
             l += QStringLiteral("\t0");
         for (int c : {cLeft, cRight})
             if (c > 0)
-                l += QLatin1Char('\t') + (g.cell(c, r).trimmed().isEmpty() ? QStringLiteral("0") : g.cell(c, r));
-        if (cDesc > 0 && !g.cell(cDesc, r).trimmed().isEmpty())
-            l += QLatin1Char('\t') + g.cell(cDesc, r);
-        emit(l);
+                put(g.cellView(c, r), "0");
+        if (cDesc > 0 && !g.cellView(cDesc, r).trimmed().isEmpty())
+            put(g.cellView(cDesc, r), nullptr);
+        emit(std::move(l));
         if (section && r < int(list.size())) {
             entryLines(list[size_t(r)].LIT, "L");
             entryLines(list[size_t(r)].LIP, "R");
@@ -498,17 +503,22 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
 QStringList StakeFileLines(TStakeGrids& page, const QString& file)
 {
     QStringList out;
-    forEachStakeFileLine(page, file, [&](const QString& l) { out << l; });
+    forEachStakeFileLine(page, file, [&](QString&& l) { out << std::move(l); });
     return out;
 }
 
 QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
 {
-    // The text is made line by line, not from a list of the lines first.
+    // The text is made line by line, not from a list of the lines first;
+    // the first line becomes the text itself (a file of one long line holds
+    // it once).
     QString text;
     try {
-        forEachStakeFileLine(page, file, [&](const QString& l) {
-            text += l;
+        forEachStakeFileLine(page, file, [&](QString&& l) {
+            if (text.isEmpty())
+                text = std::move(l);
+            else
+                text += l;
             text += QStringLiteral("\r\n");
         });
     } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <unordered_set>
 
 namespace platform {
 
@@ -93,12 +94,19 @@ void splice(R& r, QStringView a, qsizetype seps, QStringView v, QStringView c)
     }
 }
 
+// A row's text up to this size that outgrows its string is made again in a
+// string of exactly its size; a longer one grows as a string grows (by half
+// again or so), so a row written cell by cell costs its text, and a very
+// wide one stays linear to write.
+constexpr qsizetype kExactUpTo = 256;
+
 // Writes one cell (a text without separators) into a row's text, keeping the
 // row's cell starts. A cell that already holds the value is left alone, and a
 // cell that is the whole row takes the value's own data (or a copy in place
 // when short): every read numbers and heads its grids again, mostly with what
 // is there or with texts made once. A row that stores fewer cells grows by
-// what the new cell needs.
+// what the new cell needs. (A short row made again keeps no cell starts:
+// they are found again when a cell far along is next reached.)
 template <typename R>
 void putCell(R& r, int col, const QString& value)
 {
@@ -113,7 +121,8 @@ void putCell(R& r, int col, const QString& value)
             return;
         }
         QString* own = r.longText();
-        if (own && text.size() - (e - b) + v.size() > R::kInline) {
+        const qsizetype size = text.size() - (e - b) + v.size();
+        if (own && size > R::kInline && (size <= own->capacity() || size > kExactUpTo)) {
             own->replace(b, e - b, value);
             const qsizetype shift = v.size() - (e - b);
             if (CellStarts* starts = const_cast<CellStarts*>(r.starts()); starts && shift != 0)
@@ -129,7 +138,7 @@ void putCell(R& r, int col, const QString& value)
     const CellStarts* known = r.starts();
     const qsizetype seps = col - (known ? qsizetype(known->size()) : storedCells(text)) + 1;
     QString* own = r.longText();
-    if (!own) {
+    if (!own || (text.size() + seps + v.size() > own->capacity() && text.size() + seps + v.size() <= kExactUpTo)) {
         splice(r, text, seps, v, {});
         return;
     }
@@ -177,110 +186,153 @@ void GridModel::Row::assign(const QString& t)
     dropStarts();
 }
 
+// ---- Shared marks
+
+struct GridModel::Marks {
+    uint64_t checks = 0;
+    AttrList list;
+    size_t hash = 0;
+    int refs = 0;
+    MarksTable* table = nullptr;
+};
+
+namespace {
+
+bool sameAttributes(const CellAttributes& a, const CellAttributes& b)
+{
+    return a.background == b.background && a.font == b.font && a.checkBox == b.checkBox && a.readOnly == b.readOnly
+        && a.comment == b.comment;
+}
+
+template <typename List>
+size_t hashMarks(uint64_t checks, const List& list)
+{
+    size_t h = std::hash<uint64_t>()(checks);
+    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (const auto& [col, a] : list) {
+        mix(size_t(col));
+        mix(size_t(a.background) << 32 | a.font);
+        mix(size_t(a.checkBox) | size_t(a.readOnly) << 1);
+        if (!a.comment.isEmpty())
+            mix(size_t(qHash(a.comment)));
+    }
+    return h;
+}
+
+} // namespace
+
+class GridModel::MarksTable {
+public:
+    ~MarksTable()
+    {
+        // Every row and undo step that held a set went before the table.
+        for (Marks* m : set_)
+            delete m;
+    }
+    // The shared set equal to (checks, list), made when there is none, with
+    // one more reference taken for the caller.
+    Marks* intern(uint64_t checks, AttrList&& list)
+    {
+        Marks probe;
+        probe.checks = checks;
+        probe.list = std::move(list);
+        probe.hash = hashMarks(checks, probe.list);
+        auto it = set_.find(&probe);
+        Marks* m;
+        if (it != set_.end()) {
+            m = *it;
+        } else {
+            m = new Marks;
+            m->checks = checks;
+            m->list.assign(probe.list.begin(), probe.list.end()); // room for its entries alone
+            m->hash = probe.hash;
+            m->table = this;
+            set_.insert(m);
+        }
+        ++m->refs;
+        return m;
+    }
+    void forget(Marks* m) { set_.erase(m); }
+
+private:
+    struct Hash {
+        size_t operator()(const Marks* m) const { return m->hash; }
+    };
+    struct Same {
+        bool operator()(const Marks* a, const Marks* b) const
+        {
+            return a->hash == b->hash && a->checks == b->checks
+                && std::equal(a->list.begin(), a->list.end(), b->list.begin(), b->list.end(),
+                              [](const auto& x, const auto& y) { return x.first == y.first && sameAttributes(x.second, y.second); });
+        }
+    };
+    std::unordered_set<Marks*, Hash, Same> set_;
+};
+
+void GridModel::Row::release(uintptr_t w)
+{
+    if (Marks* m = const_cast<Marks*>(marksOf(w)); m && --m->refs == 0) {
+        m->table->forget(m);
+        delete m;
+    }
+}
+
+void GridModel::Row::retain(uintptr_t w)
+{
+    if (Marks* m = const_cast<Marks*>(marksOf(w)))
+        ++m->refs;
+}
+
+uint64_t GridModel::Row::checks() const
+{
+    const uintptr_t w = attrWord();
+    const Marks* m = marksOf(w);
+    return m ? m->checks : uint64_t(w >> kShift);
+}
+
+const GridModel::AttrList* GridModel::Row::list() const
+{
+    const Marks* m = marksOf(attrWord());
+    return m ? &m->list : nullptr;
+}
+
+GridModel::RowAttrs GridModel::Row::attrsCopy(bool entries) const
+{
+    RowAttrs out;
+    out.checks = checks();
+    const AttrList* l = list();
+    if (entries && out.checks) {
+        out.list.reserve((l ? l->size() : 0) + size_t(std::popcount(out.checks)));
+        for (uint64_t bits = out.checks; bits; bits &= bits - 1) {
+            CellAttributes a;
+            a.checkBox = true;
+            out.list.push_back({std::countr_zero(bits), a});
+        }
+        if (l)
+            out.list.insert(out.list.end(), l->begin(), l->end());
+        std::sort(out.list.begin(), out.list.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        out.checks = 0;
+    } else if (l) {
+        out.list = *l;
+    }
+    return out;
+}
+
+void GridModel::Row::setMarks(Marks* marks, uint64_t checks)
+{
+    const uintptr_t old = attrWord();
+    setAttrWord(marks ? reinterpret_cast<uintptr_t>(marks) | kMarks : uintptr_t(checks) << kShift | kBits);
+    release(old);
+}
+
 GridModel::Row::Extra& GridModel::Row::madeExtra() const
 {
     if (Extra* e = extra())
         return *e;
     auto* e = new Extra;
-    e->checks = uint64_t(word_ >> kShift);
+    e->attrs = word_ & ~kLong;
     word_ = reinterpret_cast<uintptr_t>(e) | (word_ & kLong);
     return *e;
-}
-
-void GridModel::Row::setChecks(uint64_t bits)
-{
-    if (Extra* e = extra())
-        e->checks = bits;
-    else
-        word_ = uintptr_t(bits) << kShift | kBits | (word_ & kLong);
-}
-
-const std::unique_ptr<GridModel::AttrList>& GridModel::Row::attrs() const
-{
-    static const std::unique_ptr<AttrList> none;
-    const Extra* e = extra();
-    return e ? e->attrs : none;
-}
-
-std::unique_ptr<GridModel::AttrList>& GridModel::Row::attrsSlot()
-{
-    Extra& e = madeExtra();
-    if (uint64_t bits = e.checks) {
-        if (!e.attrs)
-            e.attrs = std::make_unique<AttrList>();
-        AttrList& list = *e.attrs;
-        for (; bits; bits &= bits - 1) {
-            CellAttributes a;
-            a.checkBox = true;
-            list.push_back({std::countr_zero(bits), a});
-        }
-        std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        e.checks = 0;
-    }
-    return e.attrs;
-}
-
-void GridModel::Row::setPlainCheck(int col, bool on)
-{
-    if (on) {
-        setChecks(checks() | uint64_t(1) << col);
-    } else {
-        setChecks(checks() & ~(uint64_t(1) << col));
-        tidy();
-    }
-}
-
-void GridModel::Row::dropList()
-{
-    if (Extra* e = extra()) {
-        e->attrs.reset();
-        tidy();
-    }
-}
-
-void GridModel::Row::insertChecks(int at, int count)
-{
-    const uint64_t bits = checks();
-    if (!bits || at >= kChecked || count <= 0)
-        return;
-    uint64_t kept = at == 0 ? 0 : bits & ((uint64_t(1) << at) - 1);
-    AttrList listed;
-    for (uint64_t moved = bits >> at; moved; moved &= moved - 1) {
-        const qint64 col = qint64(at) + count + std::countr_zero(moved);
-        if (col < kChecked) {
-            kept |= uint64_t(1) << col;
-        } else {
-            CellAttributes a;
-            a.checkBox = true;
-            listed.push_back({int(col), a});
-        }
-    }
-    setChecks(kept);
-    if (!listed.empty()) {
-        Extra& e = madeExtra();
-        if (!e.attrs)
-            e.attrs = std::make_unique<AttrList>();
-        e.attrs->insert(e.attrs->end(), listed.begin(), listed.end());
-        std::sort(e.attrs->begin(), e.attrs->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    }
-}
-
-uint64_t GridModel::Row::removeChecks(int at, int count)
-{
-    const uint64_t bits = checks();
-    if (!bits || at >= kChecked || count <= 0)
-        return 0;
-    const uint64_t low = at == 0 ? 0 : bits & ((uint64_t(1) << at) - 1);
-    const uint64_t fromAt = bits >> at;
-    uint64_t gone = fromAt;
-    uint64_t high = 0;
-    if (count < kChecked - at) {
-        gone = fromAt & ((uint64_t(1) << count) - 1);
-        high = (fromAt >> count) << at;
-    }
-    setChecks(low | high);
-    tidy();
-    return gone;
 }
 
 std::unique_ptr<GridModel::CellStarts>& GridModel::Row::startsSlot() const
@@ -291,8 +343,8 @@ std::unique_ptr<GridModel::CellStarts>& GridModel::Row::startsSlot() const
 void GridModel::Row::tidy() const
 {
     Extra* e = extra();
-    if (e && !e->attrs && !e->starts) {
-        word_ = uintptr_t(e->checks) << kShift | kBits | (word_ & kLong);
+    if (e && !e->starts) {
+        word_ = e->attrs | (word_ & kLong);
         delete e;
     }
 }
@@ -302,17 +354,6 @@ void GridModel::Row::dropStarts() const
     if (Extra* e = extra()) {
         e->starts.reset();
         tidy();
-    }
-}
-
-void GridModel::Row::dropAttrs()
-{
-    if (Extra* e = extra()) {
-        e->attrs.reset();
-        e->checks = 0;
-        tidy();
-    } else {
-        word_ &= kBits | kLong;
     }
 }
 
@@ -415,14 +456,13 @@ GridModel::Row GridModel::Row::clone() const
         r.assign(*s);
     else
         r.assign(text());
-    if (const auto& a = attrs())
-        r.attrsSlot() = std::make_unique<AttrList>(*a);
-    for (uint64_t bits = checks(); bits; bits &= bits - 1)
-        r.setPlainCheck(std::countr_zero(bits), true);
+    const uintptr_t w = attrWord();
+    retain(w);
+    r.setAttrWord(w); // the same shared set
     return r;
 }
 
-GridModel::GridModel(int columns, int rows) : columns_(std::max(0, columns))
+GridModel::GridModel(int columns, int rows) : marks_(std::make_unique<MarksTable>()), columns_(std::max(0, columns))
 {
     rows_.resize(size_t(std::max(0, rows)));
 }
@@ -611,106 +651,116 @@ void GridModel::clear()
 
 // ---- Attributes
 
-CellAttributes* GridModel::attrFor(int col, int row, bool create)
+void GridModel::setAttrs(Row& r, RowAttrs&& attrs)
 {
-    if (!inside(col, row))
-        return nullptr;
-    if (!create && !std::as_const(rows_)[size_t(row)].attrs())
-        return nullptr; // (a plain check box is its caller's to look at)
-    Row& r = rows_[size_t(row)];
-    std::unique_ptr<AttrList>& slot = r.attrsSlot();
-    if (!slot)
-        slot = std::make_unique<AttrList>();
-    AttrList& list = *slot;
-    auto it = std::lower_bound(list.begin(), list.end(), col, [](const auto& p, int c) { return p.first < c; });
-    if (it != list.end() && it->first == col)
-        return &it->second;
-    if (!create)
-        return nullptr;
-    // A row's list grows to at most the row's cells, not past them.
-    if (list.size() == list.capacity()) {
-        const size_t at = size_t(it - list.begin());
-        list.reserve(std::min(std::max<size_t>(2 * list.size(), 4), size_t(std::max(columns_, 1))));
-        it = list.begin() + qsizetype(at);
-    }
-    it = list.insert(it, {col, CellAttributes{}});
-    return &it->second;
+    uint64_t checks = attrs.checks;
+    AttrList& list = attrs.list;
+    std::erase_if(list, [&checks](const auto& p) {
+        const CellAttributes& a = p.second;
+        if (a.isDefault())
+            return true;
+        if (p.first < Row::kChecked && a.checkBox && !a.readOnly && a.background == kGridWindow && a.font == kGridWindowText
+            && a.comment.isEmpty()) {
+            checks |= uint64_t(1) << p.first;
+            return true;
+        }
+        return false;
+    });
+    r.setMarks(list.empty() ? nullptr : marks_->intern(checks, std::move(list)), checks);
 }
 
-void GridModel::dropIfDefault(int col, int row)
+template <typename F>
+bool GridModel::changeAttributes(int col, int row, bool create, F&& f)
 {
-    if (!std::as_const(rows_)[size_t(row)].attrs())
-        return;
-    Row& r = rows_[size_t(row)];
-    AttrList& list = *r.attrsSlot();
-    auto it = std::find_if(list.begin(), list.end(), [col](const auto& p) { return p.first == col; });
-    if (it != list.end() && it->second.isDefault())
-        list.erase(it);
-    if (list.empty())
-        r.dropAttrs();
+    if (!inside(col, row))
+        return false;
+    const Row& now = std::as_const(rows_)[size_t(row)];
+    const AttrList* list = now.list();
+    const auto at = [&] {
+        return std::lower_bound(list->begin(), list->end(), col, [](const auto& p, int c) { return p.first < c; });
+    };
+    CellAttributes a;
+    const bool bit = now.plainCheck(col);
+    bool had = bit;
+    if (bit) {
+        a.checkBox = true;
+    } else if (list) {
+        if (auto it = at(); it != list->end() && it->first == col) {
+            a = it->second;
+            had = true;
+        }
+    }
+    if (!had && !create)
+        return false;
+    const CellAttributes before = a;
+    f(a);
+    if (sameAttributes(a, before) && (had || a.isDefault()))
+        return true; // nothing changes (and a row the grid never wrote stays unwritten)
+    RowAttrs attrs = now.attrsCopy(false);
+    if (bit)
+        attrs.checks &= ~(uint64_t(1) << col);
+    auto it = std::lower_bound(attrs.list.begin(), attrs.list.end(), col, [](const auto& p, int c) { return p.first < c; });
+    if (it != attrs.list.end() && it->first == col)
+        it->second = a;
+    else
+        attrs.list.insert(it, {col, a});
+    setAttrs(rows_[size_t(row)], std::move(attrs));
+    return true;
 }
 
 CellAttributes GridModel::attributes(int col, int row) const
 {
-    if (inside(col, row) && rows_[size_t(row)].plainCheck(col)) {
+    if (!inside(col, row))
+        return {};
+    const Row& r = rows_[size_t(row)];
+    if (r.plainCheck(col)) {
         CellAttributes a;
         a.checkBox = true;
         return a;
     }
-    auto* self = const_cast<GridModel*>(this);
-    const CellAttributes* a = self->attrFor(col, row, false);
-    return a ? *a : CellAttributes{};
+    if (const AttrList* list = r.list()) {
+        auto it = std::lower_bound(list->begin(), list->end(), col, [](const auto& p, int c) { return p.first < c; });
+        if (it != list->end() && it->first == col)
+            return it->second;
+    }
+    return {};
 }
 
 void GridModel::setCellColor(int col, int row, GridColor color)
 {
-    if (CellAttributes* a = attrFor(col, row, true)) {
-        a->background = color;
-        dropIfDefault(col, row);
+    if (changeAttributes(col, row, true, [color](CellAttributes& a) { a.background = color; }))
         notifyCell(col, row);
-    }
 }
 
 void GridModel::setFontColor(int col, int row, GridColor color)
 {
-    if (CellAttributes* a = attrFor(col, row, true)) {
-        a->font = color;
-        dropIfDefault(col, row);
+    if (changeAttributes(col, row, true, [color](CellAttributes& a) { a.font = color; }))
         notifyCell(col, row);
-    }
 }
 
 void GridModel::setComment(int col, int row, const QString& comment)
 {
-    if (CellAttributes* a = attrFor(col, row, !comment.isEmpty())) {
-        a->comment = comment;
-        dropIfDefault(col, row);
+    if (changeAttributes(col, row, !comment.isEmpty(), [&comment](CellAttributes& a) { a.comment = comment; }))
         notifyCell(col, row);
-    }
 }
 
 void GridModel::removeAllComments()
 {
-    for (int r = 0; r < rowCount(); ++r) {
-        if (!std::as_const(rows_)[size_t(r)].attrs())
-            continue;
-        Row& row = rows_[size_t(r)];
-        AttrList& list = *row.attrsSlot();
-        for (auto& p : list)
+    rows_.forEachHeld([this](size_t, Row& r) {
+        const AttrList* list = r.list();
+        if (!list || std::none_of(list->begin(), list->end(), [](const auto& p) { return !p.second.comment.isEmpty(); }))
+            return;
+        RowAttrs attrs = r.attrsCopy(false);
+        for (auto& p : attrs.list)
             p.second.comment.clear();
-        std::erase_if(list, [](const auto& p) { return p.second.isDefault(); });
-        if (list.empty())
-            row.dropAttrs();
-    }
+        setAttrs(r, std::move(attrs));
+    });
     notify({GridChange::Kind::Reset, 0, 0, {}});
 }
 
 void GridModel::setReadOnly(int col, int row, bool readOnly)
 {
-    if (CellAttributes* a = attrFor(col, row, readOnly)) {
-        a->readOnly = readOnly;
-        dropIfDefault(col, row);
-    }
+    changeAttributes(col, row, readOnly, [readOnly](CellAttributes& a) { a.readOnly = readOnly; });
 }
 
 void GridModel::setCheckTexts(const QString& checkTrue, const QString& checkFalse)
@@ -721,19 +771,8 @@ void GridModel::setCheckTexts(const QString& checkTrue, const QString& checkFals
 
 void GridModel::addCheckBox(int col, int row, bool state)
 {
-    if (!inside(col, row))
+    if (!changeAttributes(col, row, true, [](CellAttributes& a) { a.checkBox = true; }))
         return;
-    Row& r = rows_[size_t(row)];
-    const auto listed = [&] {
-        const AttrList* list = r.attrs().get();
-        return list && std::any_of(list->begin(), list->end(), [col](const auto& p) { return p.first == col; });
-    };
-    if (col < Row::kChecked && !listed()) {
-        r.setPlainCheck(col, true);
-    } else {
-        CellAttributes* a = attrFor(col, row, true);
-        a->checkBox = true;
-    }
     const QString t = cell(col, row);
     if (t != checkTrue_ && t != checkFalse_)
         setCell(col, row, state ? checkTrue_ : checkFalse_);
@@ -742,16 +781,8 @@ void GridModel::addCheckBox(int col, int row, bool state)
 
 void GridModel::removeCheckBox(int col, int row)
 {
-    if (inside(col, row) && std::as_const(rows_)[size_t(row)].plainCheck(col)) {
-        rows_[size_t(row)].setPlainCheck(col, false);
+    if (changeAttributes(col, row, false, [](CellAttributes& a) { a.checkBox = false; }))
         notifyCell(col, row);
-        return;
-    }
-    if (CellAttributes* a = attrFor(col, row, false)) {
-        a->checkBox = false;
-        dropIfDefault(col, row);
-        notifyCell(col, row);
-    }
 }
 
 bool GridModel::getCheckBoxState(int col, int row, bool* state) const
@@ -860,11 +891,16 @@ void GridModel::doInsertColumns(int at, int count)
             t.insert(b, seps);
             r.assign(t);
         }
-        if (AttrList* list = r.listOnly())
-            for (auto& p : *list)
-                if (p.first >= at)
-                    p.first += count;
-        r.insertChecks(at, count);
+        if (r.hasAttrs()) {
+            const AttrList* list = r.list();
+            if (r.checks() >> std::min(at, 63) != 0 || (list && !list->empty() && list->back().first >= at)) {
+                RowAttrs attrs = r.attrsCopy(true);
+                for (auto& p : attrs.list)
+                    if (p.first >= at)
+                        p.first += count;
+                setAttrs(r, std::move(attrs));
+            }
+        }
     });
     columns_ += count;
     notify({GridChange::Kind::ColumnsInserted, at, count, {}});
@@ -892,10 +928,11 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count, bool kee
             r.assign(t);
         }
         if (r.hasAttrs()) {
-            const uint64_t goneChecks = r.removeChecks(at, count);
-            if (AttrList* list = r.listOnly()) {
+            RowAttrs attrs = r.attrsCopy(true);
+            if (!attrs.list.empty() && attrs.list.back().first >= at) {
                 AttrList kept;
-                for (auto& p : *list) {
+                kept.reserve(attrs.list.size());
+                for (auto& p : attrs.list) {
                     if (p.first < at)
                         kept.push_back(std::move(p));
                     else if (p.first < at + count) {
@@ -904,18 +941,8 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count, bool kee
                     } else
                         kept.push_back({p.first - count, std::move(p.second)});
                 }
-                if (kept.empty())
-                    r.dropList();
-                else
-                    *list = std::move(kept);
-            }
-            if (keep && goneChecks) {
-                for (uint64_t bits = goneChecks; bits; bits &= bits - 1) {
-                    CellAttributes a;
-                    a.checkBox = true;
-                    out.attrs.push_back({std::countr_zero(bits), a});
-                }
-                std::sort(out.attrs.begin(), out.attrs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                attrs.list = std::move(kept);
+                setAttrs(r, std::move(attrs));
             }
         }
         if (keep && (!out.attrs.empty() || std::any_of(out.cells.cbegin(), out.cells.cend(), [](const QString& c) { return !c.isEmpty(); })))
@@ -939,12 +966,11 @@ void GridModel::restoreColumns(int at, const RemovedColumns& removed)
             if (!per.cells[k].isEmpty())
                 putCell(rows_[i], at + k, per.cells[k]);
         if (!per.attrs.empty()) {
-            std::unique_ptr<AttrList>& list = rows_[i].attrsSlot();
-            if (!list)
-                list = std::make_unique<AttrList>();
+            RowAttrs attrs = std::as_const(rows_)[i].attrsCopy(true);
             for (const auto& p : per.attrs)
-                list->push_back({p.first + at, p.second});
-            std::sort(list->begin(), list->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                attrs.list.push_back({p.first + at, p.second});
+            std::sort(attrs.list.begin(), attrs.list.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            setAttrs(rows_[i], std::move(attrs));
         }
     }
     notify({GridChange::Kind::Reset, 0, 0, {}});

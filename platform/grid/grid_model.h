@@ -13,7 +13,8 @@
 //
 // Cell attributes: background and font colour, a comment, a check box (its
 // state is the cell's text: the grid's check text for true or false), and
-// read-only. Inserting and removing rows and columns keeps text and
+// read-only. A row's attributes are shared with every row that has the same,
+// so rows a page marks alike cost no more than their plain text. Inserting and removing rows and columns keeps text and
 // attributes aligned.
 //
 // Undo and redo (100 levels unless set otherwise): changes made inside an
@@ -229,10 +230,25 @@ public:
 private:
     using AttrList = std::vector<std::pair<int, CellAttributes>>; // sorted by column
     using CellStarts = std::vector<qsizetype>;
+    // What a row's cells have beyond the defaults: its plain check boxes as
+    // bits (see Row::kChecked) and every other cell's attributes, sorted by
+    // column. Made once for each different set a grid holds and shared by
+    // every row that has that set (a page marks its rows alike: a read-only
+    // button cell, a painted station row), so a row of marks costs a word.
+    // A set is never changed once shared: a row that changes takes another.
+    struct Marks;
+    class MarksTable;
+    // A row's attributes for writing: a copy of what the row has, changed
+    // freely and then given back to the row (GridModel::setMarks).
+    struct RowAttrs {
+        uint64_t checks = 0;
+        AttrList list;
+    };
     // A row: its text (cells separated by kSep; cells past the end are empty)
     // in 48 bytes: a short text in place or a long one as a QString, and one
-    // word that holds the row's plain check boxes as bits, or points to what
-    // only some rows have (attributes, cell starts).
+    // word that holds the row's plain check boxes as bits, or points to its
+    // shared marks, or to what only some rows have (cell starts) with either
+    // beside them.
     struct Row {
         // Characters a row holds in place; a longer text is a QString.
         static constexpr qsizetype kInline = 19;
@@ -241,6 +257,7 @@ private:
         ~Row()
         {
             dropText();
+            release(attrWord());
             delete extra();
         }
         Row(Row&& o) noexcept { take(o); }
@@ -248,6 +265,7 @@ private:
         {
             if (this != &o) {
                 dropText();
+                release(attrWord());
                 delete extra();
                 take(o);
             }
@@ -273,50 +291,56 @@ private:
         void assign(const QString& t);
         void assign(QStringView t);
 
-        // Per-cell attributes (null: every cell has the defaults, but for
-        // the plain check boxes) and the cell starts (null: not kept). A cell
-        // of the first kChecked columns whose only attribute is its check box
-        // is one bit (most rows of a page hold only such cells), not an
-        // entry of the list; the list for writing holds every cell: the
-        // row's bits become entries first.
+        // Per-cell attributes. A cell of the first kChecked columns whose
+        // only attribute is its check box is one bit (most rows of a page
+        // hold only such cells), not an entry of the list.
         static constexpr int kChecked = 62;
-        const std::unique_ptr<AttrList>& attrs() const;
-        std::unique_ptr<AttrList>& attrsSlot();
-        bool hasAttrs() const
-        {
-            const Extra* e = extra();
-            return e ? (e->attrs || e->checks) : (word_ >> kShift) != 0;
-        }
+        bool hasAttrs() const { return attrWord() != kBits; }
+        uint64_t checks() const;
+        // The entries beyond the plain check boxes (null: none).
+        const AttrList* list() const;
         bool plainCheck(int col) const { return col >= 0 && col < kChecked && (checks() >> col & 1); }
-        void setPlainCheck(int col, bool on);
-        // The list as it stands, the bits left as bits (null: no list).
-        AttrList* listOnly() { return extra() ? extra()->attrs.get() : nullptr; }
-        void dropList();
-        // Columns inserted at `at`: the later plain check boxes move up by
-        // `count`, those pushed past the bits become entries of the list.
-        void insertChecks(int at, int count);
-        // Columns removed: the plain check boxes of the `count` columns from
-        // `at` go (returned, bit k for column at + k), the later ones move down.
-        uint64_t removeChecks(int at, int count);
+        // A copy to change, every plain check box an entry when `entries`.
+        RowAttrs attrsCopy(bool entries) const;
+        // Takes `marks` (one reference of it, or none when null) in place of
+        // what the row had, with `checks` beside them when there are none.
+        void setMarks(Marks* marks, uint64_t checks);
         std::unique_ptr<CellStarts>& startsSlot() const;
         const CellStarts* starts() const { return extra() ? extra()->starts.get() : nullptr; }
         void dropStarts() const;
-        void dropAttrs();
 
     private:
-        // The word: kBits set, the check bits above kShift; else the Extra
-        // (its own check bits in it). kLong in either form: the text is a QString.
-        static constexpr uintptr_t kBits = 1, kLong = 2;
+        // The word: kBits set, the check bits above kShift; kMarks set, the
+        // shared marks; neither, the Extra (the attribute word in it). kLong
+        // in any form: the text is a QString. An attribute word is the first
+        // two forms alone.
+        static constexpr uintptr_t kBits = 1, kLong = 2, kMarks = 4, kTags = 7;
         static constexpr int kShift = 2;
         struct Extra {
-            std::unique_ptr<AttrList> attrs;
+            uintptr_t attrs = kBits; // the row's attribute word
             std::unique_ptr<CellStarts> starts;
-            uint64_t checks = 0; // the plain check boxes, a bit a column
         };
-        Extra* extra() const { return word_ & kBits ? nullptr : reinterpret_cast<Extra*>(word_ & ~kLong); }
-        uint64_t checks() const { return word_ & kBits ? uint64_t(word_ >> kShift) : extra()->checks; }
+        Extra* extra() const { return word_ & (kBits | kMarks) ? nullptr : reinterpret_cast<Extra*>(word_ & ~kTags); }
+        uintptr_t attrWord() const
+        {
+            const Extra* e = extra();
+            return e ? e->attrs : word_ & ~kLong;
+        }
+        void setAttrWord(uintptr_t w) const
+        {
+            if (Extra* e = extra())
+                e->attrs = w;
+            else
+                word_ = w | (word_ & kLong);
+        }
+        static const Marks* marksOf(uintptr_t w)
+        {
+            return (w & (kBits | kMarks)) == kMarks ? reinterpret_cast<const Marks*>(w & ~kTags) : nullptr;
+        }
+        // Gives up the word's reference to its marks, if any.
+        static void release(uintptr_t w);
+        static void retain(uintptr_t w);
         Extra& madeExtra() const;
-        void setChecks(uint64_t bits);
         // The in-place text's length, kept in the last characters' room.
         uint16_t length() const
         {
@@ -415,8 +439,14 @@ private:
     static constexpr char16_t kSep = 0x1F;
 
     bool inside(int col, int row) const { return col >= 0 && row >= 0 && col < columns_ && row < rowCount(); }
-    CellAttributes* attrFor(int col, int row, bool create);
-    void dropIfDefault(int col, int row);
+    // Changes cell (col, row)'s attributes by f(CellAttributes&): false
+    // (and nothing done) outside the grid, or when the cell has the defaults
+    // and `create` is false.
+    template <typename F>
+    bool changeAttributes(int col, int row, bool create, F&& f);
+    // Gives the row `attrs`: the defaults dropped, the plain check boxes made
+    // bits, the rest a shared set.
+    void setAttrs(Row& r, RowAttrs&& attrs);
     void setText(int col, int row, const QString& text);
     void record(Action&& action);
     bool recording() const { return groupDepth_ > 0 && !replaying_; }
@@ -437,6 +467,8 @@ private:
     RemovedColumns doRemoveColumns(int at, int count, bool keep);
     void restoreColumns(int at, const RemovedColumns& removed);
 
+    // Before the rows and the undo steps, which hold its sets.
+    std::unique_ptr<MarksTable> marks_;
     RowStore rows_;
     int columns_ = 0;
     int fixedRows_ = 1;

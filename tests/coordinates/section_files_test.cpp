@@ -274,53 +274,63 @@ TEST_F(SectionFiles, NumbersOutsideTheirFieldAreBadCellsOfTheirLine)
 // file).
 TEST_F(SectionFiles, FloodsOfEmptyAndOneWordLinesReadAsTheFileWithoutThem)
 {
-    const QByteArray flood = coordtest::emptyAndOneWordFlood();
+    // Two floods: empty and one-word lines, and two million bare line ends
+    // (where each line's place took four bytes, seven times the file in all).
     const struct {
-        const char* name;
-        QStringList lines;
-        bool inside; // floods between the lines too
-        const char* second; // the second stake's name
-    } cases[] = {
-        {"a.dcfx",
-         {"POLE\tK1\t100\t5.25\t1800000\t0\t0\tNO\t0\tđầu tuyến", "L\t\t2.5\t5.10\tmép đường", "R\t\t3\t5.3",
-          "POLE\tK2\t120\t5.5\t1800000\t0\t0\tNO\t0"},
-         true, "K2"},
-        {"b.dpf", {"3", "K1 1000 5 0", "K2 1250.000 5 0 cầu", "K3 1500 5 0", "2", "T 1250.004 30 0 0 150 40 D1"}, false, "K2"},
-        {"c.ntd",
-         {"SYMBOLS", "SYMBOLS ND TD TC NC", "POLE ND1 100 5.1234 0 0 3.14159265358979", "TARGETL -2 5.2 x bờ trái",
-          "TARGETR 1.5 5.0 x", "POLE K7 170 5.6 0 300 -0.5"},
-         true, "K7"},
-    };
-    for (const auto& c : cases) {
-        const QString name = QString::fromLatin1(c.name);
-        const QString plain = file(QStringLiteral("plain_") + name, c.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        const char* what;
         QByteArray bytes;
-        for (int i = 0; i < c.lines.size(); ++i)
-            bytes += (c.inside && i > 0 ? flood : QByteArray()) + c.lines[i].toUtf8() + "\r\n";
-        bytes += flood;
-        const QString flooded = path(name);
-        {
-            QFile f(flooded);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
+        double bound; // peak over the file's size
+    } floods[] = {{"empty and one-word lines", coordtest::emptyAndOneWordFlood(), 6.0},
+                  {"bare line ends", QByteArray(2000000, '\n'), 5.5}};
+    for (const auto& fl : floods) {
+        const QByteArray& flood = fl.bytes;
+        const struct {
+            const char* name;
+            QStringList lines;
+            bool inside; // floods between the lines too
+            const char* second; // the second stake's name
+        } cases[] = {
+            {"a.dcfx",
+             {"POLE\tK1\t100\t5.25\t1800000\t0\t0\tNO\t0\tđầu tuyến", "L\t\t2.5\t5.10\tmép đường", "R\t\t3\t5.3",
+              "POLE\tK2\t120\t5.5\t1800000\t0\t0\tNO\t0"},
+             true, "K2"},
+            {"b.dpf", {"3", "K1 1000 5 0", "K2 1250.000 5 0 cầu", "K3 1500 5 0", "2", "T 1250.004 30 0 0 150 40 D1"}, false, "K2"},
+            {"c.ntd",
+             {"SYMBOLS", "SYMBOLS ND TD TC NC", "POLE ND1 100 5.1234 0 0 3.14159265358979", "TARGETL -2 5.2 x bờ trái",
+              "TARGETR 1.5 5.0 x", "POLE K7 170 5.6 0 300 -0.5"},
+             true, "K7"},
+        };
+        for (const auto& c : cases) {
+            const QString name = QString::fromLatin1(c.name);
+            const QString plain = file(QStringLiteral("plain_") + name, c.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+            QByteArray bytes;
+            for (int i = 0; i < c.lines.size(); ++i)
+                bytes += (c.inside && i > 0 ? flood : QByteArray()) + c.lines[i].toUtf8() + "\r\n";
+            bytes += flood;
+            const QString flooded = path(name);
+            {
+                QFile f(flooded);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(bytes);
+            }
+            Page want, got;
+            LoadStakeFile(want.grids, plain);
+            const size_t stakes = StakeSectionList().size();
+            if (!test_support::startPeakAfresh())
+                GTEST_SKIP() << "the peak memory cannot be started afresh here";
+            const long before = test_support::statusKb("VmHWM:");
+            LoadStakeFile(got.grids, flooded);
+            const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+            EXPECT_LT(peak / double(bytes.size()), fl.bound) << c.name << ", " << fl.what << ": " << peak / 1048576 << " MB";
+            EXPECT_EQ(StakeSectionList().size(), stakes) << c.name;
+            for (const auto& [a, b] : {std::pair{&want.stakes, &got.stakes}, std::pair{&want.left, &got.left},
+                                       std::pair{&want.right, &got.right}}) {
+                ASSERT_EQ(a->rowCount(), b->rowCount()) << c.name;
+                for (int r = 0; r < a->rowCount(); ++r)
+                    EXPECT_EQ(a->rowCells(r), b->rowCells(r)) << c.name << " row " << r;
+            }
+            EXPECT_EQ(got.stakes.cell(1, 2), QString::fromLatin1(c.second)) << c.name;
         }
-        Page want, got;
-        LoadStakeFile(want.grids, plain);
-        const size_t stakes = StakeSectionList().size();
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
-        LoadStakeFile(got.grids, flooded);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
-        EXPECT_LT(peak / double(bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
-        EXPECT_EQ(StakeSectionList().size(), stakes) << c.name;
-        for (const auto& [a, b] : {std::pair{&want.stakes, &got.stakes}, std::pair{&want.left, &got.left},
-                                   std::pair{&want.right, &got.right}}) {
-            ASSERT_EQ(a->rowCount(), b->rowCount()) << c.name;
-            for (int r = 0; r < a->rowCount(); ++r)
-                EXPECT_EQ(a->rowCells(r), b->rowCells(r)) << c.name << " row " << r;
-        }
-        EXPECT_EQ(got.stakes.cell(1, 2), QString::fromLatin1(c.second)) << c.name;
     }
 }
 
@@ -372,4 +382,33 @@ TEST_F(SectionFiles, ManyStakesAndLongLinesHoldASmallMultipleOfTheFile)
         EXPECT_GE(int(StakeSectionList().size()), c.stakes + 1) << c.name;
         EXPECT_EQ(p.stakes.cell(1, 1), QString::fromLatin1(c.first)) << c.name;
     }
+}
+
+// A stake line whose description is 900,000 characters, written back: the
+// file's text is made as the stake line is, each cell read in place and the
+// line itself becoming the text: three times the file at the peak (each cell
+// was copied out of its row and the line into the text, six times). What is
+// written is the file read.
+TEST_F(SectionFiles, AStakeOfALongDescriptionIsWrittenInASmallMultipleOfIt)
+{
+    QByteArray words;
+    for (int i = 0; i < 300000; ++i)
+        words += i ? " ab" : "ab";
+    const QByteArray line = "POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\t" + words;
+    const QString f = path(QStringLiteral("long.dcfx"));
+    {
+        QFile out(f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(line + "\r\n");
+    }
+    Page p;
+    LoadFileTDTN(p.grids, f);
+    ASSERT_EQ(p.stakes.cell(1, 1), QStringLiteral("K1"));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const QByteArray written = StakeFileBytes(p.grids, f);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(line.size()), 4.0) << peak / 1048576 << " MB at the peak";
+    EXPECT_EQ(written, line + "\r\n");
 }

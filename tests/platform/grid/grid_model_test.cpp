@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace platform;
@@ -16,6 +17,12 @@ void fill(GridModel& g)
     for (int r = 0; r < g.rowCount(); ++r)
         for (int c = 0; c < g.columnCount(); ++c)
             g.setCell(c, r, QString("c%1r%2").arg(c).arg(r));
+}
+
+bool sameAttributes(const CellAttributes& a, const CellAttributes& b)
+{
+    return a.background == b.background && a.font == b.font && a.comment == b.comment && a.checkBox == b.checkBox
+        && a.readOnly == b.readOnly;
 }
 
 } // namespace
@@ -458,6 +465,76 @@ TEST(GridModel, ARowOfPaintedCellsHoldsRoomForItsCellsAlone)
     }
 }
 
+TEST(GridModel, ARowWrittenCellByCellHoldsItsTextAlone)
+{
+    // Rows of nine cells written one by one, as a reader fills a stake row:
+    // each row's text takes room for its characters, not a string's growth.
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const long before = test_support::statusKb("VmRSS:");
+    {
+        const int rows = 100000;
+        GridModel g(9, rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 0; c < 9; ++c)
+                g.setCell(c, r, QStringLiteral("%1.25").arg(r * 10 + c, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(g.cell(8, rows), QStringLiteral("1000008.25"));
+        EXPECT_EQ(g.storedRowView(7).size(), 9 * 8 + 8);
+        // 80 characters: 160 bytes, the string's header and the row's 48.
+        const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+        EXPECT_LT(perRow, 290) << "a row of nine cells held " << perRow << " bytes";
+    }
+}
+
+TEST(GridModel, RowsMarkedAlikeCostNoMoreThanTheirText)
+{
+    // Rows marked as the pages mark them, row by row: a read-only button
+    // cell beside a check box (a point list), and a station row of ten cells
+    // painted background and text. Rows of the same marks share them, so a
+    // row costs its 48 bytes and little more; one row changed later changes
+    // alone.
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const int rows = 100000;
+    struct Case {
+        const char* what;
+        std::function<void(GridModel&, int)> mark;
+    };
+    const Case cases[] = {
+        {"a read-only cell and a check box", [](GridModel& g, int r) {
+             g.setReadOnly(4, r, true);
+             g.addCheckBox(5, r, true);
+         }},
+        {"ten painted cells", [](GridModel& g, int r) {
+             for (int c = 1; c <= 10; ++c) {
+                 g.setCellColor(c, r, GridColor(0xFEE8DA));
+                 g.setFontColor(c, r, GridColor(0xAA7035));
+             }
+         }},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(test_support::startPeakAfresh());
+        const long before = test_support::statusKb("VmRSS:");
+        GridModel g(11, rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            g.setCell(1, r, QString::number(r));
+            k.mark(g, r);
+        }
+        const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+        EXPECT_LT(perRow, 64) << k.what << ": a row held " << perRow << " bytes";
+        const CellAttributes first = g.attributes(4, 1), last = g.attributes(4, rows);
+        EXPECT_TRUE(sameAttributes(first, last)) << k.what;
+        g.setCellColor(4, 7, kGridRed);
+        g.setComment(5, 8, QStringLiteral("ghi chú"));
+        EXPECT_EQ(g.cellColor(4, 7), kGridRed) << k.what;
+        EXPECT_EQ(g.comment(5, 8), QStringLiteral("ghi chú")) << k.what;
+        for (int r : {6, 8, 9})
+            EXPECT_EQ(g.cellColor(4, r), first.background) << k.what << " row " << r;
+        for (int r : {7, 9})
+            EXPECT_TRUE(g.comment(5, r).isEmpty()) << k.what << " row " << r;
+    }
+}
+
 TEST(GridModel, AMillionBlankRowsCostNextToNothing)
 {
     // A grid sized to a million rows it never writes, its rows moved by
@@ -625,15 +702,20 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
 TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
 {
     // A cell whose only attribute is a check box (within the first 62
-    // columns) is held as a bit of its row, any other as an entry: random
-    // attribute writes, rows and columns in and out (grids wider than 62
-    // columns among them), removals undone and the grid cleared, every
-    // cell's attributes checked against a plain table after each step.
+    // columns) is held as a bit of its row, any other as an entry, and rows
+    // of the same attributes share them: random attribute writes, columns
+    // marked alike in every row, rows and columns in and out (grids wider
+    // than 62 columns among them), removals undone and redone and the grid
+    // cleared, every cell's attributes checked against a plain table after
+    // each step.
     struct Want {
         bool check = false, readOnly = false;
-        GridColor color = kGridWindow;
+        GridColor color = kGridWindow, font = kGridWindowText;
         QString comment;
-        bool isDefault() const { return !check && !readOnly && color == kGridWindow && comment.isEmpty(); }
+        bool isDefault() const
+        {
+            return !check && !readOnly && color == kGridWindow && font == kGridWindowText && comment.isEmpty();
+        }
     };
     using Table = std::vector<std::vector<Want>>;
     GridModel g(6, 6);
@@ -650,6 +732,8 @@ TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
                 ASSERT_EQ(g.hasCheckBox(c, r), w.check) << "step " << step;
                 ASSERT_EQ(a.readOnly, w.readOnly) << "step " << step;
                 ASSERT_EQ(a.background, w.color) << "step " << step;
+                ASSERT_EQ(a.font, w.font) << "step " << step;
+                ASSERT_EQ(g.isReadOnly(c, r), w.readOnly) << "step " << step;
                 ASSERT_EQ(a.comment, w.comment) << "step " << step;
                 bool on = false;
                 ASSERT_EQ(g.getCheckBoxState(c, r, &on), w.check) << "step " << step;
@@ -661,7 +745,7 @@ TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
     for (int step = 0; step < 3000; ++step) {
         const int rows = g.rowCount(), cols = g.columnCount();
         const int r = rows ? int(random() % uint32_t(rows)) : 0, c = int(random() % uint32_t(cols));
-        switch (random() % 14) {
+        switch (random() % 17) {
         case 0:
         case 1:
         case 2:
@@ -681,6 +765,11 @@ TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
                 const GridColor color = random() % 2 ? kGridRed : kGridWindow;
                 g.setCellColor(c, r, color);
                 want[size_t(r)][size_t(c)].color = color;
+                if (random() % 2) {
+                    const GridColor font = random() % 2 ? kGridBlack : kGridWindowText;
+                    g.setFontColor(c, r, font);
+                    want[size_t(r)][size_t(c)].font = font;
+                }
             }
             break;
         case 5:
@@ -712,7 +801,7 @@ TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
         case 8: { // columns in or out, unrecorded, across the 62nd
             const int n = 1 + int(random() % 30);
             if (cols > 3 && random() % 2) {
-                const int k = std::min(n, cols - c - 1 + 1);
+                const int k = std::min({n, cols - c, cols - 3}); // a few columns stay
                 g.removeColumns(c, k);
                 for (auto& row : want)
                     row.erase(row.begin() + c, row.begin() + c + k);
@@ -734,7 +823,7 @@ TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
             ASSERT_TRUE(g.undo());
             break;
         }
-        case 10: { // columns taken out and put back by an undo
+        case 10: { // columns taken out and put back by an undo, now and then out again by a redo
             if (cols < 3)
                 break;
             const int k = std::min(1 + int(random() % 3), cols - c);
@@ -743,6 +832,42 @@ TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
                 g.removeColumns(c, k);
             }
             ASSERT_TRUE(g.undo());
+            if (cols - k >= 3 && random() % 3 == 0) {
+                ASSERT_TRUE(g.redo());
+                for (auto& row : want)
+                    row.erase(row.begin() + c, row.begin() + c + k);
+            }
+            break;
+        }
+        case 13:
+        case 14: { // a column marked alike in every row, as a page marks its rows
+            const int kind = int(random() % 4);
+            for (int k = 0; k < rows; ++k) {
+                Want& w = want[size_t(k)][size_t(c)];
+                if (kind == 0)
+                    g.setReadOnly(c, k, true), w.readOnly = true;
+                else if (kind == 1)
+                    g.setCellColor(c, k, 0xFEE8DA), w.color = 0xFEE8DA;
+                else if (kind == 2)
+                    g.setFontColor(c, k, 0xAA7035), w.font = 0xAA7035;
+                else
+                    g.setReadOnly(c, k, false), w.readOnly = false;
+            }
+            break;
+        }
+        case 15: { // rows taken out and put back by an undo, now and then out again by a redo
+            if (rows < 3)
+                break;
+            const int k = std::min(3, rows - r);
+            {
+                GridModel::UndoGroup group(g);
+                g.removeRows(r, k);
+            }
+            ASSERT_TRUE(g.undo());
+            if (random() % 2) {
+                ASSERT_TRUE(g.redo());
+                want.erase(want.begin() + r, want.begin() + r + k);
+            }
             break;
         }
         case 11:
