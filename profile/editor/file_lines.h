@@ -3,6 +3,7 @@
 // and writers of profile_files.h).
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "profile/editor/profile_document.h"
 
 #include <QHash>
@@ -16,6 +17,9 @@ namespace profile::detail {
 // Loads `fileName` into `lines`, names it to the input-error window and
 // keeps its encoding in the document; false when the file does not exist.
 bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines);
+// The same as the file's text and its line starts, for a reader that only
+// reads its lines.
+bool loadLines(ProfileDocument& d, const QString& fileName, aLineText& lines);
 // The lines of a file as loadLines would give them (the same encoding, the
 // same breaks: CR LF, LF or a lone CR), read in blocks of 1 MB: a pass holds
 // only the line it is on, never the whole file. A file whose encoding is not

@@ -15,6 +15,30 @@ namespace profile {
 
 using platform::GridModel;
 
+void ReadFaults::add(const QString& message, int line0)
+{
+    ++count;
+    if (messages.size() < kShownMessages) {
+        messages.append(message);
+        unshown = 0;
+    } else {
+        ++unshown;
+        if (messages.size() == kShownMessages)
+            messages.append(unshownText(unshown));
+        else
+            messages.last() = unshownText(unshown);
+    }
+    if (line0 >= 0) {
+        lines.append(line0);
+        lastLine = line0 + 1;
+    }
+}
+
+QString ReadFaults::unshownText(int n)
+{
+    return QStringLiteral("* Còn %1 lỗi khác không ghi ra đây, mọi dòng lỗi đều được đánh dấu trong tệp").arg(n);
+}
+
 QString RowNumberText(int row)
 {
     // The texts of the first rows are made once: every new document and every

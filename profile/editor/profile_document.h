@@ -340,22 +340,23 @@ struct ProfileSettings {
 };
 
 // Faults a read found, shown once after the read (the input-error window).
+// The first kShownMessages faults are shown each by its message; the rest
+// are counted in one closing message, and every faulty line is marked all
+// the same, so a file of a million faulty lines holds no million messages.
 struct ReadFaults {
-    QStringList messages;   // one per fault
+    static constexpr int kShownMessages = 1000;
+    QStringList messages;   // one per fault, then the count of the rest
     QList<int> lines;       // 0-based faulty lines (ListDongLoi)
     int lastLine = 0;       // 1-based number of the last faulty line (Log's go-to box)
     int IdEr = 0;           // re-read code for the window (72 the height table)
     QString fileName;       // the file the faults are in
     bool showsFile = true;  // false: no text file to show them in (a workbook's sheets)
-    void add(const QString& message, int line0)
-    {
-        messages.append(message);
-        if (line0 >= 0) {
-            lines.append(line0);
-            lastLine = line0 + 1;
-        }
-    }
+    int count = 0;          // faults added, shown by a message or counted
+    int unshown = 0;        // faults after the shown messages
+    void add(const QString& message, int line0);
     bool empty() const { return messages.isEmpty(); }
+    // The closing message for `n` faults after the shown ones.
+    static QString unshownText(int n);
 };
 
 // Profile-grid column numbers.

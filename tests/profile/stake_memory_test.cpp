@@ -141,3 +141,71 @@ TEST(StakeMemory, ACompanionCurveFileFloodedWithLinesHoldsLittleMoreThanItsText)
 }
 
 } // namespace
+
+// The older section files (".dc1".."dc6" and ".dcf") flooded with empty
+// lines, and with names no stake has: each read holds a small multiple of
+// its file, every unknown name's line is still marked, and the first
+// faults are shown by their messages, the rest counted in one.
+TEST(StakeMemory, OlderSectionFilesFloodedWithEmptyLinesAndUnknownNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray profile = "3\r\nK1\t0.000\t10.000\t0.000\t\r\nK2\t20.000\t11.000\t0.000\t\r\nK3\t40.000\t12.000\t0.000\t\r\n0\r\n";
+    const int names = 300000;
+    QByteArray unknown;
+    for (int i = 0; i < names; ++i)
+        unknown += "X" + QByteArray::number(i) + "\r\n";
+    const QByteArray empty = QByteArray("\r\n").repeated(800000);
+    struct Case {
+        const char* name;
+        const char* extension;
+        QByteArray bytes;
+        int unknownNames;
+    };
+    const Case cases[] = {
+        {"measured layout 3, empty lines", "dc3", "K1\r\n1.5\r\n2\t1.2\t90\r\n" + empty, 0},
+        {"measured layout 1, unknown names", "dc1", "K1\r\n2\t0.1\r\n3\t0.2\r\n" + unknown, names},
+        {"height table, empty lines", "dcf", "K1\r\n5\t10.4\r\n6\t10.5\r\n" + empty, 0},
+        {"height table, unknown names", "dcf", "K1\r\n5\t10.4\r\n6\t10.5\r\n" + unknown, names},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("flood.") + QLatin1String(c.extension));
+        for (const auto& [file, bytes] : {std::pair{dir.filePath(QStringLiteral("flood.dpf")), profile}, std::pair{path, c.bytes}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ReadFaults faults;
+        const bool dcf = QLatin1String(c.extension) == QLatin1String("dcf");
+        if (dcf) {
+            ASSERT_TRUE(LoadFilePDF(*d, dir.filePath(QStringLiteral("flood.dpf")), &faults));
+            ASSERT_TRUE(LoadFileDCF(*d, path, &faults));
+        } else {
+            ASSERT_TRUE(LoadFileDCX(*d, path, &faults));
+        }
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        EXPECT_LE(multiple, 6) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
+        EXPECT_TRUE(d->ListTDTN[1].CheckTN);
+        const StoredRows& rows = dcf ? d->ListTDTN[1].LIT : d->ListTDTN[1].LITC;
+        ASSERT_GE(rows.size(), 2);
+        EXPECT_EQ(rows.cell(1, 1), dcf ? "5" : "2");
+        EXPECT_EQ(faults.count, c.unknownNames);
+        ASSERT_EQ(faults.lines.size(), c.unknownNames);
+        if (c.unknownNames == 0) {
+            EXPECT_TRUE(faults.empty());
+            continue;
+        }
+        EXPECT_EQ(faults.lines.front(), 3);
+        EXPECT_EQ(faults.lastLine, c.unknownNames + 3);
+        ASSERT_EQ(faults.messages.size(), ReadFaults::kShownMessages + 1);
+        EXPECT_EQ(faults.messages.front(), "* Tên cọc trắc ngang X0, không có trong trắc dọc hoặc sai tên (K2) ; dòng: 4");
+        EXPECT_EQ(faults.messages.back(), ReadFaults::unshownText(c.unknownNames - ReadFaults::kShownMessages));
+        EXPECT_EQ(faults.IdEr, dcf ? 72 : 71);
+    }
+}
