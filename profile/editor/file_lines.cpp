@@ -389,7 +389,7 @@ QStringList firstCurveFields(QStringView line)
 {
     constexpr int kRead = 8;
     if (!line.contains(QLatin1Char('\t')))
-        return CurveFields(line);
+        return CurveFieldsUpTo(line, kRead);
     QStringView t = line;
     while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
         t.chop(1);
@@ -466,8 +466,19 @@ void writeCurves(const ProfileDocument& d, aStringList& lines)
 QString fieldsTail(QStringView line, int k)
 {
     if (line.contains(QLatin1Char('\t'))) {
-        const QStringList f = SplitFields(line);
-        return k < f.size() ? f.mid(k).join(QLatin1Char('\t')) : QString();
+        // the text after the k-th tab: the tab-separated fields from k
+        // joined again, without a list of them all
+        QStringView t = line;
+        while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
+            t.chop(1);
+        qsizetype from = 0;
+        for (int tabs = 0; tabs < k; ++tabs) {
+            const qsizetype tab = t.indexOf(QLatin1Char('\t'), from);
+            if (tab < 0)
+                return QString();
+            from = tab + 1;
+        }
+        return t.sliced(from).toString();
     }
     const QString t = line.trimmed().toString();
     int first = 0;

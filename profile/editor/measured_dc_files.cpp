@@ -178,11 +178,11 @@ struct DcReader {
         const int n = lines.Count();
         // Each line is split once, when it is read; only the next line's
         // number of fields is looked at ahead.
-        QStringList f, ahead = n > 0 ? OwnFields(lines.line(0)) : QStringList();
+        QStringList f, ahead = n > 0 ? OwnFieldsUpTo(lines.line(0), kReadFields) : QStringList();
         enum class Kind { None, Name, Instrument, Point } last = Kind::None;
         for (int i = 0; i < n; ++i) {
             f = std::move(ahead);
-            ahead = i + 1 < n ? OwnFields(lines.line(i + 1)) : QStringList();
+            ahead = i + 1 < n ? OwnFieldsUpTo(lines.line(i + 1), kReadFields) : QStringList();
             nextColumns = i + 1 < n ? int(ahead.size()) : -1;
             const int c = int(f.size());
             if (c == 0) {

@@ -40,7 +40,7 @@ int columnsOf(const aLineText& lines, int i)
 {
     if (i < 0 || i >= lines.Count())
         return 0;
-    return int(OwnFields(lines.line(i)).size());
+    return int(OwnFieldsUpTo(lines.line(i), kReadFields).size());
 }
 
 QString dpfCurveLine(double Gocc, double lt, double BK, double LN, const QString& name)
@@ -84,7 +84,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     {
         int before = 0, first = 0; // the fields of the line before and of line 0
         lines.forEachWhile([&](int i, QString& line) {
-            const int here = int(OwnFields(line).size());
+            const int here = int(OwnFieldsUpTo(line, kReadFields).size());
             bool stop = false;
             if (i == 0) {
                 first = here;
@@ -108,7 +108,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     lines.forEach([&](int i, QString& line) {
         if (i < begin)
             return;
-        const QStringList f = OwnFields(line);
+        const QStringList f = OwnFieldsUpTo(line, kReadFields);
         if (f.size() == 1)
             counted = true;
         if (f.size() < 3)
@@ -158,7 +158,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         if (i < begin)
             return;
         if (!stakesDone) {
-            const QStringList f = OwnFields(line);
+            const QStringList f = OwnFieldsUpTo(line, kReadFields);
             if (f.size() >= 3) {
                 ensureRow(g, r);
                 // The row written whole, its other cells (the boxes' texts
@@ -193,7 +193,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         }
         if (!curves)
             return;
-        const QStringList f = CurveFields(line);
+        const QStringList f = CurveFieldsUpTo(line, kReadFields);
         line = QString(); // read: its fields hold what is kept
         if (f.size() < 5)
             return;
@@ -474,7 +474,7 @@ struct DcfReader {
                     counts = true;
         enum class State { Name, LeftCount, Points } state = State::Name;
         for (int i = 0; i < n; ++i) {
-            const QStringList f = OwnFields(lines.line(i));
+            const QStringList f = OwnFieldsUpTo(lines.line(i), kReadFields);
             const int c = int(f.size());
             if (counts) {
                 if (c == 0)

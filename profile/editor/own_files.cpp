@@ -185,7 +185,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     ClearedRows cleared;
     d.ListTDTN.reserve(size_t(poles) + 1);
     lines.forEach([&](int i, QString& line) {
-        QStringList f = OwnFields(line);
+        QStringList f = OwnFieldsUpTo(line, kReadFields);
         const bool tabbed = line.contains(QLatin1Char('\t'));
         line = QString(); // read: its fields hold what is kept
         if (f.size() < 2)
@@ -405,7 +405,7 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
     ClearedRows cleared;
     d.ListTDTN.reserve(size_t(std::max(d.stakeCount(), poles + 1)));
     lines.forEach([&](int i, QString& line) {
-        const QStringList f = OwnFields(line);
+        const QStringList f = OwnFieldsUpTo(line, kReadFields);
         line = QString(); // read: its fields hold what is kept
         if (f.size() < 2)
             return;

@@ -1138,6 +1138,46 @@ QStringList CurveFields(QStringView line)
     return f;
 }
 
+QStringList OwnFieldsUpTo(QStringView line, int k)
+{
+    // OwnFields drops the blank fields at the end of a tabbed line: the
+    // fields it keeps counted first.
+    int kept = -1;
+    if (line.contains(QLatin1Char('\t'))) {
+        kept = 0;
+        ForEachSplitField(line, [&](int i, QStringView v) {
+            if (!v.trimmed().isEmpty())
+                kept = i + 1;
+        });
+    }
+    QStringList f;
+    QString rest;
+    bool anyRest = false;
+    ForEachSplitField(line, [&](int i, QStringView v) {
+        if (kept >= 0 && i >= kept)
+            return;
+        if (i < k) {
+            f.append(v.toString());
+            return;
+        }
+        if (anyRest)
+            rest += QLatin1Char('\t');
+        rest += v;
+        anyRest = true;
+    });
+    if (anyRest)
+        f.append(rest);
+    return f;
+}
+
+QStringList CurveFieldsUpTo(QStringView line, int k)
+{
+    QStringList f = OwnFieldsUpTo(line, std::max(k, 3));
+    if (line.contains(QLatin1Char('\t')))
+        SplitPackedCurveAngle(f);
+    return f;
+}
+
 void SplitPackedCurveAngle(QStringList& f)
 {
     if (f.size() < 3)

@@ -550,6 +550,16 @@ QStringList OwnFields(QStringView line);
 // The fields of a curve line: its own fields, with an angle written as one
 // field of degrees, minutes and seconds split into three.
 QStringList CurveFields(QStringView line);
+// OwnFields and CurveFields of a line, but of more than k fields only the
+// first k, and the rest joined by tabs as field k: a line of a million
+// fields makes k + 1 texts. Its size compared with k + 1 or less, its fields
+// before k and its fields from any of them joined by tabs are OwnFields'
+// (CurveFields') own.
+QStringList OwnFieldsUpTo(QStringView line, int k);
+QStringList CurveFieldsUpTo(QStringView line, int k);
+// The reading limit of the readers: the fields a line of theirs reads one
+// by one (a "POLE" line's description is its tenth), the rest joined.
+inline constexpr int kReadFields = 10;
 // The angle of a tabbed curve line's third field written as one "D M S.SS"
 // (older route runs), made the three fields it stands for.
 void SplitPackedCurveAngle(QStringList& fields);

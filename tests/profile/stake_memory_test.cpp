@@ -209,3 +209,90 @@ TEST(StakeMemory, OlderSectionFilesFloodedWithEmptyLinesAndUnknownNames)
         EXPECT_EQ(faults.IdEr, dcf ? 72 : 71);
     }
 }
+
+// The readers' field lists of a line of many fields make only the fields
+// they read: the first ones as OwnFields (CurveFields) gives them, and the
+// rest joined as it joins them.
+TEST(StakeMemory, ALineSplitUpToItsReadFieldsReadsAsAllItsFields)
+{
+    const QString lines[] = {
+        "", "   ", "K1", "K1\t", "K1\t\t", "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\tbờ ruộng\t*",
+        "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\ta\tb\t\tc\t \t\t", "L\t\t5\t10.4\tbờ\t\tx", "a b c d e f g h i j k l m n",
+        "a, b;c  d e f g h i j", "T\t120.5\t1 25 30.5\t300\t50\tD1\t\t\tq", "T 120.5 1 25 30.5 300 50 D1 x y", "\t\t\t",
+        "1\t2\t3\t4\t5\t6\t7\t8\t9\t10", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11",
+    };
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        for (int k : {3, 4, 8, 10}) {
+            const QStringList all = OwnFields(line), some = OwnFieldsUpTo(line, k);
+            EXPECT_EQ(some.size(), std::min(all.size(), qsizetype(k) + 1)) << k;
+            for (int from = 0; from < k && from < all.size(); ++from)
+                EXPECT_EQ(some.mid(from).join('\t'), all.mid(from).join('\t')) << k << " " << from;
+        }
+        // a curve reads its first eight fields
+        const QStringList curve = CurveFields(line), some = CurveFieldsUpTo(line, kReadFields);
+        EXPECT_EQ(some.mid(0, 8), curve.mid(0, 8));
+        EXPECT_EQ(std::min<qsizetype>(some.size(), 9), std::min<qsizetype>(curve.size(), 9));
+    }
+}
+
+// A line of two hundred thousand fields in each reader of the section
+// files holds little more than its text: its fields past the read ones are
+// never made one by one.
+TEST(StakeMemory, ALineOfManyFieldsHoldsLittleMoreThanItsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray tabbed = "2\t0.1", blanks = "2 0.1";
+    for (int i = 0; i < 200000; ++i) {
+        tabbed += "\t7.5";
+        blanks += " 7.5";
+    }
+    const QByteArray profile = "3\r\nK1\t0.000\t10.000\t0.000\t\r\nK2\t20.000\t11.000\t0.000\t\r\nK3\t40.000\t12.000\t0.000\t\r\n0\r\n";
+    struct Case {
+        const char* name;
+        const char* extension;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"measured layout 1, tabs", "dc1", "K1\r\n" + tabbed + "\r\n"},
+        {"measured layout 3, blanks", "dc3", "K1\r\n1.5\r\n" + blanks + "\r\n"},
+        {"height table, tabs", "dcf", "K1\r\n" + tabbed + "\r\n3\t0.2\r\n"},
+        {"height document, blanks", "dcfx", "POLE K1 0 10.5\r\nL " + blanks + "\r\n"},
+        {"measured document, tabs", "dcx3", "POLE\tK1\t0\t10.5\r\nL\t" + tabbed + "\r\n"},
+        {"profile table, blanks", "dpf", "K1 " + blanks + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("long.") + QLatin1String(c.extension));
+        for (const auto& [file, bytes] : {std::pair{dir.filePath(QStringLiteral("long.dpf")), profile}, std::pair{path, c.bytes}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ReadFaults faults;
+        const QString ext = QLatin1String(c.extension);
+        if (ext == "dcf") {
+            ASSERT_TRUE(LoadFilePDF(*d, dir.filePath(QStringLiteral("long.dpf")), &faults));
+            ASSERT_TRUE(LoadFileDCF(*d, path, &faults));
+        } else if (ext == "dcfx") {
+            ASSERT_TRUE(LoadFileTDTN(*d, path, &faults));
+        } else if (ext == "dcx3") {
+            ASSERT_TRUE(LoadFileDCXX(*d, path, 3, &faults));
+        } else if (ext == "dpf") {
+            ASSERT_TRUE(LoadFilePDF(*d, path, &faults));
+        } else {
+            ASSERT_TRUE(LoadFileDCX(*d, path, &faults));
+        }
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        // 9.5 to 13.5 (the text, the line, its description in the grid and
+        // the stake, and the row made of them); such a line once held 25 to 39
+        EXPECT_LE(multiple, 16) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
+        EXPECT_EQ(d->GridTracdoc.cell(kColTen, 1), "K1");
+    }
+}
