@@ -5,6 +5,7 @@
 #include "common/list_text.h"
 #include "platform/core/errors.h"
 #include "platform/core/encoding.h"
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
 #include "platform/core/text_lines.h"
@@ -228,6 +229,38 @@ bool BlockLines::pass(const std::function<bool(int, QString&)>& line, bool last)
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName)
 {
     lines.SaveToFile(fileName, d.encoding);
+}
+
+void WrittenLines::save(const ProfileDocument& d, const QString& fileName) const
+{
+    using platform::TextEncoding;
+    QByteArray bytes;
+    const TextEncoding preferred = d.encoding;
+    if (preferred == TextEncoding::Utf8 || preferred == TextEncoding::Utf8Bom || preferred == TextEncoding::Legacy) {
+        // Encoded a block of lines at a time, as the whole text encodes (no
+        // character of these encodings spans a line break); a text the
+        // code page cannot hold is written in UTF-8 with a mark, whole.
+        if (preferred == TextEncoding::Utf8Bom)
+            bytes = QByteArray("\xEF\xBB\xBF");
+        bytes.reserve(bytes.size() + text_.size() + text_.size() / 8);
+        const QStringView text(text_);
+        bool lossless = true;
+        for (qsizetype from = 0; from < text.size() && lossless;) {
+            qsizetype to = text.indexOf(QLatin1Char('\n'), std::min(text.size(), from + (qsizetype(1) << 16)));
+            to = to < 0 ? text.size() : to + 1;
+            const QStringView block = text.sliced(from, to - from);
+            bytes += preferred == TextEncoding::Legacy ? platform::encodeLegacy(block, &lossless) : block.toUtf8();
+            from = to;
+        }
+        if (!lossless)
+            bytes = platform::encodeText(text_, TextEncoding::Utf8Bom);
+    } else {
+        bytes = platform::encodeForWrite(text_, preferred);
+    }
+    QString error;
+    if (!platform::writeFileAtomically(fileName, bytes, &error))
+        platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + fileName + QStringLiteral(" (") + error
+                       + QLatin1Char(')'));
 }
 
 QString poleFields(const ProfileDocument& d, int i)
@@ -455,6 +488,15 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
 }
 
 void writeCurves(const ProfileDocument& d, aStringList& lines)
+{
+    if (!d.ListAddC)
+        return;
+    for (const TAddC& c : *d.ListAddC)
+        if (c.lt > 0)
+            lines.Add(CurveLine(c));
+}
+
+void writeCurves(const ProfileDocument& d, WrittenLines& lines)
 {
     if (!d.ListAddC)
         return;

@@ -52,6 +52,25 @@ private:
 // Writes the lines in the document's encoding; platform::Failure when the
 // file cannot be written.
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName);
+// The lines a writer puts down, held as one text and encoded in blocks when
+// saved: the very bytes a new line list of the same lines saves (CR LF after
+// each line, the document's encoding, UTF-8 with a mark when the code page
+// cannot hold the text), at the cost of the text and the bytes, not of a
+// string for each line.
+class WrittenLines {
+public:
+    void Add(QStringView line)
+    {
+        text_ += line;
+        text_ += QLatin1String("\r\n");
+    }
+    void Add(const QString& line) { Add(QStringView(line)); }
+    // platform::Failure when the file cannot be written.
+    void save(const ProfileDocument& d, const QString& fileName) const;
+
+private:
+    QString text_;
+};
 // The stake part of a "POLE" line from row i of the profile grid.
 QString poleFields(const ProfileDocument& d, int i);
 // Row q of the profile grid from the fields of a "POLE" line (index 1 on).
@@ -67,6 +86,7 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
                          bool dcxSides, ReadFaults* faults);
 // Appends the curve lines of ListAddC (chainage above 0).
 void writeCurves(const ProfileDocument& d, aStringList& lines);
+void writeCurves(const ProfileDocument& d, WrittenLines& lines);
 // A new stake row q for a "POLE" line: a record appended or reset, its boxes.
 void startStake(ProfileDocument& d, int q, ClearedRows* cleared = nullptr);
 // Grows a grid to hold row r.

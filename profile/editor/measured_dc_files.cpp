@@ -322,7 +322,7 @@ void SaveFileDCX(ProfileDocument& d, const QString& fileName, int Ik)
     Ik = std::clamp(Ik, 1, 6);
     const QString target = baseOf(fileName) + QStringLiteral(".dc%1").arg(Ik);
     const DcColumns mc = dcColumns(Ik);
-    aStringList lines;
+    WrittenLines lines;
     for (int k = 1; k < d.stakeCount(); ++k) {
         const TTDTN& s = d.ListTDTN[size_t(k)];
         if (!s.CheckTN)
@@ -348,7 +348,7 @@ void SaveFileDCX(ProfileDocument& d, const QString& fileName, int Ik)
         }
     }
     try {
-        saveLines(d, lines, target);
+        lines.save(d, target);
     } catch (const platform::Failure&) {
         throw platform::Failure(QStringLiteral("Có lỗi trong khi ghi tệp tin: \"%1\"").arg(target));
     }

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -294,5 +295,57 @@ TEST(StakeMemory, ALineOfManyFieldsHoldsLittleMoreThanItsText)
         // the stake, and the row made of them); such a line once held 25 to 39
         EXPECT_LE(multiple, 16) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
         EXPECT_EQ(d->GridTracdoc.cell(kColTen, 1), "K1");
+    }
+}
+
+// Saving a document of many short stakes holds its text and its bytes, not
+// a string for each line: the peak of each writer of the section documents
+// set against the bytes it wrote.
+TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int n = 40000;
+    const QByteArray heights = repeated({}, n, [](int i) {
+        return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i)
+             + "\t10.5\t1800000\t0\t0\tNO\t0\r\nL\t5\t10.4\r\nL\t10\t10.2\tbờ\r\nR\t5\t10.6\r\n";
+    }, kEnd);
+    const QByteArray measured = repeated({}, n, [](int i) {
+        return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i)
+             + "\t10.5\t1800000\t0\t0\tNO\t0\r\nL\t5\t0.42\t88.5\t1.45\t0\r\nR\t10\t-0.6\t92.25\t1.45\t2\tbờ\r\n";
+    }, {});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::function<bool(ProfileDocument&, const QString&)> read;
+        std::function<QString(ProfileDocument&, const QString&)> save; // the file written
+    };
+    const Case cases[] = {
+        {"height document", heights, [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileTDTN(d, f + ".dcfx"); return f + ".dcfx"; }},
+        {"measured document", measured, [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDCXX(d, f, 3); return f + ".dcx3"; }},
+        {"measured 3.22 document", measured, [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDCX(d, f, 3); return f + ".dc3"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("many"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ASSERT_TRUE(c.read(*d, path));
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        const QString written = c.save(*d, dir.filePath(QStringLiteral("again")));
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
+        // 3.3 to 3.6 (the text, its bytes and their room); a list of the
+        // lines once cost 6.8 to 10.7
+        EXPECT_LE(multiple, 5) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
     }
 }
