@@ -227,20 +227,9 @@ struct TTDTN {
     // Faults and last current cells: read through a const stake, none and
     // the first data cell until first written; through a stake that may
     // change, made then.
-    const SectionState& section() const
-    {
-        static const SectionState none;
-        const Extras& e = extras_.get();
-        return e.section ? *e.section : none;
-    }
-    SectionState& section()
-    {
-        Extras& e = extras_.get();
-        if (!e.section)
-            e.section.emplace();
-        return *e.section;
-    }
-    bool hasSection() const { return extras_.made() && extras_.get().section.has_value(); }
+    const SectionState& section() const { return extras_.get().section.get(); }
+    SectionState& section() { return extras_.get().section.get(); }
+    bool hasSection() const { return extras_.made() && extras_.get().section.made(); }
     void dropSection()
     {
         if (extras_.made()) {
@@ -285,10 +274,11 @@ struct TTDTN {
 
 private:
     // What only some stakes hold, behind one pointer: the drawing's values,
-    // the section state and the divergent centre, each made when written.
+    // the section state and the divergent centre, each made when written
+    // (a stake with only a shift holds the pointers and the two values).
     struct Extras {
         platform::MadeOnWrite<StakeDrawing> drawing;
-        std::optional<SectionState> section;
+        platform::MadeOnWrite<SectionState> section;
         platform::MadeOnWrite<StakeDivergent> divergent;
         double Off = 0, dHH = 0;
     };
@@ -304,7 +294,7 @@ private:
     void dropEmptyExtras()
     {
         const Extras& e = std::as_const(extras_).get();
-        if (!e.drawing.made() && !e.section && !e.divergent.made() && plainZero(e.Off) && plainZero(e.dHH))
+        if (!e.drawing.made() && !e.section.made() && !e.divergent.made() && plainZero(e.Off) && plainZero(e.dHH))
             extras_.reset();
     }
     platform::MadeOnWrite<Extras> extras_;

@@ -53,6 +53,13 @@ std::vector<MemoryCase> memoryCases()
         {"height document of four-point stakes",
          repeated({}, n, [&](int i) { return pole(i) + "L\t5\t10.4\r\nL\t10\t10.2\r\nR\t5\t10.6\r\nR\t10\t10.8\r\n"; }, kEnd),
          LoadFileTDTN, 11},
+        {"height document of shifted two-point stakes",
+         repeated({}, n, [](int i) {
+             return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i)
+                  + "\t10.5\t1800000\t0\t0\tNO\t0.5\r\nL\t5\t10.4\r\nR\t5\t10.6\r\n";
+         }, kEnd),
+         // 14.3; the section state held beside a shift once made it 15.6
+         LoadFileTDTN, 15},
         {"measured document of four-point stakes",
          repeated({}, n, [&](int i) {
              return pole(i) + "L\t5\t0.42\t88.5\t1.45\t0\r\nL\t10\t0.81\t91\t1.45\t1\r\n"
