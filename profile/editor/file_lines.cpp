@@ -461,23 +461,27 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
         // before it.
         d.ListAddC.emplace();
         if (QFileInfo(companion).isFile()) {
-            // The text whole and its lines as views of it: a line's fields
-            // are made as it is read, and the curves' list and grid take
-            // their room once, counted first.
-            QString text;
-            if (LoadListText(companion, &text)) {
+            // Read twice in blocks, never held: a line's fields are made as
+            // it is read, and the curves' list and grid take their room
+            // once, counted in the first pass. The document keeps the
+            // encoding of its own file.
+            const platform::TextEncoding encoding = d.encoding;
+            BlockLines lines;
+            if (lines.open(d, companion)) {
+                d.encoding = encoding;
                 int curves = 0;
-                platform::forEachLine(text, [&](int, QStringView line) {
+                lines.forEach([&](int, QString& line) {
                     if (firstCurveFields(line).size() >= 2)
                         ++curves;
                 });
                 d.ListAddC->reserve(size_t(curves));
                 d.GridBYTC.reserveRows(std::max(d.GridBYTC.rowCount(), curves + 2));
-                platform::forEachLine(text, [&](int i, QStringView line) {
+                lines.forEach([&](int i, QString& line) {
                     const QStringList f = firstCurveFields(line);
+                    line = QString();
                     if (f.size() >= 2)
                         readCurveLine(d, f, i, shortestTexts, dcxSides, faults);
-                });
+                }, true);
             }
             SetLogFileName(fileName);
         }

@@ -133,8 +133,10 @@ TEST(StakeMemory, ACompanionCurveFileFloodedWithLinesHoldsLittleMoreThanItsText)
         ReadFaults faults;
         detail::readCompanionCurves(d, document, false, false, false, &faults);
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
-        EXPECT_LE(multiple, 6) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
         const bool flooded = c.bytes.startsWith("\r\n");
+        // The flood 0.7 (read in blocks, its text never held whole; held so
+        // it cost 2.3), the long line 4.1 (the line, its first fields).
+        EXPECT_LE(multiple, flooded ? 1.5 : 6) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
         ASSERT_TRUE(d.ListAddC);
         ASSERT_EQ(d.ListAddC->size(), flooded ? 2u : 3u);
         EXPECT_EQ(d.ListAddC->at(1).lt, 420);
