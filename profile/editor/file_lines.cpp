@@ -231,31 +231,55 @@ void saveLines(const ProfileDocument& d, aStringList& lines, const QString& file
     lines.SaveToFile(fileName, d.encoding);
 }
 
+void WrittenLines::Add(QStringView line)
+{
+    constexpr qsizetype kBlock = qsizetype(1) << 16;
+    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlock, line.size()) + 2);
+    }
+    QString& block = blocks_.back();
+    block += line;
+    block += QLatin1String("\r\n");
+}
+
 void WrittenLines::save(const ProfileDocument& d, const QString& fileName) const
 {
     using platform::TextEncoding;
     QByteArray bytes;
     const TextEncoding preferred = d.encoding;
-    if (preferred == TextEncoding::Utf8 || preferred == TextEncoding::Utf8Bom || preferred == TextEncoding::Legacy) {
-        // Encoded a block of lines at a time, as the whole text encodes (no
-        // character of these encodings spans a line break); a text the
-        // code page cannot hold is written in UTF-8 with a mark, whole.
-        if (preferred == TextEncoding::Utf8Bom)
-            bytes = QByteArray("\xEF\xBB\xBF");
-        bytes.reserve(bytes.size() + text_.size() + text_.size() / 8);
-        const QStringView text(text_);
+    qsizetype characters = 0;
+    for (const QString& block : blocks_)
+        characters += block.size();
+    const auto inUtf8 = [&](bool mark) {
+        QByteArray out;
+        out.reserve((mark ? 3 : 0) + characters + characters / 8);
+        if (mark)
+            out += "\xEF\xBB\xBF";
+        for (const QString& block : blocks_)
+            out += block.toUtf8();
+        return out;
+    };
+    if (preferred == TextEncoding::Utf8 || preferred == TextEncoding::Utf8Bom) {
+        // (no character of these encodings spans a line break, so the
+        // blocks encode as the whole text does)
+        bytes = inUtf8(preferred == TextEncoding::Utf8Bom);
+    } else if (preferred == TextEncoding::Legacy) {
+        bytes.reserve(characters + characters / 8);
         bool lossless = true;
-        for (qsizetype from = 0; from < text.size() && lossless;) {
-            qsizetype to = text.indexOf(QLatin1Char('\n'), std::min(text.size(), from + (qsizetype(1) << 16)));
-            to = to < 0 ? text.size() : to + 1;
-            const QStringView block = text.sliced(from, to - from);
-            bytes += preferred == TextEncoding::Legacy ? platform::encodeLegacy(block, &lossless) : block.toUtf8();
-            from = to;
+        for (size_t k = 0; k < blocks_.size() && lossless; ++k)
+            bytes += platform::encodeLegacy(blocks_[k], &lossless);
+        // a text the code page cannot hold is written in UTF-8 with a mark
+        if (!lossless) {
+            bytes = QByteArray();
+            bytes = inUtf8(true);
         }
-        if (!lossless)
-            bytes = platform::encodeText(text_, TextEncoding::Utf8Bom);
     } else {
-        bytes = platform::encodeForWrite(text_, preferred);
+        QString text;
+        text.reserve(characters);
+        for (const QString& block : blocks_)
+            text += block;
+        bytes = platform::encodeForWrite(text, preferred);
     }
     QString error;
     if (!platform::writeFileAtomically(fileName, bytes, &error))

@@ -52,24 +52,21 @@ private:
 // Writes the lines in the document's encoding; platform::Failure when the
 // file cannot be written.
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName);
-// The lines a writer puts down, held as one text and encoded in blocks when
-// saved: the very bytes a new line list of the same lines saves (CR LF after
-// each line, the document's encoding, UTF-8 with a mark when the code page
-// cannot hold the text), at the cost of the text and the bytes, not of a
-// string for each line.
+// The lines a writer puts down, held as blocks of text (whole lines, about
+// 64 K characters each, never grown by copying the text before them) and
+// encoded block by block when saved: the very bytes a new line list of the
+// same lines saves (CR LF after each line, the document's encoding, UTF-8
+// with a mark when the code page cannot hold the text), at the cost of the
+// text and the bytes, not of a string for each line.
 class WrittenLines {
 public:
-    void Add(QStringView line)
-    {
-        text_ += line;
-        text_ += QLatin1String("\r\n");
-    }
+    void Add(QStringView line);
     void Add(const QString& line) { Add(QStringView(line)); }
     // platform::Failure when the file cannot be written.
     void save(const ProfileDocument& d, const QString& fileName) const;
 
 private:
-    QString text_;
+    std::vector<QString> blocks_;
 };
 // The stake part of a "POLE" line from row i of the profile grid.
 QString poleFields(const ProfileDocument& d, int i);

@@ -18,15 +18,17 @@ using platform::GridModel;
 void ReadFaults::add(const QString& message, int line0)
 {
     ++count;
-    if (messages.size() < kShownMessages) {
+    // The closing count is the last message while faults go uncounted; a
+    // reader that cleared the messages or put a heading among them starts
+    // it again, or counts on.
+    if (unshown > 0 && !messages.isEmpty() && messages.last() == unshownText(unshown)) {
+        messages.last() = unshownText(++unshown);
+    } else if (messages.size() < kShownMessages) {
         messages.append(message);
         unshown = 0;
     } else {
-        ++unshown;
-        if (messages.size() == kShownMessages)
-            messages.append(unshownText(unshown));
-        else
-            messages.last() = unshownText(unshown);
+        unshown = 1;
+        messages.append(unshownText(unshown));
     }
     if (line0 >= 0) {
         lines.append(line0);

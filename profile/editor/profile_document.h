@@ -342,7 +342,7 @@ struct ReadFaults {
     QString fileName;       // the file the faults are in
     bool showsFile = true;  // false: no text file to show them in (a workbook's sheets)
     int count = 0;          // faults added, shown by a message or counted
-    int unshown = 0;        // faults after the shown messages
+    int unshown = 0;        // faults counted in the closing message
     void add(const QString& message, int line0);
     bool empty() const { return messages.isEmpty(); }
     // The closing message for `n` faults after the shown ones.

@@ -353,8 +353,43 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         const long before = test_support::statusKb("VmRSS:");
         const QString written = c.save(*d, dir.filePath(QStringLiteral("again")));
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
-        // 3.3 to 3.6 (the text, its bytes and their room); a list of the
+        // 2.9 to 3.1 (the text and its bytes); a list of the
         // lines once cost 6.8 to 10.7
         EXPECT_LE(multiple, 5) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
     }
+}
+
+// The faults of a read past the shown ones are counted in one closing
+// message, which stays the last one when a reader names a sheet among the
+// messages or clears them.
+TEST(StakeMemory, FaultsPastTheShownOnesAreCountedInOneMessage)
+{
+    ReadFaults f;
+    for (int i = 0; i < ReadFaults::kShownMessages + 5; ++i)
+        f.add(QStringLiteral("* lỗi %1").arg(i), i);
+    ASSERT_EQ(f.messages.size(), ReadFaults::kShownMessages + 1);
+    EXPECT_EQ(f.messages[ReadFaults::kShownMessages - 1], QStringLiteral("* lỗi %1").arg(ReadFaults::kShownMessages - 1));
+    EXPECT_EQ(f.messages.back(), ReadFaults::unshownText(5));
+    EXPECT_EQ(f.count, ReadFaults::kShownMessages + 5);
+    EXPECT_EQ(f.lines.size(), ReadFaults::kShownMessages + 5);
+    EXPECT_EQ(f.lastLine, ReadFaults::kShownMessages + 5);
+    // a sheet's heading put among them
+    f.messages.insert(10, QStringLiteral("Trang tính \"1\":"));
+    f.add(QStringLiteral("* lỗi"), -1);
+    EXPECT_EQ(f.messages.size(), ReadFaults::kShownMessages + 2);
+    EXPECT_EQ(f.messages.back(), ReadFaults::unshownText(6));
+    EXPECT_EQ(f.lastLine, ReadFaults::kShownMessages + 5);
+    // the messages cleared: shown again from the first
+    f.messages.clear();
+    f.add(QStringLiteral("* lỗi mới"), 3);
+    EXPECT_EQ(f.messages, QStringList{QStringLiteral("* lỗi mới")});
+    // a full list with a heading in it: the next fault is counted, no message lost
+    ReadFaults g;
+    for (int i = 0; i < ReadFaults::kShownMessages; ++i)
+        g.add(QStringLiteral("* lỗi %1").arg(i), i);
+    g.messages.insert(0, QStringLiteral("Trang tính \"1\":"));
+    g.add(QStringLiteral("* lỗi cuối"), 7);
+    ASSERT_EQ(g.messages.size(), ReadFaults::kShownMessages + 2);
+    EXPECT_EQ(g.messages[ReadFaults::kShownMessages], QStringLiteral("* lỗi %1").arg(ReadFaults::kShownMessages - 1));
+    EXPECT_EQ(g.messages.back(), ReadFaults::unshownText(1));
 }
