@@ -5,6 +5,7 @@
 #include "common/list_text.h"
 #include "platform/core/errors.h"
 #include "platform/core/encoding.h"
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
 #include "platform/core/text_lines.h"
@@ -90,6 +91,33 @@ void forEachPiece(QFile& f, const QString& fileName, F&& piece)
 }
 
 } // namespace
+
+bool loadLines(ProfileDocument& d, const QString& fileName, aLineText& lines)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    SetLogFileName(fileName);
+    // The encoding by the list's rule (a byte-order mark, then valid UTF-8,
+    // then the code page), checked in blocks before the text is loaded: the
+    // text holds no trace of it.
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
+    {
+        QFile f(fileName);
+        openOrFail(f, fileName);
+        int markLength = 0;
+        if (!platform::detectByteOrderMark(f.read(4), &encoding, &markLength)) {
+            bool valid = true;
+            forEachPiece(f, fileName, [&](const char* b, const char* e) {
+                valid = platform::isValidUtf8(QByteArrayView(b, e - b));
+                return valid;
+            });
+            encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+        }
+    }
+    lines.LoadFromFile(fileName);
+    d.encoding = encoding;
+    return true;
+}
 
 bool BlockLines::open(ProfileDocument& d, const QString& fileName)
 {
@@ -201,6 +229,62 @@ bool BlockLines::pass(const std::function<bool(int, QString&)>& line, bool last)
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName)
 {
     lines.SaveToFile(fileName, d.encoding);
+}
+
+void WrittenLines::Add(QStringView line)
+{
+    constexpr qsizetype kBlock = qsizetype(1) << 16;
+    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlock, line.size()) + 2);
+    }
+    QString& block = blocks_.back();
+    block += line;
+    block += QLatin1String("\r\n");
+}
+
+void WrittenLines::save(const ProfileDocument& d, const QString& fileName) const
+{
+    using platform::TextEncoding;
+    QByteArray bytes;
+    const TextEncoding preferred = d.encoding;
+    qsizetype characters = 0;
+    for (const QString& block : blocks_)
+        characters += block.size();
+    const auto inUtf8 = [&](bool mark) {
+        QByteArray out;
+        out.reserve((mark ? 3 : 0) + characters + characters / 8);
+        if (mark)
+            out += "\xEF\xBB\xBF";
+        for (const QString& block : blocks_)
+            out += block.toUtf8();
+        return out;
+    };
+    if (preferred == TextEncoding::Utf8 || preferred == TextEncoding::Utf8Bom) {
+        // (no character of these encodings spans a line break, so the
+        // blocks encode as the whole text does)
+        bytes = inUtf8(preferred == TextEncoding::Utf8Bom);
+    } else if (preferred == TextEncoding::Legacy) {
+        bytes.reserve(characters + characters / 8);
+        bool lossless = true;
+        for (size_t k = 0; k < blocks_.size() && lossless; ++k)
+            bytes += platform::encodeLegacy(blocks_[k], &lossless);
+        // a text the code page cannot hold is written in UTF-8 with a mark
+        if (!lossless) {
+            bytes = QByteArray();
+            bytes = inUtf8(true);
+        }
+    } else {
+        QString text;
+        text.reserve(characters);
+        for (const QString& block : blocks_)
+            text += block;
+        bytes = platform::encodeForWrite(text, preferred);
+    }
+    QString error;
+    if (!platform::writeFileAtomically(fileName, bytes, &error))
+        platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + fileName + QStringLiteral(" (") + error
+                       + QLatin1Char(')'));
 }
 
 QString poleFields(const ProfileDocument& d, int i)
@@ -362,7 +446,7 @@ QStringList firstCurveFields(QStringView line)
 {
     constexpr int kRead = 8;
     if (!line.contains(QLatin1Char('\t')))
-        return CurveFields(line);
+        return CurveFieldsUpTo(line, kRead);
     QStringView t = line;
     while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
         t.chop(1);
@@ -401,23 +485,27 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
         // before it.
         d.ListAddC.emplace();
         if (QFileInfo(companion).isFile()) {
-            // The text whole and its lines as views of it: a line's fields
-            // are made as it is read, and the curves' list and grid take
-            // their room once, counted first.
-            QString text;
-            if (LoadListText(companion, &text)) {
+            // Read twice in blocks, never held: a line's fields are made as
+            // it is read, and the curves' list and grid take their room
+            // once, counted in the first pass. The document keeps the
+            // encoding of its own file.
+            const platform::TextEncoding encoding = d.encoding;
+            BlockLines lines;
+            if (lines.open(d, companion)) {
+                d.encoding = encoding;
                 int curves = 0;
-                platform::forEachLine(text, [&](int, QStringView line) {
+                lines.forEach([&](int, QString& line) {
                     if (firstCurveFields(line).size() >= 2)
                         ++curves;
                 });
                 d.ListAddC->reserve(size_t(curves));
                 d.GridBYTC.reserveRows(std::max(d.GridBYTC.rowCount(), curves + 2));
-                platform::forEachLine(text, [&](int i, QStringView line) {
+                lines.forEach([&](int i, QString& line) {
                     const QStringList f = firstCurveFields(line);
+                    line = QString();
                     if (f.size() >= 2)
                         readCurveLine(d, f, i, shortestTexts, dcxSides, faults);
-                });
+                }, true);
             }
             SetLogFileName(fileName);
         }
@@ -436,11 +524,31 @@ void writeCurves(const ProfileDocument& d, aStringList& lines)
             lines.Add(CurveLine(c));
 }
 
+void writeCurves(const ProfileDocument& d, WrittenLines& lines)
+{
+    if (!d.ListAddC)
+        return;
+    for (const TAddC& c : *d.ListAddC)
+        if (c.lt > 0)
+            lines.Add(CurveLine(c));
+}
+
 QString fieldsTail(QStringView line, int k)
 {
     if (line.contains(QLatin1Char('\t'))) {
-        const QStringList f = SplitFields(line);
-        return k < f.size() ? f.mid(k).join(QLatin1Char('\t')) : QString();
+        // the text after the k-th tab: the tab-separated fields from k
+        // joined again, without a list of them all
+        QStringView t = line;
+        while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
+            t.chop(1);
+        qsizetype from = 0;
+        for (int tabs = 0; tabs < k; ++tabs) {
+            const qsizetype tab = t.indexOf(QLatin1Char('\t'), from);
+            if (tab < 0)
+                return QString();
+            from = tab + 1;
+        }
+        return t.sliced(from).toString();
     }
     const QString t = line.trimmed().toString();
     int first = 0;

@@ -3,6 +3,7 @@
 // and writers of profile_files.h).
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "profile/editor/profile_document.h"
 
 #include <QHash>
@@ -16,6 +17,9 @@ namespace profile::detail {
 // Loads `fileName` into `lines`, names it to the input-error window and
 // keeps its encoding in the document; false when the file does not exist.
 bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines);
+// The same as the file's text and its line starts, for a reader that only
+// reads its lines.
+bool loadLines(ProfileDocument& d, const QString& fileName, aLineText& lines);
 // The lines of a file as loadLines would give them (the same encoding, the
 // same breaks: CR LF, LF or a lone CR), read in blocks of 1 MB: a pass holds
 // only the line it is on, never the whole file. A file whose encoding is not
@@ -48,6 +52,22 @@ private:
 // Writes the lines in the document's encoding; platform::Failure when the
 // file cannot be written.
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName);
+// The lines a writer puts down, held as blocks of text (whole lines, about
+// 64 K characters each, never grown by copying the text before them) and
+// encoded block by block when saved: the very bytes a new line list of the
+// same lines saves (CR LF after each line, the document's encoding, UTF-8
+// with a mark when the code page cannot hold the text), at the cost of the
+// text and the bytes, not of a string for each line.
+class WrittenLines {
+public:
+    void Add(QStringView line);
+    void Add(const QString& line) { Add(QStringView(line)); }
+    // platform::Failure when the file cannot be written.
+    void save(const ProfileDocument& d, const QString& fileName) const;
+
+private:
+    std::vector<QString> blocks_;
+};
 // The stake part of a "POLE" line from row i of the profile grid.
 QString poleFields(const ProfileDocument& d, int i);
 // Row q of the profile grid from the fields of a "POLE" line (index 1 on).
@@ -63,6 +83,7 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
                          bool dcxSides, ReadFaults* faults);
 // Appends the curve lines of ListAddC (chainage above 0).
 void writeCurves(const ProfileDocument& d, aStringList& lines);
+void writeCurves(const ProfileDocument& d, WrittenLines& lines);
 // A new stake row q for a "POLE" line: a record appended or reset, its boxes.
 void startStake(ProfileDocument& d, int q, ClearedRows* cleared = nullptr);
 // Grows a grid to hold row r.

@@ -35,12 +35,12 @@ DcColumns dcColumns(int Ik)
 bool withInstrument(int Ik) { return Ik == 3 || Ik == 4 || Ik == 6; }
 
 struct DcReader {
-    DcReader(ProfileDocument& doc, const aStringList& l, ReadFaults* f, int layout)
+    DcReader(ProfileDocument& doc, const aLineText& l, ReadFaults* f, int layout)
         : d(doc), lines(l), faults(f), Ik(layout), mc(dcColumns(layout))
     {
     }
     ProfileDocument& d;
-    const aStringList& lines;
+    const aLineText& lines;
     ReadFaults* faults;
     int Ik;
     DcColumns mc;
@@ -100,7 +100,7 @@ struct DcReader {
             fault(two ? QStringLiteral("* Kiểm tra, chênh cao không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: %1").arg(i + 1)
                       : QStringLiteral("* Kiểm tra, chênh cao không phải số hoặc tên cọc nhập 2 cột, dòng thứ: %1").arg(i + 1),
                   i);
-        const QString& line = lines[i];
+        const QStringView line = lines.line(i);
         if (!two) {
             if (f.size() > 2) {
                 QString text = fieldsTail(line, 2);
@@ -178,11 +178,11 @@ struct DcReader {
         const int n = lines.Count();
         // Each line is split once, when it is read; only the next line's
         // number of fields is looked at ahead.
-        QStringList f, ahead = n > 0 ? OwnFields(lines[0]) : QStringList();
+        QStringList f, ahead = n > 0 ? OwnFieldsUpTo(lines.line(0), kReadFields) : QStringList();
         enum class Kind { None, Name, Instrument, Point } last = Kind::None;
         for (int i = 0; i < n; ++i) {
             f = std::move(ahead);
-            ahead = i + 1 < n ? OwnFields(lines[i + 1]) : QStringList();
+            ahead = i + 1 < n ? OwnFieldsUpTo(lines.line(i + 1), kReadFields) : QStringList();
             nextColumns = i + 1 < n ? int(ahead.size()) : -1;
             const int c = int(f.size());
             if (c == 0) {
@@ -290,16 +290,16 @@ bool LoadFileDCX(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     if (k >= 1) {
         ShowTNCC(d, d.TNTCGrid);
         ShowTNCC(d, d.TNPCGrid);
-        aStringList lines;
+        aLineText lines;
         try {
             loadLines(d, fileName, lines);
             ReadFaults local;
             ReadFaults* f = faults ? faults : &local;
-            const int before = int(f->messages.size());
+            const int before = f->count;
             DcReader reader(d, lines, f, k);
             reader.matcher.setWindow(d);
             reader.run();
-            if (int(f->messages.size()) > before) {
+            if (f->count > before) {
                 f->IdEr = 71;
                 f->fileName = fileName;
             }
@@ -322,7 +322,7 @@ void SaveFileDCX(ProfileDocument& d, const QString& fileName, int Ik)
     Ik = std::clamp(Ik, 1, 6);
     const QString target = baseOf(fileName) + QStringLiteral(".dc%1").arg(Ik);
     const DcColumns mc = dcColumns(Ik);
-    aStringList lines;
+    WrittenLines lines;
     for (int k = 1; k < d.stakeCount(); ++k) {
         const TTDTN& s = d.ListTDTN[size_t(k)];
         if (!s.CheckTN)
@@ -348,7 +348,7 @@ void SaveFileDCX(ProfileDocument& d, const QString& fileName, int Ik)
         }
     }
     try {
-        saveLines(d, lines, target);
+        lines.save(d, target);
     } catch (const platform::Failure&) {
         throw platform::Failure(QStringLiteral("Có lỗi trong khi ghi tệp tin: \"%1\"").arg(target));
     }

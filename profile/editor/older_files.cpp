@@ -36,11 +36,11 @@ QString baseOf(const QString& path)
     return path.left(path.size() - (name.size() - dot));
 }
 
-int columnsOf(const aStringList& lines, int i)
+int columnsOf(const aLineText& lines, int i)
 {
     if (i < 0 || i >= lines.Count())
         return 0;
-    return int(OwnFields(lines[i]).size());
+    return int(OwnFieldsUpTo(lines.line(i), kReadFields).size());
 }
 
 QString dpfCurveLine(double Gocc, double lt, double BK, double LN, const QString& name)
@@ -76,7 +76,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         return false;
     ShowTD(d);
     ShowYTC(d);
-    const qsizetype faultsBefore = faults ? faults->messages.size() : 0;
+    const int faultsBefore = faults ? faults->count : 0;
     // The stakes begin after a count line (the first line of one field, or
     // the second after an empty first), or at the first of two lines of
     // three fields or more; else at the first line.
@@ -84,7 +84,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     {
         int before = 0, first = 0; // the fields of the line before and of line 0
         lines.forEachWhile([&](int i, QString& line) {
-            const int here = int(OwnFields(line).size());
+            const int here = int(OwnFieldsUpTo(line, kReadFields).size());
             bool stop = false;
             if (i == 0) {
                 first = here;
@@ -108,7 +108,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     lines.forEach([&](int i, QString& line) {
         if (i < begin)
             return;
-        const QStringList f = OwnFields(line);
+        const QStringList f = OwnFieldsUpTo(line, kReadFields);
         if (f.size() == 1)
             counted = true;
         if (f.size() < 3)
@@ -158,7 +158,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         if (i < begin)
             return;
         if (!stakesDone) {
-            const QStringList f = OwnFields(line);
+            const QStringList f = OwnFieldsUpTo(line, kReadFields);
             if (f.size() >= 3) {
                 ensureRow(g, r);
                 // The row written whole, its other cells (the boxes' texts
@@ -193,7 +193,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         }
         if (!curves)
             return;
-        const QStringList f = CurveFields(line);
+        const QStringList f = CurveFieldsUpTo(line, kReadFields);
         line = QString(); // read: its fields hold what is kept
         if (f.size() < 5)
             return;
@@ -251,7 +251,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         ShowYTC(d);
     }
     // the faults found here are this file's, whatever is read after it
-    if (faults && faults->messages.size() > faultsBefore)
+    if (faults && faults->count > faultsBefore)
         faults->fileName = fileName;
     const StakeHeadings headings = HeadingsOf(g);
     // The stakes made here take their rows' texts as they are made; a row's
@@ -405,7 +405,7 @@ namespace {
 
 struct DcfReader {
     ProfileDocument& d;
-    aStringList& lines;
+    const aLineText& lines;
     ReadFaults* faults;
     bool counts = false;
     StakeMatcher matcher;
@@ -474,7 +474,7 @@ struct DcfReader {
                     counts = true;
         enum class State { Name, LeftCount, Points } state = State::Name;
         for (int i = 0; i < n; ++i) {
-            const QStringList f = OwnFields(lines[i]);
+            const QStringList f = OwnFieldsUpTo(lines.line(i), kReadFields);
             const int c = int(f.size());
             if (counts) {
                 if (c == 0)
@@ -531,13 +531,13 @@ struct DcfReader {
 
 bool LoadFileDCF(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
 {
-    aStringList lines;
+    aLineText lines;
     try {
         if (!loadLines(d, fileName, lines))
             return false;
         ReadFaults local;
         ReadFaults* f = faults ? faults : &local;
-        const qsizetype before = f->messages.size();
+        const int before = f->count;
         DcfReader reader{d, lines, f, false, StakeMatcher{}};
         reader.matcher.setWindow(d);
         reader.run();
@@ -546,7 +546,7 @@ bool LoadFileDCF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         d.settings.sComboBox2 = reader.counts ? 0 : GetKieuKC(d);
         ShowTNDC(d, d.TNTGrid);
         ShowTNDC(d, d.TNPGrid);
-        if (f->messages.size() > before) {
+        if (f->count > before) {
             f->IdEr = 72;
             f->fileName = fileName;
         }

@@ -96,7 +96,7 @@ void angleFault(ProfileDocument& d, int q, int line0, ReadFaults* faults)
 void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
 {
     cutRows(d);
-    aStringList lines;
+    WrittenLines lines;
     for (int i = 1; i < d.GridTracdoc.rowCount(); ++i) {
         const TTDTN& s = d.ListTDTN[size_t(i)];
         if (s.Ten.isEmpty())
@@ -120,7 +120,7 @@ void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
     }
     writeCurves(d, lines);
     lines.Add(kKindLine + QLatin1Char('\t') + QString::number(d.settings.sComboBox2 == 1 ? 1 : 0));
-    saveLines(d, lines, fileName);
+    lines.save(d, fileName);
 }
 
 bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
@@ -185,7 +185,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     ClearedRows cleared;
     d.ListTDTN.reserve(size_t(poles) + 1);
     lines.forEach([&](int i, QString& line) {
-        QStringList f = OwnFields(line);
+        QStringList f = OwnFieldsUpTo(line, kReadFields);
         const bool tabbed = line.contains(QLatin1Char('\t'));
         line = QString(); // read: its fields hold what is kept
         if (f.size() < 2)
@@ -318,7 +318,7 @@ void SaveFileDCXX(ProfileDocument& d, const QString& fileName, int Ik)
     Ik = std::clamp(Ik, 1, 6);
     cutRows(d);
     const MeasuredColumns mc = columnsOf(Ik);
-    aStringList lines;
+    WrittenLines lines;
     for (int q = 1; q < d.GridTracdoc.rowCount(); ++q) {
         const TTDTN& s = d.ListTDTN[size_t(q)];
         if (s.Ten.isEmpty())
@@ -358,7 +358,7 @@ void SaveFileDCXX(ProfileDocument& d, const QString& fileName, int Ik)
     writeCurves(d, lines);
     const QString target = withoutExtension(fileName) + QStringLiteral(".dcx%1").arg(Ik);
     try {
-        saveLines(d, lines, target);
+        lines.save(d, target);
     } catch (const platform::Failure&) {
         throw platform::Failure(QStringLiteral("Có lỗi trong khi ghi tệp tin: \"%1\"").arg(target));
     }
@@ -405,7 +405,7 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
     ClearedRows cleared;
     d.ListTDTN.reserve(size_t(std::max(d.stakeCount(), poles + 1)));
     lines.forEach([&](int i, QString& line) {
-        const QStringList f = OwnFields(line);
+        const QStringList f = OwnFieldsUpTo(line, kReadFields);
         line = QString(); // read: its fields hold what is kept
         if (f.size() < 2)
             return;

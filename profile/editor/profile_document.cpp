@@ -15,6 +15,32 @@ namespace profile {
 
 using platform::GridModel;
 
+void ReadFaults::add(const QString& message, int line0)
+{
+    ++count;
+    // The closing count is the last message while faults go uncounted; a
+    // reader that cleared the messages or put a heading among them starts
+    // it again, or counts on.
+    if (unshown > 0 && !messages.isEmpty() && messages.last() == unshownText(unshown)) {
+        messages.last() = unshownText(++unshown);
+    } else if (messages.size() < kShownMessages) {
+        messages.append(message);
+        unshown = 0;
+    } else {
+        unshown = 1;
+        messages.append(unshownText(unshown));
+    }
+    if (line0 >= 0) {
+        lines.append(line0);
+        lastLine = line0 + 1;
+    }
+}
+
+QString ReadFaults::unshownText(int n)
+{
+    return QStringLiteral("* Còn %1 lỗi khác không ghi ra đây, mọi dòng lỗi đều được đánh dấu trong tệp").arg(n);
+}
+
 QString RowNumberText(int row)
 {
     // The texts of the first rows are made once: every new document and every
@@ -1109,6 +1135,46 @@ QStringList OwnFields(QStringView line)
 QStringList CurveFields(QStringView line)
 {
     QStringList f = OwnFields(line);
+    if (line.contains(QLatin1Char('\t')))
+        SplitPackedCurveAngle(f);
+    return f;
+}
+
+QStringList OwnFieldsUpTo(QStringView line, int k)
+{
+    // OwnFields drops the blank fields at the end of a tabbed line: the
+    // fields it keeps counted first.
+    int kept = -1;
+    if (line.contains(QLatin1Char('\t'))) {
+        kept = 0;
+        ForEachSplitField(line, [&](int i, QStringView v) {
+            if (!v.trimmed().isEmpty())
+                kept = i + 1;
+        });
+    }
+    QStringList f;
+    QString rest;
+    bool anyRest = false;
+    ForEachSplitField(line, [&](int i, QStringView v) {
+        if (kept >= 0 && i >= kept)
+            return;
+        if (i < k) {
+            f.append(v.toString());
+            return;
+        }
+        if (anyRest)
+            rest += QLatin1Char('\t');
+        rest += v;
+        anyRest = true;
+    });
+    if (anyRest)
+        f.append(rest);
+    return f;
+}
+
+QStringList CurveFieldsUpTo(QStringView line, int k)
+{
+    QStringList f = OwnFieldsUpTo(line, std::max(k, 3));
     if (line.contains(QLatin1Char('\t')))
         SplitPackedCurveAngle(f);
     return f;

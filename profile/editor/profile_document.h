@@ -227,20 +227,9 @@ struct TTDTN {
     // Faults and last current cells: read through a const stake, none and
     // the first data cell until first written; through a stake that may
     // change, made then.
-    const SectionState& section() const
-    {
-        static const SectionState none;
-        const Extras& e = extras_.get();
-        return e.section ? *e.section : none;
-    }
-    SectionState& section()
-    {
-        Extras& e = extras_.get();
-        if (!e.section)
-            e.section.emplace();
-        return *e.section;
-    }
-    bool hasSection() const { return extras_.made() && extras_.get().section.has_value(); }
+    const SectionState& section() const { return extras_.get().section.get(); }
+    SectionState& section() { return extras_.get().section.get(); }
+    bool hasSection() const { return extras_.made() && extras_.get().section.made(); }
     void dropSection()
     {
         if (extras_.made()) {
@@ -285,10 +274,11 @@ struct TTDTN {
 
 private:
     // What only some stakes hold, behind one pointer: the drawing's values,
-    // the section state and the divergent centre, each made when written.
+    // the section state and the divergent centre, each made when written
+    // (a stake with only a shift holds the pointers and the two values).
     struct Extras {
         platform::MadeOnWrite<StakeDrawing> drawing;
-        std::optional<SectionState> section;
+        platform::MadeOnWrite<SectionState> section;
         platform::MadeOnWrite<StakeDivergent> divergent;
         double Off = 0, dHH = 0;
     };
@@ -304,7 +294,7 @@ private:
     void dropEmptyExtras()
     {
         const Extras& e = std::as_const(extras_).get();
-        if (!e.drawing.made() && !e.section && !e.divergent.made() && plainZero(e.Off) && plainZero(e.dHH))
+        if (!e.drawing.made() && !e.section.made() && !e.divergent.made() && plainZero(e.Off) && plainZero(e.dHH))
             extras_.reset();
     }
     platform::MadeOnWrite<Extras> extras_;
@@ -340,22 +330,23 @@ struct ProfileSettings {
 };
 
 // Faults a read found, shown once after the read (the input-error window).
+// The first kShownMessages faults are shown each by its message; the rest
+// are counted in one closing message, and every faulty line is marked all
+// the same, so a file of a million faulty lines holds no million messages.
 struct ReadFaults {
-    QStringList messages;   // one per fault
+    static constexpr int kShownMessages = 1000;
+    QStringList messages;   // one per fault, then the count of the rest
     QList<int> lines;       // 0-based faulty lines (ListDongLoi)
     int lastLine = 0;       // 1-based number of the last faulty line (Log's go-to box)
     int IdEr = 0;           // re-read code for the window (72 the height table)
     QString fileName;       // the file the faults are in
     bool showsFile = true;  // false: no text file to show them in (a workbook's sheets)
-    void add(const QString& message, int line0)
-    {
-        messages.append(message);
-        if (line0 >= 0) {
-            lines.append(line0);
-            lastLine = line0 + 1;
-        }
-    }
+    int count = 0;          // faults added, shown by a message or counted
+    int unshown = 0;        // faults counted in the closing message
+    void add(const QString& message, int line0);
     bool empty() const { return messages.isEmpty(); }
+    // The closing message for `n` faults after the shown ones.
+    static QString unshownText(int n);
 };
 
 // Profile-grid column numbers.
@@ -549,6 +540,16 @@ QStringList OwnFields(QStringView line);
 // The fields of a curve line: its own fields, with an angle written as one
 // field of degrees, minutes and seconds split into three.
 QStringList CurveFields(QStringView line);
+// OwnFields and CurveFields of a line, but of more than k fields only the
+// first k, and the rest joined by tabs as field k: a line of a million
+// fields makes k + 1 texts. Its size compared with k + 1 or less, its fields
+// before k and its fields from any of them joined by tabs are OwnFields'
+// (CurveFields') own.
+QStringList OwnFieldsUpTo(QStringView line, int k);
+QStringList CurveFieldsUpTo(QStringView line, int k);
+// The reading limit of the readers: the fields a line of theirs reads one
+// by one (a "POLE" line's description is its tenth), the rest joined.
+inline constexpr int kReadFields = 10;
 // The angle of a tabbed curve line's third field written as one "D M S.SS"
 // (older route runs), made the three fields it stands for.
 void SplitPackedCurveAngle(QStringList& fields);

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -52,6 +53,13 @@ std::vector<MemoryCase> memoryCases()
         {"height document of four-point stakes",
          repeated({}, n, [&](int i) { return pole(i) + "L\t5\t10.4\r\nL\t10\t10.2\r\nR\t5\t10.6\r\nR\t10\t10.8\r\n"; }, kEnd),
          LoadFileTDTN, 11},
+        {"height document of shifted two-point stakes",
+         repeated({}, n, [](int i) {
+             return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i)
+                  + "\t10.5\t1800000\t0\t0\tNO\t0.5\r\nL\t5\t10.4\r\nR\t5\t10.6\r\n";
+         }, kEnd),
+         // 14.3; the section state held beside a shift once made it 15.6
+         LoadFileTDTN, 15},
         {"measured document of four-point stakes",
          repeated({}, n, [&](int i) {
              return pole(i) + "L\t5\t0.42\t88.5\t1.45\t0\r\nL\t10\t0.81\t91\t1.45\t1\r\n"
@@ -125,8 +133,10 @@ TEST(StakeMemory, ACompanionCurveFileFloodedWithLinesHoldsLittleMoreThanItsText)
         ReadFaults faults;
         detail::readCompanionCurves(d, document, false, false, false, &faults);
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
-        EXPECT_LE(multiple, 6) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
         const bool flooded = c.bytes.startsWith("\r\n");
+        // The flood 0.7 (read in blocks, its text never held whole; held so
+        // it cost 2.3), the long line 4.1 (the line, its first fields).
+        EXPECT_LE(multiple, flooded ? 1.5 : 6) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
         ASSERT_TRUE(d.ListAddC);
         ASSERT_EQ(d.ListAddC->size(), flooded ? 2u : 3u);
         EXPECT_EQ(d.ListAddC->at(1).lt, 420);
@@ -141,3 +151,245 @@ TEST(StakeMemory, ACompanionCurveFileFloodedWithLinesHoldsLittleMoreThanItsText)
 }
 
 } // namespace
+
+// The older section files (".dc1".."dc6" and ".dcf") flooded with empty
+// lines, and with names no stake has: each read holds a small multiple of
+// its file, every unknown name's line is still marked, and the first
+// faults are shown by their messages, the rest counted in one.
+TEST(StakeMemory, OlderSectionFilesFloodedWithEmptyLinesAndUnknownNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray profile = "3\r\nK1\t0.000\t10.000\t0.000\t\r\nK2\t20.000\t11.000\t0.000\t\r\nK3\t40.000\t12.000\t0.000\t\r\n0\r\n";
+    const int names = 300000;
+    QByteArray unknown;
+    for (int i = 0; i < names; ++i)
+        unknown += "X" + QByteArray::number(i) + "\r\n";
+    const QByteArray empty = QByteArray("\r\n").repeated(800000);
+    struct Case {
+        const char* name;
+        const char* extension;
+        QByteArray bytes;
+        int unknownNames;
+    };
+    const Case cases[] = {
+        {"measured layout 3, empty lines", "dc3", "K1\r\n1.5\r\n2\t1.2\t90\r\n" + empty, 0},
+        {"measured layout 1, unknown names", "dc1", "K1\r\n2\t0.1\r\n3\t0.2\r\n" + unknown, names},
+        {"height table, empty lines", "dcf", "K1\r\n5\t10.4\r\n6\t10.5\r\n" + empty, 0},
+        {"height table, unknown names", "dcf", "K1\r\n5\t10.4\r\n6\t10.5\r\n" + unknown, names},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("flood.") + QLatin1String(c.extension));
+        for (const auto& [file, bytes] : {std::pair{dir.filePath(QStringLiteral("flood.dpf")), profile}, std::pair{path, c.bytes}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ReadFaults faults;
+        const bool dcf = QLatin1String(c.extension) == QLatin1String("dcf");
+        if (dcf) {
+            ASSERT_TRUE(LoadFilePDF(*d, dir.filePath(QStringLiteral("flood.dpf")), &faults));
+            ASSERT_TRUE(LoadFileDCF(*d, path, &faults));
+        } else {
+            ASSERT_TRUE(LoadFileDCX(*d, path, &faults));
+        }
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        EXPECT_LE(multiple, 6) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
+        EXPECT_TRUE(d->ListTDTN[1].CheckTN);
+        const StoredRows& rows = dcf ? d->ListTDTN[1].LIT : d->ListTDTN[1].LITC;
+        ASSERT_GE(rows.size(), 2);
+        EXPECT_EQ(rows.cell(1, 1), dcf ? "5" : "2");
+        EXPECT_EQ(faults.count, c.unknownNames);
+        ASSERT_EQ(faults.lines.size(), c.unknownNames);
+        if (c.unknownNames == 0) {
+            EXPECT_TRUE(faults.empty());
+            continue;
+        }
+        EXPECT_EQ(faults.lines.front(), 3);
+        EXPECT_EQ(faults.lastLine, c.unknownNames + 3);
+        ASSERT_EQ(faults.messages.size(), ReadFaults::kShownMessages + 1);
+        EXPECT_EQ(faults.messages.front(), "* Tên cọc trắc ngang X0, không có trong trắc dọc hoặc sai tên (K2) ; dòng: 4");
+        EXPECT_EQ(faults.messages.back(), ReadFaults::unshownText(c.unknownNames - ReadFaults::kShownMessages));
+        EXPECT_EQ(faults.IdEr, dcf ? 72 : 71);
+    }
+}
+
+// The readers' field lists of a line of many fields make only the fields
+// they read: the first ones as OwnFields (CurveFields) gives them, and the
+// rest joined as it joins them.
+TEST(StakeMemory, ALineSplitUpToItsReadFieldsReadsAsAllItsFields)
+{
+    const QString lines[] = {
+        "", "   ", "K1", "K1\t", "K1\t\t", "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\tbờ ruộng\t*",
+        "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\ta\tb\t\tc\t \t\t", "L\t\t5\t10.4\tbờ\t\tx", "a b c d e f g h i j k l m n",
+        "a, b;c  d e f g h i j", "T\t120.5\t1 25 30.5\t300\t50\tD1\t\t\tq", "T 120.5 1 25 30.5 300 50 D1 x y", "\t\t\t",
+        "1\t2\t3\t4\t5\t6\t7\t8\t9\t10", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11",
+    };
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        for (int k : {3, 4, 8, 10}) {
+            const QStringList all = OwnFields(line), some = OwnFieldsUpTo(line, k);
+            EXPECT_EQ(some.size(), std::min(all.size(), qsizetype(k) + 1)) << k;
+            for (int from = 0; from < k && from < all.size(); ++from)
+                EXPECT_EQ(some.mid(from).join('\t'), all.mid(from).join('\t')) << k << " " << from;
+        }
+        // a curve reads its first eight fields
+        const QStringList curve = CurveFields(line), some = CurveFieldsUpTo(line, kReadFields);
+        EXPECT_EQ(some.mid(0, 8), curve.mid(0, 8));
+        EXPECT_EQ(std::min<qsizetype>(some.size(), 9), std::min<qsizetype>(curve.size(), 9));
+    }
+}
+
+// A line of two hundred thousand fields in each reader of the section
+// files holds little more than its text: its fields past the read ones are
+// never made one by one.
+TEST(StakeMemory, ALineOfManyFieldsHoldsLittleMoreThanItsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray tabbed = "2\t0.1", blanks = "2 0.1";
+    for (int i = 0; i < 200000; ++i) {
+        tabbed += "\t7.5";
+        blanks += " 7.5";
+    }
+    const QByteArray profile = "3\r\nK1\t0.000\t10.000\t0.000\t\r\nK2\t20.000\t11.000\t0.000\t\r\nK3\t40.000\t12.000\t0.000\t\r\n0\r\n";
+    struct Case {
+        const char* name;
+        const char* extension;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"measured layout 1, tabs", "dc1", "K1\r\n" + tabbed + "\r\n"},
+        {"measured layout 3, blanks", "dc3", "K1\r\n1.5\r\n" + blanks + "\r\n"},
+        {"height table, tabs", "dcf", "K1\r\n" + tabbed + "\r\n3\t0.2\r\n"},
+        {"height document, blanks", "dcfx", "POLE K1 0 10.5\r\nL " + blanks + "\r\n"},
+        {"measured document, tabs", "dcx3", "POLE\tK1\t0\t10.5\r\nL\t" + tabbed + "\r\n"},
+        {"profile table, blanks", "dpf", "K1 " + blanks + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("long.") + QLatin1String(c.extension));
+        for (const auto& [file, bytes] : {std::pair{dir.filePath(QStringLiteral("long.dpf")), profile}, std::pair{path, c.bytes}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ReadFaults faults;
+        const QString ext = QLatin1String(c.extension);
+        if (ext == "dcf") {
+            ASSERT_TRUE(LoadFilePDF(*d, dir.filePath(QStringLiteral("long.dpf")), &faults));
+            ASSERT_TRUE(LoadFileDCF(*d, path, &faults));
+        } else if (ext == "dcfx") {
+            ASSERT_TRUE(LoadFileTDTN(*d, path, &faults));
+        } else if (ext == "dcx3") {
+            ASSERT_TRUE(LoadFileDCXX(*d, path, 3, &faults));
+        } else if (ext == "dpf") {
+            ASSERT_TRUE(LoadFilePDF(*d, path, &faults));
+        } else {
+            ASSERT_TRUE(LoadFileDCX(*d, path, &faults));
+        }
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        // 9.5 to 13.5 (the text, the line, its description in the grid and
+        // the stake, and the row made of them); such a line once held 25 to 39
+        EXPECT_LE(multiple, 16) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
+        EXPECT_EQ(d->GridTracdoc.cell(kColTen, 1), "K1");
+    }
+}
+
+// Saving a document of many short stakes holds its text and its bytes, not
+// a string for each line: the peak of each writer of the section documents
+// set against the bytes it wrote.
+TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int n = 40000;
+    const QByteArray heights = repeated({}, n, [](int i) {
+        return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i)
+             + "\t10.5\t1800000\t0\t0\tNO\t0\r\nL\t5\t10.4\r\nL\t10\t10.2\tbờ\r\nR\t5\t10.6\r\n";
+    }, kEnd);
+    const QByteArray measured = repeated({}, n, [](int i) {
+        return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i)
+             + "\t10.5\t1800000\t0\t0\tNO\t0\r\nL\t5\t0.42\t88.5\t1.45\t0\r\nR\t10\t-0.6\t92.25\t1.45\t2\tbờ\r\n";
+    }, {});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::function<bool(ProfileDocument&, const QString&)> read;
+        std::function<QString(ProfileDocument&, const QString&)> save; // the file written
+    };
+    const Case cases[] = {
+        {"height document", heights, [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileTDTN(d, f + ".dcfx"); return f + ".dcfx"; }},
+        {"measured document", measured, [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDCXX(d, f, 3); return f + ".dcx3"; }},
+        {"measured 3.22 document", measured, [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDCX(d, f, 3); return f + ".dc3"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("many"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ASSERT_TRUE(c.read(*d, path));
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        const QString written = c.save(*d, dir.filePath(QStringLiteral("again")));
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
+        // 2.9 to 3.1 (the text and its bytes); a list of the
+        // lines once cost 6.8 to 10.7
+        EXPECT_LE(multiple, 5) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
+    }
+}
+
+// The faults of a read past the shown ones are counted in one closing
+// message, which stays the last one when a reader names a sheet among the
+// messages or clears them.
+TEST(StakeMemory, FaultsPastTheShownOnesAreCountedInOneMessage)
+{
+    ReadFaults f;
+    for (int i = 0; i < ReadFaults::kShownMessages + 5; ++i)
+        f.add(QStringLiteral("* lỗi %1").arg(i), i);
+    ASSERT_EQ(f.messages.size(), ReadFaults::kShownMessages + 1);
+    EXPECT_EQ(f.messages[ReadFaults::kShownMessages - 1], QStringLiteral("* lỗi %1").arg(ReadFaults::kShownMessages - 1));
+    EXPECT_EQ(f.messages.back(), ReadFaults::unshownText(5));
+    EXPECT_EQ(f.count, ReadFaults::kShownMessages + 5);
+    EXPECT_EQ(f.lines.size(), ReadFaults::kShownMessages + 5);
+    EXPECT_EQ(f.lastLine, ReadFaults::kShownMessages + 5);
+    // a sheet's heading put among them
+    f.messages.insert(10, QStringLiteral("Trang tính \"1\":"));
+    f.add(QStringLiteral("* lỗi"), -1);
+    EXPECT_EQ(f.messages.size(), ReadFaults::kShownMessages + 2);
+    EXPECT_EQ(f.messages.back(), ReadFaults::unshownText(6));
+    EXPECT_EQ(f.lastLine, ReadFaults::kShownMessages + 5);
+    // the messages cleared: shown again from the first
+    f.messages.clear();
+    f.add(QStringLiteral("* lỗi mới"), 3);
+    EXPECT_EQ(f.messages, QStringList{QStringLiteral("* lỗi mới")});
+    // a full list with a heading in it: the next fault is counted, no message lost
+    ReadFaults g;
+    for (int i = 0; i < ReadFaults::kShownMessages; ++i)
+        g.add(QStringLiteral("* lỗi %1").arg(i), i);
+    g.messages.insert(0, QStringLiteral("Trang tính \"1\":"));
+    g.add(QStringLiteral("* lỗi cuối"), 7);
+    ASSERT_EQ(g.messages.size(), ReadFaults::kShownMessages + 2);
+    EXPECT_EQ(g.messages[ReadFaults::kShownMessages], QStringLiteral("* lỗi %1").arg(ReadFaults::kShownMessages - 1));
+    EXPECT_EQ(g.messages.back(), ReadFaults::unshownText(1));
+}
