@@ -69,6 +69,23 @@ bool writeLines(const QStringList& lines, const QString& file, QString* error)
                                    platform::TextEncoding::Legacy, error);
 }
 
+// A file's text gathered a line at a time, each line ended by CR LF, so a
+// file of many short lines costs its text and no string for each line.
+struct LinesText {
+    QString text;
+    void add(QStringView line)
+    {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    // Written as writeLines writes the same lines (no line: one line break).
+    bool write(const QString& file, QString* error) const
+    {
+        return platform::writeTextFile(file, text.isEmpty() ? QStringLiteral("\r\n") : text,
+                                       platform::TextEncoding::Legacy, error);
+    }
+};
+
 QString textUpTo(const QString& box, const QString& signs)
 {
     const QString t = box.trimmed();
@@ -91,11 +108,14 @@ bool writeHeights(const PlaneDocument& doc, const QString& file, QString* error)
     const GridModel& h = doc.Griddocao;
     if (GridIsEmpty(h))
         return true;
-    QStringList lines;
+    LinesText out;
     for (int r = 1; r < h.rowCount(); ++r)
-        if (!Cleaned(h, 2, r).isEmpty())
-            lines << h.cell(1, r).trimmed() + QLatin1Char(' ') + h.cell(2, r).trimmed();
-    return writeLines(lines, HeightsFileOf(file), error);
+        if (!TrimToToken(h.cellView(2, r)).isEmpty()) {
+            out.text += h.cellView(1, r).trimmed();
+            out.text += QLatin1Char(' ');
+            out.add(h.cellView(2, r).trimmed());
+        }
+    return out.write(HeightsFileOf(file), error);
 }
 
 bool rowEnds(const GridModel& g, int r, std::initializer_list<int> cols)
@@ -596,37 +616,56 @@ bool SaveFileDPS(const PlaneDocument& doc, const QString& file, QString* error)
 {
     const PlaneSettings& s = doc.settings;
     const QString signs = QStringLiteral("\"m");
-    QStringList lines{RemoveVietnameseMarks(s.Edit1), QString(),
-                      QStringList{textUpTo(s.ComboBox2, signs), textUpTo(s.ComboBox3, signs),
-                                  textUpTo(s.ComboBox4, signs), textUpTo(s.ComboBox5, signs)}
-                          .join(QLatin1Char(' '))};
     const QChar tab = QLatin1Char('\t');
-    int F = 0, A = 0, D = 0, Z = 0;
     const GridModel& t = doc.Gridtoadogoc;
-    for (int r = 1; r < t.rowCount() && !rowEnds(t, r, {1, 2, 3}); ++r, ++F)
-        lines << Cleaned(t, 1, r) + tab + Cleaned(t, 2, r) + tab + Cleaned(t, 3, r);
     const GridModel& goc = doc.Gridgoc;
-    for (int r = 1; r < goc.rowCount() && !rowEnds(goc, r, {1, 2, 3, 4}); ++r, ++A)
-        lines << Cleaned(goc, 1, r) + tab + Cleaned(goc, 2, r) + tab + Cleaned(goc, 3, r) + tab +
-                     PackedDmsToSpacedText(Cleaned(goc, 4, r));
     const GridModel& canh = doc.Gridcanh;
-    for (int r = 1; r < canh.rowCount() && !rowEnds(canh, r, {1, 2, 3}); ++r, ++D)
-        lines << Cleaned(canh, 1, r) + tab + Cleaned(canh, 2, r) + tab + Cleaned(canh, 3, r);
     const GridModel& pv = doc.Gridpv;
-    for (int r = 1; r < pv.rowCount() && !rowEnds(pv, r, {1, 2, 3}); ++r, ++Z)
-        lines << Cleaned(pv, 1, r) + tab + Cleaned(pv, 2, r) + tab + PackedDmsToSpacedText(Cleaned(pv, 3, r));
+    // The counts line comes before the tables it counts.
+    const auto counted = [](const GridModel& g, std::initializer_list<int> cols) {
+        int n = 0;
+        for (int r = 1; r < g.rowCount() && !rowEnds(g, r, cols); ++r)
+            ++n;
+        return n;
+    };
+    const int F = counted(t, {1, 2, 3}), A = counted(goc, {1, 2, 3, 4}), D = counted(canh, {1, 2, 3}),
+              Z = counted(pv, {1, 2, 3});
+    LinesText out;
+    out.add(RemoveVietnameseMarks(s.Edit1));
+    out.add(QStringLiteral("%1 %2 %3 %4").arg(F).arg(A).arg(D).arg(Z));
+    out.add(QStringList{textUpTo(s.ComboBox2, signs), textUpTo(s.ComboBox3, signs), textUpTo(s.ComboBox4, signs),
+                        textUpTo(s.ComboBox5, signs)}
+                .join(QLatin1Char(' ')));
+    for (int r = 1; r <= F; ++r)
+        out.add(QString(Cleaned(t, 1, r) + tab + Cleaned(t, 2, r) + tab + Cleaned(t, 3, r)));
+    for (int r = 1; r <= A; ++r)
+        out.add(QString(Cleaned(goc, 1, r) + tab + Cleaned(goc, 2, r) + tab + Cleaned(goc, 3, r) + tab +
+                        PackedDmsToSpacedText(Cleaned(goc, 4, r))));
+    for (int r = 1; r <= D; ++r)
+        out.add(QString(Cleaned(canh, 1, r) + tab + Cleaned(canh, 2, r) + tab + Cleaned(canh, 3, r)));
+    for (int r = 1; r <= Z; ++r)
+        out.add(QString(Cleaned(pv, 1, r) + tab + Cleaned(pv, 2, r) + tab + PackedDmsToSpacedText(Cleaned(pv, 3, r))));
+    // The routes: each row's points that are not empty, a tab between; a row
+    // of none is no line. Only the cells the grid stores are looked at.
     const GridModel& vk = doc.Gridvongkhep;
     const int last = lastData(vk);
     for (int r = 1; r < vk.rowCount(); ++r) {
-        QString line;
-        for (int c = 1; c <= last; ++c)
-            if (!Cleaned(vk, c, r).isEmpty())
-                line += tab + Cleaned(vk, c, r);
-        if (!TrimToToken(line).isEmpty())
-            lines << line.mid(1);
+        bool any = false;
+        vk.forEachStoredCell(r, [&](int c, QStringView text) {
+            if (c < 1 || c > last)
+                return;
+            const QString point = TrimToToken(text);
+            if (point.isEmpty())
+                return;
+            if (any)
+                out.text += tab;
+            out.text += point;
+            any = true;
+        });
+        if (any)
+            out.text += QStringLiteral("\r\n");
     }
-    lines[1] = QStringLiteral("%1 %2 %3 %4").arg(F).arg(A).arg(D).arg(Z);
-    return writeLines(lines, file, error) && writeHeights(doc, file, error);
+    return out.write(file, error) && writeHeights(doc, file, error);
 }
 
 // ---- GEOSOFT
