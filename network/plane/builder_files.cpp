@@ -4,6 +4,7 @@
 #include "common/line_text.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
+#include "network/plane/file_text.h"
 #include "network/plane/plane_document.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -269,37 +270,52 @@ BuilderLoadResult LoadFile(BuilderDocument& doc, const QString& file)
 bool SaveFile(const BuilderDocument& doc, const QString& file, QString* error)
 {
     const QChar tab = QLatin1Char('\t');
-    QStringList lines;
+    FileText out;
     const GridModel& t = doc.Gridtoado;
     for (int r = 1; r < t.rowCount(); ++r) {
         if (Cleaned(t, 1, r).isEmpty() || Cleaned(t, 2, r).isEmpty() || Cleaned(t, 3, r).isEmpty())
             continue;
-        const QString h = t.cell(4, r).trimmed();
-        QString line = t.cell(1, r).trimmed() + tab + t.cell(2, r).trimmed() + tab + t.cell(3, r).trimmed() + tab +
-                       (h.isEmpty() ? QStringLiteral("0.000") : h);
+        const QStringView h = t.cellView(4, r).trimmed();
+        out.text += t.cellView(1, r).trimmed();
+        out.text += tab;
+        out.text += t.cellView(2, r).trimmed();
+        out.text += tab;
+        out.text += t.cellView(3, r).trimmed();
+        out.text += tab;
+        out.text += h.isEmpty() ? QStringView(u"0.000") : h;
         bool on = false;
         if (t.getCheckBoxState(kKnownColumn, r, &on) && on)
-            line += QStringLiteral("\t*");
-        lines << line;
+            out.text += QStringLiteral("\t*");
+        out.add(QStringView());
     }
+    // A section's tag, then its rows whose names all are there; no tag
+    // without a row.
     const auto section = [&](const GridModel& g, int names, const QString& tag) {
-        QStringList rows;
+        const qsizetype start = out.text.size();
+        out.add(tag);
+        bool any = false;
         for (int r = 1; r < g.rowCount(); ++r) {
-            QStringList n;
-            for (int c = 1; c <= names; ++c)
-                n << Cleaned(g, c, r);
-            if (!n.contains(QString()))
-                rows << n.join(tab);
+            bool whole = true;
+            for (int c = 1; c <= names && whole; ++c)
+                whole = !TrimToToken(g.cellView(c, r)).isEmpty();
+            if (!whole)
+                continue;
+            for (int c = 1; c <= names; ++c) {
+                if (c > 1)
+                    out.text += tab;
+                out.text += TrimToToken(g.cellView(c, r));
+            }
+            out.add(QStringView());
+            any = true;
         }
-        if (!rows.isEmpty())
-            lines << tag << rows;
+        if (!any)
+            out.text.truncate(start);
     };
     section(doc.Gridtengoc, 3, QStringLiteral("Goc"));
     section(doc.GridTencanh, 2, QStringLiteral("Canh"));
-    if (lines.isEmpty())
+    if (out.isEmpty())
         return true;
-    return platform::writeTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                                   platform::TextEncoding::Legacy, error);
+    return platform::writeTextFile(file, out.text, platform::TextEncoding::Legacy, error);
 }
 
 void EnterNextCell(BuilderDocument& doc, int which)

@@ -6,6 +6,7 @@
 #include "common/column_rules.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
+#include "network/plane/file_text.h"
 #include "network/plane/foreign_points.h"
 #include "network/plane/plane_file.h"
 #include "network/plane/plane_older.h"
@@ -69,22 +70,12 @@ bool writeLines(const QStringList& lines, const QString& file, QString* error)
                                    platform::TextEncoding::Legacy, error);
 }
 
-// A file's text gathered a line at a time, each line ended by CR LF, so a
-// file of many short lines costs its text and no string for each line.
-struct LinesText {
-    QString text;
-    void add(QStringView line)
-    {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
-    // Written as writeLines writes the same lines (no line: one line break).
-    bool write(const QString& file, QString* error) const
-    {
-        return platform::writeTextFile(file, text.isEmpty() ? QStringLiteral("\r\n") : text,
-                                       platform::TextEncoding::Legacy, error);
-    }
-};
+// Written as writeLines writes the same lines (no line: one line break).
+bool writeText(const FileText& out, const QString& file, QString* error)
+{
+    return platform::writeTextFile(file, out.isEmpty() ? QStringLiteral("\r\n") : out.text,
+                                   platform::TextEncoding::Legacy, error);
+}
 
 QString textUpTo(const QString& box, const QString& signs)
 {
@@ -108,14 +99,14 @@ bool writeHeights(const PlaneDocument& doc, const QString& file, QString* error)
     const GridModel& h = doc.Griddocao;
     if (GridIsEmpty(h))
         return true;
-    LinesText out;
+    FileText out;
     for (int r = 1; r < h.rowCount(); ++r)
         if (!TrimToToken(h.cellView(2, r)).isEmpty()) {
             out.text += h.cellView(1, r).trimmed();
             out.text += QLatin1Char(' ');
             out.add(h.cellView(2, r).trimmed());
         }
-    return out.write(HeightsFileOf(file), error);
+    return writeText(out, HeightsFileOf(file), error);
 }
 
 bool rowEnds(const GridModel& g, int r, std::initializer_list<int> cols)
@@ -630,7 +621,7 @@ bool SaveFileDPS(const PlaneDocument& doc, const QString& file, QString* error)
     };
     const int F = counted(t, {1, 2, 3}), A = counted(goc, {1, 2, 3, 4}), D = counted(canh, {1, 2, 3}),
               Z = counted(pv, {1, 2, 3});
-    LinesText out;
+    FileText out;
     out.add(RemoveVietnameseMarks(s.Edit1));
     out.add(QStringLiteral("%1 %2 %3 %4").arg(F).arg(A).arg(D).arg(Z));
     out.add(QStringList{textUpTo(s.ComboBox2, signs), textUpTo(s.ComboBox3, signs), textUpTo(s.ComboBox4, signs),
@@ -665,7 +656,7 @@ bool SaveFileDPS(const PlaneDocument& doc, const QString& file, QString* error)
         if (any)
             out.text += QStringLiteral("\r\n");
     }
-    return out.write(file, error) && writeHeights(doc, file, error);
+    return writeText(out, file, error) && writeHeights(doc, file, error);
 }
 
 // ---- GEOSOFT
