@@ -64,6 +64,50 @@ QStringList DocumentFields(const QString& line)
 
 namespace {
 
+// DocumentFields(line).value(0) and .value(1), and whether the list holds
+// any field, without making a string of every field of a long line.
+struct FirstFields {
+    QStringView first, second;
+    bool any = false;
+};
+
+FirstFields firstDocumentFields(QStringView line)
+{
+    FirstFields out;
+    if (line.contains(QLatin1Char('\t'))) {
+        // Every field trimmed, the first one dropped when empty; a field
+        // that is not empty once trimmed holds a character that is not a
+        // blank, and each such character is in a field.
+        out.any = !line.trimmed().isEmpty();
+        qsizetype b = 0;
+        int k = 0;
+        bool dropped = false;
+        while (k < 2) {
+            qsizetype e = line.indexOf(QLatin1Char('\t'), b);
+            const QStringView piece = line.sliced(b, (e < 0 ? line.size() : e) - b).trimmed();
+            if (k == 0 && !dropped && piece.isEmpty()) {
+                dropped = true;
+            } else {
+                (k == 0 ? out.first : out.second) = piece;
+                ++k;
+            }
+            if (e < 0)
+                break;
+            b = e + 1;
+        }
+        return out;
+    }
+    ColumnLayout l;
+    ComputeColumns(line, ColumnRule::DC, l);
+    for (int k = 0; k < l.count && !out.any; ++k)
+        out.any = !l.column(line, k).trimmed().isEmpty();
+    if (l.count > 0)
+        out.first = l.column(line, 0).trimmed();
+    if (l.count > 1)
+        out.second = l.column(line, 1).trimmed();
+    return out;
+}
+
 const QString kSection = QStringLiteral("BSMB");
 const QString kIniTag = QStringLiteral("[BSMB]");
 
@@ -628,7 +672,7 @@ void LoadHeightsFile(PlaneDocument& doc, const QString& heights)
         return;
     int rows = 0;
     platform::forEachLine(text, [&](int k, QStringView line) {
-        if (!line.trimmed().isEmpty() && !DocumentFields(line.toString()).isEmpty())
+        if (!line.trimmed().isEmpty() && firstDocumentFields(line).any)
             rows = k + 1;
     });
     GridModel& g = doc.Griddocao;
@@ -636,10 +680,10 @@ void LoadHeightsFile(PlaneDocument& doc, const QString& heights)
     platform::forEachLine(text, [&](int k, QStringView line) {
         if (k >= rows)
             return false;
-        const QStringList f = DocumentFields(line.toString());
+        const FirstFields f = firstDocumentFields(line);
         g.setCell(0, k + 1, QString::number(k + 1));
-        g.setCell(1, k + 1, f.value(0));
-        g.setCell(2, k + 1, f.value(1));
+        g.setCell(1, k + 1, f.first.toString());
+        g.setCell(2, k + 1, f.second.toString());
         return true;
     });
 }

@@ -287,3 +287,39 @@ TEST(PlaneFile, TheHeightsFileFillsARowALineAndNoneForATrailingFlood)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(g.cell(c, r + 1).toStdString(), want[r][c]) << "row " << r + 1 << " column " << c;
 }
+
+// One line of a million fields, blank- or tab-separated, fills its row with
+// the first two and costs little more than the file.
+TEST(PlaneFile, TheHeightsFileReadsTheFirstTwoFieldsOfALongLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("net.h"));
+    const struct {
+        QByteArray line;
+        const char* name;
+        const char* height;
+    } cases[] = {{"P1 15.5 " + QByteArray("Q 1 ").repeated(250000), "P1", "15.5"},
+                 {"\t \tP1\t15.5\t" + QByteArray("Q\t1\t").repeated(250000), "", "P1"},
+                 {"\tP2\t\t" + QByteArray("Q\t1\t").repeated(250000), "P2", ""}};
+    for (const auto& c : cases) {
+        const QByteArray bytes = c.line + "\r\nR 2\r\n";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        PlaneDocument doc;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        LoadHeightsFile(doc, path);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        // the text, where each field starts and ends, and a little
+        EXPECT_LT(peak / double(bytes.size()), 8.0) << peak / 1048576 << " MB";
+        const auto& g = doc.Griddocao;
+        EXPECT_EQ(g.cell(1, 1).toStdString(), c.name);
+        EXPECT_EQ(g.cell(2, 1).toStdString(), c.height);
+        EXPECT_EQ(g.cell(1, 2), QStringLiteral("R"));
+        EXPECT_EQ(g.cell(2, 2), QStringLiteral("2"));
+    }
+}
