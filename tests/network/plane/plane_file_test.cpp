@@ -323,3 +323,32 @@ TEST(PlaneFile, TheHeightsFileReadsTheFirstTwoFieldsOfALongLine)
         EXPECT_EQ(g.cell(2, 2), QStringLiteral("2"));
     }
 }
+
+// A new kind empties every data cell of the grids, their colours, comments
+// and check boxes too, whether a row holds attributes or only text.
+TEST(PlaneFile, ANewKindEmptiesEveryDataCell)
+{
+    PlaneDocument doc;
+    platform::GridModel& t = doc.Gridtoadogoc;
+    t.setRowCount(600);
+    plane_testing::row(t, 1, {QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2")});
+    plane_testing::row(t, 2, {QStringLiteral("B"), QStringLiteral("3"), QStringLiteral("4")});
+    t.setCellColor(2, 2, platform::kGridRed);
+    t.setComment(3, 3, QStringLiteral("note"));
+    t.addCheckBox(4, 4, true);
+    t.setCell(1, 500, QStringLiteral("far"));
+    platform::GridModel& vk = doc.Gridvongkhep;
+    plane_testing::row(vk, 7, {QStringLiteral("K1"), QStringLiteral("P1"), QStringLiteral("K2")});
+    vk.setFontColor(0, 7, platform::kGridRed);
+    doc.TaoMoiKieu(0, 0, 0);
+    for (const platform::GridModel* g : {&doc.Gridtoadogoc, &doc.Gridvongkhep}) {
+        ASSERT_EQ(g->rowCount(), 30);
+        for (int r = 1; r < g->rowCount(); ++r)
+            for (int c = 1; c < g->columnCount(); ++c) {
+                EXPECT_TRUE(g->cell(c, r).isEmpty()) << c << "," << r;
+                EXPECT_TRUE(g->attributes(c, r).isDefault()) << c << "," << r;
+            }
+    }
+    EXPECT_EQ(doc.Gridtoadogoc.cell(1, 0), QStringLiteral("Tên điểm"));
+    EXPECT_EQ(doc.Gridtoadogoc.cell(0, 2), QStringLiteral("2"));
+}
