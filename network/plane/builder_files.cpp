@@ -270,52 +270,56 @@ BuilderLoadResult LoadFile(BuilderDocument& doc, const QString& file)
 bool SaveFile(const BuilderDocument& doc, const QString& file, QString* error)
 {
     const QChar tab = QLatin1Char('\t');
-    FileText out;
     const GridModel& t = doc.Gridtoado;
-    for (int r = 1; r < t.rowCount(); ++r) {
-        if (Cleaned(t, 1, r).isEmpty() || Cleaned(t, 2, r).isEmpty() || Cleaned(t, 3, r).isEmpty())
-            continue;
-        const QStringView h = t.cellView(4, r).trimmed();
-        out.text += t.cellView(1, r).trimmed();
-        out.text += tab;
-        out.text += t.cellView(2, r).trimmed();
-        out.text += tab;
-        out.text += t.cellView(3, r).trimmed();
-        out.text += tab;
-        out.text += h.isEmpty() ? QStringView(u"0.000") : h;
-        bool on = false;
-        if (t.getCheckBoxState(kKnownColumn, r, &on) && on)
-            out.text += QStringLiteral("\t*");
-        out.add(QStringView());
-    }
-    // A section's tag, then its rows whose names all are there; no tag
-    // without a row.
-    const auto section = [&](const GridModel& g, int names, const QString& tag) {
-        const qsizetype start = out.text.size();
-        out.add(tag);
-        bool any = false;
-        for (int r = 1; r < g.rowCount(); ++r) {
-            bool whole = true;
-            for (int c = 1; c <= names && whole; ++c)
-                whole = !TrimToToken(g.cellView(c, r)).isEmpty();
-            if (!whole)
-                continue;
-            for (int c = 1; c <= names; ++c) {
-                if (c > 1)
-                    out.text += tab;
-                out.text += TrimToToken(g.cellView(c, r));
-            }
-            out.add(QStringView());
-            any = true;
-        }
-        if (!any)
-            out.text.truncate(start);
-    };
-    section(doc.Gridtengoc, 3, QStringLiteral("Goc"));
-    section(doc.GridTencanh, 2, QStringLiteral("Canh"));
-    if (out.isEmpty())
+    // A section row whose names all are there.
+    const auto whole = [](const GridModel& g, int names, int r) {
+        for (int c = 1; c <= names; ++c)
+            if (TrimToToken(g.cellView(c, r)).isEmpty())
+                return false;
         return true;
-    return platform::writeTextFile(file, out.text, platform::TextEncoding::Legacy, error);
+    };
+    const auto lines = [&](FileText& out) {
+        for (int r = 1; r < t.rowCount(); ++r) {
+            if (Cleaned(t, 1, r).isEmpty() || Cleaned(t, 2, r).isEmpty() || Cleaned(t, 3, r).isEmpty())
+                continue;
+            const QStringView h = t.cellView(4, r).trimmed();
+            out.text += t.cellView(1, r).trimmed();
+            out.text += tab;
+            out.text += t.cellView(2, r).trimmed();
+            out.text += tab;
+            out.text += t.cellView(3, r).trimmed();
+            out.text += tab;
+            out.text += h.isEmpty() ? QStringView(u"0.000") : h;
+            bool on = false;
+            if (t.getCheckBoxState(kKnownColumn, r, &on) && on)
+                out.text += QStringLiteral("\t*");
+            out.add(QStringView());
+        }
+        // A section's tag, then its whole rows; no tag without a row.
+        const auto section = [&](const GridModel& g, int names, const QString& tag) {
+            bool tagged = false;
+            for (int r = 1; r < g.rowCount(); ++r) {
+                if (!whole(g, names, r))
+                    continue;
+                if (!tagged)
+                    out.add(tag);
+                tagged = true;
+                for (int c = 1; c <= names; ++c) {
+                    if (c > 1)
+                        out.text += tab;
+                    out.text += TrimToToken(g.cellView(c, r));
+                }
+                out.add(QStringView());
+            }
+        };
+        section(doc.Gridtengoc, 3, QStringLiteral("Goc"));
+        section(doc.GridTencanh, 2, QStringLiteral("Canh"));
+    };
+    bool empty = false;
+    const QByteArray bytes = FileBytes(lines, &empty);
+    if (empty)
+        return true;
+    return platform::writeFileAtomically(file, bytes, error);
 }
 
 void EnterNextCell(BuilderDocument& doc, int which)

@@ -70,11 +70,16 @@ bool writeLines(const QStringList& lines, const QString& file, QString* error)
                                    platform::TextEncoding::Legacy, error);
 }
 
-// Written as writeLines writes the same lines (no line: one line break).
-bool writeText(const FileText& out, const QString& file, QString* error)
+// The lines `build` gathers, written as writeLines writes them (no line: one
+// line break).
+template <typename Build>
+bool writeGathered(const QString& file, Build&& build, QString* error)
 {
-    return platform::writeTextFile(file, out.isEmpty() ? QStringLiteral("\r\n") : out.text,
-                                   platform::TextEncoding::Legacy, error);
+    bool empty = false;
+    const QByteArray bytes = FileBytes(build, &empty);
+    if (empty)
+        return platform::writeTextFile(file, QStringLiteral("\r\n"), platform::TextEncoding::Legacy, error);
+    return platform::writeFileAtomically(file, bytes, error);
 }
 
 QString textUpTo(const QString& box, const QString& signs)
@@ -99,14 +104,15 @@ bool writeHeights(const PlaneDocument& doc, const QString& file, QString* error)
     const GridModel& h = doc.Griddocao;
     if (GridIsEmpty(h))
         return true;
-    FileText out;
-    for (int r = 1; r < h.rowCount(); ++r)
-        if (!TrimToToken(h.cellView(2, r)).isEmpty()) {
-            out.text += h.cellView(1, r).trimmed();
-            out.text += QLatin1Char(' ');
-            out.add(h.cellView(2, r).trimmed());
-        }
-    return writeText(out, HeightsFileOf(file), error);
+    const auto lines = [&](FileText& out) {
+        for (int r = 1; r < h.rowCount(); ++r)
+            if (!TrimToToken(h.cellView(2, r)).isEmpty()) {
+                out.text += h.cellView(1, r).trimmed();
+                out.text += QLatin1Char(' ');
+                out.add(h.cellView(2, r).trimmed());
+            }
+    };
+    return writeGathered(HeightsFileOf(file), lines, error);
 }
 
 bool rowEnds(const GridModel& g, int r, std::initializer_list<int> cols)
@@ -621,42 +627,43 @@ bool SaveFileDPS(const PlaneDocument& doc, const QString& file, QString* error)
     };
     const int F = counted(t, {1, 2, 3}), A = counted(goc, {1, 2, 3, 4}), D = counted(canh, {1, 2, 3}),
               Z = counted(pv, {1, 2, 3});
-    FileText out;
-    out.add(RemoveVietnameseMarks(s.Edit1));
-    out.add(QStringLiteral("%1 %2 %3 %4").arg(F).arg(A).arg(D).arg(Z));
-    out.add(QStringList{textUpTo(s.ComboBox2, signs), textUpTo(s.ComboBox3, signs), textUpTo(s.ComboBox4, signs),
-                        textUpTo(s.ComboBox5, signs)}
-                .join(QLatin1Char(' ')));
-    for (int r = 1; r <= F; ++r)
-        out.add(QString(Cleaned(t, 1, r) + tab + Cleaned(t, 2, r) + tab + Cleaned(t, 3, r)));
-    for (int r = 1; r <= A; ++r)
-        out.add(QString(Cleaned(goc, 1, r) + tab + Cleaned(goc, 2, r) + tab + Cleaned(goc, 3, r) + tab +
-                        PackedDmsToSpacedText(Cleaned(goc, 4, r))));
-    for (int r = 1; r <= D; ++r)
-        out.add(QString(Cleaned(canh, 1, r) + tab + Cleaned(canh, 2, r) + tab + Cleaned(canh, 3, r)));
-    for (int r = 1; r <= Z; ++r)
-        out.add(QString(Cleaned(pv, 1, r) + tab + Cleaned(pv, 2, r) + tab + PackedDmsToSpacedText(Cleaned(pv, 3, r))));
-    // The routes: each row's points that are not empty, a tab between; a row
-    // of none is no line. Only the cells the grid stores are looked at.
-    const GridModel& vk = doc.Gridvongkhep;
-    const int last = lastData(vk);
-    for (int r = 1; r < vk.rowCount(); ++r) {
-        bool any = false;
-        vk.forEachStoredCell(r, [&](int c, QStringView text) {
-            if (c < 1 || c > last)
-                return;
-            const QString point = TrimToToken(text);
-            if (point.isEmpty())
-                return;
+    const auto lines = [&](FileText& out) {
+        out.add(RemoveVietnameseMarks(s.Edit1));
+        out.add(QStringLiteral("%1 %2 %3 %4").arg(F).arg(A).arg(D).arg(Z));
+        out.add(QStringList{textUpTo(s.ComboBox2, signs), textUpTo(s.ComboBox3, signs), textUpTo(s.ComboBox4, signs),
+                            textUpTo(s.ComboBox5, signs)}
+                    .join(QLatin1Char(' ')));
+        for (int r = 1; r <= F; ++r)
+            out.add(QString(Cleaned(t, 1, r) + tab + Cleaned(t, 2, r) + tab + Cleaned(t, 3, r)));
+        for (int r = 1; r <= A; ++r)
+            out.add(QString(Cleaned(goc, 1, r) + tab + Cleaned(goc, 2, r) + tab + Cleaned(goc, 3, r) + tab +
+                            PackedDmsToSpacedText(Cleaned(goc, 4, r))));
+        for (int r = 1; r <= D; ++r)
+            out.add(QString(Cleaned(canh, 1, r) + tab + Cleaned(canh, 2, r) + tab + Cleaned(canh, 3, r)));
+        for (int r = 1; r <= Z; ++r)
+            out.add(QString(Cleaned(pv, 1, r) + tab + Cleaned(pv, 2, r) + tab + PackedDmsToSpacedText(Cleaned(pv, 3, r))));
+        // The routes: each row's points that are not empty, a tab between; a row
+        // of none is no line. Only the cells the grid stores are looked at.
+        const GridModel& vk = doc.Gridvongkhep;
+        const int last = lastData(vk);
+        for (int r = 1; r < vk.rowCount(); ++r) {
+            bool any = false;
+            vk.forEachStoredCell(r, [&](int c, QStringView text) {
+                if (c < 1 || c > last)
+                    return;
+                const QString point = TrimToToken(text);
+                if (point.isEmpty())
+                    return;
+                if (any)
+                    out.text += tab;
+                out.text += point;
+                any = true;
+            });
             if (any)
-                out.text += tab;
-            out.text += point;
-            any = true;
-        });
-        if (any)
-            out.text += QStringLiteral("\r\n");
-    }
-    return writeText(out, file, error) && writeHeights(doc, file, error);
+                out.add(QStringView());
+        }
+    };
+    return writeGathered(file, lines, error) && writeHeights(doc, file, error);
 }
 
 // ---- GEOSOFT

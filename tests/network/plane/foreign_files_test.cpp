@@ -11,6 +11,7 @@
 
 #include "common/grid_cells.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 #include "platform/xls/xls_workbook.h"
@@ -286,6 +287,35 @@ TEST(ForeignPlane, DpSurveyOfManyRoutesWritesItsOwnBytesAtAFewTimesTheirSize)
     const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB";
     EXPECT_EQ(readText(again).toLatin1(), bytes);
+}
+
+// Routes of many blocks are written as the whole text would be: in the legacy
+// code page when it holds every letter, else all of it, the blocks written
+// before the letter too, as UTF-8 with a byte-order mark.
+TEST(ForeignPlane, DpSurveyRoutesOfManyBlocksAreWrittenAsTheirWholeText)
+{
+    QTemporaryDir dir;
+    const int routes = 20000;
+    for (const QString& last : {QStringLiteral("Mốc"), QStringLiteral("北")}) {
+        PlaneDocument doc;
+        doc.Gridvongkhep.setRowCount(routes + 2);
+        QString want;
+        for (int r = 1; r <= routes; ++r) {
+            const QString a = QStringLiteral("Mốc%1").arg(r), b = r == routes ? last : QStringLiteral("P%1").arg(r);
+            row(doc.Gridvongkhep, r, {a, b});
+            want += a + QLatin1Char('\t') + b + QStringLiteral("\r\n");
+        }
+        const QString path = dir.filePath(QStringLiteral("routes.mb"));
+        QString error;
+        ASSERT_TRUE(SaveFileDPS(doc, path, &error)) << error.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const QString text = readText(path);
+        ASSERT_TRUE(text.endsWith(want)) << last.toStdString();
+        EXPECT_EQ(bytes, platform::encodeForWrite(text, platform::TextEncoding::Legacy)) << last.toStdString();
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), last == QStringLiteral("北"));
+    }
 }
 
 TEST(ForeignPlane, ExcelSheetsReadBackByXlrdLibreOfficeAndUs)
