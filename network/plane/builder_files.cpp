@@ -1,6 +1,7 @@
 #include "network/plane/builder_files.h"
 
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
 #include "common/line_text.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
@@ -11,6 +12,8 @@
 #include "platform/core/numtext.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace plane {
 
@@ -86,6 +89,25 @@ QSet<QString> pointNames(const GridModel& g)
     return names;
 }
 
+// A line without a column by the DC rule (its column count 0: the count is
+// of the runs of column characters), read without laying the line out.
+bool noColumnDC(QStringView line)
+{
+    return std::none_of(line.begin(), line.end(), [](QChar c) { return InColumnCharSetDC(c.unicode()); });
+}
+
+// The line, trimmed and in capitals, is `tag` (capitals), read in place.
+bool isTag(QStringView line, QStringView tag)
+{
+    const QStringView t = line.trimmed();
+    if (t.size() != tag.size())
+        return false;
+    for (qsizetype k = 0; k < t.size(); ++k)
+        if (t[k].toUpper() != tag[k])
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool LoadFileGC(BuilderDocument& doc, const QString& file)
@@ -96,9 +118,9 @@ bool LoadFileGC(BuilderDocument& doc, const QString& file)
     SetLogFileName(file);
     list.LoadFromFile(file);
     int first = 0;
-    while (first < list.Count() && list.NumberOfColumnDC(first) == 0)
+    while (first < list.Count() && noColumnDC(list.line(first)))
         ++first;
-    const bool tagged = first < list.Count() && list.at(first).trimmed().toUpper() == QStringLiteral("G");
+    const bool tagged = first < list.Count() && isTag(list.line(first), u"G");
     struct Row {
         QStringList names;
     };
@@ -108,9 +130,9 @@ bool LoadFileGC(BuilderDocument& doc, const QString& file)
         for (; i < list.Count() && list.NumberOfColumnDC(i) >= 3; ++i)
             angles.push_back({{list.GetStringDC(i, 0).trimmed(), list.GetStringDC(i, 1).trimmed(),
                                list.GetStringDC(i, 2).trimmed()}});
-        if (i < list.Count() && list.at(i).trimmed().toUpper() == QStringLiteral("C"))
+        if (i < list.Count() && isTag(list.line(i), u"C"))
             for (++i; i < list.Count() && list.NumberOfColumnDC(i) >= 2; ++i) {
-                if (list.at(i).trimmed().toUpper() == QStringLiteral("PV"))
+                if (isTag(list.line(i), u"PV"))
                     break;
                 sides.push_back({{list.GetStringDC(i, 0).trimmed(), list.GetStringDC(i, 1).trimmed()}});
             }

@@ -247,6 +247,41 @@ TEST(BuilderFiles, SingleTraverseDetectionAndFigureFiles)
     EXPECT_EQ(doc.GridTencanh.cell(2, 2), QStringLiteral("C"));
 }
 
+// A figure file's tags are read in place: lines of separators before "g",
+// "c" and "pv" in any case pass, and one line of a million names, which is no
+// tag, costs little more than the file.
+TEST(BuilderFiles, FigureTagsAreReadInPlace)
+{
+    QTemporaryDir dir;
+    const QString gc = dir.filePath(QStringLiteral("f.gc"));
+    const auto load = [&](const QByteArray& text, BuilderDocument& doc) {
+        point(doc, 1, QStringLiteral("A"), 0, 0);
+        point(doc, 2, QStringLiteral("B"), 0, 100);
+        point(doc, 3, QStringLiteral("C"), 100, 0);
+        QFile f(gc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    BuilderDocument doc;
+    load("\r\n , ;\r\n g \r\nA B C\r\n c\r\nA B\r\nB C\r\npv\r\nA C\r\n", doc);
+    ASSERT_TRUE(LoadFileGC(doc, gc));
+    EXPECT_EQ(doc.Gridtengoc.rowCells(1).mid(0, 4), (QStringList{"1", "A", "B", "C"}));
+    EXPECT_EQ(doc.GridTencanh.rowCells(2).mid(0, 3), (QStringList{"2", "B", "C"}));
+    EXPECT_TRUE(doc.GridTencanh.cell(1, 3).isEmpty());
+
+    const QByteArray names = QByteArray("A B C ").repeated(350000);
+    BuilderDocument big;
+    load(names, big);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(LoadFileGC(big, gc));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    // the file read and its text, two bytes a character, and a little
+    EXPECT_LT(peak / double(names.size()), 8.0) << peak / 1048576 << " MB";
+    EXPECT_TRUE(big.Gridtengoc.cell(1, 1).isEmpty());
+}
+
 // A builder file of 100,000 points and their figure is written back byte for
 // byte at a few times its size: the file's text, not a string for each line.
 TEST(BuilderFiles, ManyPointsAreWrittenBackAtAFewTimesTheirSize)
