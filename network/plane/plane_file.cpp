@@ -62,6 +62,57 @@ QStringList DocumentFields(const QString& line)
     return f;
 }
 
+int DocumentFieldsUpTo(QStringView line, QStringView* fields, int want)
+{
+    if (want <= 0)
+        return 0;
+    if (line.contains(QLatin1Char('\t'))) {
+        // The fields after the first one dropped when empty; the count is
+        // one past the last that is not empty.
+        int k = 0, last = -1;
+        bool first = true;
+        qsizetype b = 0;
+        for (;;) {
+            const qsizetype e = line.indexOf(QLatin1Char('\t'), b);
+            const QStringView piece = line.sliced(b, (e < 0 ? line.size() : e) - b).trimmed();
+            if (!(first && piece.isEmpty())) {
+                if (k < want)
+                    fields[k] = piece;
+                if (!piece.isEmpty())
+                    last = k;
+                if (last >= want - 1)
+                    return want;
+                ++k;
+            }
+            first = false;
+            if (e < 0)
+                return last + 1;
+            b = e + 1;
+        }
+    }
+    // By the column rule every column holds a run of column characters, so
+    // none is empty; a line of more runs than wanted is laid out only up to
+    // the end of the run after them, where the wanted columns are whole.
+    qsizetype cut = line.size();
+    int runs = 0;
+    bool in = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const bool column = InColumnCharSetDC(line[i].unicode());
+        if (column && !in && ++runs > want + 1) {
+            cut = i;
+            break;
+        }
+        in = column;
+    }
+    const QStringView head = line.first(cut);
+    ColumnLayout l;
+    ComputeColumns(head, ColumnRule::DC, l);
+    const int n = std::min(l.count, want);
+    for (int k = 0; k < n; ++k)
+        fields[k] = l.column(head, k).trimmed();
+    return n;
+}
+
 namespace {
 
 // DocumentFields(line).value(0) and .value(1), and whether the list holds

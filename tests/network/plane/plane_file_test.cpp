@@ -352,3 +352,22 @@ TEST(PlaneFile, ANewKindEmptiesEveryDataCell)
     EXPECT_EQ(doc.Gridtoadogoc.cell(1, 0), QStringLiteral("Tên điểm"));
     EXPECT_EQ(doc.Gridtoadogoc.cell(0, 2), QStringLiteral("2"));
 }
+
+// The first fields of a line, read in place, are those of the whole list.
+TEST(PlaneFile, TheFirstFieldsAreThoseOfTheWholeList)
+{
+    const char* lines[] = {"", "   ", "A", "A 1 2", " A  1   2 3 4 5 ", ",a,b c", ";;;", "A;B 3", "1.5; 2.5; 3.5;",
+                           "(A) (1) 2", "\tA\tB", "\t\tA\tB", "A\t\t", "\t \t", "A\t\tB\t", " X \t Y \t Z \t W",
+                           "\t", "a1 12.5 x", "Mốc 1 2", "A,1,2,3,", "A 1 2\t"};
+    for (const char* c : lines) {
+        const QString line = QString::fromUtf8(c);
+        const QStringList whole = DocumentFields(line);
+        for (int want = 1; want <= 5; ++want) {
+            QStringView got[5];
+            const int n = DocumentFieldsUpTo(line, got, want);
+            ASSERT_EQ(n, std::min<int>(int(whole.size()), want)) << c << " want " << want;
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(got[k].toString(), whole[k]) << c << " field " << k;
+        }
+    }
+}
