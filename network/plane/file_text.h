@@ -28,6 +28,17 @@ public:
         if (text.size() >= kBlock)
             flush();
     }
+    // A long line of a list is encoded as it stands, not copied first.
+    void add(const QString& line)
+    {
+        if (line.size() < kBlock) {
+            add(QStringView(line));
+            return;
+        }
+        flush();
+        encode(line);
+        text += QStringLiteral("\r\n");
+    }
     // No line was gathered.
     bool isEmpty() const { return text.isEmpty() && !gathered_; }
     // False when the legacy code page could not hold a character.
@@ -44,18 +55,22 @@ private:
     {
         if (text.isEmpty())
             return;
+        encode(text);
+        text.resize(0);
+    }
+    void encode(const QString& part)
+    {
         gathered_ = true;
         if (utf8_) {
-            bytes_ += text.toUtf8();
+            bytes_ += part.toUtf8();
         } else if (lossless_) {
             bool ok = true;
-            bytes_ += platform::encodeText(text, platform::TextEncoding::Legacy, &ok);
+            bytes_ += platform::encodeText(part, platform::TextEncoding::Legacy, &ok);
             if (!ok) {
                 lossless_ = false;
                 bytes_.clear();
             }
         }
-        text.resize(0);
     }
 
     bool utf8_;

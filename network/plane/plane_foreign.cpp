@@ -64,14 +64,8 @@ void putRoute(GridModel& g, int r, const QStringList& names)
     }
 }
 
-bool writeLines(const QStringList& lines, const QString& file, QString* error)
-{
-    return platform::writeTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                                   platform::TextEncoding::Legacy, error);
-}
-
-// The lines `build` gathers, written as writeLines writes them (no line: one
-// line break).
+// The lines `build` gathers, written as the lines joined by CR LF with one
+// after the last (no line: one line break).
 template <typename Build>
 bool writeGathered(const QString& file, Build&& build, QString* error)
 {
@@ -80,6 +74,19 @@ bool writeGathered(const QString& file, Build&& build, QString* error)
     if (empty)
         return platform::writeTextFile(file, QStringLiteral("\r\n"), platform::TextEncoding::Legacy, error);
     return platform::writeFileAtomically(file, bytes, error);
+}
+
+// The lines, each ended by CR LF, encoded as they are gathered: no copy of
+// the whole text beside them.
+bool writeLines(const QStringList& lines, const QString& file, QString* error)
+{
+    return writeGathered(
+        file,
+        [&](FileText& out) {
+            for (const QString& line : lines)
+                out.add(line);
+        },
+        error);
 }
 
 QString textUpTo(const QString& box, const QString& signs)
