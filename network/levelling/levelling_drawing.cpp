@@ -1,6 +1,7 @@
 #include "network/levelling/levelling_drawing.h"
 
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
 #include "common/line_text.h"
 #include "common/names.h"
 #include "common/plane_geometry.h"
@@ -97,6 +98,38 @@ LevellingFigure LevellingFigureOfRun(const LevellingRun& run)
     return f;
 }
 
+namespace {
+
+// Columns 1 and 2 of a line by the DC rule, read as the line list reads them
+// when both are numbers, laid out only up to the fifth column (the two are
+// no last column then); false, nothing read, for a line of fewer columns or
+// a column that is no number, which the line list reads and asks about.
+bool twoNumbersDC(QStringView line, double* x, double* y)
+{
+    qsizetype cut = -1;
+    int runs = 0;
+    bool in = false;
+    for (qsizetype i = 0; i < line.size() && cut < 0; ++i) {
+        const bool column = InColumnCharSetDC(line[i].unicode());
+        if (column && !in && ++runs > 4)
+            cut = i;
+        in = column;
+    }
+    if (cut < 0)
+        return false;
+    const QStringView head = line.first(cut);
+    ColumnLayout l;
+    ComputeColumns(head, ColumnRule::DC, l);
+    if (l.lastIndex() < 3)
+        return false;
+    bool okx = false, oky = false;
+    *x = ParseColumnDouble(NumberText(l.column(head, 1), ColumnRule::DC), &okx);
+    *y = ParseColumnDouble(NumberText(l.column(head, 2), ColumnRule::DC), &oky);
+    return okx && oky;
+}
+
+} // namespace
+
 QStringList ReadLevellingCoordinates(LevellingFigure& f, const QString& coordinateFile)
 {
     aLineText list;
@@ -109,14 +142,18 @@ QStringList ReadLevellingCoordinates(LevellingFigure& f, const QString& coordina
     for (int k = int(f.names.size()) - 1; k >= 0; --k)
         index.insert(f.names[k], k);
     for (int i = 0; i < list.Count(); ++i) {
-        const QStringList fields = plane::DocumentFields(list.at(i));
-        if (fields.size() < 3)
+        // A name and two fields more, the rest of a long line not made into fields.
+        QStringView fields[3];
+        if (plane::DocumentFieldsUpTo(list.line(i), fields, 3) < 3)
             continue;
         const auto it = index.constFind(AsciiUpper(fields[0]));
         if (it == index.constEnd())
             continue;
-        const double x = list.GetDoubleDC(i, 1);
-        const double y = list.GetDoubleDC(i, 2);
+        double x = 0, y = 0;
+        if (!twoNumbersDC(list.line(i), &x, &y)) {
+            x = list.GetDoubleDC(i, 1);
+            y = list.GetDoubleDC(i, 2);
+        }
         f.x[*it] = x;
         f.y[*it] = y;
         f.placed[*it] = true;

@@ -1,15 +1,19 @@
 #include "network/plane/builder_files.h"
 
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
 #include "common/line_text.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
+#include "network/plane/file_text.h"
 #include "network/plane/plane_document.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace plane {
 
@@ -85,6 +89,25 @@ QSet<QString> pointNames(const GridModel& g)
     return names;
 }
 
+// A line without a column by the DC rule (its column count 0: the count is
+// of the runs of column characters), read without laying the line out.
+bool noColumnDC(QStringView line)
+{
+    return std::none_of(line.begin(), line.end(), [](QChar c) { return InColumnCharSetDC(c.unicode()); });
+}
+
+// The line, trimmed and in capitals, is `tag` (capitals), read in place.
+bool isTag(QStringView line, QStringView tag)
+{
+    const QStringView t = line.trimmed();
+    if (t.size() != tag.size())
+        return false;
+    for (qsizetype k = 0; k < t.size(); ++k)
+        if (t[k].toUpper() != tag[k])
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool LoadFileGC(BuilderDocument& doc, const QString& file)
@@ -95,9 +118,9 @@ bool LoadFileGC(BuilderDocument& doc, const QString& file)
     SetLogFileName(file);
     list.LoadFromFile(file);
     int first = 0;
-    while (first < list.Count() && list.NumberOfColumnDC(first) == 0)
+    while (first < list.Count() && noColumnDC(list.line(first)))
         ++first;
-    const bool tagged = first < list.Count() && list.at(first).trimmed().toUpper() == QStringLiteral("G");
+    const bool tagged = first < list.Count() && isTag(list.line(first), u"G");
     struct Row {
         QStringList names;
     };
@@ -107,9 +130,9 @@ bool LoadFileGC(BuilderDocument& doc, const QString& file)
         for (; i < list.Count() && list.NumberOfColumnDC(i) >= 3; ++i)
             angles.push_back({{list.GetStringDC(i, 0).trimmed(), list.GetStringDC(i, 1).trimmed(),
                                list.GetStringDC(i, 2).trimmed()}});
-        if (i < list.Count() && list.at(i).trimmed().toUpper() == QStringLiteral("C"))
+        if (i < list.Count() && isTag(list.line(i), u"C"))
             for (++i; i < list.Count() && list.NumberOfColumnDC(i) >= 2; ++i) {
-                if (list.at(i).trimmed().toUpper() == QStringLiteral("PV"))
+                if (isTag(list.line(i), u"PV"))
                     break;
                 sides.push_back({{list.GetStringDC(i, 0).trimmed(), list.GetStringDC(i, 1).trimmed()}});
             }
@@ -269,37 +292,56 @@ BuilderLoadResult LoadFile(BuilderDocument& doc, const QString& file)
 bool SaveFile(const BuilderDocument& doc, const QString& file, QString* error)
 {
     const QChar tab = QLatin1Char('\t');
-    QStringList lines;
     const GridModel& t = doc.Gridtoado;
-    for (int r = 1; r < t.rowCount(); ++r) {
-        if (Cleaned(t, 1, r).isEmpty() || Cleaned(t, 2, r).isEmpty() || Cleaned(t, 3, r).isEmpty())
-            continue;
-        const QString h = t.cell(4, r).trimmed();
-        QString line = t.cell(1, r).trimmed() + tab + t.cell(2, r).trimmed() + tab + t.cell(3, r).trimmed() + tab +
-                       (h.isEmpty() ? QStringLiteral("0.000") : h);
-        bool on = false;
-        if (t.getCheckBoxState(kKnownColumn, r, &on) && on)
-            line += QStringLiteral("\t*");
-        lines << line;
-    }
-    const auto section = [&](const GridModel& g, int names, const QString& tag) {
-        QStringList rows;
-        for (int r = 1; r < g.rowCount(); ++r) {
-            QStringList n;
-            for (int c = 1; c <= names; ++c)
-                n << Cleaned(g, c, r);
-            if (!n.contains(QString()))
-                rows << n.join(tab);
-        }
-        if (!rows.isEmpty())
-            lines << tag << rows;
-    };
-    section(doc.Gridtengoc, 3, QStringLiteral("Goc"));
-    section(doc.GridTencanh, 2, QStringLiteral("Canh"));
-    if (lines.isEmpty())
+    // A section row whose names all are there.
+    const auto whole = [](const GridModel& g, int names, int r) {
+        for (int c = 1; c <= names; ++c)
+            if (TrimToToken(g.cellView(c, r)).isEmpty())
+                return false;
         return true;
-    return platform::writeTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                                   platform::TextEncoding::Legacy, error);
+    };
+    const auto lines = [&](FileText& out) {
+        for (int r = 1; r < t.rowCount(); ++r) {
+            if (Cleaned(t, 1, r).isEmpty() || Cleaned(t, 2, r).isEmpty() || Cleaned(t, 3, r).isEmpty())
+                continue;
+            const QStringView h = t.cellView(4, r).trimmed();
+            out.text += t.cellView(1, r).trimmed();
+            out.text += tab;
+            out.text += t.cellView(2, r).trimmed();
+            out.text += tab;
+            out.text += t.cellView(3, r).trimmed();
+            out.text += tab;
+            out.text += h.isEmpty() ? QStringView(u"0.000") : h;
+            bool on = false;
+            if (t.getCheckBoxState(kKnownColumn, r, &on) && on)
+                out.text += QStringLiteral("\t*");
+            out.add(QStringView());
+        }
+        // A section's tag, then its whole rows; no tag without a row.
+        const auto section = [&](const GridModel& g, int names, const QString& tag) {
+            bool tagged = false;
+            for (int r = 1; r < g.rowCount(); ++r) {
+                if (!whole(g, names, r))
+                    continue;
+                if (!tagged)
+                    out.add(tag);
+                tagged = true;
+                for (int c = 1; c <= names; ++c) {
+                    if (c > 1)
+                        out.text += tab;
+                    out.text += TrimToToken(g.cellView(c, r));
+                }
+                out.add(QStringView());
+            }
+        };
+        section(doc.Gridtengoc, 3, QStringLiteral("Goc"));
+        section(doc.GridTencanh, 2, QStringLiteral("Canh"));
+    };
+    bool empty = false;
+    const QByteArray bytes = FileBytes(lines, &empty);
+    if (empty)
+        return true;
+    return platform::writeFileAtomically(file, bytes, error);
 }
 
 void EnterNextCell(BuilderDocument& doc, int which)

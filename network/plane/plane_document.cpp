@@ -2,6 +2,8 @@
 
 #include "common/grid_cells.h"
 
+#include <vector>
+
 namespace plane {
 
 using platform::GridModel;
@@ -79,8 +81,21 @@ PlaneViewState PlaneDocument::TaoMoiKieu(int layout, int mode, int method)
     else
         settings.RadioGroupTK = method;
     for (GridModel* g : {&Gridtoadogoc, &Gridgoc, &Gridcanh, &Gridpv, &Gridvongkhep, &Griddocao}) {
-        // Every data cell: texts, colours, comments and check boxes.
-        for (int r = 1; r < g->rowCount(); ++r)
+        // Every data cell: texts, colours, comments and check boxes. A row
+        // whose cells all have the default attributes needs only its texts
+        // emptied, and only those it holds.
+        std::vector<int> written;
+        for (int r = 1; r < g->rowCount(); ++r) {
+            if (!g->rowHasAttributes(r)) {
+                written.clear();
+                g->forEachStoredCell(r, [&](int c, QStringView text) {
+                    if (c >= 1 && !text.isEmpty())
+                        written.push_back(c);
+                });
+                for (int c : written)
+                    g->setCell(c, r, QString());
+                continue;
+            }
             for (int c = 1; c < g->columnCount(); ++c) {
                 if (g->hasCheckBox(c, r))
                     g->removeCheckBox(c, r);
@@ -88,6 +103,7 @@ PlaneViewState PlaneDocument::TaoMoiKieu(int layout, int mode, int method)
                 g->setCellColor(c, r, platform::kGridWindow);
                 g->removeComment(c, r);
             }
+        }
         g->clearUndoHistory();
     }
     for (GridModel* g : {&Gridtoadogoc, &Gridgoc, &Gridcanh, &Gridpv, &Gridvongkhep})

@@ -62,7 +62,102 @@ QStringList DocumentFields(const QString& line)
     return f;
 }
 
+int DocumentFieldsUpTo(QStringView line, QStringView* fields, int want)
+{
+    if (want <= 0)
+        return 0;
+    if (line.contains(QLatin1Char('\t'))) {
+        // The fields after the first one dropped when empty; the count is
+        // one past the last that is not empty.
+        int k = 0, last = -1;
+        bool first = true;
+        qsizetype b = 0;
+        for (;;) {
+            const qsizetype e = line.indexOf(QLatin1Char('\t'), b);
+            const QStringView piece = line.sliced(b, (e < 0 ? line.size() : e) - b).trimmed();
+            if (!(first && piece.isEmpty())) {
+                if (k < want)
+                    fields[k] = piece;
+                if (!piece.isEmpty())
+                    last = k;
+                if (last >= want - 1)
+                    return want;
+                ++k;
+            }
+            first = false;
+            if (e < 0)
+                return last + 1;
+            b = e + 1;
+        }
+    }
+    // By the column rule every column holds a run of column characters, so
+    // none is empty; a line of more runs than wanted is laid out only up to
+    // the end of the run after them, where the wanted columns are whole.
+    qsizetype cut = line.size();
+    int runs = 0;
+    bool in = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const bool column = InColumnCharSetDC(line[i].unicode());
+        if (column && !in && ++runs > want + 1) {
+            cut = i;
+            break;
+        }
+        in = column;
+    }
+    const QStringView head = line.first(cut);
+    ColumnLayout l;
+    ComputeColumns(head, ColumnRule::DC, l);
+    const int n = std::min(l.count, want);
+    for (int k = 0; k < n; ++k)
+        fields[k] = l.column(head, k).trimmed();
+    return n;
+}
+
 namespace {
+
+// DocumentFields(line).value(0) and .value(1), and whether the list holds
+// any field, without making a string of every field of a long line.
+struct FirstFields {
+    QStringView first, second;
+    bool any = false;
+};
+
+FirstFields firstDocumentFields(QStringView line)
+{
+    FirstFields out;
+    if (line.contains(QLatin1Char('\t'))) {
+        // Every field trimmed, the first one dropped when empty; a field
+        // that is not empty once trimmed holds a character that is not a
+        // blank, and each such character is in a field.
+        out.any = !line.trimmed().isEmpty();
+        qsizetype b = 0;
+        int k = 0;
+        bool dropped = false;
+        while (k < 2) {
+            qsizetype e = line.indexOf(QLatin1Char('\t'), b);
+            const QStringView piece = line.sliced(b, (e < 0 ? line.size() : e) - b).trimmed();
+            if (k == 0 && !dropped && piece.isEmpty()) {
+                dropped = true;
+            } else {
+                (k == 0 ? out.first : out.second) = piece;
+                ++k;
+            }
+            if (e < 0)
+                break;
+            b = e + 1;
+        }
+        return out;
+    }
+    ColumnLayout l;
+    ComputeColumns(line, ColumnRule::DC, l);
+    for (int k = 0; k < l.count && !out.any; ++k)
+        out.any = !l.column(line, k).trimmed().isEmpty();
+    if (l.count > 0)
+        out.first = l.column(line, 0).trimmed();
+    if (l.count > 1)
+        out.second = l.column(line, 1).trimmed();
+    return out;
+}
 
 const QString kSection = QStringLiteral("BSMB");
 const QString kIniTag = QStringLiteral("[BSMB]");
@@ -628,7 +723,7 @@ void LoadHeightsFile(PlaneDocument& doc, const QString& heights)
         return;
     int rows = 0;
     platform::forEachLine(text, [&](int k, QStringView line) {
-        if (!line.trimmed().isEmpty() && !DocumentFields(line.toString()).isEmpty())
+        if (!line.trimmed().isEmpty() && firstDocumentFields(line).any)
             rows = k + 1;
     });
     GridModel& g = doc.Griddocao;
@@ -636,10 +731,10 @@ void LoadHeightsFile(PlaneDocument& doc, const QString& heights)
     platform::forEachLine(text, [&](int k, QStringView line) {
         if (k >= rows)
             return false;
-        const QStringList f = DocumentFields(line.toString());
+        const FirstFields f = firstDocumentFields(line);
         g.setCell(0, k + 1, QString::number(k + 1));
-        g.setCell(1, k + 1, f.value(0));
-        g.setCell(2, k + 1, f.value(1));
+        g.setCell(1, k + 1, f.first.toString());
+        g.setCell(2, k + 1, f.second.toString());
         return true;
     });
 }

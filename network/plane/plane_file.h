@@ -70,6 +70,9 @@ bool LocalCoordinatesCheck(PlaneDocument& doc);
 // line holds one (a leading tab is no field; empty fields between tabs stay),
 // else by the wider column rule; trailing empty fields dropped.
 QStringList DocumentFields(const QString& line);
+// The first `want` of those fields as views of the line, and how many there
+// are, counted up to `want`, without a string for every field of a long line.
+int DocumentFieldsUpTo(QStringView line, QStringView* fields, int want);
 
 // An older compressed document of either network page (its marker line
 // first): such files are recognised and refused.

@@ -6,6 +6,7 @@
 #include "common/column_rules.h"
 #include "common/grid_cells.h"
 #include "common/names.h"
+#include "network/plane/file_text.h"
 #include "network/plane/foreign_points.h"
 #include "network/plane/plane_file.h"
 #include "network/plane/plane_older.h"
@@ -63,10 +64,29 @@ void putRoute(GridModel& g, int r, const QStringList& names)
     }
 }
 
+// The lines `build` gathers, written as the lines joined by CR LF with one
+// after the last (no line: one line break).
+template <typename Build>
+bool writeGathered(const QString& file, Build&& build, QString* error)
+{
+    bool empty = false;
+    const QByteArray bytes = FileBytes(build, &empty);
+    if (empty)
+        return platform::writeTextFile(file, QStringLiteral("\r\n"), platform::TextEncoding::Legacy, error);
+    return platform::writeFileAtomically(file, bytes, error);
+}
+
+// The lines, each ended by CR LF, encoded as they are gathered: no copy of
+// the whole text beside them.
 bool writeLines(const QStringList& lines, const QString& file, QString* error)
 {
-    return platform::writeTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                                   platform::TextEncoding::Legacy, error);
+    return writeGathered(
+        file,
+        [&](FileText& out) {
+            for (const QString& line : lines)
+                out.add(line);
+        },
+        error);
 }
 
 QString textUpTo(const QString& box, const QString& signs)
@@ -91,11 +111,15 @@ bool writeHeights(const PlaneDocument& doc, const QString& file, QString* error)
     const GridModel& h = doc.Griddocao;
     if (GridIsEmpty(h))
         return true;
-    QStringList lines;
-    for (int r = 1; r < h.rowCount(); ++r)
-        if (!Cleaned(h, 2, r).isEmpty())
-            lines << h.cell(1, r).trimmed() + QLatin1Char(' ') + h.cell(2, r).trimmed();
-    return writeLines(lines, HeightsFileOf(file), error);
+    const auto lines = [&](FileText& out) {
+        for (int r = 1; r < h.rowCount(); ++r)
+            if (!TrimToToken(h.cellView(2, r)).isEmpty()) {
+                out.text += h.cellView(1, r).trimmed();
+                out.text += QLatin1Char(' ');
+                out.add(h.cellView(2, r).trimmed());
+            }
+    };
+    return writeGathered(HeightsFileOf(file), lines, error);
 }
 
 bool rowEnds(const GridModel& g, int r, std::initializer_list<int> cols)
@@ -596,37 +620,57 @@ bool SaveFileDPS(const PlaneDocument& doc, const QString& file, QString* error)
 {
     const PlaneSettings& s = doc.settings;
     const QString signs = QStringLiteral("\"m");
-    QStringList lines{RemoveVietnameseMarks(s.Edit1), QString(),
-                      QStringList{textUpTo(s.ComboBox2, signs), textUpTo(s.ComboBox3, signs),
-                                  textUpTo(s.ComboBox4, signs), textUpTo(s.ComboBox5, signs)}
-                          .join(QLatin1Char(' '))};
     const QChar tab = QLatin1Char('\t');
-    int F = 0, A = 0, D = 0, Z = 0;
     const GridModel& t = doc.Gridtoadogoc;
-    for (int r = 1; r < t.rowCount() && !rowEnds(t, r, {1, 2, 3}); ++r, ++F)
-        lines << Cleaned(t, 1, r) + tab + Cleaned(t, 2, r) + tab + Cleaned(t, 3, r);
     const GridModel& goc = doc.Gridgoc;
-    for (int r = 1; r < goc.rowCount() && !rowEnds(goc, r, {1, 2, 3, 4}); ++r, ++A)
-        lines << Cleaned(goc, 1, r) + tab + Cleaned(goc, 2, r) + tab + Cleaned(goc, 3, r) + tab +
-                     PackedDmsToSpacedText(Cleaned(goc, 4, r));
     const GridModel& canh = doc.Gridcanh;
-    for (int r = 1; r < canh.rowCount() && !rowEnds(canh, r, {1, 2, 3}); ++r, ++D)
-        lines << Cleaned(canh, 1, r) + tab + Cleaned(canh, 2, r) + tab + Cleaned(canh, 3, r);
     const GridModel& pv = doc.Gridpv;
-    for (int r = 1; r < pv.rowCount() && !rowEnds(pv, r, {1, 2, 3}); ++r, ++Z)
-        lines << Cleaned(pv, 1, r) + tab + Cleaned(pv, 2, r) + tab + PackedDmsToSpacedText(Cleaned(pv, 3, r));
-    const GridModel& vk = doc.Gridvongkhep;
-    const int last = lastData(vk);
-    for (int r = 1; r < vk.rowCount(); ++r) {
-        QString line;
-        for (int c = 1; c <= last; ++c)
-            if (!Cleaned(vk, c, r).isEmpty())
-                line += tab + Cleaned(vk, c, r);
-        if (!TrimToToken(line).isEmpty())
-            lines << line.mid(1);
-    }
-    lines[1] = QStringLiteral("%1 %2 %3 %4").arg(F).arg(A).arg(D).arg(Z);
-    return writeLines(lines, file, error) && writeHeights(doc, file, error);
+    // The counts line comes before the tables it counts.
+    const auto counted = [](const GridModel& g, std::initializer_list<int> cols) {
+        int n = 0;
+        for (int r = 1; r < g.rowCount() && !rowEnds(g, r, cols); ++r)
+            ++n;
+        return n;
+    };
+    const int F = counted(t, {1, 2, 3}), A = counted(goc, {1, 2, 3, 4}), D = counted(canh, {1, 2, 3}),
+              Z = counted(pv, {1, 2, 3});
+    const auto lines = [&](FileText& out) {
+        out.add(RemoveVietnameseMarks(s.Edit1));
+        out.add(QStringLiteral("%1 %2 %3 %4").arg(F).arg(A).arg(D).arg(Z));
+        out.add(QStringList{textUpTo(s.ComboBox2, signs), textUpTo(s.ComboBox3, signs), textUpTo(s.ComboBox4, signs),
+                            textUpTo(s.ComboBox5, signs)}
+                    .join(QLatin1Char(' ')));
+        for (int r = 1; r <= F; ++r)
+            out.add(QString(Cleaned(t, 1, r) + tab + Cleaned(t, 2, r) + tab + Cleaned(t, 3, r)));
+        for (int r = 1; r <= A; ++r)
+            out.add(QString(Cleaned(goc, 1, r) + tab + Cleaned(goc, 2, r) + tab + Cleaned(goc, 3, r) + tab +
+                            PackedDmsToSpacedText(Cleaned(goc, 4, r))));
+        for (int r = 1; r <= D; ++r)
+            out.add(QString(Cleaned(canh, 1, r) + tab + Cleaned(canh, 2, r) + tab + Cleaned(canh, 3, r)));
+        for (int r = 1; r <= Z; ++r)
+            out.add(QString(Cleaned(pv, 1, r) + tab + Cleaned(pv, 2, r) + tab + PackedDmsToSpacedText(Cleaned(pv, 3, r))));
+        // The routes: each row's points that are not empty, a tab between; a row
+        // of none is no line. Only the cells the grid stores are looked at.
+        const GridModel& vk = doc.Gridvongkhep;
+        const int last = lastData(vk);
+        for (int r = 1; r < vk.rowCount(); ++r) {
+            bool any = false;
+            vk.forEachStoredCell(r, [&](int c, QStringView text) {
+                if (c < 1 || c > last)
+                    return;
+                const QString point = TrimToToken(text);
+                if (point.isEmpty())
+                    return;
+                if (any)
+                    out.text += tab;
+                out.text += point;
+                any = true;
+            });
+            if (any)
+                out.add(QStringView());
+        }
+    };
+    return writeGathered(file, lines, error) && writeHeights(doc, file, error);
 }
 
 // ---- GEOSOFT

@@ -1,6 +1,7 @@
 #include "network/plane_engine/network_figure.h"
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "common/column_rules.h"
 #include "common/names.h"
 #include "platform/core/file_io.h"
@@ -121,15 +122,18 @@ bool WriteNetworkDrawingData(const NetworkFigure& f, const QString& dataFileName
     return true;
 }
 
-bool ReadNetworkDrawingText(const QStringList& text, NetworkFigure* out, QString* error)
+namespace {
+
+// The figure from a file's lines, held as a line list or as the file's text.
+template <typename Lines>
+bool readFigure(Lines& l, NetworkFigure* out, QString* error)
 {
-    aStringList l(text);
     const auto failWith = [&](int line, const QString& reason) {
         if (error)
             *error = lineError(line, reason);
         return false;
     };
-    if (l.isEmpty() || l.constFirst() == kCompressedMarker) {
+    if (l.isEmpty() || l.at(0) == kCompressedMarker) {
         if (error)
             *error = QStringLiteral("Tệp vẽ lưới là tệp nén của phiên bản cũ, chương trình không đọc được định dạng này");
         return false;
@@ -203,6 +207,19 @@ bool ReadNetworkDrawingText(const QStringList& text, NetworkFigure* out, QString
     return true;
 }
 
+} // namespace
+
+bool ReadNetworkDrawingText(const QStringList& text, NetworkFigure* out, QString* error)
+{
+    aStringList l(text);
+    return readFigure(l, out, error);
+}
+
+bool ReadNetworkDrawingText(aLineText& lines, NetworkFigure* out, QString* error)
+{
+    return readFigure(lines, out, error);
+}
+
 bool ReadNetworkDrawingFile(const QString& fileName, NetworkFigure* figure, QString* error)
 {
     if (!QFileInfo::exists(fileName)) {
@@ -210,10 +227,11 @@ bool ReadNetworkDrawingFile(const QString& fileName, NetworkFigure* figure, QStr
             *error = QStringLiteral("Không tìm thấy tệp: [") + fileName + QStringLiteral("]");
         return false;
     }
-    aStringList l;
+    // Held as the file's text: a flood of empty lines costs four bytes a line.
+    aLineText l;
     SetLogFileName(fileName);
     l.LoadFromFile(fileName);
-    if (!ReadNetworkDrawingText(l, figure, error)) {
+    if (!readFigure(l, figure, error)) {
         if (error)
             *error = QStringLiteral("Tệp: [") + fileName + QStringLiteral("] ") + *error;
         return false;

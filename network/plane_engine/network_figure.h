@@ -18,9 +18,12 @@
 #include "network/plane_engine/shared_adjustment_data.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <utility>
 #include <vector>
+
+class aLineText;
 
 namespace plane_engine {
 
@@ -57,8 +60,10 @@ bool WriteNetworkDrawingData(const NetworkFigure& figure, const QString& dataFil
 // not a number asks the column list's question (Yes abandons the read with
 // platform::Failure, after the file was shown at its line).
 bool ReadNetworkDrawingFile(const QString& fileName, NetworkFigure* figure, QString* error);
-// The same over the text of a file (the fuzz target's entry).
+// The same over a file's lines, as a line list or as the file's text (the
+// fuzz target's entry).
 bool ReadNetworkDrawingText(const QStringList& lines, NetworkFigure* figure, QString* error);
+bool ReadNetworkDrawingText(aLineText& lines, NetworkFigure* figure, QString* error);
 
 // The figure into the shared data as a drawing reads it (point table, counts,
 // direction pairs, angle triples).

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <iterator>
 
 namespace plane_engine {
 
@@ -167,6 +168,10 @@ void ReadHeightsFile(PlaneRun& run)
     });
     d.HeightFileName.reserve(entries);
     d.HeightFileValue.reserve(entries);
+    // A name met again shares the text of its last entry (found by its hash
+    // in a small table of recent names), so a file that gives a few names
+    // over and over holds their text once.
+    QString recent[256];
     platform::forEachLine(text.text, [&](int n, QStringView line) {
         QStringView cols[2];
         if (firstColumns(line, cols, 2) < 2)
@@ -180,7 +185,13 @@ void ReadHeightsFile(PlaneRun& run)
             }
             h = 0;
         }
-        d.HeightFileName.push_back(cols[0].toString().toUpper());
+        QString name = cols[0].toString().toUpper();
+        QString& seen = recent[qHash(name) % std::size(recent)];
+        if (seen == name)
+            name = seen;
+        else
+            seen = name;
+        d.HeightFileName.push_back(std::move(name));
         d.HeightFileValue.push_back(h);
         ++d.HeightFileCount;
     });

@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     host.config.fileName = base.left(base.size() - 2) + QStringLiteral(".mb");
     for (int i = 0; i < 64; ++i)
         host.answers.push_back(platform::DialogAnswer::No);
+    // A file of a million bad heights asks a million times; the host keeps
+    // the first questions only.
+    host.keepAsked = 64;
     plane_engine::PlaneRun run{d, s, host};
     d.PointCount = 4;
     d.NewCount = 3;

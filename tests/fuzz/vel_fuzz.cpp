@@ -2,10 +2,9 @@
 #include "network/plane/network_diagram.h"
 #include "network/plane_engine/network_figure.h"
 
+#include "common/line_text.h"
 #include "platform/cad/document.h"
 #include "platform/core/encoding.h"
-
-#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const platform::DecodedText text =
         platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    const QStringList lines = text.text.split(QLatin1Char('\n'));
+    // The lines as a figure file's are cut, held as the text itself.
+    aLineText lines(text.text);
     plane_engine::NetworkFigure figure;
     QString error;
     try {

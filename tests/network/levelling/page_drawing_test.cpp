@@ -6,6 +6,7 @@
 #include "platform/cad/dxf.h"
 #include "platform/core/shell_ops.h"
 #include "support/test_paths.h"
+#include "tests/support/process_memory.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -115,6 +116,27 @@ TEST(LevellingDrawing, PointsWithoutPositionAreLeftOutAndListed)
             ++lines;
     });
     EXPECT_EQ(lines, 2);
+}
+
+// One line of a million fields places the point its first three give, in
+// little more than the file's text.
+TEST(LevellingDrawing, ALongLineGivesItsFirstPoint)
+{
+    LevellingFigure f = figure();
+    QTemporaryDir dir;
+    const QString xyh = dir.filePath(QStringLiteral("luoi.xyh"));
+    const QByteArray bytes = "P 2300000 501000 " + QByteArray("Q 1 2 ").repeated(350000) + "\nA 2300100 500100\n";
+    QFile file(xyh);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const QStringList missing = ReadLevellingCoordinates(f, xyh);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 8.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(missing, QStringList{QStringLiteral("B")});
 }
 
 } // namespace

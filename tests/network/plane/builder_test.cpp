@@ -10,6 +10,7 @@
 
 #include "network/plane/plane_file.h"
 #include "tests/network/plane/plane_test_support.h"
+#include "tests/support/process_memory.h"
 
 #include "common/angles.h"
 #include "platform/cad/document.h"
@@ -244,6 +245,78 @@ TEST(BuilderFiles, SingleTraverseDetectionAndFigureFiles)
     ASSERT_TRUE(LoadFileGC(doc, gc));
     EXPECT_EQ(doc.Gridtengoc.rowCells(2).mid(0, 4), (QStringList{"2", "B", "A", "C"}));
     EXPECT_EQ(doc.GridTencanh.cell(2, 2), QStringLiteral("C"));
+}
+
+// A figure file's tags are read in place: lines of separators before "g",
+// "c" and "pv" in any case pass, and one line of a million names, which is no
+// tag, costs little more than the file.
+TEST(BuilderFiles, FigureTagsAreReadInPlace)
+{
+    QTemporaryDir dir;
+    const QString gc = dir.filePath(QStringLiteral("f.gc"));
+    const auto load = [&](const QByteArray& text, BuilderDocument& doc) {
+        point(doc, 1, QStringLiteral("A"), 0, 0);
+        point(doc, 2, QStringLiteral("B"), 0, 100);
+        point(doc, 3, QStringLiteral("C"), 100, 0);
+        QFile f(gc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    BuilderDocument doc;
+    load("\r\n , ;\r\n g \r\nA B C\r\n c\r\nA B\r\nB C\r\npv\r\nA C\r\n", doc);
+    ASSERT_TRUE(LoadFileGC(doc, gc));
+    EXPECT_EQ(doc.Gridtengoc.rowCells(1).mid(0, 4), (QStringList{"1", "A", "B", "C"}));
+    EXPECT_EQ(doc.GridTencanh.rowCells(2).mid(0, 3), (QStringList{"2", "B", "C"}));
+    EXPECT_TRUE(doc.GridTencanh.cell(1, 3).isEmpty());
+
+    const QByteArray names = QByteArray("A B C ").repeated(350000);
+    BuilderDocument big;
+    load(names, big);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(LoadFileGC(big, gc));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    // the file read and its text, two bytes a character, and a little
+    EXPECT_LT(peak / double(names.size()), 8.0) << peak / 1048576 << " MB";
+    EXPECT_TRUE(big.Gridtengoc.cell(1, 1).isEmpty());
+}
+
+// A builder file of 100,000 points and their figure is written back byte for
+// byte at a few times its size: the file's text, not a string for each line.
+TEST(BuilderFiles, ManyPointsAreWrittenBackAtAFewTimesTheirSize)
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    const int points = 100000;
+    for (int k = 1; k <= points; ++k)
+        bytes += "P" + QByteArray::number(k) + "\t" + QByteArray::number(1000 + k) + "\t2000\t1.5" +
+                 (k % 10 ? "" : "\t*") + "\r\n";
+    bytes += "Goc\r\n";
+    for (int k = 1; k + 2 <= points; k += 50)
+        bytes += "P" + QByteArray::number(k) + "\tP" + QByteArray::number(k + 1) + "\tP" + QByteArray::number(k + 2) + "\r\n";
+    bytes += "Canh\r\n";
+    for (int k = 1; k + 1 <= points; k += 50)
+        bytes += "P" + QByteArray::number(k) + "\tP" + QByteArray::number(k + 1) + "\r\n";
+    const QString path = dir.filePath(QStringLiteral("big.tnmb"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    BuilderDocument doc;
+    ASSERT_TRUE(LoadFile(doc, path).read);
+    const QString again = dir.filePath(QStringLiteral("again.tnmb"));
+    QString error;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(SaveFile(doc, again, &error)) << error.toStdString();
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB";
+    QFile f(again);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
 }
 
 TEST(BuilderFiles, EnterProposesTheNextName)

@@ -7,9 +7,11 @@
 #include "network/plane/foreign_points.h"
 #include "network/plane/plane_file.h"
 #include "tests/network/plane/plane_test_support.h"
+#include "tests/support/process_memory.h"
 
 #include "common/grid_cells.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 #include "platform/xls/xls_workbook.h"
@@ -259,6 +261,61 @@ TEST(ForeignPlane, DpSurveyRoundTrip)
     EXPECT_EQ(back.Gridvongkhep.cell(3, 1), QStringLiteral("K2"));
     EXPECT_EQ(back.Griddocao.cell(1, 1), QStringLiteral("P1"));
     EXPECT_EQ(back.settings.ComboBox3, QStringLiteral("0.2mm"));
+}
+
+// A DPSurvey file of 300,000 routes reads a grid row a route, and writes
+// back the very bytes it read at a few times their size: the file's text,
+// not a string for each line.
+TEST(ForeignPlane, DpSurveyOfManyRoutesWritesItsOwnBytesAtAFewTimesTheirSize)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = "Luoi\r\n2 0 0 0\r\n2 2 3 1\r\nK1\t1000\t2000\r\nK2\t1100\t2000\r\n";
+    const int routes = 300000;
+    for (int k = 0; k < routes; ++k)
+        bytes += k % 2 ? "K1\tK2\r\n" : "K2\r\n";
+    const QString path = dir.filePath(QStringLiteral("big.mb"));
+    writeLegacy(path, bytes);
+    PlaneDocument doc;
+    LoadFileDPSurvey(doc, path);
+    ASSERT_EQ(doc.Gridvongkhep.cell(2, routes), QStringLiteral("K2"));
+    const QString again = dir.filePath(QStringLiteral("again.mb"));
+    QString error;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(SaveFileDPS(doc, again, &error)) << error.toStdString();
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(readText(again).toLatin1(), bytes);
+}
+
+// Routes of many blocks are written as the whole text would be: in the legacy
+// code page when it holds every letter, else all of it, the blocks written
+// before the letter too, as UTF-8 with a byte-order mark.
+TEST(ForeignPlane, DpSurveyRoutesOfManyBlocksAreWrittenAsTheirWholeText)
+{
+    QTemporaryDir dir;
+    const int routes = 20000;
+    for (const QString& last : {QStringLiteral("Mốc"), QStringLiteral("北")}) {
+        PlaneDocument doc;
+        doc.Gridvongkhep.setRowCount(routes + 2);
+        QString want;
+        for (int r = 1; r <= routes; ++r) {
+            const QString a = QStringLiteral("Mốc%1").arg(r), b = r == routes ? last : QStringLiteral("P%1").arg(r);
+            row(doc.Gridvongkhep, r, {a, b});
+            want += a + QLatin1Char('\t') + b + QStringLiteral("\r\n");
+        }
+        const QString path = dir.filePath(QStringLiteral("routes.mb"));
+        QString error;
+        ASSERT_TRUE(SaveFileDPS(doc, path, &error)) << error.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const QString text = readText(path);
+        ASSERT_TRUE(text.endsWith(want)) << last.toStdString();
+        EXPECT_EQ(bytes, platform::encodeForWrite(text, platform::TextEncoding::Legacy)) << last.toStdString();
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), last == QStringLiteral("北"));
+    }
 }
 
 TEST(ForeignPlane, ExcelSheetsReadBackByXlrdLibreOfficeAndUs)

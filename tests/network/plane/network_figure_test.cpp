@@ -120,7 +120,7 @@ TEST(NetworkFigure, FigureOfARunAndBack)
 } // namespace
 
 // A figure followed by a flood of empty lines: the lines are held once, as
-// the file's line list, and not copied again by the read.
+// the file's text and where each line starts, and not copied by the read.
 TEST(NetworkFigure, AFloodAfterTheFigureIsHeldOnce)
 {
     QTemporaryDir dir;
@@ -139,7 +139,7 @@ TEST(NetworkFigure, AFloodAfterTheFigureIsHeldOnce)
     NetworkFigure back;
     ASSERT_TRUE(ReadNetworkDrawingFile(vel, &back, &error)) << error.toStdString();
     const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
-    // a line list's 24 bytes a line, and a little
-    EXPECT_LT(peak / bytes, 30.0) << peak / 1048576 << " MB";
+    // the text (two bytes a character) and four bytes a line, and a little
+    EXPECT_LT(peak / bytes, 8.0) << peak / 1048576 << " MB";
     EXPECT_EQ(back.angles, sample().angles);
 }

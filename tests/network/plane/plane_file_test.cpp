@@ -287,3 +287,87 @@ TEST(PlaneFile, TheHeightsFileFillsARowALineAndNoneForATrailingFlood)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(g.cell(c, r + 1).toStdString(), want[r][c]) << "row " << r + 1 << " column " << c;
 }
+
+// One line of a million fields, blank- or tab-separated, fills its row with
+// the first two and costs little more than the file.
+TEST(PlaneFile, TheHeightsFileReadsTheFirstTwoFieldsOfALongLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("net.h"));
+    const struct {
+        QByteArray line;
+        const char* name;
+        const char* height;
+    } cases[] = {{"P1 15.5 " + QByteArray("Q 1 ").repeated(250000), "P1", "15.5"},
+                 {"\t \tP1\t15.5\t" + QByteArray("Q\t1\t").repeated(250000), "", "P1"},
+                 {"\tP2\t\t" + QByteArray("Q\t1\t").repeated(250000), "P2", ""}};
+    for (const auto& c : cases) {
+        const QByteArray bytes = c.line + "\r\nR 2\r\n";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        PlaneDocument doc;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        LoadHeightsFile(doc, path);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        // the text, where each field starts and ends, and a little
+        EXPECT_LT(peak / double(bytes.size()), 8.0) << peak / 1048576 << " MB";
+        const auto& g = doc.Griddocao;
+        EXPECT_EQ(g.cell(1, 1).toStdString(), c.name);
+        EXPECT_EQ(g.cell(2, 1).toStdString(), c.height);
+        EXPECT_EQ(g.cell(1, 2), QStringLiteral("R"));
+        EXPECT_EQ(g.cell(2, 2), QStringLiteral("2"));
+    }
+}
+
+// A new kind empties every data cell of the grids, their colours, comments
+// and check boxes too, whether a row holds attributes or only text.
+TEST(PlaneFile, ANewKindEmptiesEveryDataCell)
+{
+    PlaneDocument doc;
+    platform::GridModel& t = doc.Gridtoadogoc;
+    t.setRowCount(600);
+    plane_testing::row(t, 1, {QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2")});
+    plane_testing::row(t, 2, {QStringLiteral("B"), QStringLiteral("3"), QStringLiteral("4")});
+    t.setCellColor(2, 2, platform::kGridRed);
+    t.setComment(3, 3, QStringLiteral("note"));
+    t.addCheckBox(4, 4, true);
+    t.setCell(1, 500, QStringLiteral("far"));
+    platform::GridModel& vk = doc.Gridvongkhep;
+    plane_testing::row(vk, 7, {QStringLiteral("K1"), QStringLiteral("P1"), QStringLiteral("K2")});
+    vk.setFontColor(0, 7, platform::kGridRed);
+    doc.TaoMoiKieu(0, 0, 0);
+    for (const platform::GridModel* g : {&doc.Gridtoadogoc, &doc.Gridvongkhep}) {
+        ASSERT_EQ(g->rowCount(), 30);
+        for (int r = 1; r < g->rowCount(); ++r)
+            for (int c = 1; c < g->columnCount(); ++c) {
+                EXPECT_TRUE(g->cell(c, r).isEmpty()) << c << "," << r;
+                EXPECT_TRUE(g->attributes(c, r).isDefault()) << c << "," << r;
+            }
+    }
+    EXPECT_EQ(doc.Gridtoadogoc.cell(1, 0), QStringLiteral("Tên điểm"));
+    EXPECT_EQ(doc.Gridtoadogoc.cell(0, 2), QStringLiteral("2"));
+}
+
+// The first fields of a line, read in place, are those of the whole list.
+TEST(PlaneFile, TheFirstFieldsAreThoseOfTheWholeList)
+{
+    const char* lines[] = {"", "   ", "A", "A 1 2", " A  1   2 3 4 5 ", ",a,b c", ";;;", "A;B 3", "1.5; 2.5; 3.5;",
+                           "(A) (1) 2", "\tA\tB", "\t\tA\tB", "A\t\t", "\t \t", "A\t\tB\t", " X \t Y \t Z \t W",
+                           "\t", "a1 12.5 x", "Mốc 1 2", "A,1,2,3,", "A 1 2\t"};
+    for (const char* c : lines) {
+        const QString line = QString::fromUtf8(c);
+        const QStringList whole = DocumentFields(line);
+        for (int want = 1; want <= 5; ++want) {
+            QStringView got[5];
+            const int n = DocumentFieldsUpTo(line, got, want);
+            ASSERT_EQ(n, std::min<int>(int(whole.size()), want)) << c << " want " << want;
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(got[k].toString(), whole[k]) << c << " field " << k;
+        }
+    }
+}

@@ -562,6 +562,36 @@ TEST(PlaneResultFiles, LargeHeightAndApproximateFilesAreMatchedByName)
     }
 }
 
+// A heights file that gives a few names over and over holds each entry's
+// name and height, the names' text once, and the last height of each name
+// wins.
+TEST(PlaneResultFiles, AFewNamesOverAndOverHoldTheirTextOnce)
+{
+    QTemporaryDir dir;
+    Kernel k;
+    k.host.config.fileName = dir.filePath("f.mb");
+    SharedAdjustmentData& d = k.d;
+    d.NewCount = d.PointCount = 2;
+    d.PointName = {QString(), QStringLiteral("A1"), QStringLiteral("B2")};
+    const int pairs = 150000;
+    const QString h = QStringLiteral("a1 12.5\r\nB2 7\r\n").repeated(pairs) + QStringLiteral("A1 3.25\r\n");
+    QString err;
+    ASSERT_TRUE(platform::writeTextFile(dir.filePath("f.h"), h, platform::TextEncoding::Utf8, &err));
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ReadHeightsFile(k.run);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(h.size()), 8.0) << peak / 1048576 << " MB";
+    ASSERT_EQ(d.HeightFileCount, 2 * pairs + 1);
+    EXPECT_EQ(d.HeightFileName[1], QStringLiteral("A1"));
+    EXPECT_EQ(d.HeightFileName[2 * pairs], QStringLiteral("B2"));
+    EXPECT_DOUBLE_EQ(d.HeightFileValue[2 * pairs], 7.0);
+    AssignHeightsFromFile(k.run);
+    EXPECT_DOUBLE_EQ(d.PointH[1], 3.25);
+    EXPECT_DOUBLE_EQ(d.PointH[2], 7.0);
+}
+
 // Heights and approximate coordinates among floods of empty and one-word
 // lines: the points read as from the plain files, in little more than the
 // files' own text.

@@ -7,6 +7,7 @@
 
 #include "network/plane_engine/plane_engine_host.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -41,7 +42,9 @@ public:
     PlaneEngineSettings& config = host.settings;
 
     std::deque<platform::DialogAnswer> answers;
-    std::vector<AskedQuestion> asked;
+    std::vector<AskedQuestion> asked; // the first keepAsked questions
+    size_t keepAsked = SIZE_MAX;
+    int askedCount = 0;               // every question asked
     std::vector<QString> errorTexts; // every sErr set
     QStringList shownErrors;         // lines shown at the stop
     QStringList statusLines;
@@ -98,7 +101,9 @@ private:
         platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
                                    platform::DialogIcon icon) override
         {
-            owner.asked.push_back({caption, text, buttons, icon});
+            ++owner.askedCount;
+            if (owner.asked.size() < owner.keepAsked)
+                owner.asked.push_back({caption, text, buttons, icon});
             if (buttons == platform::DialogButtons::Ok)
                 return platform::DialogAnswer::Ok;
             if (owner.answers.empty())
