@@ -525,6 +525,7 @@ void TFrameAPNET::readerCannotRead(const QString& what)
 
 bool TFrameAPNET::OpenDocument(const QString& path)
 {
+    foreignSource_.clear();
     const plane::LoadResult r = plane::LoadFile(*doc_, path);
     if (r == plane::LoadResult::Missing)
         return false;
@@ -596,6 +597,9 @@ bool TFrameAPNET::openForeign(int filterIndex, const QString& path)
     doc_->SetModified(false);
     NewCurent();
     doc_->FileName = ReplaceFileExt(path, u".mb");
+    // The older layout is saved back in its own layout; another program's
+    // file that already has the document's name is not written over.
+    foreignSource_ = filterIndex >= 3 && doc_->FileName == path ? path : QString();
     switch (filterIndex) {
     case 2: {
         const plane::OlderReadResult r = plane::LoadFileOld(*doc_, path);
@@ -696,6 +700,7 @@ void TFrameAPNET::SaveAS()
     }
     // A foreign or general-layout copy leaves the document under its ".mb" name.
     if (kind == 1 || kind == 2) {
+        foreignSource_.clear();
         doc_->FileName = target;
         setTitle(target);
         doc_->SetModified(false);

@@ -88,7 +88,13 @@ private:
     QString& documentFileName() override { return doc_->FileName; }
     bool documentModified() const override { return doc_->Cothaydoi(); }
     void setDocumentModified(bool modified) override { doc_->SetModified(modified); }
-    bool documentUnnamed() const override { return doc_->unnamed(); }
+    // A document read from another program's file of the same name (a
+    // DPSurvey ".mb") is saved under a name asked for, never over that file.
+    bool documentUnnamed() const override
+    {
+        return doc_->unnamed() || (!foreignSource_.isEmpty() && doc_->FileName == foreignSource_);
+    }
+    QString foreignSource_;
     std::array<int, 3> currentKind() const override;
     void resetDocument(int layout, int mode, int method) override;
     bool writeDocument(const QString& target) override;

@@ -242,6 +242,50 @@ TEST_F(PlanePage, SaveAndReopenThroughTheDialogs)
     EXPECT_FALSE(page->document().Cothaydoi());
 }
 
+// A DPSurvey network is a ".mb" of another program: the document read from
+// it keeps its name on the title bar, but Ctrl+S asks where to write this
+// program's layout and never writes it over the DPSurvey file.
+TEST_F(PlanePage, ASaveOfADpSurveyFileAsksForANameAndLeavesItAsItWas)
+{
+    const QString path = dir.filePath(QStringLiteral("dps.mb"));
+    ASSERT_TRUE(QFile::copy(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/seeds/mb_dpsurvey/dps.mb", path));
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{path, 5}; };
+    page->Open();
+    EXPECT_EQ(page->document().FileName, path);
+    EXPECT_FALSE(page->document().Gridtoadogoc.cell(1, 1).isEmpty());
+    const QString copy = dir.filePath(QStringLiteral("own.mb"));
+    int offered = 0;
+    page->chooseSaveFile = [&](const FileRequest&) {
+        ++offered;
+        return FileChoice{copy, 1};
+    };
+    page->Save();
+    EXPECT_EQ(offered, 1);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before);
+    in.close();
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    // Saved under its own name, the document is saved there from then on.
+    EXPECT_EQ(page->document().FileName, copy);
+    page->Save();
+    EXPECT_EQ(offered, 1);
+    // A cancelled name leaves both files alone.
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{path, 5}; };
+    page->Open();
+    page->chooseSaveFile = [&](const FileRequest&) {
+        ++offered;
+        return FileChoice{};
+    };
+    page->Save();
+    EXPECT_EQ(offered, 2);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before);
+}
+
 // The road of a user's day on the page, judged by the files on disk: Ctrl+O,
 // a distance retyped in its cell, Ctrl+S, the adjustment from the ribbon,
 // "Ghi tệp tên khác" and the copy reopened and adjusted again.
