@@ -318,9 +318,17 @@ private:
     void resetCurrent();
     void replay(UndoStep& step, bool undoing);
     void flushIndex() const;
+    // Gives `e` the shape of an entity made before it when the two are the
+    // same to the bit, so that equal shapes are held once.
+    void shareShape(Entity& e);
 
     std::vector<Entity> entities_;
     std::vector<Box> boxes_;
+    // The shapes last made, by their bits' hash: an entity made with a shape
+    // found here holds that one. A slot keeps its shape until another of the
+    // same hash comes, so what this costs stays fixed however big the drawing.
+    static constexpr size_t kShapeSlots = 4096;
+    std::unique_ptr<SharedShape[]> shapes_;
     int liveCount_ = 0;
     LayerTable layers_;
     LinetypeTable linetypes_;
