@@ -845,11 +845,14 @@ void CadDocument::AddHatchPath()
         hatchPaths_.push_back(vertices_);
 }
 
-void CadDocument::TakeHatchPath()
+const VertexList& CadDocument::TakeHatchPath()
 {
-    if (!vertices_.empty())
-        hatchPaths_.push_back(std::move(vertices_));
-    vertices_ = {};
+    static const VertexList none{};
+    const bool any = !vertices_.empty();
+    if (any)
+        hatchPaths_.emplace_back(vertices_);
+    std::vector<PolyVertex>().swap(vertices_);
+    return any ? hatchPaths_.back() : none;
 }
 
 EntityId CadDocument::AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg)

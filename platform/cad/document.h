@@ -163,8 +163,9 @@ public:
     // Hatch: AddHatchPath closes the current vertex buffer into a boundary;
     // AddHatch makes the hatch of the paths gathered so far.
     void AddHatchPath();
-    // As AddHatchPath, the buffer moved into the boundary rather than copied: it is left empty.
-    void TakeHatchPath();
+    // As AddHatchPath, the buffer let go once its vertices are in the boundary: it is left empty.
+    // The boundary made (empty when the buffer was), until the next one.
+    const VertexList& TakeHatchPath();
     EntityId AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg);
 
     // ---- blocks and attributes ----
@@ -336,7 +337,7 @@ private:
     DimStyleTable dimStyles_;
     BlockTable blocks_;
     std::vector<PolyVertex> vertices_;
-    std::vector<std::vector<PolyVertex>> hatchPaths_;
+    std::vector<VertexList> hatchPaths_;
     RawTags keptSections_, keptHeader_;
     std::vector<AttribDef> modelAttribDefs_;
     QStringList appIds_;

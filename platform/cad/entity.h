@@ -109,7 +109,7 @@ struct TextAlign {
 // What few entities need beyond the common fields.
 struct EntityExtra {
     std::vector<AttribValue> attribs;          // insert
-    std::vector<std::vector<PolyVertex>> paths;    // hatch boundaries, multiline/leader extras
+    std::vector<VertexList> paths;             // hatch boundaries, multiline/leader extras
     QString name;                              // hatch pattern, image file, dimension block
     double majorX = 0, majorY = 0, ratio = 1;  // ellipse: major axis end (from centre), minor/major
     double param0 = 0, param1 = 0;             // ellipse parameters; image size in pixels
