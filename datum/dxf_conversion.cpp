@@ -38,7 +38,7 @@ public:
         case cad::EntityType::Hatch:
             if (e.extra)
                 for (auto& path : e.extra->paths)
-                    for (cad::PolyVertex& v : path)
+                    for (cad::Vertex& v : path)
                         point(v.x, v.y);
             break;
         case cad::EntityType::Text:

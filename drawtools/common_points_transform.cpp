@@ -137,7 +137,7 @@ bool rewrite(const CadDocument& doc, Entity& e, const Mover& m)
             m.vertex(v);
         if (e.extra)
             for (auto& path : e.extra->paths)
-                for (PolyVertex& v : path)
+                for (Vertex& v : path)
                     m.vertex(v);
         return true;
     case EntityType::Insert:

@@ -46,7 +46,7 @@ int Vesohoamoc(cad::CadDocument& doc, const std::vector<cad::EntityId>& entities
             }
         if (!inside && e->extra)
             for (const auto& path : e->extra->paths)
-                for (const cad::PolyVertex& v : path)
+                for (const cad::Vertex& v : path)
                     if (!inside && cad::pointInWindow(w, v.x, v.y))
                         inside = true;
         if (inside && doc.EntityCopy(id, dY, dX))

@@ -24,7 +24,7 @@ bool anyVertex(const Entity& e, Fn&& fn)
             return true;
     if (e.extra)
         for (const auto& path : e.extra->paths)
-            for (const PolyVertex& v : path)
+            for (const Vertex& v : path)
                 if (fn(v.x, v.y))
                     return true;
     return false;

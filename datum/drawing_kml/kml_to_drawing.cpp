@@ -342,7 +342,7 @@ private:
     }
     cad::VertexList project(const TLineD& o, bool last) const;
     // The ring of `o` in the plane as a hatch boundary, at height 0, with no list between.
-    std::vector<cad::PolyVertex> projectBoundary(const TLineD& o) const;
+    cad::VertexList projectBoundary(const TLineD& o) const;
 
     cad::CadDocument& doc_;
     const std::vector<TLineD>& lines_;
@@ -382,18 +382,16 @@ void Draw::byCommands(size_t i)
         if (d.Bin && d.F && d.polygon >= 0)
             return;  // drawn with its polygon
         if (d.F && d.BOut) {
-            // Each ring's buffer is its polyline's copy and then its hatch boundary.
+            // Each ring's buffer becomes its hatch boundary, and its polyline a copy of that.
             addVertices(d, true);
-            doc_.AddPolyline(0, true);
-            doc_.TakeHatchPath();
+            doc_.AddPolylineOf(cad::VertexList(doc_.TakeHatchPath()), true);
             for (size_t j = i + 1; j < lines_.size(); ++j) {
                 const TLineD& h = lines_[j];
                 if (!h.F || h.BOut || (d.polygon >= 0 && h.polygon != d.polygon))
                     break;
                 if (h.Bin && h.B.size() >= 3) {
                     addVertices(h, d.polygon >= 0);  // a hole of a polygon is drawn only here
-                    doc_.AddPolyline(0, true);
-                    doc_.TakeHatchPath();
+                    doc_.AddPolylineOf(cad::VertexList(doc_.TakeHatchPath()), true);
                 }
             }
             doc_.SetCurColor(d.CoLorF >= 0 ? d.CoLorF : d.Color);
@@ -414,17 +412,17 @@ cad::VertexList Draw::project(const TLineD& o, bool last) const
 }
 
 // A hatch boundary: its closing vertex dropped.
-void closeBoundary(std::vector<cad::PolyVertex>& b)
+void closeBoundary(cad::VertexList& b)
 {
     if (b.size() > 3 && b.front().x == b.back().x && b.front().y == b.back().y)
         b.pop_back();
 }
 
-std::vector<cad::PolyVertex> Draw::projectBoundary(const TLineD& o) const
+cad::VertexList Draw::projectBoundary(const TLineD& o) const
 {
-    std::vector<cad::PolyVertex> b;
+    cad::VertexList b;
     b.reserve(o.B.size());
-    placeEach(o, false, [&](double x, double y, double) { b.push_back({x, y, 0}); });
+    placeEach(o, false, [&](double x, double y, double) { b.push_back({x, y, 0, 0, 0, 0}); });
     if (b.size() < 3)
         b.clear();
     closeBoundary(b);
@@ -435,10 +433,10 @@ void Draw::asEntities(size_t i)
 {
     // A hatch boundary: the ring in the plane, its closing vertex dropped.
     const auto boundary = [](const cad::VertexList& ring) {
-        std::vector<cad::PolyVertex> b;
+        cad::VertexList b;
         b.reserve(ring.size());
         for (const cad::Vertex& p : ring)
-            b.push_back({p.x, p.y, 0});
+            b.push_back({p.x, p.y, 0, 0, 0, 0});
         closeBoundary(b);
         return b;
     };
@@ -508,7 +506,7 @@ void Draw::asEntities(size_t i)
         return;
     }
     const bool hatched = o.F && o.BOut && v.size() >= 3;
-    std::vector<std::vector<cad::PolyVertex>> loops;
+    std::vector<cad::VertexList> loops;
     if (hatched)
         loops.push_back(boundary(v));
     e.type = v.size() == 2 ? cad::EntityType::Line : cad::EntityType::Polyline;
@@ -525,7 +523,7 @@ void Draw::asEntities(size_t i)
             break;
         if (hole.B.size() < 3)
             continue;
-        std::vector<cad::PolyVertex> hb = projectBoundary(hole);
+        cad::VertexList hb = projectBoundary(hole);
         if (!hb.empty())
             loops.push_back(std::move(hb));
     }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace platform::cad {
@@ -22,7 +23,7 @@ Entity& Entity::operator=(const Entity& o)
     id = o.id; type = o.type; erased = o.erased; selected = o.selected; closed = o.closed; is3d = o.is3d;
     layer = o.layer; color = o.color; trueColor = o.trueColor; linetype = o.linetype; lineweight = o.lineweight;
     linetypeScale = o.linetypeScale; v = o.v;
-    shape_ = o.shape_ ? std::make_unique<EntityShape>(*o.shape_) : nullptr;
+    shape_ = o.shape_;
     extra = o.extra ? std::make_unique<EntityExtra>(*o.extra) : nullptr;
     return *this;
 }
@@ -31,6 +32,32 @@ const EntityShape& EntityShape::none()
 {
     static const EntityShape defaults;
     return defaults;
+}
+
+namespace {
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+} // namespace
+
+bool EntityShape::sameBits(const EntityShape& o) const
+{
+    return fit == o.fit && bits(width) == bits(o.width) && arcKind == o.arcKind && style == o.style
+           && bits(radius) == bits(o.radius) && bits(startAngle) == bits(o.startAngle) && bits(sweep) == bits(o.sweep)
+           && bits(height) == bits(o.height) && bits(widthFactor) == bits(o.widthFactor)
+           && bits(rotation) == bits(o.rotation) && bits(oblique) == bits(o.oblique) && align == o.align
+           && block == o.block && bits(sx) == bits(o.sx) && bits(sy) == bits(o.sy) && bits(sz) == bits(o.sz)
+           && text.size() == o.text.size() && text.isNull() == o.text.isNull() && text == o.text;
+}
+
+std::size_t EntityShape::hashBits() const
+{
+    std::size_t h = qHash(text);
+    auto mix = [&h](std::uint64_t v) { h ^= std::size_t(v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); };
+    mix(std::uint64_t(std::uint32_t(fit)) | std::uint64_t(std::uint32_t(style)) << 32);
+    mix(std::uint64_t(std::uint32_t(int(arcKind))) | std::uint64_t(std::uint32_t(align)) << 32);
+    mix(std::uint64_t(std::uint32_t(block)));
+    for (double d : {width, radius, startAngle, sweep, height, widthFactor, rotation, oblique, sx, sy, sz})
+        mix(bits(d));
+    return h;
 }
 
 const std::vector<AttribValue>& Entity::attribs() const
@@ -85,6 +112,7 @@ void CadDocument::FileNew()
 {
     entities_.clear();
     boxes_.clear();
+    shapes_.reset();
     liveCount_ = 0;
     readNote_.clear();
     resetTables();
@@ -128,6 +156,7 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
     // take the loaded drawing over whole; on failure nothing here changed
     entities_ = std::move(tmp.entities_);
     boxes_ = std::move(tmp.boxes_);
+    shapes_ = std::move(tmp.shapes_);
     liveCount_ = tmp.liveCount_;
     layers_ = std::move(tmp.layers_);
     linetypes_ = std::move(tmp.linetypes_);
@@ -304,6 +333,19 @@ EntityId CadDocument::addMade(EntityType type, Fill&& fill)
     return added();
 }
 
+void CadDocument::shareShape(Entity& e)
+{
+    if (!e.shape_ || e.shape_.holders() != 1)
+        return;   // none, or held with others already
+    if (!shapes_)
+        shapes_ = std::make_unique<SharedShape[]>(kShapeSlots);
+    SharedShape& slot = shapes_[e.shape_.get().hashBits() & (kShapeSlots - 1)];
+    if (slot && slot.get().sameBits(e.shape_.get()))
+        e.shape_ = slot;
+    else
+        slot = e.shape_;
+}
+
 EntityId CadDocument::added()
 {
     const EntityId id = EntityId(entities_.size());
@@ -315,6 +357,7 @@ EntityId CadDocument::added()
         e.layer = 0;
     boxes_.emplace_back();
     ++liveCount_;
+    shareShape(e);
     if (!bulk_) {
         touch(id);
         undo_.recordRun(UndoStep::Created, id);
@@ -495,8 +538,10 @@ void CadDocument::endBulkLoad()
     undo_.setRecording(true);
     extentsValid_ = false;
     blocks_.invalidateAll();
-    for (size_t i = 0; i < entities_.size(); ++i)
+    for (size_t i = 0; i < entities_.size(); ++i) {
+        shareShape(entities_[i]);
         boxes_[i] = entities_[i].erased ? Box() : platform::cad::entityBox(*this, entities_[i]);
+    }
     index_.reset();
     dirty_.clear();
     dirtyMark_.assign(entities_.size(), 0);
@@ -800,11 +845,14 @@ void CadDocument::AddHatchPath()
         hatchPaths_.push_back(vertices_);
 }
 
-void CadDocument::TakeHatchPath()
+const VertexList& CadDocument::TakeHatchPath()
 {
-    if (!vertices_.empty())
-        hatchPaths_.push_back(std::move(vertices_));
-    vertices_ = {};
+    static const VertexList none{};
+    const bool any = !vertices_.empty();
+    if (any)
+        hatchPaths_.emplace_back(vertices_);
+    std::vector<PolyVertex>().swap(vertices_);
+    return any ? hatchPaths_.back() : none;
 }
 
 EntityId CadDocument::AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg)

@@ -163,8 +163,9 @@ public:
     // Hatch: AddHatchPath closes the current vertex buffer into a boundary;
     // AddHatch makes the hatch of the paths gathered so far.
     void AddHatchPath();
-    // As AddHatchPath, the buffer moved into the boundary rather than copied: it is left empty.
-    void TakeHatchPath();
+    // As AddHatchPath, the buffer let go once its vertices are in the boundary: it is left empty.
+    // The boundary made (empty when the buffer was), until the next one.
+    const VertexList& TakeHatchPath();
     EntityId AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg);
 
     // ---- blocks and attributes ----
@@ -318,9 +319,17 @@ private:
     void resetCurrent();
     void replay(UndoStep& step, bool undoing);
     void flushIndex() const;
+    // Gives `e` the shape of an entity made before it when the two are the
+    // same to the bit, so that equal shapes are held once.
+    void shareShape(Entity& e);
 
     std::vector<Entity> entities_;
     std::vector<Box> boxes_;
+    // The shapes last made, by their bits' hash: an entity made with a shape
+    // found here holds that one. A slot keeps its shape until another of the
+    // same hash comes, so what this costs stays fixed however big the drawing.
+    static constexpr size_t kShapeSlots = 4096;
+    std::unique_ptr<SharedShape[]> shapes_;
     int liveCount_ = 0;
     LayerTable layers_;
     LinetypeTable linetypes_;
@@ -328,7 +337,7 @@ private:
     DimStyleTable dimStyles_;
     BlockTable blocks_;
     std::vector<PolyVertex> vertices_;
-    std::vector<std::vector<PolyVertex>> hatchPaths_;
+    std::vector<VertexList> hatchPaths_;
     RawTags keptSections_, keptHeader_;
     std::vector<AttribDef> modelAttribDefs_;
     QStringList appIds_;

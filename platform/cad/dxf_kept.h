@@ -47,6 +47,11 @@ inline QByteArray hatchPathFingerprint(const std::vector<PolyVertex>& path)
 {
     return QByteArray::number(qulonglong(qHashBits(path.data(), path.size() * sizeof(PolyVertex), 17)));
 }
+// The same of a path held as a vertex list: its whole vertices, one after another.
+inline QByteArray hatchPathFingerprint(const VertexList& path)
+{
+    return hatchPathFingerprint(std::vector<PolyVertex>(path));
+}
 
 // Keeps the edge groups of hatch path `path` (already in x.paths): `edges`
 // holds them packed, each group as its code and its value on a line of their

@@ -2300,7 +2300,7 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
             readHatchEdgePath(tags, i, elevation, loop, hatchPointBudget_, hatchesCoarse_);
         if (loop.empty())
             continue;
-        x.paths.push_back(std::move(loop));
+        x.paths.emplace_back(loop);
         if (!(pf & 2)) {
             // the edges as they stood, for the round trip
             const size_t to = std::min(i, n);

@@ -283,13 +283,15 @@ void Writer::hatch(const Entity& e, unsigned owner)
             continue;
         }
         o_.inum(92, 2 | 1);  // polyline path, external
-        const bool bulges = std::any_of(path.begin(), path.end(), [](const PolyVertex& p) { return p.bulge != 0; });
+        bool bulges = false;
+        for (size_t i = 0; i < path.size() && path.hasArcs() && !bulges; ++i)
+            bulges = path.bulge(i) != 0;
         o_.inum(72, bulges ? 1 : 0);
         o_.inum(73, 1);
         o_.inum(93, qsizetype(path.size()));
-        for (const PolyVertex& p : path) {
-            o_.num(10, p.x); o_.num(20, p.y);
-            if (bulges) o_.num(42, p.bulge);
+        for (size_t i = 0; i < path.size(); ++i) {
+            o_.num(10, path[i].x); o_.num(20, path[i].y);
+            if (bulges) o_.num(42, path.bulge(i));
         }
         o_.inum(97, 0);
     }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -108,7 +109,7 @@ struct TextAlign {
 // What few entities need beyond the common fields.
 struct EntityExtra {
     std::vector<AttribValue> attribs;          // insert
-    std::vector<std::vector<PolyVertex>> paths;    // hatch boundaries, multiline/leader extras
+    std::vector<VertexList> paths;             // hatch boundaries, multiline/leader extras
     QString name;                              // hatch pattern, image file, dimension block
     double majorX = 0, majorY = 0, ratio = 1;  // ellipse: major axis end (from centre), minor/major
     double param0 = 0, param1 = 0;             // ellipse parameters; image size in pixels
@@ -122,12 +123,9 @@ struct EntityExtra {
 // Lines and points, most of a big drawing, carry none (see Entity::shape).
 struct EntityShape {
     // polyline / rectangle / multiline
-    int fit = 0;                // smoothing code: 0 none, 5/6 spline kinds, 8 curve fit...
     double width = 0;           // constant width
 
     // circle / arc / ellipse
-    ArcKind arcKind = ArcKind::Circle;
-    int style = 0;              // text style index (texts; kept here, where it packs)
     double radius = 0;
     double startAngle = 0;      // degrees
     double sweep = 360;         // degrees, counter-clockwise
@@ -138,14 +136,86 @@ struct EntityShape {
     double widthFactor = 1;
     double rotation = 0;        // degrees
     double oblique = 0;         // degrees
-    int align = 0;              // TextAlign code; mtext: attachment 1..9
 
     // insert
-    int block = -1;             // block index
     double sx = 1, sy = 1, sz = 1;
+
+    // the codes of the kinds above, last, where they pack (and leave the
+    // room a shared shape's count of holders takes, see SharedShape)
+    int fit = 0;                // polyline: smoothing code: 0 none, 5/6 spline kinds, 8 curve fit...
+    ArcKind arcKind = ArcKind::Circle;
+    int style = 0;              // text style index
+    int align = 0;              // TextAlign code; mtext: attachment 1..9
+    int block = -1;             // insert: block index
 
     bool operator==(const EntityShape&) const = default;
     static const EntityShape& none();   // every field at its default
+    // Every field the same to the bit (a -0 is no 0, a NaN equals its own
+    // bits): two shapes alike so may be one.
+    bool sameBits(const EntityShape& o) const;
+    std::size_t hashBits() const;
+};
+
+// An entity's shape, held by every entity (and undo step) that has the same
+// one: the texts of a chart that say the same, the inserts of a block at one
+// scale and rotation. Reading costs nothing; writing makes the holder's own
+// copy first when another holds it too.
+class SharedShape {
+public:
+    SharedShape() = default;
+    SharedShape(const SharedShape& o) : n_(o.n_) { if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed); }
+    SharedShape(SharedShape&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
+    ~SharedShape() { release(); }
+    SharedShape& operator=(const SharedShape& o)
+    {
+        if (o.n_) o.n_->refs.fetch_add(1, std::memory_order_relaxed);
+        release();
+        n_ = o.n_;
+        return *this;
+    }
+    SharedShape& operator=(SharedShape&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            n_ = o.n_;
+            o.n_ = nullptr;
+        }
+        return *this;
+    }
+    explicit operator bool() const { return n_ != nullptr; }
+    const EntityShape& get() const { return *n_; }
+    // The shape to change, this holder's alone (made when there is none).
+    EntityShape& own()
+    {
+        if (!n_) {
+            n_ = new Node;
+        } else if (n_->refs.load(std::memory_order_acquire) != 1) {
+            Node* mine = new Node(*n_);
+            release();
+            n_ = mine;
+        }
+        return *n_;
+    }
+    bool sameAs(const SharedShape& o) const { return n_ == o.n_; }
+    std::uint32_t holders() const { return n_ ? n_->refs.load(std::memory_order_relaxed) : 0; }
+    void reset() { release(); }
+
+private:
+    // The count in the room the shape leaves at its end: a shared shape
+    // costs what a shape of its own did.
+    struct Node : EntityShape {
+        Node() = default;
+        Node(const Node& o) : EntityShape(o) {}
+        std::atomic<std::uint32_t> refs{1};
+    };
+    static_assert(sizeof(Node) == sizeof(EntityShape));
+    void release()
+    {
+        if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete n_;
+        n_ = nullptr;
+    }
+    Node* n_ = nullptr;
 };
 
 struct Entity {
@@ -167,7 +237,7 @@ struct Entity {
     // multiline and leader vertices.
     VertexList v;
 
-    std::unique_ptr<EntityShape> shape_;   // nullptr: every field at its default
+    SharedShape shape_;   // none: every field at its default
     std::unique_ptr<EntityExtra> extra;
 
     Entity() = default;
@@ -177,14 +247,11 @@ struct Entity {
     Entity& operator=(Entity&&) noexcept = default;
 
     // The kind's own fields. Reading through a const entity costs nothing;
-    // the first change makes the entity's own.
-    const EntityShape& shape() const { return shape_ ? *shape_ : EntityShape::none(); }
-    EntityShape& shape()
-    {
-        if (!shape_) shape_ = std::make_unique<EntityShape>();
-        return *shape_;
-    }
-    bool hasShape() const { return shape_ != nullptr; }
+    // the first change makes the entity's own (a shape held by other
+    // entities too is copied for it then).
+    const EntityShape& shape() const { return shape_ ? shape_.get() : EntityShape::none(); }
+    EntityShape& shape() { return shape_.own(); }
+    bool hasShape() const { return bool(shape_); }
 
     EntityExtra& ext()
     {

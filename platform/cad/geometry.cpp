@@ -343,8 +343,8 @@ void flattenInto(const CadDocument& doc, const Entity& e, double tol, std::vecto
                     continue;
                 LineString ls{{path[0].x, path[0].y}};
                 for (size_t i = 1; i < path.size(); ++i)
-                    appendBulgeArc(path[i - 1], path[i], tol, ls);
-                appendBulgeArc(path.back(), path.front(), tol, ls);
+                    appendBulgeArc(path.vertex(i - 1), path.vertex(i), tol, ls);
+                appendBulgeArc(path.vertex(path.size() - 1), path.vertex(0), tol, ls);
                 out.push_back(std::move(ls));
             }
         break;
@@ -455,11 +455,11 @@ Box entityBox(const CadDocument& doc, const Entity& e)
                     if (y < minY) minY = y;
                     if (y > maxY) maxY = y;
                 };
-                const PolyVertex* const first = path.data();
-                const PolyVertex* const end = first + path.size();
+                const Vertex* const first = path.data();
+                const Vertex* const end = first + path.size();
                 add(first->x, first->y);
-                double bulge = first->bulge;   // of the segment ending at q
-                for (const PolyVertex* q = first + 1; q != end; ++q) {
+                double bulge = path.bulge(0);   // of the segment ending at q
+                for (const Vertex* q = first + 1; q != end; ++q) {
                     const double x = q->x, y = q->y;
                     if (bulge == 0) {
                         if (x < minX) minX = x;
@@ -469,9 +469,9 @@ Box entityBox(const CadDocument& doc, const Entity& e)
                     } else {
                         bulgeArcPoints(q[-1].x, q[-1].y, bulge, x, y, 1e-3, add);
                     }
-                    bulge = q->bulge;
+                    bulge = path.bulge(size_t(q - first));
                 }
-                const PolyVertex& last = end[-1];
+                const Vertex& last = end[-1];
                 if (bulge == 0)
                     add(first->x, first->y);
                 else
@@ -603,10 +603,11 @@ void transformEntity(Entity& e, const Affine& m)
     case EntityType::Hatch:
         if (e.extra)
             for (auto& path : e.extra->paths)
-                for (PolyVertex& p : path) {
+                for (size_t i = 0; i < path.size(); ++i) {
+                    Vertex& p = path[i];
                     const XY q = m.apply(p.x, p.y);
                     p.x = q.x; p.y = q.y;
-                    if (flip) p.bulge = -p.bulge;
+                    if (flip && path.hasArcs()) path.setBulge(i, -path.bulge(i));
                 }
         break;
     case EntityType::Image:

@@ -19,9 +19,12 @@ namespace {
 constexpr double kLimit = 1e13;
 constexpr int kMaxLabel = 4096;
 
+struct PlotPoint {
+    double x = 0, y = 0;
+};
 struct Stroke {
     int pen = 7;
-    std::vector<Point3> points;
+    VertexList line;   // in drawing units, held at its size
 };
 struct Circle {
     int pen = 7;
@@ -89,6 +92,15 @@ private:
     std::vector<double> numbers()
     {
         std::vector<double> out;
+        eachNumber([&](double v) { out.push_back(v); });
+        return out;
+    }
+
+    // The same, each number told as it is read: a stroke of a million points
+    // in one instruction goes to its points without a list of its numbers.
+    template <typename Fn>
+    void eachNumber(Fn&& fn)
+    {
         while (p_ < b_.size()) {
             const char c = b_.at(p_);
             if (c == ';') {
@@ -111,12 +123,11 @@ private:
                 bool ok = false;
                 const double v = text.toDouble(&ok);
                 if (ok && std::isfinite(v) && std::fabs(v) < kLimit)
-                    out.push_back(v);
+                    fn(v);
                 continue;
             }
             ++p_;
         }
-        return out;
     }
 
     void skipTo(char end)
@@ -127,21 +138,34 @@ private:
             ++p_;
     }
 
+    // The stroke drawn so far becomes a line of the plot.
     void flush()
     {
-        if (stroke_.points.size() >= 2)
-            plot.strokes.push_back(stroke_);
-        stroke_.points.clear();
+        if (points_.size() >= 2)
+            plot.strokes.push_back({strokePen_, drawn(points_)});
+        if (points_.capacity() > 4096)
+            std::vector<PlotPoint>().swap(points_);   // a long stroke's room is let go with it
+        points_.clear();
+    }
+
+    static VertexList drawn(const std::vector<PlotPoint>& points)
+    {
+        const double k = 1.0 / kHpglXScale;
+        VertexList line;
+        line.reserve(points.size());
+        for (const PlotPoint& p : points)
+            line.push_back({p.x * k, p.y * k, 0, 0, 0, 0});
+        return line;
     }
 
     void moveTo(double x, double y)
     {
         if (down_) {
-            if (stroke_.points.empty()) {
-                stroke_.pen = pen_;
-                stroke_.points.push_back({x_, y_, 0});
+            if (points_.empty()) {
+                strokePen_ = pen_;
+                points_.push_back({x_, y_});
             }
-            stroke_.points.push_back({x, y, 0});
+            points_.push_back({x, y});
         } else {
             flush();
         }
@@ -149,14 +173,23 @@ private:
         y_ = y;
     }
 
-    void coordinates(const std::vector<double>& v)
+    // The instruction's numbers taken two by two as points (an odd last one is left).
+    void coordinates()
     {
-        for (size_t i = 0; i + 1 < v.size(); i += 2) {
+        bool half = false;
+        double first = 0;
+        eachNumber([&](double v) {
+            if (!half) {
+                first = v;
+                half = true;
+                return;
+            }
+            half = false;
             if (relative_)
-                moveTo(x_ + v[i], y_ + v[i + 1]);
+                moveTo(x_ + first, y_ + v);
             else
-                moveTo(v[i], v[i + 1]);
-        }
+                moveTo(first, v);
+        });
     }
 
     void setPen(bool down)
@@ -164,8 +197,8 @@ private:
         if (down != down_)
             flush();
         down_ = down;
-        if (down && stroke_.points.empty()) {
-            stroke_.pen = pen_;
+        if (down && points_.empty()) {
+            strokePen_ = pen_;
         }
     }
 
@@ -191,8 +224,8 @@ private:
         flush();
         Stroke s;
         s.pen = pen_;
-        s.points = {{x_, y_, 0}, {x, y_, 0}, {x, y, 0}, {x_, y, 0}, {x_, y_, 0}};
-        plot.strokes.push_back(s);
+        s.line = drawn({{x_, y_}, {x, y_}, {x, y}, {x_, y}, {x_, y_}});
+        plot.strokes.push_back(std::move(s));
     }
 
     void label()
@@ -237,6 +270,18 @@ private:
             skipTo(';');
             return;
         }
+        if (is("PU") || is("PD")) {
+            ++plot.instructions;
+            setPen(is("PD"));
+            coordinates();
+            return;
+        }
+        if (is("PA") || is("PR")) {
+            ++plot.instructions;
+            relative_ = is("PR");
+            coordinates();
+            return;
+        }
         const std::vector<double> v = numbers();
         if (is("IN") || is("DF")) {
             ++plot.instructions;
@@ -254,14 +299,6 @@ private:
             flush();
             const double n = v.empty() ? 0 : v[0];
             pen_ = n >= 1 && n < 256 ? int(n) : 7;
-        } else if (is("PU") || is("PD")) {
-            ++plot.instructions;
-            setPen(is("PD"));
-            coordinates(v);
-        } else if (is("PA") || is("PR")) {
-            ++plot.instructions;
-            relative_ = is("PR");
-            coordinates(v);
         } else if (is("CI")) {
             ++plot.instructions;
             if (!v.empty() && v[0] != 0) {
@@ -293,7 +330,8 @@ private:
     double height_ = 0.375 * 400;   // plotter units
     double rotation_ = 0;
     char terminator_ = 0x03;
-    Stroke stroke_;
+    std::vector<PlotPoint> points_;   // of the stroke being drawn, plotter units
+    int strokePen_ = 7;
 };
 
 QString formatUnits(double v)
@@ -316,7 +354,7 @@ bool readHpgl(const QByteArray& bytes, CadDocument& doc, QString* error, const Q
 {
     Parser parser(bytes);
     parser.run();
-    const Plot& plot = parser.plot;
+    Plot& plot = parser.plot;
     if (plot.instructions == 0) {
         if (error)
             *error = QStringLiteral("Tệp %1 không phải là bản vẽ HPGL.").arg(name.isEmpty() ? QStringLiteral("này") : name);
@@ -325,12 +363,10 @@ bool readHpgl(const QByteArray& bytes, CadDocument& doc, QString* error, const Q
     const double k = 1.0 / kHpglXScale;
     doc.FileNew();
     doc.beginBulkLoad();
-    for (const Stroke& s : plot.strokes) {
+    doc.reserveEntities(plot.strokes.size() + plot.circles.size() + plot.labels.size());
+    for (Stroke& s : plot.strokes) {
         doc.SetCurColor(s.pen);
-        doc.ClearVertices();
-        for (const Point3& p : s.points)
-            doc.AddVertex(p.x * k, p.y * k, 0);
-        doc.AddPolyline(0, false);
+        doc.AddPolylineOf(std::move(s.line), false);
     }
     for (const Circle& c : plot.circles) {
         doc.SetCurColor(c.pen);

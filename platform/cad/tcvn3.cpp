@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace platform::cad {
 namespace {
@@ -396,20 +397,21 @@ QString TCVN3ToUnicode(const QString& fontName, const QString& text, const QStri
         return text;
     if (!encodesInCodePage(text, codePage))
         return cleanText(text);
-    const QString clean = cleanText(text);
+    // (each step works in the text it is given: one copy of it lives at a time beside the input)
+    QString clean = cleanText(text);
     const LegacyFamily family = fontName.size() < 4 ? LegacyFamily::None : legacyFamily(fontName);
     QString out;
     switch (family) {
     case LegacyFamily::None:
         return clean;
     case LegacyFamily::Tcvn3:
-        out = clean;
+        out = std::move(clean);
         for (QChar& c : out)
             if (isVn3Letter(c.unicode()))
                 c = QChar(kHigh[c.unicode() - 0xA0]);
         break;
     case LegacyFamily::Svn: {
-        out = clean;
+        out = std::move(clean);
         const auto& t = svnTable();
         for (QChar& c : out) {
             const auto it = t.constFind(c.unicode());
@@ -420,14 +422,16 @@ QString TCVN3ToUnicode(const QString& fontName, const QString& text, const QStri
     }
     case LegacyFamily::Vn:
         out = convertPairs(clean, vnTables());
+        clean = QString();
         break;
     case LegacyFamily::Vni:
         out = convertPairs(clean, vniTables());
+        clean = QString();
         break;
     }
     const QString name = fontName.trimmed();
     if (name.endsWith(QLatin1Char('H')) || name.endsWith(QLatin1Char('h')))
-        return out.toUpper();
+        return std::move(out).toUpper();
     if (out.size() >= 2)
         out[0] = out[0].toUpper();
     return out;

@@ -14,12 +14,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    platform::cad::CadDocument document;
-    if (!platform::cad::readHpgl(fuzz_support::bytes(data, size), document))
-        return 0;
-    document.GetExtentRect();
+    QByteArray written;
+    {
+        platform::cad::CadDocument document;
+        if (!platform::cad::readHpgl(fuzz_support::bytes(data, size), document))
+            return 0;
+        document.GetExtentRect();
+        written = platform::cad::writeHpgl(document);
+    }
+    // read back once the first drawing is let go: one drawing at a time
     platform::cad::CadDocument again;
-    if (!platform::cad::readHpgl(platform::cad::writeHpgl(document), again))
+    if (!platform::cad::readHpgl(written, again))
         std::abort();
     return 0;
 }

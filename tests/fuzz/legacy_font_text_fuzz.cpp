@@ -15,17 +15,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray input = fuzz_support::bytes(data, size);
-    const int nl = input.indexOf('\n');
-    const QByteArray head = nl >= 0 ? input.left(nl) : QByteArray();
-    const QByteArray body = nl >= 0 ? input.mid(nl + 1) : input;
+    // the input read where it stands, and one text of it made at a time
+    const QByteArrayView input(data, qsizetype(size));
+    const qsizetype nl = input.indexOf('\n');
+    const QByteArrayView head = nl >= 0 ? input.first(nl) : QByteArrayView();
+    const QByteArrayView body = nl >= 0 ? input.sliced(nl + 1) : input;
     const QStringList names = QString::fromUtf8(head).split(u'|');
     const QString font = names.value(0), codePage = names.value(1);
-    const QString texts[2] = {QString::fromUtf8(body), QString::fromLatin1(body)};
     const QString fonts[] = {font, QStringLiteral(".VnTimeH"), QStringLiteral("VNI-Times"), QStringLiteral("VnTime"),
                              QStringLiteral("SVN-Arial"), QStringLiteral("romans.shx"), QStringLiteral("Arial")};
-    for (const QString& text : texts)
+    for (const bool utf8 : {true, false}) {
+        const QString text = utf8 ? QString::fromUtf8(body) : QString::fromLatin1(body);
         for (const QString& f : fonts)
             platform::cad::TCVN3ToUnicode(f, text, codePage);
+    }
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -524,4 +526,63 @@ TEST(CadDocumentMemory, AnInsertOfAPointBlockHoldsLittleMoreThanItsValues)
     EXPECT_LT(bytesAnInsert, 1180.0);
     ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(doc.CountEntities(), 0);
+}
+
+namespace {
+size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+} // namespace
+
+// A chart or a plot repeats its labels, marks and point blocks by the
+// thousand: what is the same to the bit is held once, and an entity changed
+// or undone takes its own shape without touching the others.
+TEST(CadDocument, EqualShapesAreHeldOnceAndChangeApart)
+{
+    CadDocument d;
+    Block b;
+    b.name = QStringLiteral("Point");
+    const int block = d.addBlock(b);
+    constexpr int kEach = 20000;
+    const size_t before = heapInUse();
+    d.beginUndoGroup();
+    d.reserveEntities(3 * kEach);
+    for (int i = 0; i < kEach; ++i) {
+        const double x = i % 100, y = i / 100;
+        d.AddText2(QStringLiteral("KC"), x, y, 0, 1, 0.25, 1, 0, 0);
+        d.AddInsBlock(block, x, y, 0, 1.5, 30);
+        d.AddCircle(x, y, 0, 0.5);
+    }
+    d.endUndoGroup();
+    const double perEntity = double(heapInUse() - before) / (3 * kEach);
+    // the record and its box; each shape made once
+    EXPECT_LT(perEntity, 8.0 + sizeof(Entity) + sizeof(Box)) << perEntity << " B an entity";
+    ASSERT_EQ(d.CountEntities(), 3 * kEach);
+    EXPECT_EQ(&d.entity(1)->shape(), &d.entity(3 * kEach - 2)->shape());
+    EXPECT_EQ(&d.entity(2)->shape(), &d.entity(3 * kEach - 1)->shape());
+
+    const EntityId last = EntityId(3 * kEach - 2);
+    ASSERT_TRUE(d.modifyEntity(last, [](Entity& e) { e.shape().text = QStringLiteral("KC2"); }));
+    EXPECT_EQ(d.entity(last)->shape().text, QStringLiteral("KC2"));
+    EXPECT_EQ(d.entity(1)->shape().text, QStringLiteral("KC"));
+    ASSERT_TRUE(d.EntityRotate(2, 0, 0, 15));
+    EXPECT_DOUBLE_EQ(d.entity(2)->shape().rotation, 45);
+    EXPECT_DOUBLE_EQ(d.entity(5)->shape().rotation, 30);
+    ASSERT_TRUE(d.Undo());
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.entity(last)->shape().text, QStringLiteral("KC"));
+    EXPECT_DOUBLE_EQ(d.entity(2)->shape().rotation, 30);
+    ASSERT_TRUE(d.Redo());
+    EXPECT_EQ(d.entity(last)->shape().text, QStringLiteral("KC2"));
+    EXPECT_EQ(d.entity(1)->shape().text, QStringLiteral("KC"));
+
+    // alike to the eye is not alike: a -0 turn and a NaN stay as made
+    const EntityId plus = d.AddText2(QStringLiteral("A"), 0, 0, 0, 0, 1, 1, 0, 0);
+    const EntityId minus = d.AddText2(QStringLiteral("A"), 0, 0, 0, 0, 1, 1, -0.0, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const EntityId n1 = d.AddText2(QStringLiteral("A"), 0, 0, 0, 0, 1, 1, nan, 0);
+    const EntityId n2 = d.AddText2(QStringLiteral("A"), 0, 0, 0, 0, 1, 1, nan, 0);
+    EXPECT_FALSE(std::signbit(d.entity(plus)->shape().rotation));
+    EXPECT_TRUE(std::signbit(d.entity(minus)->shape().rotation));
+    EXPECT_NE(&d.entity(plus)->shape(), &d.entity(minus)->shape());
+    EXPECT_EQ(&d.entity(n1)->shape(), &d.entity(n2)->shape());
+    EXPECT_TRUE(std::isnan(d.entity(n2)->shape().rotation));
 }

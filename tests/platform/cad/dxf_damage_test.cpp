@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <functional>
 #include <string>
 
@@ -278,7 +280,7 @@ TEST(DxfDamage, AnEllipticalEdgeReadsTheSameAfterOneLikeIt)
         CadDocument d;
         QString error;
         EXPECT_TRUE(readDxf(bytes, d, &error)) << error.toStdString();
-        return d.CountEntities() == 1 && d.entity(1)->extra ? d.entity(1)->extra->paths.at(0) : std::vector<PolyVertex>();
+        return d.CountEntities() == 1 && d.entity(1)->extra ? std::vector<PolyVertex>(d.entity(1)->extra->paths.at(0)) : std::vector<PolyVertex>();
     };
     const std::string quarter = " 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n90\n 73\n1\n";
     const std::vector<std::string> seconds = {
@@ -296,4 +298,46 @@ TEST(DxfDamage, AnEllipticalEdgeReadsTheSameAfterOneLikeIt)
         both.insert(both.end(), alone.begin(), alone.end());
         EXPECT_EQ(loop(hatch({quarter, second})), both) << second;
     }
+}
+
+// A hatch boundary's vertex is its position, 24 bytes, when no vertex of it
+// has an arc or a width: read from a file or made by the drawing tools.
+TEST(DxfDamage, AHatchBoundaryHoldsItsPositionsAlone)
+{
+    constexpr int kVertices = 200000;
+    auto heapInUse = [] { return double(mallinfo2().uordblks) + double(mallinfo2().hblkhd); };
+    std::string s = "  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\n0\n  2\nSOLID\n 70\n1\n 91\n1\n 92\n3\n 72\n0\n 73\n1\n 93\n" +
+                    std::to_string(kVertices) + "\n";
+    for (int i = 0; i < kVertices; ++i)
+        s += " 10\n" + std::to_string(i % 1000) + "\n 20\n" + std::to_string(i / 1000) + "\n";
+    s += " 97\n0\n  0\nENDSEC\n  0\nEOF\n";
+    const QByteArray bytes = QByteArray::fromStdString(s);
+    s.clear();
+    s.shrink_to_fit();
+    CadDocument read;
+    QString error;
+    double before = heapInUse();
+    ASSERT_TRUE(readDxf(bytes, read, &error)) << error.toStdString();
+    const double readBytes = (heapInUse() - before) / kVertices;
+    ASSERT_EQ(read.CountEntities(), 1);
+    ASSERT_EQ(read.entity(1)->extra->paths.size(), 1u);
+    EXPECT_EQ(read.entity(1)->extra->paths[0].size(), size_t(kVertices));
+    EXPECT_EQ(read.entity(1)->extra->paths[0][kVertices - 1].y, 199.0);
+
+    CadDocument made;
+    made.ReserveVertices(kVertices);
+    for (int i = 0; i < kVertices; ++i)
+        made.AddVertex(i % 1000, i / 1000);
+    before = heapInUse();
+    made.TakeHatchPath();
+    made.AddHatch({}, {}, 1, 0);
+    const double madeBytes = (heapInUse() - before) / kVertices + double(sizeof(PolyVertex));  // the buffer let go
+    EXPECT_LT(readBytes, sizeof(Vertex) + 4.0) << readBytes << " B a vertex read";
+    EXPECT_LT(madeBytes, sizeof(Vertex) + 4.0) << madeBytes << " B a vertex made";
+
+    // written back as read
+    const QByteArray written = writeDxf(read, {DxfVersion::R2000}, &error);
+    CadDocument back;
+    ASSERT_TRUE(readDxf(written, back, &error)) << error.toStdString();
+    EXPECT_TRUE(back.entity(1)->extra->paths == read.entity(1)->extra->paths);
 }

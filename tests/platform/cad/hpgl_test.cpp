@@ -4,6 +4,7 @@
 
 #include "platform/cad/document.h"
 #include "platform/cad/hpgl.h"
+#include "tests/support/process_memory.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -95,4 +96,35 @@ TEST(Hpgl, ForeignPlotsAndDamage)
     // Cut short, huge and broken numbers: read as far as they make sense.
     ASSERT_TRUE(readHpgl("IN;PD1e400,5,--3,7,12345678901234567890123,2;AA0,0;LBno end", doc, &error));
     ASSERT_TRUE(readHpgl("IN;PU;PD;PD;CI0;AA1,1,nan;SI;DI;", doc, &error));
+}
+
+// A plot of one long stroke, and of many short ones, holds about the bytes of
+// its file: the points of a stroke go once into its polyline.
+TEST(Hpgl, ABigPlotHoldsASmallMultipleOfItsFile)
+{
+    constexpr int kPoints = 400000;
+    QByteArray one = "IN;SP2;PU0,0;PD";
+    QByteArray many = "IN;";
+    for (int i = 0; i < kPoints; ++i) {
+        const QByteArray xy = QByteArray::number(i % 40000) + ',' + QByteArray::number(i / 40000 * 100 + i % 7);
+        one += xy + ',';
+        if (i % 4 == 0)
+            many += "SP" + QByteArray::number(1 + i % 3) + ";PU" + xy + ";PD";
+        else
+            many += xy + (i % 4 == 3 ? ";" : ",");
+    }
+    one += "0,0;PU;";
+    for (const QByteArray* plot : {&one, &many}) {
+        SCOPED_TRACE(plot == &one ? "one stroke" : "many strokes");
+        CadDocument doc;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        ASSERT_TRUE(readHpgl(*plot, doc));
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / double(plot->size()), 8.0) << peak / 1048576 << " MB of " << plot->size() << " bytes";
+        size_t points = 0;
+        doc.forEachEntity([&](const Entity& e) { points += e.v.size(); });
+        EXPECT_EQ(points, plot == &one ? size_t(kPoints + 2) : size_t(kPoints));
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/cad/palette.h"
 #include "platform/cad/tcvn3.h"
 #include "platform/core/shell_ops.h"
+#include "tests/support/process_memory.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -147,5 +148,26 @@ TEST(Tcvn3, LegacyTextsAgreeWithIconvOnTheSmallLetters)
         if (c.isLower() && c.unicode() > 0x7F) {
             EXPECT_EQ(ours, QString(c)) << "byte " << std::hex << int(uchar(bytes[i]));
         }
+    }
+}
+
+// A long text of a legacy font is converted in one copy of it at a time: the
+// capitals' font and the letter tables' fonts alike.
+TEST(Tcvn3, ALongTextIsConvertedBesideOneCopyOfIt)
+{
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += QStringLiteral("C\u00b8c \u00ae\u00d6\u00eam ");   // TCVN3 bytes of "Các điểm"
+    const double textBytes = double(text.size()) * 2;
+    for (const char* font : {".VnTimeH", ".VnTime", "SVN-Arial", "VNI-Times"}) {
+        SCOPED_TRACE(font);
+        QString out;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        out = platform::cad::TCVN3ToUnicode(QLatin1String(font), text, QStringLiteral("windows-1258"));
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_LT(peak / textBytes, 2.5) << peak / 1048576 << " MB";
+        EXPECT_EQ(out.size(), text.size());
     }
 }
