@@ -3,6 +3,7 @@
 
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
+#include "common/line_text.h"
 #include "platform/core/errors.h"
 
 namespace profile {
@@ -150,21 +151,24 @@ void readGeneralLine(GridModel& g, int r, const QString& text, bool delim)
 void loadTable(GridModel& g, const QString& fileName, bool detail)
 {
     try {
-        aStringList lines;
+        // The file's text and where its lines start; a line is made a string
+        // of its own only while it is read.
+        aLineText lines;
         lines.LoadFromFile(fileName);
         SetLogFileName(fileName);
         // A row for each line up to the last that holds anything, and the
         // empty ones after it only within the grid's first 21 rows: a flood
         // of empty lines at the end makes no rows.
         int used = lines.Count();
-        while (used > 21 && lines[used - 1].trimmed().isEmpty())
+        while (used > 21 && lines.line(used - 1).trimmed().isEmpty())
             --used;
         g.setRowCount(used + 1);
-        const bool delim = lines.Count() > 0 && isDelimited(lines[0]);
+        const bool delim = lines.Count() > 0 && isDelimited(lines.at(0));
         for (int k = 0; k < used; ++k) {
             const int r = k + 1;
             g.setCell(0, r, QString::number(r));
-            detail ? readDetailLine(g, r, lines[k], delim) : readGeneralLine(g, r, lines[k], delim);
+            const QString line = lines.at(k);
+            detail ? readDetailLine(g, r, line, delim) : readGeneralLine(g, r, line, delim);
         }
     } catch (const platform::Abort&) {
         throw;
@@ -177,9 +181,8 @@ QString cellText(const GridModel& g, int col, int row) { return g.cell(col, row)
 
 void saveTable(const GridModel& g, const QString& fileName, bool detail)
 {
-    aStringList out;
-    for (const QString& l : LevellingTableLines(g, detail))
-        out.Add(l);
+    // The table's lines themselves, not a copy of each.
+    aStringList out(LevellingTableLines(g, detail));
     out.SaveToFile(fileName);
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
+#include "common/line_text.h"
 #include "common/plane_geometry.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -84,7 +85,8 @@ QString LoadFileXYZ(const QString& Fn)
 {
     if (!QFileInfo(Fn).isFile())
         return QString();
-    aStringList lines;
+    // The file's text and where its lines start: a line is read as a view.
+    aLineText lines;
     SetLogFileName(Fn);
     lines.LoadFromFile(Fn);
     struct Point {
@@ -97,11 +99,34 @@ QString LoadFileXYZ(const QString& Fn)
         std::vector<Point> points;
     };
     std::vector<Stake> stakes;
+    // The first line from `from` on whose first column is a whole number
+    // other than 0, and that number; the search goes on from where the last
+    // one ended, so stakes without numbers cost no pass each over the rest.
+    int numberedLine = -1, numberedValue = 0, searchedTo = -1;
+    auto nextNumbered = [&](int from, int* no) {
+        if (numberedLine < from) {
+            numberedLine = -1;
+            for (int j = std::max(from, searchedTo + 1); j < lines.Count(); ++j) {
+                searchedTo = j;
+                if (ColumnCount(lines.line(j)) < 2)
+                    continue;
+                bool okj = false;
+                const int v = ParseColumnInt(GetStrColumn(lines.line(j), 1).trimmed(), &okj);
+                if (okj && v != 0) {
+                    numberedLine = j;
+                    numberedValue = v;
+                    break;
+                }
+            }
+        }
+        *no = numberedValue;
+        return numberedLine;
+    };
     // Lines of fewer than four columns are no points: an empty line never
     // repeats the point before it, and a point without a code is not given
     // the code (and the mark) of the line before.
     for (int i = 0; i < lines.Count(); ++i) {
-        const QString line = lines[i];
+        const QStringView line = lines.line(i);
         if (ColumnCount(line) < 4)
             continue;
         const QString code = ColumnCount(line) >= 5 ? GetStrColumnToEnd(line, 5).trimmed() : QString();
@@ -117,16 +142,9 @@ QString LoadFileXYZ(const QString& Fn)
             s.t.No = ParseColumnInt(GetStrColumn(line, 1).trimmed(), &ok);
             if (!ok || s.t.No == 0) {
                 s.t.No = 0;
-                for (int j = i + 1; j < lines.Count(); ++j) {
-                    if (ColumnCount(lines[j]) < 2)
-                        continue;
-                    bool okj = false;
-                    const int no = ParseColumnInt(GetStrColumn(lines[j], 1).trimmed(), &okj);
-                    if (okj && no != 0) {
-                        s.t.No = no - (j - i);
-                        break;
-                    }
-                }
+                int no = 0;
+                if (const int j = nextNumbered(i + 1, &no); j >= 0)
+                    s.t.No = no - (j - i);
             }
             if (ColumnCount(code) >= 3)
                 s.t.Desp = GetStrColumnToEnd(code, 3).trimmed();
