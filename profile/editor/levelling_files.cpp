@@ -179,22 +179,10 @@ void loadTable(GridModel& g, const QString& fileName, bool detail)
 
 QString cellText(const GridModel& g, int col, int row) { return g.cell(col, row).trimmed(); }
 
-void saveTable(const GridModel& g, const QString& fileName, bool detail)
+// line(text) for each row's fixed-width line, from the first row on.
+template <typename Line>
+void forEachTableLine(const GridModel& g, bool detail, Line line)
 {
-    // The table's lines themselves, not a copy of each.
-    aStringList out(LevellingTableLines(g, detail));
-    out.SaveToFile(fileName);
-}
-
-} // namespace
-
-void LoadFileDCCT(GridModel& g, const QString& fileName) { loadTable(g, fileName, true); }
-
-void LoadFileDCTQ(GridModel& g, const QString& fileName) { loadTable(g, fileName, false); }
-
-QStringList LevellingTableLines(const GridModel& g, bool detail)
-{
-    QStringList lines;
     for (int r = 1; r < g.rowCount(); ++r) {
         const QString name = cellText(g, 1, r), back = cellText(g, 2, r);
         QString third, fourth;
@@ -218,14 +206,45 @@ QStringList LevellingTableLines(const GridModel& g, bool detail)
             if (fields[k].size() > (k == 0 ? kField - 1 : kField))
                 throw platform::Failure(
                     QStringLiteral("Dòng %1: \"%2\" dài quá %3 ký tự, không ghi được vào tệp số liệu độ cao.").arg(r).arg(fields[k]).arg(k == 0 ? kField - 1 : kField));
-        QString line;
+        QString text;
         for (const QString& f : fields)
-            line += f.leftJustified(kField, QLatin1Char(' '));
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
+            text += f.leftJustified(kField, QLatin1Char(' '));
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
         // An empty row's line holds no room it was built in.
-        lines << (line.isEmpty() ? QString() : line);
+        line(text.isEmpty() ? QString() : text);
     }
+}
+
+void saveTable(const GridModel& g, const QString& fileName, bool detail)
+{
+    // The lines made as one text, each after the one before a CR LF: the
+    // list of that one line writes what a list of the lines writes, with
+    // no string a line.
+    QString text;
+    int lines = 0;
+    forEachTableLine(g, detail, [&](const QString& l) {
+        if (lines++ > 0)
+            text += QStringLiteral("\r\n");
+        text += l;
+    });
+    aStringList out;
+    if (lines > 0)
+        out.Add(text);
+    text = QString();
+    out.SaveToFile(fileName);
+}
+
+} // namespace
+
+void LoadFileDCCT(GridModel& g, const QString& fileName) { loadTable(g, fileName, true); }
+
+void LoadFileDCTQ(GridModel& g, const QString& fileName) { loadTable(g, fileName, false); }
+
+QStringList LevellingTableLines(const GridModel& g, bool detail)
+{
+    QStringList lines;
+    forEachTableLine(g, detail, [&](const QString& l) { lines << l; });
     return lines;
 }
 

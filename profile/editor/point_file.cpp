@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace profile {
 
@@ -94,11 +95,20 @@ QString LoadFileXYZ(const QString& Fn)
         QString code;
         int line;
     };
+    // A centre-line point and the section points after it: what of a stake
+    // the files written here take.
+    struct Centre {
+        QString Name, Desp;
+        double Xt = 0, Yt = 0, ht = 0;
+        int No = 0;
+    };
     struct Stake {
-        TDiemTN t;
+        Centre t;
         std::vector<Point> points;
     };
-    std::vector<Stake> stakes;
+    // Grown in blocks, never copied whole to grow; put in order by number
+    // through a list of their places.
+    std::deque<Stake> stakes;
     // The first line from `from` on whose first column is a whole number
     // other than 0, and that number; the search goes on from where the last
     // one ended, so stakes without numbers cost no pass each over the rest.
@@ -167,15 +177,19 @@ QString LoadFileXYZ(const QString& Fn)
     if (stakes.size() == 1)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" chỉ có một điểm tim: không xác định được hướng tuyến.")
                                     .arg(QFileInfo(Fn).fileName()));
-    std::stable_sort(stakes.begin(), stakes.end(), [](const Stake& a, const Stake& b) { return a.t.No < b.t.No; });
+    std::vector<int> order(stakes.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int(k);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return stakes[size_t(a)].t.No < stakes[size_t(b)].t.No; });
+    const auto stake = [&](size_t k) -> const Stake& { return stakes[size_t(order[k])]; };
     aStringList dc;
     const size_t n = stakes.size();
     for (size_t s = 0; s < n; ++s) {
-        const TDiemTN& t = stakes[s].t;
-        const double A = s + 1 < n ? Azimuth(t.Xt, t.Yt, stakes[s + 1].t.Xt, stakes[s + 1].t.Yt)
-                                   : Azimuth(stakes[s - 1].t.Xt, stakes[s - 1].t.Yt, t.Xt, t.Yt);
+        const Centre& t = stake(s).t;
+        const double A = s + 1 < n ? Azimuth(t.Xt, t.Yt, stake(s + 1).t.Xt, stake(s + 1).t.Yt)
+                                   : Azimuth(stake(s - 1).t.Xt, stake(s - 1).t.Yt, t.Xt, t.Yt);
         Side left, right;
-        for (const Point& p : stakes[s].points) {
+        for (const Point& p : stake(s).points) {
             const double d = PlaneDistance(p.X, p.Y, t.Xt, t.Yt), dh = p.H - t.ht;
             double r = Azimuth(p.X, p.Y, t.Xt, t.Yt) - A;
             if (r < 0)
@@ -230,9 +244,9 @@ QString LoadFileXYZ(const QString& Fn)
         p.Add(QString::number(int(n)));
         double lt = start;
         for (size_t s = 0; s < n; ++s) {
-            const TDiemTN& t = stakes[s].t;
+            const Centre& t = stake(s).t;
             if (s > 0)
-                lt += PlaneDistance(stakes[s - 1].t.Xt, stakes[s - 1].t.Yt, t.Xt, t.Yt);
+                lt += PlaneDistance(stake(s - 1).t.Xt, stake(s - 1).t.Yt, t.Xt, t.Yt);
             p.Add(QStringList{t.Name, fixed3(lt), fixed3(t.ht), QStringLiteral("0.00"), t.Desp}.join(QLatin1Char('\t')));
         }
         p.SaveToFile(dpf, platform::TextEncoding::Legacy);

@@ -313,6 +313,8 @@ bool LoadFileVMC(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     aStringList(c.ntd).SaveToFile(targets[0], platform::TextEncoding::Legacy);
     aStringList(c.tdt).SaveToFile(targets[1], platform::TextEncoding::Legacy);
     SaveToFileTDD(targets[2], c.startChainage, c.start, c.vertices, c.end);
+    // The written lines are done with before the section file is read.
+    c = VmcConversion();
     d.FileNameDCF = targets[0];
     return LoadFileNTD(d, targets[0], faults);
 }

@@ -266,6 +266,30 @@ std::vector<RowsCase> rowsCases()
              return d.stakeCount() - 1;
          },
          n, 22},
+        {"point file of many short stakes",
+         {{"route.xyz", repeated(n, [&](int i) {
+               return number(3 * i + 1) + " 1000 " + number(1000 + 10 * i) + " 10 K" + number(i) + " TIM\r\n" + number(3 * i + 2) +
+                      " 1005 " + number(1000 + 10 * i) + " 10.5 Mep PP\r\n";
+           })}},
+         [](const QString& dir) {
+             // the profile and section files it writes, before the page reads them
+             LoadFileXYZ(dir + "/route.xyz");
+             QFile dpf(dir + "/route.dpf");
+             return dpf.open(QIODevice::ReadOnly) ? int(dpf.readAll().count(QByteArrayView("\n"))) - 1 : -1;
+         },
+         n, 16},
+        {"road survey file of many sections",
+         {{"road.vmc", "!,1\r\n" + repeated(n, [&](int i) {
+               return number(i + 1) + ',' + number(20 * i) + ",0,5,0,K" + number(i) + ",0,10,20,0,x\r\n";
+           }) + "!,3\r\n" + repeated(n, [&](int i) { return "!,8," + number(i + 1) + "\r\n-1,5.5\r\n0,5\r\n1,6.5\r\n"; }) +
+                           "Tham so mat cat doc\r\n"}},
+         [](const QString& dir) {
+             ProfileDocument d;
+             ReadFaults faults;
+             LoadFileVMC(d, dir + "/road.vmc", &faults);
+             return d.stakeCount() - 1;
+         },
+         n, 26},
         {"alignment report of many vertices",
          {{"route.rpt", repeated(n, [&](int i) { return "PI 0+" + number(i) + " " + number(1000 + i) + " 2000\r\nRADIUS 300\r\n"; })}},
          [](const QString& dir) {
