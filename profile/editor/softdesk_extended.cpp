@@ -280,7 +280,8 @@ bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName
         double station = 0;
         if (!numberOf(b[0], &station))
             f->add(QStringLiteral("Lỗi lý trình không đúng số thực, dòng: %1 tệp \"%2\"").arg(D - 1).arg(fName1), -1);
-        blocks.push_back({D, station});
+        if (!rows.empty())
+            blocks.push_back({D, station});
     }
     g.setRowCount(pairGridRows(d, P.Count(), rows.size()));
     reserveStakes(d, rows.size());
@@ -361,7 +362,9 @@ bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName
             double v = 0;
             if (!numberOf(c[0], &v))
                 f->add(QStringLiteral("Lỗi lý trình không đúng số thực, dòng: %1 tệp \"%2\"").arg(k).arg(fName1), -1);
-            stations.push_back({k, v});
+            // a profile without stakes looks for no station
+            if (!rows.empty())
+                stations.push_back({k, v});
         }
     auto sectionFault = [&](const QString& m, int line) {
         if (f->fileName.isEmpty() || f->fileName == fName1) {

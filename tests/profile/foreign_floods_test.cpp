@@ -234,6 +234,15 @@ std::vector<RowsCase> rowsCases()
              return d.stakeCount() - 1;
          },
          n, 28},
+        {"LTEC pair of a profile without stakes and many station lines",
+         {{"pair.dpf", "0\r\n"}, {"pair.ltec", repeated(10 * n, [&](int i) { return number(i % 1000) + "\r\n"; })}},
+         [](const QString& dir) {
+             ProfileDocument d;
+             ReadFaults faults;
+             LoadFileLTec(d, dir + "/pair.dpf", dir + "/pair.ltec", &faults);
+             return int(faults.messages.size());
+         },
+         0, 5},
         {"extended SoftDesk pair of many short sections",
          {{"pair.dpf", repeated(n, [&](int i) { return number(20 * i) + " 10 K" + number(i) + "\r\n"; })},
           {"pair.prn", repeated(n, [&](int i) { return number(20 * i) + "\r\nS EG\r\n-2 10.1\r\n0 10\r\n3 9.9\r\nE\r\n"; })}},
