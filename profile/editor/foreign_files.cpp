@@ -2,6 +2,7 @@
 #include "profile/editor/foreign_files.h"
 
 #include "profile/editor/file_lines.h"
+#include "profile/editor/foreign_text.h"
 #include "profile/editor/profile_documents.h"
 #include "profile/editor/profile_files.h"
 
@@ -9,14 +10,17 @@
 #include "common/angles.h"
 #include "common/column_rules.h"
 #include "common/grid_cells.h"
+#include "common/line_text.h"
 #include "common/plane_geometry.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace profile {
 
@@ -65,7 +69,7 @@ QStringList columnsOf(const QString& line)
 
 bool whole(double v) { return std::isfinite(v) && v == std::trunc(v); }
 
-double numberOr0(const QString& text)
+double numberOr0(QStringView text)
 {
     bool ok = false;
     const double v = NumberOf(text.trimmed(), &ok);
@@ -78,7 +82,7 @@ struct SpecialPoint {
 };
 
 // The stake name of a chainage, looking at the curve points first.
-QString tenCocSD(double x, const std::vector<SpecialPoint>& special)
+QString tenCocSD(double x, const std::deque<SpecialPoint>& special)
 {
     if (whole(x / 100))
         return GetTenCoc(x);
@@ -156,68 +160,95 @@ double RoundDecimals(int n, double x)
 
 // ---- Alignment report
 
+namespace {
+
+// The vertex file of `count` vertices, vertex(k, line) appending the fields
+// of vertex k to the line. The lines are made as one text, each ended by
+// CR LF: what a line list of them writes, without a string a line.
+template <typename Vertex>
+void saveTdd(const QString& fileName, const QString& startChainage, const TddLine& start, size_t count, Vertex vertex,
+             const TddLine& end)
+{
+    QString text;
+    const auto point = [&](const TddLine& p) {
+        text += p.name + QLatin1Char('\t') + p.X + QLatin1Char('\t') + p.Y + QStringLiteral("\r\n");
+    };
+    text += QStringLiteral("TOA DO DINH\r\n");
+    text += startChainage + QStringLiteral("\t20\r\n");
+    point(start);
+    for (size_t k = 0; k < count; ++k) {
+        vertex(k, text);
+        text += QStringLiteral("\r\n");
+    }
+    point(end);
+    text.chop(2); // the list puts the last break
+    aStringList out;
+    out.Add(text);
+    text = QString();
+    out.SaveToFile(fileName, platform::TextEncoding::Legacy);
+}
+
+} // namespace
+
 void SaveToFileTDD(const QString& fileName, const QString& startChainage, const TddLine& start,
                    const std::vector<TddLine>& vertices, const TddLine& end)
 {
-    aStringList out;
-    out.Add(QStringLiteral("TOA DO DINH"));
-    out.Add(startChainage + QStringLiteral("\t20"));
-    const auto point = [](const TddLine& p) { return QStringList{p.name, p.X, p.Y}.join(QLatin1Char('\t')); };
-    out.Add(point(start));
-    for (const TddLine& x : vertices)
-        out.Add(QStringList{x.name, x.X, x.Y, x.R, x.L}.join(QLatin1Char('\t')));
-    out.Add(point(end));
-    out.SaveToFile(fileName, platform::TextEncoding::Legacy);
+    saveTdd(fileName, startChainage, start, vertices.size(), [&](size_t k, QString& line) {
+        const TddLine& x = vertices[k];
+        line += x.name + QLatin1Char('\t') + x.X + QLatin1Char('\t') + x.Y + QLatin1Char('\t') + x.R + QLatin1Char('\t') + x.L;
+    }, end);
 }
 
 bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
 {
     if (!QFileInfo(fName).isFile())
         return false;
-    aStringList lines;
+    QString text;
     SetLogFileName(fName);
-    lines.LoadFromFile(fName);
+    loadForeignText(fName, &text);
+    // A vertex of the report; its name is "D" and its number.
     struct Vertex {
-        QString name;
         double lt = 0, X = 0, Y = 0, ND = 0, TD = 0, TC = 0, NC = 0, LN = 0, BK = 0, S = 0;
         int D = 180, M = 0;
-        QString turn;
+        int number = 0;
         int spiral = 0;
+        QString turn;
+        QString name() const { return QStringLiteral("D") + QString::number(number); }
     };
-    std::vector<Vertex> v(1); // entry 0 a placeholder
-    std::vector<SpecialPoint> special;
+    // Lists of many entries grown in blocks, never copied whole to grow.
+    std::deque<Vertex> v(1); // entry 0 a placeholder
+    std::deque<SpecialPoint> special;
     QString startChainage;
     TddLine start;
-    std::vector<TddLine> vertexLines;
     int pi = 0, w = 0;
     double startX = 0, startY = 0;
+    // A vertex is finished when the next one starts: its chainage from its
+    // curve points; its line of the vertex file is made from it when written.
     auto finish = [&](Vertex& x) {
         if (x.LN > 0)
             x.lt = (x.ND + x.NC) / 2;
         else if (x.BK > 0)
             x.lt = (x.TD + x.TC) / 2;
-        vertexLines.push_back({x.name, platform::formatShortest(x.X), platform::formatShortest(x.Y), platform::formatShortest(x.BK),
-                               platform::formatShortest(x.LN)});
     };
-    QString before;          // keyword of the line before
-    QStringList beforeCols;  // its columns
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QStringList c = columnsOf(lines[i]);
-        const QString kw = c.value(0).trimmed().toUpper();
-        auto station = [](const QStringList& cols) { return GetLytrinhSD(cols.value(1)); };
+    QString before;              // keyword of the line before
+    ForeignColumns beforeCols;   // its columns
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        const ForeignColumns c = foreignColumns(line);
+        const QString kw = c.value(0).trimmed().toString().toUpper();
+        auto station = [](const ForeignColumns& cols) { return GetLytrinhSD(cols.value(1).toString()); };
         if (kw == QLatin1String("PI")) {
             ++pi;
             if (pi == 1) {
                 startX = numberOr0(c.value(2));
                 startY = numberOr0(c.value(3));
                 startChainage = platform::formatShortest(station(c));
-                start = {QStringLiteral("DD"), c.value(2), c.value(3), {}, {}};
+                start = {QStringLiteral("DD"), c.value(2).toString(), c.value(3).toString(), {}, {}};
             } else {
                 ++w;
                 if (w > 1)
                     finish(v[size_t(w - 1)]);
                 Vertex x;
-                x.name = QStringLiteral("D") + QString::number(++DemDinhSD());
+                x.number = ++DemDinhSD();
                 x.lt = station(c);
                 x.X = numberOr0(c.value(2));
                 x.Y = numberOr0(c.value(3));
@@ -227,7 +258,7 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
             Vertex& x = v[size_t(w)];
             auto point = [&](double lt, const char* prefix, double Vertex::*field) {
                 x.*field = lt;
-                special.push_back({lt, GetTenDinh(QString::fromLatin1(prefix), x.name)});
+                special.push_back({lt, GetTenDinh(QString::fromLatin1(prefix), x.name())});
             };
             if (kw == QLatin1String("SPI") && before == QLatin1String("TS")) {
                 point(station(beforeCols), "ND", &Vertex::ND);
@@ -248,14 +279,14 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
                 point(station(c), "TC", &Vertex::TC);
                 x.spiral = 0;
             } else if (kw == QLatin1String("DELTA") && c.size() == 2) {
-                if (!GetGocDinh(c[1], &x.D, &x.M, &x.S))
+                if (!GetGocDinh(c[1].toString(), &x.D, &x.M, &x.S))
                     throw platform::Failure(
                         QStringLiteral("Tệp tin \"%1\", dòng %2: góc chuyển hướng \"%3\" không phải là độ-phút-giây, tệp tọa độ đỉnh không được ghi.")
                             .arg(QFileInfo(fName).fileName())
                             .arg(i + 1)
-                            .arg(c[1]));
+                            .arg(c[1].toString()));
             } else if (kw == QLatin1String("DELTA") && c.size() == 4) {
-                const QString t = c[3].trimmed().toUpper();
+                const QString t = c[3].trimmed().toString().toUpper();
                 if (t == QLatin1String("RIGHT"))
                     x.turn = QStringLiteral("P");
                 else if (t == QLatin1String("LEFT"))
@@ -269,12 +300,17 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
         }
         before = kw;
         beforeCols = c;
-    }
+    });
+    text = QString();
     if (pi < 2)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" có ít hơn hai đỉnh (PI): không có điểm cuối tuyến, tệp tọa độ đỉnh không được ghi.")
                                     .arg(QFileInfo(fName).fileName()));
-    SaveToFileTDD(BaseOf(fName) + QStringLiteral(".tdd"), startChainage, start, vertexLines,
-                  {QStringLiteral("DC"), platform::formatShortest(v[size_t(w)].X), platform::formatShortest(v[size_t(w)].Y), {}, {}});
+    // The finished vertices, 1 to w - 1, then the last one as the end point.
+    saveTdd(BaseOf(fName) + QStringLiteral(".tdd"), startChainage, start, size_t(std::max(0, w - 1)), [&](size_t k, QString& line) {
+        const Vertex& x = v[k + 1];
+        line += x.name() + QLatin1Char('\t') + platform::formatShortest(x.X) + QLatin1Char('\t') + platform::formatShortest(x.Y)
+              + QLatin1Char('\t') + platform::formatShortest(x.BK) + QLatin1Char('\t') + platform::formatShortest(x.LN);
+    }, {QStringLiteral("DC"), platform::formatShortest(v[size_t(w)].X), platform::formatShortest(v[size_t(w)].Y), {}, {}});
     DemTenCoc() = 0;
     for (int k = 1; k < w; ++k) {
         Vertex& x = v[size_t(k)];
@@ -282,7 +318,7 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
             const double Xp = k == 1 ? startX : v[size_t(k - 1)].X, Yp = k == 1 ? startY : v[size_t(k - 1)].Y;
             x.turn = GetHuongRe(Xp, Yp, x.X, x.Y, v[size_t(k + 1)].X, v[size_t(k + 1)].Y);
         }
-        special.push_back({x.lt, x.BK > 0 ? GetTenDinh(QStringLiteral("P"), x.name) : x.name});
+        special.push_back({x.lt, x.BK > 0 ? GetTenDinh(QStringLiteral("P"), x.name()) : x.name()});
     }
     if (Iactive != 0)
         return true;
@@ -292,7 +328,7 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
     for (int k = 1; k < w; ++k) {
         const Vertex& x = v[size_t(k)];
         const QStringList cells{QString::number(k), x.turn, platform::formatShortest(x.lt), QString::number(x.D), QString::number(x.M),
-                                platform::formatShortest(x.S), platform::formatShortest(x.BK), platform::formatShortest(x.LN), x.name};
+                                platform::formatShortest(x.S), platform::formatShortest(x.BK), platform::formatShortest(x.LN), x.name()};
         for (int c = 0; c < cells.size(); ++c)
             b.setCell(c, k, cells[c]);
     }
@@ -314,7 +350,7 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
             g.setCell(kColGoc, F, RadToPackedDmsText(x.turn == QLatin1String("P") ? 2 * M_PI - a : a));
             g.setCell(kColBK, F, platform::formatShortest(x.BK));
             g.setCell(kColLN, F, platform::formatShortest(x.LN));
-            g.setCell(kColDi, F, x.name);
+            g.setCell(kColDi, F, x.name());
             break;
         }
     }
@@ -382,7 +418,7 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
     if (!QFileInfo(fName).isFile())
         return false;
     const TDTSSDKValues& o = DTSSDKValues();
-    aStringList lines;
+    aLineText lines;
     SetLogFileName(fName);
     lines.LoadFromFile(fName);
     GridModel& g = d.GridTracdoc;
@@ -398,18 +434,20 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
         // file of many other lines makes no rows it would only drop again.
         int sections = 0;
         for (int i = 1; i < n; ++i) {
-            const QStringList c = columnsOf(lines[i].trimmed());
-            if (!c.isEmpty() && c[0].trimmed() == QLatin1String("Existing"))
+            const ForeignColumns c = foreignColumns(lines.line(i).trimmed());
+            if (!c.isEmpty() && c[0] == QLatin1String("Existing"))
                 ++sections;
         }
         g.setRowCount(std::min(std::max(2, n - 1), std::max(d.stakeCount(), sections + 1)));
         ShowTD(d);
+        reserveStakes(d, size_t(sections));
         int j = 0, m = 0, header = 0, u = 1;
+        ClearedRows cleared;
         std::vector<SdPoint> left, right;
         double chainage = 0, centre = 0;
         QString station;
         auto finishSection = [&](int r) {
-            const QString where = lines[u - 1].trimmed();
+            const QString where = lines.line(u - 1).trimmed().toString();
             auto message = [&](const char* ending) {
                 ++messages;
                 if (faults)
@@ -437,10 +475,10 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
             if (d.settings.sCheckBox5)
                 AddCheck(g, kColCat, r, false);
             if (d.stakeCount() >= r + 1)
-                RenewStake(d, r);
+                RenewStake(d, r, cleared);
             else
                 while (d.stakeCount() < r + 1)
-                    AddNew(d);
+                    AddNew(d, cleared);
             TTDTN& s = d.ListTDTN[size_t(r)];
             for (bool isLeft : {true, false}) {
                 const std::vector<SdPoint> pts =
@@ -460,11 +498,11 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
             }
         };
         for (int i = 1; i < n; ++i) {
-            const QString t = lines[i].trimmed();
+            const QStringView t = lines.line(i).trimmed();
             if (t == kSoftDeskHeader)
                 header = i;
-            const QStringList c = columnsOf(t);
-            if (!c.isEmpty() && i > header && c[0].trimmed() == QLatin1String("Existing")) {
+            const ForeignColumns c = foreignColumns(t);
+            if (!c.isEmpty() && i > header && c[0] == QLatin1String("Existing")) {
                 ++j;
                 if (j > 1)
                     finishSection(j - 1);
@@ -476,9 +514,9 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
                 right.clear();
                 m = 0;
                 station.clear();
-                const QStringList prev = columnsOf(lines[i - 1].trimmed());
+                const ForeignColumns prev = foreignColumns(lines.line(i - 1).trimmed());
                 if (prev.size() == 1) {
-                    station = prev[0].trimmed();
+                    station = prev[0].toString();
                     const int plus = int(station.indexOf(QLatin1Char('+')));
                     if (plus >= 0)
                         station.remove(plus, 1);
@@ -487,7 +525,7 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
                 continue;
             }
             if (j >= 1 && i > u && c.size() >= 2) {
-                const SdPoint p{numberOr0(c[0]), numberOr0(c[1]), c.size() >= 3 ? c[2] : QString()};
+                const SdPoint p{numberOr0(c[0]), numberOr0(c[1]), c.size() >= 3 ? c[2].toString() : QString()};
                 if (p.o == 0) {
                     ++m;
                     centre = p.e;
@@ -545,11 +583,13 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
               cOff = FindGridColumn(g, u"Dịch tim");
     // Rows for the station lines and the document's own stakes: the grid
     // ends cut to the stakes, so other lines make no rows.
-    auto stationColumns = [](QString t) {
+    // The columns of a station line, as views of the line (its brackets made
+    // blanks); none for any other line.
+    auto stationColumns = [](QString& t) {
         t.replace(QLatin1Char('('), QLatin1Char(' ')).replace(QLatin1Char(')'), QLatin1Char(' '));
-        QStringList c = columnsOf(t);
+        ForeignColumns c = foreignColumns(t);
         if (c.size() < 2 || !c[1].contains(QLatin1Char('+')))
-            c.clear();
+            c = ForeignColumns();
         return c;
     };
     int stations = 0;
@@ -559,25 +599,27 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
     });
     g.setRowCount(std::min(lines.count() + 1, std::max(d.stakeCount(), stations + 1)));
     ShowTD(d);
+    reserveStakes(d, size_t(stations));
     const bool byOrder = LuachonTDValues().byOrder;
     int r = 0;
+    ClearedRows cleared;
     lines.forEach([&](int, QString& line) {
-        const QStringList c = stationColumns(line);
+        const ForeignColumns c = stationColumns(line);
         if (c.isEmpty())
             return;
         ++r;
-        QString station = c[1];
+        QString station = c[1].toString();
         station.remove(station.indexOf(QLatin1Char('+')), 1);
-        const QString desc = c.size() >= 5 ? c.back().trimmed() : QString();
+        const QString desc = c.size() >= 5 ? c.last.trimmed().toString() : QString();
         g.setCell(0, r, QString::number(r));
         if (cTen > 0)
             g.setCell(cTen, r, (desc.isEmpty() || byOrder) ? QString::number(r) : desc);
         if (cLt > 0)
             g.setCell(cLt, r, station);
         if (cH > 0)
-            g.setCell(cH, r, c.size() >= 4 ? c[3] : QString());
+            g.setCell(cH, r, c.size() >= 4 ? c[3].toString() : QString());
         if (cOff > 0)
-            g.setCell(cOff, r, c.size() >= 3 ? c[2] : QString());
+            g.setCell(cOff, r, c.size() >= 3 ? c[2].toString() : QString());
         if (d.ColC > 0)
             AddCheck(g, d.ColC, r, false);
         if (d.ColV > 0)
@@ -586,9 +628,9 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
             AddCheck(g, kColCat, r, false);
         if (d.stakeCount() < r + 1)
             while (d.stakeCount() < r + 1)
-                AddNew(d);
+                AddNew(d, cleared);
         else
-            RenewStake(d, r);
+            RenewStake(d, r, cleared);
     }, true);
     g.setRowCount(d.stakeCount());
     const StakeHeadings headings = HeadingsOf(g);
@@ -602,17 +644,19 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
 
 bool IsSoftDeskListing(const QString& fName)
 {
-    aStringList lines;
     if (!QFileInfo(fName).isFile())
         return false;
-    lines.LoadFromFile(fName);
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QStringList c = columnsOf(lines[i]);
+    QString text;
+    loadForeignText(fName, &text);
+    bool listing = false;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        const ForeignColumns c = foreignColumns(line);
         if (c.isEmpty())
-            continue;
-        return c[0] == QLatin1String("Project");
-    }
-    return false;
+            return true;
+        listing = c[0] == QLatin1String("Project");
+        return false;
+    });
+    return listing;
 }
 
 } // namespace profile

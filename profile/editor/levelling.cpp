@@ -4,8 +4,10 @@
 
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
+#include "common/list_text.h"
 #include "common/names.h"
 #include "platform/core/errors.h"
+#include "platform/core/text_lines.h"
 
 #include <QHash>
 #include <QSet>
@@ -430,9 +432,7 @@ QStringList LevellingNetworkLines(GridModel& g, const LevellingHooks& h)
 
 void GhichenhcaoTQ(GridModel& g, const QString& fileName, const LevellingHooks& h)
 {
-    aStringList lines;
-    for (const QString& l : LevellingNetworkLines(g, h))
-        lines.Add(l);
+    aStringList lines(LevellingNetworkLines(g, h));
     lines.SaveToFile(fileName, platform::TextEncoding::Utf16LE);
 }
 
@@ -479,44 +479,89 @@ void ChenhcaoDong(GridModel& g, int E, QString* dh, QString* section, const Leve
         *section = text(g, gName, start) + QLatin1Char('\t') + text(g, gName, E);
 }
 
-int ApplyDetailHeights(ProfileDocument& d, const QStringList& lines)
+namespace {
+
+// ApplyDetailHeights over the lines walk(line) hands over: one pass over
+// them, each line's first two fields looked up among the stakes' names, so
+// neither a long file nor many stakes costs a pass for each stake.
+template <typename Walk>
+int applyDetailHeights(ProfileDocument& d, Walk walk)
 {
+    struct Height {
+        bool found = false;
+        QString text;
+    };
+    QHash<QString, Height> wanted; // a stake's name, upper-cased -> its first line's height
+    for (size_t i = 1; i < d.ListTDTN.size(); ++i) {
+        const QString name = d.ListTDTN[i].Ten.trimmed().toUpper();
+        if (!name.isEmpty())
+            wanted.insert(name, Height());
+    }
+    if (wanted.isEmpty())
+        return 0;
+    qsizetype open = wanted.size();
+    walk([&](QStringView l) {
+        QStringView first, second;
+        int fields = 0;
+        ForEachSplitField(l, [&](int k, QStringView f) {
+            if (k == 0)
+                first = f;
+            else if (k == 1)
+                second = f;
+            fields = k + 1;
+        });
+        if (fields < 2)
+            return true;
+        const auto it = wanted.find(first.trimmed().toString().toUpper());
+        if (it != wanted.end() && !it->found) {
+            it->found = true;
+            it->text = second.trimmed().toString();
+            --open;
+        }
+        return open > 0;
+    });
     int taken = 0;
     for (size_t i = 1; i < d.ListTDTN.size(); ++i) {
         TTDTN& s = d.ListTDTN[i];
         const QString name = s.Ten.trimmed().toUpper();
         if (name.isEmpty())
             continue;
-        for (const QString& l : lines) {
-            const QStringList f = SplitFields(l);
-            if (f.size() < 2 || f[0].trimmed().toUpper() != name)
-                continue;
-            const QString h = f[1].trimmed();
-            if (int(i) >= d.GridTracdoc.rowCount())
-                d.GridTracdoc.setRowCount(int(i) + 1);
-            d.GridTracdoc.setCell(kColH, int(i), h);
-            d.GridTracdoc.setCell(kColdH, int(i), QString());
-            s.Hi = NumberOf(h);
-            s.setdHH(0);
-            ++taken;
-            break;
-        }
+        const Height& found = wanted[name];
+        if (!found.found)
+            continue;
+        const QString& h = found.text;
+        if (int(i) >= d.GridTracdoc.rowCount())
+            d.GridTracdoc.setRowCount(int(i) + 1);
+        d.GridTracdoc.setCell(kColH, int(i), h);
+        d.GridTracdoc.setCell(kColdH, int(i), QString());
+        s.Hi = NumberOf(h);
+        s.setdHH(0);
+        ++taken;
     }
     return taken;
 }
 
+} // namespace
+
+int ApplyDetailHeights(ProfileDocument& d, const QStringList& lines)
+{
+    return applyDetailHeights(d, [&](const auto& line) {
+        for (const QString& l : lines)
+            if (!line(l))
+                return;
+    });
+}
+
 bool OpenFiledocaoCTtoTD(ProfileDocument& d, const QString& fileName)
 {
-    aStringList lines;
-    if (!lines.LoadFromFile(fileName))
+    // The file's text, walked line by line: no string a line.
+    QString text;
+    if (!LoadListText(fileName, &text))
         return false;
     SetLogFileName(fileName);
     if (d.ListTDTN.size() <= 1)
         return true;
-    QStringList all;
-    for (int i = 0; i < lines.Count(); ++i)
-        all << lines[i];
-    ApplyDetailHeights(d, all);
+    applyDetailHeights(d, [&](const auto& line) { platform::forEachLine(text, [&](int, QStringView l) { return line(l); }); });
     return true;
 }
 

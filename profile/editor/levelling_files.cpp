@@ -3,6 +3,7 @@
 
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
+#include "common/line_text.h"
 #include "platform/core/errors.h"
 
 namespace profile {
@@ -150,21 +151,24 @@ void readGeneralLine(GridModel& g, int r, const QString& text, bool delim)
 void loadTable(GridModel& g, const QString& fileName, bool detail)
 {
     try {
-        aStringList lines;
+        // The file's text and where its lines start; a line is made a string
+        // of its own only while it is read.
+        aLineText lines;
         lines.LoadFromFile(fileName);
         SetLogFileName(fileName);
         // A row for each line up to the last that holds anything, and the
         // empty ones after it only within the grid's first 21 rows: a flood
         // of empty lines at the end makes no rows.
         int used = lines.Count();
-        while (used > 21 && lines[used - 1].trimmed().isEmpty())
+        while (used > 21 && lines.line(used - 1).trimmed().isEmpty())
             --used;
         g.setRowCount(used + 1);
-        const bool delim = lines.Count() > 0 && isDelimited(lines[0]);
+        const bool delim = lines.Count() > 0 && isDelimited(lines.at(0));
         for (int k = 0; k < used; ++k) {
             const int r = k + 1;
             g.setCell(0, r, QString::number(r));
-            detail ? readDetailLine(g, r, lines[k], delim) : readGeneralLine(g, r, lines[k], delim);
+            const QString line = lines.at(k);
+            detail ? readDetailLine(g, r, line, delim) : readGeneralLine(g, r, line, delim);
         }
     } catch (const platform::Abort&) {
         throw;
@@ -175,23 +179,10 @@ void loadTable(GridModel& g, const QString& fileName, bool detail)
 
 QString cellText(const GridModel& g, int col, int row) { return g.cell(col, row).trimmed(); }
 
-void saveTable(const GridModel& g, const QString& fileName, bool detail)
+// line(text) for each row's fixed-width line, from the first row on.
+template <typename Line>
+void forEachTableLine(const GridModel& g, bool detail, Line line)
 {
-    aStringList out;
-    for (const QString& l : LevellingTableLines(g, detail))
-        out.Add(l);
-    out.SaveToFile(fileName);
-}
-
-} // namespace
-
-void LoadFileDCCT(GridModel& g, const QString& fileName) { loadTable(g, fileName, true); }
-
-void LoadFileDCTQ(GridModel& g, const QString& fileName) { loadTable(g, fileName, false); }
-
-QStringList LevellingTableLines(const GridModel& g, bool detail)
-{
-    QStringList lines;
     for (int r = 1; r < g.rowCount(); ++r) {
         const QString name = cellText(g, 1, r), back = cellText(g, 2, r);
         QString third, fourth;
@@ -215,14 +206,45 @@ QStringList LevellingTableLines(const GridModel& g, bool detail)
             if (fields[k].size() > (k == 0 ? kField - 1 : kField))
                 throw platform::Failure(
                     QStringLiteral("Dòng %1: \"%2\" dài quá %3 ký tự, không ghi được vào tệp số liệu độ cao.").arg(r).arg(fields[k]).arg(k == 0 ? kField - 1 : kField));
-        QString line;
+        QString text;
         for (const QString& f : fields)
-            line += f.leftJustified(kField, QLatin1Char(' '));
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
+            text += f.leftJustified(kField, QLatin1Char(' '));
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
         // An empty row's line holds no room it was built in.
-        lines << (line.isEmpty() ? QString() : line);
+        line(text.isEmpty() ? QString() : text);
     }
+}
+
+void saveTable(const GridModel& g, const QString& fileName, bool detail)
+{
+    // The lines made as one text, each after the one before a CR LF: the
+    // list of that one line writes what a list of the lines writes, with
+    // no string a line.
+    QString text;
+    int lines = 0;
+    forEachTableLine(g, detail, [&](const QString& l) {
+        if (lines++ > 0)
+            text += QStringLiteral("\r\n");
+        text += l;
+    });
+    aStringList out;
+    if (lines > 0)
+        out.Add(text);
+    text = QString();
+    out.SaveToFile(fileName);
+}
+
+} // namespace
+
+void LoadFileDCCT(GridModel& g, const QString& fileName) { loadTable(g, fileName, true); }
+
+void LoadFileDCTQ(GridModel& g, const QString& fileName) { loadTable(g, fileName, false); }
+
+QStringList LevellingTableLines(const GridModel& g, bool detail)
+{
+    QStringList lines;
+    forEachTableLine(g, detail, [&](const QString& l) { lines << l; });
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "profile/editor/nova_files.h"
 
 #include "profile/editor/file_lines.h"
+#include "profile/editor/foreign_text.h"
 
 #include "common/a_string_list.h"
 #include "common/angles.h"
@@ -8,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
 
@@ -87,27 +89,35 @@ void SaveToFileNTD(ProfileDocument& d, const QString& fileName, int version, boo
 bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
 {
     Q_UNUSED(faults);
-    aStringList lines;
-    if (!loadLines(d, fileName, lines))
+    // The file's text, walked line by line (no string a line), in the
+    // encoding the document keeps.
+    if (!QFileInfo(fileName).isFile())
         return false;
+    SetLogFileName(fileName);
+    QString text;
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
+    loadForeignText(fileName, &text, &encoding);
+    d.encoding = encoding;
     GridModel& g = d.GridTracdoc;
     ShowTD(d);
     // A row for each stake line; the section lines need none.
     int stakeLines = 0;
-    for (int i = 0; i < lines.Count(); ++i)
-        stakeLines += lines[i].trimmed().startsWith(QLatin1String("POLE"), Qt::CaseInsensitive);
+    QString ND = QStringLiteral("ND"), TD = QStringLiteral("TD"), NC = QStringLiteral("NC"), TC = QStringLiteral("TC");
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        stakeLines += line.trimmed().startsWith(QLatin1String("POLE"), Qt::CaseInsensitive);
+        if (i == 1) {
+            const QStringList f = OwnFields(line);
+            if (f.size() > 4) {
+                ND = f[1].trimmed();
+                TD = f[2].trimmed();
+                TC = f[3].trimmed();
+                NC = f[4].trimmed();
+            }
+        }
+    });
     g.setRowCount(std::max(2, stakeLines + 1));
     ShowTD(d);
-    QString ND = QStringLiteral("ND"), TD = QStringLiteral("TD"), NC = QStringLiteral("NC"), TC = QStringLiteral("TC");
-    if (lines.Count() > 1) {
-        const QStringList f = OwnFields(lines[1]);
-        if (f.size() > 4) {
-            ND = f[1].trimmed();
-            TD = f[2].trimmed();
-            TC = f[3].trimmed();
-            NC = f[4].trimmed();
-        }
-    }
+    reserveStakes(d, size_t(stakeLines));
     struct Pole {
         QString symbol, vertex;
         double lt;
@@ -119,10 +129,11 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         return (s == ND || s == TD) ? t.mid(2) : t;
     };
     int r = 0, kl = 0, kr = 0;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QStringList f = OwnFields(lines[i]);
+    ClearedRows cleared;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        const QStringList f = OwnFields(line);
         if (f.size() < 2)
-            continue;
+            return;
         const QString key = f[0].trimmed().toUpper();
         if (key == QLatin1String("POLE")) {
             ++r;
@@ -188,9 +199,9 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
             poles.push_back({symbolOf(name), vertexOf(name), lt});
             if (d.stakeCount() < r + 1)
                 while (d.stakeCount() < r + 1)
-                    AddNew(d);
+                    AddNew(d, cleared);
             else
-                RenewStake(d, r);
+                RenewStake(d, r, cleared);
         } else if ((key == QLatin1String("TARGETL") || key == QLatin1String("TARGETR")) && r > 0) {
             const bool left = key == QLatin1String("TARGETL");
             const int k = left ? ++kl : ++kr;
@@ -213,7 +224,8 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
             sg.setCell(3, k, code);
             StoreRow(left ? s.LIT : s.LIP, k, RowOf(sg, k));
         }
-    }
+    });
+    text = QString();
     g.setRowCount(std::max(2, d.stakeCount()));
     const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k)

@@ -9,6 +9,7 @@
 
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
+#include "common/line_text.h"
 #include "common/plane_geometry.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace profile {
 
@@ -84,7 +86,8 @@ QString LoadFileXYZ(const QString& Fn)
 {
     if (!QFileInfo(Fn).isFile())
         return QString();
-    aStringList lines;
+    // The file's text and where its lines start: a line is read as a view.
+    aLineText lines;
     SetLogFileName(Fn);
     lines.LoadFromFile(Fn);
     struct Point {
@@ -92,16 +95,48 @@ QString LoadFileXYZ(const QString& Fn)
         QString code;
         int line;
     };
+    // A centre-line point and the section points after it: what of a stake
+    // the files written here take.
+    struct Centre {
+        QString Name, Desp;
+        double Xt = 0, Yt = 0, ht = 0;
+        int No = 0;
+    };
     struct Stake {
-        TDiemTN t;
+        Centre t;
         std::vector<Point> points;
     };
-    std::vector<Stake> stakes;
+    // Grown in blocks, never copied whole to grow; put in order by number
+    // through a list of their places.
+    std::deque<Stake> stakes;
+    // The first line from `from` on whose first column is a whole number
+    // other than 0, and that number; the search goes on from where the last
+    // one ended, so stakes without numbers cost no pass each over the rest.
+    int numberedLine = -1, numberedValue = 0, searchedTo = -1;
+    auto nextNumbered = [&](int from, int* no) {
+        if (numberedLine < from) {
+            numberedLine = -1;
+            for (int j = std::max(from, searchedTo + 1); j < lines.Count(); ++j) {
+                searchedTo = j;
+                if (ColumnCount(lines.line(j)) < 2)
+                    continue;
+                bool okj = false;
+                const int v = ParseColumnInt(GetStrColumn(lines.line(j), 1).trimmed(), &okj);
+                if (okj && v != 0) {
+                    numberedLine = j;
+                    numberedValue = v;
+                    break;
+                }
+            }
+        }
+        *no = numberedValue;
+        return numberedLine;
+    };
     // Lines of fewer than four columns are no points: an empty line never
     // repeats the point before it, and a point without a code is not given
     // the code (and the mark) of the line before.
     for (int i = 0; i < lines.Count(); ++i) {
-        const QString line = lines[i];
+        const QStringView line = lines.line(i);
         if (ColumnCount(line) < 4)
             continue;
         const QString code = ColumnCount(line) >= 5 ? GetStrColumnToEnd(line, 5).trimmed() : QString();
@@ -117,16 +152,9 @@ QString LoadFileXYZ(const QString& Fn)
             s.t.No = ParseColumnInt(GetStrColumn(line, 1).trimmed(), &ok);
             if (!ok || s.t.No == 0) {
                 s.t.No = 0;
-                for (int j = i + 1; j < lines.Count(); ++j) {
-                    if (ColumnCount(lines[j]) < 2)
-                        continue;
-                    bool okj = false;
-                    const int no = ParseColumnInt(GetStrColumn(lines[j], 1).trimmed(), &okj);
-                    if (okj && no != 0) {
-                        s.t.No = no - (j - i);
-                        break;
-                    }
-                }
+                int no = 0;
+                if (const int j = nextNumbered(i + 1, &no); j >= 0)
+                    s.t.No = no - (j - i);
             }
             if (ColumnCount(code) >= 3)
                 s.t.Desp = GetStrColumnToEnd(code, 3).trimmed();
@@ -149,15 +177,19 @@ QString LoadFileXYZ(const QString& Fn)
     if (stakes.size() == 1)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" chỉ có một điểm tim: không xác định được hướng tuyến.")
                                     .arg(QFileInfo(Fn).fileName()));
-    std::stable_sort(stakes.begin(), stakes.end(), [](const Stake& a, const Stake& b) { return a.t.No < b.t.No; });
+    std::vector<int> order(stakes.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int(k);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return stakes[size_t(a)].t.No < stakes[size_t(b)].t.No; });
+    const auto stake = [&](size_t k) -> const Stake& { return stakes[size_t(order[k])]; };
     aStringList dc;
     const size_t n = stakes.size();
     for (size_t s = 0; s < n; ++s) {
-        const TDiemTN& t = stakes[s].t;
-        const double A = s + 1 < n ? Azimuth(t.Xt, t.Yt, stakes[s + 1].t.Xt, stakes[s + 1].t.Yt)
-                                   : Azimuth(stakes[s - 1].t.Xt, stakes[s - 1].t.Yt, t.Xt, t.Yt);
+        const Centre& t = stake(s).t;
+        const double A = s + 1 < n ? Azimuth(t.Xt, t.Yt, stake(s + 1).t.Xt, stake(s + 1).t.Yt)
+                                   : Azimuth(stake(s - 1).t.Xt, stake(s - 1).t.Yt, t.Xt, t.Yt);
         Side left, right;
-        for (const Point& p : stakes[s].points) {
+        for (const Point& p : stake(s).points) {
             const double d = PlaneDistance(p.X, p.Y, t.Xt, t.Yt), dh = p.H - t.ht;
             double r = Azimuth(p.X, p.Y, t.Xt, t.Yt) - A;
             if (r < 0)
@@ -212,9 +244,9 @@ QString LoadFileXYZ(const QString& Fn)
         p.Add(QString::number(int(n)));
         double lt = start;
         for (size_t s = 0; s < n; ++s) {
-            const TDiemTN& t = stakes[s].t;
+            const Centre& t = stake(s).t;
             if (s > 0)
-                lt += PlaneDistance(stakes[s - 1].t.Xt, stakes[s - 1].t.Yt, t.Xt, t.Yt);
+                lt += PlaneDistance(stake(s - 1).t.Xt, stake(s - 1).t.Yt, t.Xt, t.Yt);
             p.Add(QStringList{t.Name, fixed3(lt), fixed3(t.ht), QStringLiteral("0.00"), t.Desp}.join(QLatin1Char('\t')));
         }
         p.SaveToFile(dpf, platform::TextEncoding::Legacy);

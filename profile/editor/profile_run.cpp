@@ -4,8 +4,10 @@
 #include "profile/editor/profile_documents.h"
 
 #include "common/a_string_list.h"
+#include "common/list_text.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
+#include "platform/core/text_lines.h"
 
 #include <QFileInfo>
 
@@ -140,11 +142,18 @@ bool ReadStartPoints(const QString& path, StartPoints* points)
 {
     if (!QFileInfo(path).isFile())
         return false;
-    aStringList l;
-    l.LoadFromFile(path);
-    if (l.Count() < 2)
+    // Only the first two lines are read: the text is walked to them.
+    QString text;
+    LoadListText(path, &text);
+    QStringView first, second;
+    int lines = 0;
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        (i == 0 ? first : second) = line;
+        return ++lines < 2;
+    });
+    if (lines < 2)
         return false;
-    const QStringList a = OwnFields(l[0]), b = OwnFields(l[1]);
+    const QStringList a = OwnFields(first), b = OwnFields(second);
     if (a.size() < 2 || b.size() < 2)
         return false;
     points->X1 = a[0].trimmed();

@@ -4,9 +4,11 @@
 #include "profile/editor/foreign_files.h"
 
 #include "profile/editor/file_lines.h"
+#include "profile/editor/foreign_text.h"
 #include "profile/editor/profile_documents.h"
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "common/column_rules.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -27,14 +29,7 @@ namespace {
 
 const QString kReadCaption = QStringLiteral("Đọc số liệu Softdesk Mở rộng");
 
-QStringList columnsOf(const QString& line)
-{
-    QString t = line;
-    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return SplitFields(t);
-}
-
-bool numberOf(const QString& text, double* v)
+bool numberOf(QStringView text, double* v)
 {
     bool ok = false;
     const double x = NumberOf(text.trimmed(), &ok);
@@ -48,22 +43,34 @@ struct Block {
     double station;
 };
 
+// A profile line of three columns or more: its place and its chainage (its
+// columns are cut again from the line where they are wanted).
 struct PairLine {
     int index;
-    QStringList cols;
     double lt;
     bool ok;
 };
 
+// One file of a pair: its text and line starts, and the encoding a line list
+// loaded from it takes.
+void loadPairFile(const QString& fileName, aLineText& lines, platform::TextEncoding* encoding)
+{
+    QString text;
+    loadForeignText(fileName, &text, encoding);
+    if (text.size() > aLineText::kMaxSize)
+        platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (quá lớn)"));
+    lines.SetText(std::move(text));
+}
+
 // The profile lines of three columns or more, with their chainages.
-std::vector<PairLine> pairProfileLines(const aStringList& P)
+std::vector<PairLine> pairProfileLines(const aLineText& P)
 {
     std::vector<PairLine> rows;
     for (int i = 0; i < P.Count(); ++i) {
-        QStringList c = columnsOf(P[i]);
+        const ForeignColumns c = foreignColumns(P.line(i));
         if (c.size() < 3)
             continue;
-        PairLine l{i, c, 0, false};
+        PairLine l{i, 0, false};
         l.ok = numberOf(c[0], &l.lt);
         rows.push_back(l);
     }
@@ -110,7 +117,8 @@ void askOrder(std::vector<PairLine>& rows, const QString& caption, NameOf nameOf
 }
 
 // Profile row j and its stake record from a profile line.
-void writePairStake(ProfileDocument& d, int j, const PairLine& l, const QString& name, double H, const QString& fName, ReadFaults* f)
+void writePairStake(ProfileDocument& d, int j, const PairLine& l, const QString& chainage, const QString& name, double H,
+                    const QString& fName, ReadFaults* f, ClearedRows& cleared)
 {
     GridModel& g = d.GridTracdoc;
     d.TNTGrid.clear();
@@ -125,7 +133,7 @@ void writePairStake(ProfileDocument& d, int j, const PairLine& l, const QString&
     }
     g.setCell(0, j, QString::number(j));
     g.setCell(kColTen, j, name);
-    g.setCell(kColLt, j, l.cols[0]);
+    g.setCell(kColLt, j, chainage);
     g.setCell(kColH, j, platform::formatShortest(H));
     if (d.ColC > 0)
         AddCheck(g, d.ColC, j, false);
@@ -135,9 +143,9 @@ void writePairStake(ProfileDocument& d, int j, const PairLine& l, const QString&
         AddCheck(g, kColCat, j, false);
     if (d.stakeCount() < j + 1)
         while (d.stakeCount() < j + 1)
-            AddNew(d);
+            AddNew(d, cleared);
     else
-        RenewStake(d, j);
+        RenewStake(d, j, cleared);
 }
 
 struct PairPoint {
@@ -252,36 +260,43 @@ bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName
     GridModel& g = d.GridTracdoc;
     ShowTD(d);
     ShowYTC(d);
-    aStringList P, S;
+    aLineText P, S;
     SetLogFileName(fName);
-    P.LoadFromFile(fName);
-    S.LoadFromFile(fName1);
-    d.encoding = P.Encoding();
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
+    loadPairFile(fName, P, &encoding);
+    loadPairFile(fName1, S, nullptr);
+    d.encoding = encoding;
     std::vector<PairLine> rows = pairProfileLines(P);
-    askOrder(rows, kReadCaption, [&](const PairLine& l) { return fieldsTail(P[l.index], 2).trimmed(); }, f);
+    askOrder(rows, kReadCaption, [&](const PairLine& l) { return fieldsTail(P.line(l.index), 2).trimmed(); }, f);
     // The listing's blocks: "S EG" after a line of one column, the station.
     std::vector<Block> blocks;
     for (int D = 1; D < S.Count(); ++D) {
-        const QStringList c = columnsOf(S[D]);
-        if (c.size() != 2 || c[0].toUpper() != QLatin1String("S") || c[1].toUpper() != QLatin1String("EG"))
+        const ForeignColumns c = foreignColumns(S.line(D));
+        if (c.size() != 2 || c[0].toString().toUpper() != QLatin1String("S") || c[1].toString().toUpper() != QLatin1String("EG"))
             continue;
-        const QStringList b = columnsOf(S[D - 1]);
+        const ForeignColumns b = foreignColumns(S.line(D - 1));
         if (b.size() != 1)
             continue;
         double station = 0;
         if (!numberOf(b[0], &station))
             f->add(QStringLiteral("Lỗi lý trình không đúng số thực, dòng: %1 tệp \"%2\"").arg(D - 1).arg(fName1), -1);
-        blocks.push_back({D, station});
+        if (!rows.empty())
+            blocks.push_back({D, station});
     }
     g.setRowCount(pairGridRows(d, P.Count(), rows.size()));
+    reserveStakes(d, rows.size());
     ShowTD(d);
     size_t nextBlock = 0;
     int j = 0;
+    ClearedRows cleared;
     for (const PairLine& l : rows) {
         ++j;
         double H = 0;
-        numberOf(l.cols[1], &H);
-        writePairStake(d, j, l, fieldsTail(P[l.index], 2).trimmed(), H, fName, f);
+        {
+            const ForeignColumns c = foreignColumns(P.line(l.index));
+            numberOf(c[1], &H);
+            writePairStake(d, j, l, c[0].toString(), fieldsTail(P.line(l.index), 2).trimmed(), H, fName, f, cleared);
+        }
         if (!l.ok)
             continue;
         size_t found = blocks.size();
@@ -295,12 +310,12 @@ bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName
         nextBlock = found + 1;
         std::vector<PairPoint> left, right;
         for (int i = blocks[found].start + 1; i < S.Count(); ++i) {
-            const QStringList c = columnsOf(S[i]);
-            if (c.size() == 1 && c[0].toUpper() == QLatin1String("E"))
+            const ForeignColumns c = foreignColumns(S.line(i));
+            if (c.size() == 1 && c[0].toString().toUpper() == QLatin1String("E"))
                 break;
             if (c.size() < 2)
                 continue;
-            PairPoint p{0, 0, c.size() >= 3 ? fieldsTail(QString(S[i]).replace(QLatin1Char('\t'), QLatin1Char(' ')), 2).trimmed() : QString()};
+            PairPoint p{0, 0, c.size() >= 3 ? fieldsTail(S.at(i).replace(QLatin1Char('\t'), QLatin1Char(' ')), 2).trimmed() : QString()};
             numberOf(c[0], &p.o);
             numberOf(c[1], &p.e);
             if (p.o < 0 || (p.o == 0 && p.e != H))
@@ -310,6 +325,9 @@ bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName
         }
         fillPairSides(d, j, std::move(left), right);
     }
+    // The files' texts are done with before the grid is shown.
+    P = aLineText();
+    S = aLineText();
     finishPair(d, fName, f);
     return true;
 }
@@ -326,27 +344,27 @@ bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName
     GridModel& g = d.GridTracdoc;
     ShowTD(d);
     ShowYTC(d);
-    aStringList P, S;
+    aLineText P, S;
     SetLogFileName(fName);
-    P.LoadFromFile(fName);
-    S.LoadFromFile(fName1);
-    d.encoding = P.Encoding();
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
+    loadPairFile(fName, P, &encoding);
+    loadPairFile(fName1, S, nullptr);
+    d.encoding = encoding;
     std::vector<PairLine> rows = pairProfileLines(P);
-    askOrder(rows, caption, [](const PairLine& l) { return l.cols[2]; }, f);
-    // Columns of every section line once, and the station lines (one column,
-    // never the last line) with their values: the block search runs over
-    // these, so stakes without a block cost no rescans of the file.
+    askOrder(rows, caption, [&](const PairLine& l) { return foreignColumns(P.line(l.index))[2].toString(); }, f);
+    // The station lines (one column, never the last line) with their values:
+    // the block search runs over these, so stakes without a block cost no
+    // rescans of the file. A section line's columns are cut where it is read.
     const int n = S.Count();
-    std::vector<QStringList> cols(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k)
-        cols[size_t(k)] = columnsOf(S[k]);
     std::vector<Block> stations;
     for (int k = 0; k + 1 < n; ++k)
-        if (cols[size_t(k)].size() == 1) {
+        if (const ForeignColumns c = foreignColumns(S.line(k)); c.size() == 1) {
             double v = 0;
-            if (!numberOf(cols[size_t(k)][0], &v))
+            if (!numberOf(c[0], &v))
                 f->add(QStringLiteral("Lỗi lý trình không đúng số thực, dòng: %1 tệp \"%2\"").arg(k).arg(fName1), -1);
-            stations.push_back({k, v});
+            // a profile without stakes looks for no station
+            if (!rows.empty())
+                stations.push_back({k, v});
         }
     auto sectionFault = [&](const QString& m, int line) {
         if (f->fileName.isEmpty() || f->fileName == fName1) {
@@ -357,14 +375,19 @@ bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName
         }
     };
     g.setRowCount(pairGridRows(d, P.Count(), rows.size()));
+    reserveStakes(d, rows.size());
     ShowTD(d);
     int j = 0, q = 0;
+    ClearedRows cleared;
     size_t from = 0; // the first station at or after q
     for (const PairLine& l : rows) {
         ++j;
         double h = 0;
-        numberOf(l.cols[1], &h);
-        writePairStake(d, j, l, l.cols[2], h, fName, f);
+        {
+            const ForeignColumns c = foreignColumns(P.line(l.index));
+            numberOf(c[1], &h);
+            writePairStake(d, j, l, c[0].toString(), c[2].toString(), h, fName, f, cleared);
+        }
         if (!f->empty() && f->fileName.isEmpty())
             f->fileName = fName;
         while (from < stations.size() && stations[from].start < q)
@@ -379,13 +402,13 @@ bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName
             continue;
         q = k;
         double u = 0;
-        if (k + 1 < n && numberOf(cols[size_t(k + 1)].value(0), &u) && u > 0)
+        if (k + 1 < n && numberOf(foreignColumns(S.line(k + 1)).value(0), &u) && u > 0)
             sectionFault(QStringLiteral("* Dòng thứ %1, Khoảng cách bên trái > 0, S = %2").arg(k + 2).arg(platform::formatGeneral(u)), k + 1);
         std::vector<PairPoint> left, right;
         for (int m = k + 1; m < n; ++m) {
-            const QStringList& c = cols[size_t(m)];
+            const ForeignColumns c = foreignColumns(S.line(m));
             if (c.size() >= 2) {
-                PairPoint p{0, 0, c.size() >= 3 ? fieldsTail(QString(S[m]).replace(QLatin1Char('\t'), QLatin1Char(' ')), 2).trimmed() : QString()};
+                PairPoint p{0, 0, c.size() >= 3 ? fieldsTail(S.at(m).replace(QLatin1Char('\t'), QLatin1Char(' ')), 2).trimmed() : QString()};
                 numberOf(c[0], &p.o);
                 numberOf(c[1], &p.e);
                 if (p.o >= 1000)
@@ -400,13 +423,16 @@ bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName
             }
             if (m == n - 1 || c.size() == 1)
                 continue;
-            if (cols[size_t(m + 1)].size() == 1) {
+            if (foreignColumns(S.line(m + 1)).size() == 1) {
                 q = m + 1;
                 break;
             }
         }
         fillPairSides(d, j, std::move(left), right);
     }
+    // The files' texts are done with before the grid is shown.
+    P = aLineText();
+    S = aLineText();
     finishPair(d, fName, f);
     return true;
 }

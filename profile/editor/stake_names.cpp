@@ -1,6 +1,7 @@
 #include "profile/editor/stake_names.h"
 
 #include "common/a_string_list.h"
+#include "common/line_text.h"
 #include "platform/core/errors.h"
 
 #include <QFileInfo>
@@ -20,9 +21,9 @@ bool holdsStake(const platform::GridModel& g, int r)
     return false;
 }
 
-} // namespace
-
-StakeNameFill FillStakeNames(ProfileDocument& d, aStringList& lines, const QString& fileName)
+// The names of `lines`, a line list or the file's text and line starts.
+template <typename Lines>
+StakeNameFill fillStakeNames(ProfileDocument& d, Lines& lines, const QString& fileName)
 {
     StakeNameFill f;
     platform::GridModel& g = d.GridTracdoc;
@@ -63,13 +64,21 @@ StakeNameFill FillStakeNames(ProfileDocument& d, aStringList& lines, const QStri
     return f;
 }
 
+} // namespace
+
+StakeNameFill FillStakeNames(ProfileDocument& d, aStringList& lines, const QString& fileName)
+{
+    return fillStakeNames(d, lines, fileName);
+}
+
 StakeNameFill ReadStakeNames(ProfileDocument& d, const QString& fileName)
 {
     if (!QFileInfo(fileName).isFile())
         throw platform::Failure(QStringLiteral("Không tìm thấy tệp tin \"%1\".").arg(fileName));
-    aStringList lines;
+    // Held as the file's text and where its lines start, not a string a line.
+    aLineText lines;
     LoadLoggedFile(lines, fileName);
-    return FillStakeNames(d, lines, fileName);
+    return fillStakeNames(d, lines, fileName);
 }
 
 } // namespace profile

@@ -8,6 +8,7 @@
 #include "common/a_string_list.h"
 #include "common/angles.h"
 #include "common/column_rules.h"
+#include "common/line_text.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 
@@ -154,12 +155,16 @@ QStringList VmcTargets(const QString& fileName)
     return {base + QStringLiteral(".ntd"), base + QStringLiteral(".tdt"), base + QStringLiteral(".tdd")};
 }
 
-VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
+namespace {
+
+// The conversion of n lines, of a line list or of a file's text and line
+// starts: line(i) gives line i, the list's string or one of its own.
+template <typename Line>
+VmcConversion convertVMC(qsizetype n, Line line, const QString& fileName)
 {
-    const qsizetype n = lines.size();
     const auto find = [&](qsizetype from, const auto& is) {
         for (qsizetype i = from; i < n; ++i)
-            if (is(lines[i].trimmed()))
+            if (is(line(i).trimmed()))
                 return i;
         return qsizetype(-1);
     };
@@ -173,9 +178,9 @@ VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
 
     VmcConversion c;
     for (qsizetype i = iS + 1; i < iC; ++i) {
-        if (ColumnCount(lines[i]) <= 7)
+        if (ColumnCount(line(i)) <= 7)
             continue;
-        const Fields f(DienN0(lines[i]));
+        const Fields f(DienN0(line(i)));
         if (f.count() <= 10)
             continue;
         TTDVMC s;
@@ -194,7 +199,7 @@ VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
     if (iX < 0)
         platform::fail(refusal(fileName, QStringLiteral("không có mặt cắt ngang nào (dòng đánh dấu \"!,8,<số thứ tự cọc>\") sau phần số liệu đường cong")));
     for (qsizetype i = iC + 1; i < iX; ++i) {
-        QString t = DienN0(lines[i]);
+        QString t = DienN0(line(i));
         if (t.startsWith(QLatin1Char(',')))
             t.remove(0, 1);
         const Fields f(t);
@@ -222,7 +227,7 @@ VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
                         QStringLiteral("TYPEINPUT\t0\t0\t0\t0\t0")};
     Section section;
     for (qsizetype i = iX; i < n; ++i) {
-        const QString t = lines[i].trimmed();
+        const QString t = line(i).trimmed();
         if (isEnd(t))
             break;
         if (isSectionMarker(t)) {
@@ -253,7 +258,7 @@ VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
             continue;
         }
         SectionPoint p;
-        if (!readPoint(lines[i], &p))
+        if (!readPoint(line(i), &p))
             continue;
         if (p.offset < 0) {
             section.addLeft(p);
@@ -263,7 +268,7 @@ VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
             // A step at the centre: the innermost left point when the centre
             // point follows it, else a right point.
             SectionPoint next;
-            if (i + 1 < n && readPoint(lines[i + 1], &next) && section.isCentre(next))
+            if (i + 1 < n && readPoint(line(i + 1), &next) && section.isCentre(next))
                 section.addLeft(p);
             else
                 section.right.append(targetLine(QLatin1String("TARGETR"), p));
@@ -284,20 +289,32 @@ VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
     return c;
 }
 
+} // namespace
+
+VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
+{
+    return convertVMC(lines.size(), [&](qsizetype i) -> const QString& { return lines[i]; }, fileName);
+}
+
 bool LoadFileVMC(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
 {
     if (!QFileInfo(fileName).isFile())
         return false;
-    aStringList lines;
+    // The file's text and where its lines start; a line is made a string of
+    // its own only while it is read.
+    aLineText lines;
     SetLogFileName(fileName);
     lines.LoadFromFile(fileName);
-    VmcConversion c = ConvertVMC(lines, fileName);
+    VmcConversion c = convertVMC(lines.Count(), [&](qsizetype i) { return lines.at(int(i)); }, fileName);
+    lines = aLineText();
     const QStringList targets = VmcTargets(fileName);
     if (!AskOverwriteOnce(targets))
         platform::abandon();
     aStringList(c.ntd).SaveToFile(targets[0], platform::TextEncoding::Legacy);
     aStringList(c.tdt).SaveToFile(targets[1], platform::TextEncoding::Legacy);
     SaveToFileTDD(targets[2], c.startChainage, c.start, c.vertices, c.end);
+    // The written lines are done with before the section file is read.
+    c = VmcConversion();
     d.FileNameDCF = targets[0];
     return LoadFileNTD(d, targets[0], faults);
 }
