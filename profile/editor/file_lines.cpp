@@ -515,7 +515,12 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
     ShowYTC(d);
 }
 
-void writeCurves(const ProfileDocument& d, aStringList& lines)
+namespace {
+
+// The curves of a positive chainage, a line each, into either kind of
+// lines a save gathers.
+template <typename Lines>
+void addCurveLines(const ProfileDocument& d, Lines& lines)
 {
     if (!d.ListAddC)
         return;
@@ -524,13 +529,16 @@ void writeCurves(const ProfileDocument& d, aStringList& lines)
             lines.Add(CurveLine(c));
 }
 
+} // namespace
+
+void writeCurves(const ProfileDocument& d, aStringList& lines)
+{
+    addCurveLines(d, lines);
+}
+
 void writeCurves(const ProfileDocument& d, WrittenLines& lines)
 {
-    if (!d.ListAddC)
-        return;
-    for (const TAddC& c : *d.ListAddC)
-        if (c.lt > 0)
-            lines.Add(CurveLine(c));
+    addCurveLines(d, lines);
 }
 
 QString fieldsTail(QStringView line, int k)

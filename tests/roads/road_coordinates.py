@@ -91,23 +91,6 @@ def type_into(r, t, row, col, value):
     r.sleep(0.6)
 
 
-def save_as(r, path):
-    """"Ghi tệp tên khác" of the quick bar, the new name typed into its dialog."""
-    before = r.dialog_keys()
-    b = r.button('Ghi tệp tên khác', timeout=4)
-    if b is None:
-        raise Fail('no "Ghi tệp tên khác"')
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Ghi tệp tên khác" opens no dialog')
-    r.fill_file_dialog(d, path)
-    r.note_boxes('saving', r.answer(before, timeout=1.5))
-    if not r.wait_file_change(path, None, 8):
-        r.shot('after-save')
-        raise Fail('"Ghi tệp tên khác" wrote no %s' % os.path.basename(path))
-
-
 def judge_saved(path, want, what):
     """The saved file's lines with text against `want` (lists of fields), in order; its empty
     lines few."""
@@ -167,7 +150,7 @@ def coordinates_staff_points_typed_saved_reopened(r):
         raise Fail('script: K2 X reads "%s" after typing %s' % (got, STAFF_TYPED))
 
     target = os.path.join(r.work, 'da_sua.sla')
-    save_as(r, target)
+    r.save_as(target)
     want = [fields(x) for x in STAFF]
     want[1][1] = STAFF_TYPED
     judge_saved(target, want, 'da_sua.sla')
@@ -245,7 +228,7 @@ def project_typed_saved_reopened(r, kind):
         raise Fail('script: %s reads "%s" after typing %s' % (p['what'], got, p['typed']))
 
     target = os.path.join(r.work, p['saved'])
-    save_as(r, target)
+    r.save_as(target)
     lines[row][col] = p['typed']
     judge_saved(target, lines, p['saved'])
 

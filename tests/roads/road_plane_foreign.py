@@ -93,24 +93,6 @@ def open_from_file_tab(r, command, path):
     r.sleep(1.0)
 
 
-def save_as(r, path):
-    """"Ghi tệp tên khác", the new name typed into its dialog (the first filter: this program's
-    ".mb")."""
-    before = r.dialog_keys()
-    b = r.button('Ghi tệp tên khác', timeout=4)
-    if b is None:
-        raise Fail('no "Ghi tệp tên khác"')
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Ghi tệp tên khác" opens no dialog')
-    r.fill_file_dialog(d, path)
-    r.note_boxes('saving', r.answer(before, timeout=1.5))
-    if not r.wait_file_change(path, None, 8):
-        r.shot('after-save')
-        raise Fail('"Ghi tệp tên khác" wrote no %s' % os.path.basename(path))
-
-
 def close(a, b):
     return a is not None and abs(a - b) < 1e-6
 
@@ -152,7 +134,7 @@ def foreign_opened_saved(r, kind):
             close(num(row[1]), k[1]) and close(num(row[2]), k[2]) for row, k in zip(shown, net['known'])):
         raise Fail('after opening %s the known points grid shows %s, not %s' % (net['file'], shown, net['known']))
     target = os.path.join(r.work, 'da_luu_%s.mb' % kind)
-    save_as(r, target)
+    r.save_as(target)
     judge(target, net, os.path.basename(target))
     if r.source and os.path.exists(src) and open(src, 'rb').read() != open(
             os.path.join(r.source, 'tests', 'fuzz', 'seeds', net['seed']), 'rb').read():

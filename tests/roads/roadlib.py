@@ -507,6 +507,23 @@ class Road:
             self.shot('after-save')
             raise Fail('"%s" wrote no %s' % (button, os.path.basename(target)))
 
+    def save_as(self, path):
+        """"Ghi tệp tên khác" of the quick bar, the new name typed into its dialog (its first
+        filter: this program's own layout), and the file written."""
+        before = self.dialog_keys()
+        b = self.button('Ghi tệp tên khác', timeout=4)
+        if b is None:
+            raise Fail('no "Ghi tệp tên khác"')
+        self.press(b)
+        d = self.new_dialog(before, 8)
+        if d is None:
+            raise Fail('"Ghi tệp tên khác" opens no dialog')
+        self.fill_file_dialog(d, path)
+        self.note_boxes('saving', self.answer(before, timeout=1.5))
+        if not self.wait_file_change(path, None, 8):
+            self.shot('after-save')
+            raise Fail('"Ghi tệp tên khác" wrote no %s' % os.path.basename(path))
+
     def command_line(self):
         """The texts of the main window's lines: the drawing page's command line and prompt."""
         return ' | '.join(t for t in (self.text_of(n) for n in self.findall(self.mw(), role='text', maxn=30)) if t)
