@@ -700,7 +700,7 @@ void aStringList::appendBytesParallel(const char* b, const char* e, int decoder,
     }
 }
 
-bool LoadListText(const QString& FileName, QString* text)
+bool LoadListText(const QString& FileName, QString* text, TextEncoding* encodingOut)
 {
     platform::pumpEventsNow();
     try {
@@ -718,6 +718,8 @@ bool LoadListText(const QString& FileName, QString* text)
                                                           &markLength);
         const TextEncoding encoding = hasBom ? bom : platform::isValidUtf8(bytes) ? TextEncoding::Utf8
                                                                                    : TextEncoding::Legacy;
+        if (encodingOut)
+            *encodingOut = encoding;
         const ByteDecoder decoder = byteDecoderFor(encoding);
         QString out;
         if (decoder == ByteDecoder::None) {

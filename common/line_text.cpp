@@ -10,6 +10,7 @@ void aLineText::SetText(QString text)
     text_ = std::move(text);
     starts_.clear();
     characters_ = 0;
+    encoding_ = platform::TextEncoding::Legacy;
     current_ = -1;
     one_.clear();
     const QStringView t(text_);
@@ -26,12 +27,14 @@ bool aLineText::LoadFromFile(const QString& FileName)
 {
     SetText(QString());
     QString text;
-    if (!LoadListText(FileName, &text))
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
+    if (!LoadListText(FileName, &text, &encoding))
         return false;
     if (text.size() > kMaxSize)
         platform::fail(QStringLiteral("Không đọc được tệp: ") + FileName + QStringLiteral(" (quá lớn)"));
     SetText(std::move(text));
     loadedFile_ = FileName;
+    encoding_ = encoding;
     return true;
 }
 

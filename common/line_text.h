@@ -52,6 +52,9 @@ public:
     // The characters of all lines, their breaks left out.
     qsizetype characters() const { return characters_; }
     QString LoadedFileName() const { return loadedFile_; }
+    // The encoding the last load read the file in, as a loaded list's
+    // Encoding() (the code page for a text not loaded from a file).
+    platform::TextEncoding Encoding() const { return encoding_; }
 
 private:
     void checkIndex(int mLine) const;
@@ -63,6 +66,7 @@ private:
     std::vector<uint32_t> starts_;
     qsizetype characters_ = 0;
     QString loadedFile_;
+    platform::TextEncoding encoding_ = platform::TextEncoding::Legacy;
     aStringList one_;
     int current_ = -1;
 };

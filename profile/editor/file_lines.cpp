@@ -97,25 +97,8 @@ bool loadLines(ProfileDocument& d, const QString& fileName, aLineText& lines)
     if (!QFileInfo(fileName).isFile())
         return false;
     SetLogFileName(fileName);
-    // The encoding by the list's rule (a byte-order mark, then valid UTF-8,
-    // then the code page), checked in blocks before the text is loaded: the
-    // text holds no trace of it.
-    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
-    {
-        QFile f(fileName);
-        openOrFail(f, fileName);
-        int markLength = 0;
-        if (!platform::detectByteOrderMark(f.read(4), &encoding, &markLength)) {
-            bool valid = true;
-            forEachPiece(f, fileName, [&](const char* b, const char* e) {
-                valid = platform::isValidUtf8(QByteArrayView(b, e - b));
-                return valid;
-            });
-            encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
-        }
-    }
     lines.LoadFromFile(fileName);
-    d.encoding = encoding;
+    d.encoding = lines.Encoding();
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringView>
 
@@ -25,18 +24,7 @@ namespace profile::detail {
 inline bool loadForeignText(const QString& fileName, QString* text, platform::TextEncoding* encoding = nullptr)
 {
     text->clear();
-    if (encoding) {
-        QFile f(fileName);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (") + f.errorString()
-                           + QLatin1Char(')'));
-        const QByteArray bytes = f.readAll();
-        platform::TextEncoding bom;
-        int markLength = 0;
-        const bool hasBom = platform::detectByteOrderMark(bytes.first(std::min<qsizetype>(bytes.size(), 4)), &bom, &markLength);
-        *encoding = hasBom ? bom : platform::isValidUtf8(bytes) ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
-    }
-    return LoadListText(fileName, text);
+    return LoadListText(fileName, text, encoding);
 }
 
 // The columns of a foreign line by the column rule, a tab a separator as a

@@ -869,6 +869,28 @@ TEST(AStringList, ListTextCutsIntoTheLinesALoadHolds)
 // line and column gives the same value and asks the same question (No goes
 // on, Yes shows the file at the same line and abandons); a line outside
 // fails; a flood of empty lines costs its text and little more.
+// The encoding a load takes (a reader's later save writes in it) is the one
+// a loaded list takes: a byte-order mark, then valid UTF-8, then the code page.
+TEST(ALineText, TakesTheEncodingALoadedListTakes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("coded.txt");
+    const QByteArray cases[] = {"K1 1.5\r\n\xC4\x90" "C1 2\r\n", "K1 1.5\r\n\xD0" "C1 2\r\n", "\xEF\xBB\xBF" "K1 1.5\r\n",
+                                QByteArray("\xFF\xFEK\0001\0\r\0\n\0", 10), "plain 1 2\n", ""};
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+        aStringList list;
+        ASSERT_TRUE(list.LoadFromFile(path));
+        aLineText text;
+        ASSERT_TRUE(text.LoadFromFile(path));
+        EXPECT_EQ(text.Encoding(), list.Encoding());
+        EXPECT_EQ(text.Count(), list.Count());
+        text.SetText(QStringLiteral("a\nb"));
+        EXPECT_EQ(text.Encoding(), platform::TextEncoding::Legacy);
+    }
+}
+
 TEST(ALineText, ReadsAsALoadedListWithoutAStringALine)
 {
     QTemporaryDir dir;
