@@ -22,7 +22,12 @@ namespace profile::detail {
 
 using platform::GridModel;
 
-bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines)
+namespace {
+
+// Loads `fileName` into either kind of lines as the file the faults are in,
+// the document taking the encoding the load chose.
+template <typename Lines>
+bool loadInto(ProfileDocument& d, const QString& fileName, Lines& lines)
 {
     if (!QFileInfo(fileName).isFile())
         return false;
@@ -30,6 +35,13 @@ bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines)
     lines.LoadFromFile(fileName);
     d.encoding = lines.Encoding();
     return true;
+}
+
+} // namespace
+
+bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines)
+{
+    return loadInto(d, fileName, lines);
 }
 
 namespace {
@@ -94,12 +106,7 @@ void forEachPiece(QFile& f, const QString& fileName, F&& piece)
 
 bool loadLines(ProfileDocument& d, const QString& fileName, aLineText& lines)
 {
-    if (!QFileInfo(fileName).isFile())
-        return false;
-    SetLogFileName(fileName);
-    lines.LoadFromFile(fileName);
-    d.encoding = lines.Encoding();
-    return true;
+    return loadInto(d, fileName, lines);
 }
 
 bool BlockLines::open(ProfileDocument& d, const QString& fileName)

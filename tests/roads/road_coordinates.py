@@ -52,21 +52,11 @@ def open_from_file_tab(r, command, path):
     r.sleep(0.8)
 
 
-def tables(r):
-    out = {}
-    for t in r.findall(r.mw(), role='table', maxn=12, into=False):
-        try:
-            out[(t.queryTable().getColumnDescription(0) or '').strip()] = t
-        except Exception:
-            pass
-    return out
-
-
 def grid(r, first_column):
     """The page's grid whose first column is headed `first_column`."""
-    t = r.wait_until('the grid "%s"' % first_column, lambda: tables(r).get(first_column), 8)
+    t = r.wait_until('the grid "%s"' % first_column, lambda: r.tables().get(first_column), 8)
     if t is None:
-        raise Fail('the page shows no grid with a column "%s" (it shows %s)' % (first_column, sorted(tables(r))))
+        raise Fail('the page shows no grid with a column "%s" (it shows %s)' % (first_column, sorted(r.tables())))
     return t
 
 
@@ -188,14 +178,14 @@ PROJECTS = {
 def project_grid(r, first_name):
     """The page's grid whose first row starts with `first_name`."""
     def one():
-        for t in tables(r).values():
+        for t in r.tables().values():
             T = t.queryTable()
             if T.nRows > 0 and (T.getAccessibleAt(0, 0).name or '').strip() == first_name:
                 return t
         return None
     t = r.wait_until('the grid of %s' % first_name, one, 8)
     if t is None:
-        raise Fail('the page shows no grid starting with %s (its grids: %s)' % (first_name, sorted(tables(r))))
+        raise Fail('the page shows no grid starting with %s (its grids: %s)' % (first_name, sorted(r.tables())))
     return t
 
 

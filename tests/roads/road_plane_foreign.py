@@ -53,21 +53,11 @@ def sections(path):
     return out
 
 
-def tables(r):
-    out = {}
-    for t in r.findall(r.mw(), role='table', maxn=12, into=False):
-        try:
-            out[(t.queryTable().getColumnDescription(0) or '').strip()] = t
-        except Exception:
-            pass
-    return out
-
-
 def known_shown(r):
     """The known points' grid (its rows with a name: name, X, Y; the row numbers are the grid's
     fixed column, not on the tree)."""
     def one():
-        for t in tables(r).values():
+        for t in r.tables().values():
             T = t.queryTable()
             heads = [(T.getColumnDescription(c) or '').strip() for c in range(min(T.nColumns, 3))]
             if any('X' in h for h in heads) and any('Y' in h for h in heads):
@@ -75,7 +65,7 @@ def known_shown(r):
         return None
     t = r.wait_until('the known points grid', one, 8)
     if t is None:
-        raise Fail('the page shows no known points grid (its grids: %s)' % sorted(tables(r)))
+        raise Fail('the page shows no known points grid (its grids: %s)' % sorted(r.tables()))
     T = t.queryTable()
     rows = []
     for i in range(min(T.nRows, 30)):

@@ -507,6 +507,16 @@ class Road:
             self.shot('after-save')
             raise Fail('"%s" wrote no %s' % (button, os.path.basename(target)))
 
+    def tables(self):
+        """The main window's grids, by their first column's heading."""
+        out = {}
+        for t in self.findall(self.mw(), role='table', maxn=12, into=False):
+            try:
+                out[(t.queryTable().getColumnDescription(0) or '').strip()] = t
+            except Exception:
+                pass
+        return out
+
     def save_as(self, path):
         """"Ghi tệp tên khác" of the quick bar, the new name typed into its dialog (its first
         filter: this program's own layout), and the file written."""
