@@ -1,7 +1,8 @@
 """Roads of the plane network page ("Bình sai mặt bằng") over foreign network files: a PICKNET, a
 DPSurvey and a GEOSOFT network opened from the "Tệp" tab's "Mở các định dạng khác", the known
-points read from the page's grid, the network saved with "Ghi tệp tên khác" as a ".mb" of this
-program, and the saved file judged by its own text: every known point, angle, side and route of
+points read from the page's grid, the network saved with "Ghi tệp tên khác" (the DPSurvey one,
+a ".mb" itself, with Ctrl+S, which must ask for a name) as a ".mb" of this program, and the saved
+file judged by its own text: every known point, angle, side and route of
 the foreign file, under the names the file gives its points."""
 import os
 import shutil
@@ -124,14 +125,18 @@ def foreign_opened_saved(r, kind):
             close(num(row[1]), k[1]) and close(num(row[2]), k[2]) for row, k in zip(shown, net['known'])):
         raise Fail('after opening %s the known points grid shows %s, not %s' % (net['file'], shown, net['known']))
     target = os.path.join(r.work, 'da_luu_%s.mb' % kind)
-    r.save_as(target)
+    # A DPSurvey network is a ".mb" of the same name as this program's document:
+    # Ctrl+S asks for a name and never writes over it.
+    save = 'ctrl+s' if kind == 'dpsurvey' else None
+    r.save_as(target, keys=save)
     judge(target, net, os.path.basename(target))
     if r.source and os.path.exists(src) and open(src, 'rb').read() != open(
             os.path.join(r.source, 'tests', 'fuzz', 'seeds', net['seed']), 'rb').read():
         raise Fail('%s changed on disk after the open and the save' % net['file'])
-    return ('%s opened from "%s" shows %d known points, saved with "Ghi tệp tên khác" as %s with every known '
+    return ('%s opened from "%s" shows %d known points, saved with %s as %s with every known '
             'point, %d angles, %d sides and %d routes, the source file unchanged'
-            % (net['file'], net['command'], len(net['known']), os.path.basename(target), len(net['angles']),
+            % (net['file'], net['command'], len(net['known']),
+               'Ctrl+S (which asked for a name)' if save else '"Ghi tệp tên khác"', os.path.basename(target), len(net['angles']),
                len(net['sides']), len(net['routes'])))
 
 

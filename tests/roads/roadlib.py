@@ -517,22 +517,27 @@ class Road:
                 pass
         return out
 
-    def save_as(self, path):
-        """"Ghi tệp tên khác" of the quick bar, the new name typed into its dialog (its first
-        filter: this program's own layout), and the file written."""
+    def save_as(self, path, keys=None):
+        """"Ghi tệp tên khác" of the quick bar (or `keys`, a save that must ask for a name), the
+        new name typed into its dialog (its first filter: this program's own layout), and the
+        file written."""
+        what = keys or '"Ghi tệp tên khác"'
         before = self.dialog_keys()
-        b = self.button('Ghi tệp tên khác', timeout=4)
-        if b is None:
-            raise Fail('no "Ghi tệp tên khác"')
-        self.press(b)
+        if keys:
+            self.key(keys)
+        else:
+            b = self.button('Ghi tệp tên khác', timeout=4)
+            if b is None:
+                raise Fail('no "Ghi tệp tên khác"')
+            self.press(b)
         d = self.new_dialog(before, 8)
         if d is None:
-            raise Fail('"Ghi tệp tên khác" opens no dialog')
+            raise Fail('%s opens no dialog asking for a name' % what)
         self.fill_file_dialog(d, path)
         self.note_boxes('saving', self.answer(before, timeout=1.5))
         if not self.wait_file_change(path, None, 8):
             self.shot('after-save')
-            raise Fail('"Ghi tệp tên khác" wrote no %s' % os.path.basename(path))
+            raise Fail('%s wrote no %s' % (what, os.path.basename(path)))
 
     def command_line(self):
         """The texts of the main window's lines: the drawing page's command line and prompt."""
