@@ -46,6 +46,7 @@ public:
         nominal_ = STEP_ = o_.interval;
         CHBASE_ = o_.startChainage;
         lower_ = o_.startChainage;
+        res_.chainageLabels = o_.chainageLabels;
         // an apex result a row between the ends, a leg list an apex and one
         res_.apexes.reserve(size_t(std::max(0, n - 2)));
         res_.legStakes.reserve(size_t(std::max(0, n - 1)));
@@ -181,11 +182,6 @@ private:
         }
         const CurveElements& c = a_.curve;
         a_.midChainage = CHBASE_ + a_.D01 - c.T + c.K / 2;
-        const DmsParts shown = RoundedDms(a_.apexAngle, 1);
-        res_.bdc << a_.name.trimmed() + Str(a_.midChainage, 12, 3) + Str(a_.P1.X, 12, 3) + Str(a_.P1.Y, 11, 3)
-                        + QLatin1Char(' ') + side_ + QLatin1Char(' ') + Str(shown.D, 4, 0)
-                        + Str(shown.M, 4, 0) + Str(shown.S, 6, 1) + Str(c.R, 9, 2) + Str(c.L, 8, 2)
-                        + Str(c.T, 9, 3) + Str(c.E, 9, 3) + Str(c.K, 9, 3);
         prevT_ = c.T;
     }
 
@@ -363,19 +359,6 @@ private:
         s.centre = c;
         s.left = along(c, leftDir, o_.offset);
         s.right = along(c, rightDir, o_.offset);
-        const QString label10 = name.left(10).leftJustified(10, QLatin1Char(' '));
-        const QString trimmed = label10.trimmed();
-        const QString chain = ChainageText(L);
-        const QString n3 = QString::number(s.number).rightJustified(3, QLatin1Char(' '));
-        const QString XY = Str(c.X, 12, 3) + Str(c.Y, 11, 3);
-        res_.tdt << (o_.chainageLabels ? chain : n3) + Str(L, 12, 3) + XY + QLatin1Char(' ') + label10;
-        res_.asc << n3 + XY + Str(0, 6, 3) + QLatin1Char(' ') + label10;
-        res_.dpf << (o_.chainageLabels ? chain + Str(L, 12, 3) + QStringLiteral("  0   0  ") + trimmed + QString(10, QLatin1Char(' '))
-                                       : trimmed + QString(10, QLatin1Char(' ')) + Str(L, 12, 3) + QStringLiteral("  0  0"));
-        res_.ofsT << n3 + Str(L, 12, 3) + Str(s.left.X, 12, 3) + Str(s.left.Y, 11, 3) + QLatin1Char(' ')
-                         + (trimmed.isEmpty() ? QString() : trimmed + QLatin1Char('T'));
-        res_.ofsP << n3 + Str(L, 12, 3) + Str(s.right.X, 12, 3) + Str(s.right.Y, 11, 3) + QLatin1Char(' ')
-                         + (trimmed.isEmpty() ? QString() : trimmed + QLatin1Char('P'));
         res_.legStakes.back().push_back(int(res_.stakes.size()));
         res_.stakes.push_back(std::move(s));
     }
@@ -385,7 +368,7 @@ private:
     {
         midWritten_ = true;
         const QString apexStake = QStringLiteral(" D") + num_;
-        res_.ytc << YtcLine(side_, a_.chP, a_.apexAngle, a_.curve.R, a_.curve.L, a_.name);
+        a_.ytcChainage = a_.chP;
         Eval e;
         e.c = a_.P;
         if (a_.curve.R > 0) {
@@ -703,6 +686,66 @@ QString YtcLine(const QString& side, real midChainage, const DmsParts& apexAngle
     const DmsParts a = RoundedDms(apexAngle, 1);
     return side + kBlank9 + Str(midChainage, 13, 3) + Str(a.D, 4, 0) + Str(a.M, 3, 0) + Str(a.S, 5, 1)
          + Str(R, 11, 3) + Str(L, 11, 3) + QStringLiteral(" D") + ApexNumberText(apexName) + kBlank9;
+}
+
+namespace {
+
+// The lines of one stake in the stake files, as the walk writes them.
+QString stakeLine(const StakeRecord& s, RouteList list, bool chainageLabels)
+{
+    const QString label10 = s.name.left(10).leftJustified(10, QLatin1Char(' '));
+    const QString trimmed = label10.trimmed();
+    const QString n3 = QString::number(s.number).rightJustified(3, QLatin1Char(' '));
+    const real L = s.L;
+    const RoutePoint& c = s.centre;
+    switch (list) {
+    case RouteList::Tdt:
+        return (chainageLabels ? ChainageText(L) : n3) + Str(L, 12, 3) + Str(c.X, 12, 3) + Str(c.Y, 11, 3)
+             + QLatin1Char(' ') + label10;
+    case RouteList::Asc:
+        return n3 + Str(c.X, 12, 3) + Str(c.Y, 11, 3) + Str(0, 6, 3) + QLatin1Char(' ') + label10;
+    case RouteList::Dpf:
+        return chainageLabels ? ChainageText(L) + Str(L, 12, 3) + QStringLiteral("  0   0  ") + trimmed + QString(10, QLatin1Char(' '))
+                              : trimmed + QString(10, QLatin1Char(' ')) + Str(L, 12, 3) + QStringLiteral("  0  0");
+    case RouteList::OfsT:
+        return n3 + Str(L, 12, 3) + Str(s.left.X, 12, 3) + Str(s.left.Y, 11, 3) + QLatin1Char(' ')
+             + (trimmed.isEmpty() ? QString() : trimmed + QLatin1Char('T'));
+    case RouteList::OfsP:
+        return n3 + Str(L, 12, 3) + Str(s.right.X, 12, 3) + Str(s.right.Y, 11, 3) + QLatin1Char(' ')
+             + (trimmed.isEmpty() ? QString() : trimmed + QLatin1Char('P'));
+    case RouteList::Bdc:
+    case RouteList::Ytc:
+        break;
+    }
+    return QString();
+}
+
+// The curve-element line of one apex.
+QString bdcLine(const ApexResult& a)
+{
+    const CurveElements& c = a.curve;
+    const DmsParts shown = RoundedDms(a.apexAngle, 1);
+    return a.name.trimmed() + Str(a.midChainage, 12, 3) + Str(a.P1.X, 12, 3) + Str(a.P1.Y, 11, 3) + QLatin1Char(' ')
+         + a.side + QLatin1Char(' ') + Str(shown.D, 4, 0) + Str(shown.M, 4, 0) + Str(shown.S, 6, 1) + Str(c.R, 9, 2)
+         + Str(c.L, 8, 2) + Str(c.T, 9, 3) + Str(c.E, 9, 3) + Str(c.K, 9, 3);
+}
+
+} // namespace
+
+QStringList RouteFileLines(const CenterlineResult& r, RouteList list)
+{
+    QStringList lines;
+    if (list == RouteList::Bdc || list == RouteList::Ytc) {
+        lines.reserve(qsizetype(r.apexes.size()));
+        for (const ApexResult& a : r.apexes)
+            lines << (list == RouteList::Bdc ? bdcLine(a)
+                                             : YtcLine(a.side, a.ytcChainage, a.apexAngle, a.curve.R, a.curve.L, a.name));
+        return lines;
+    }
+    lines.reserve(qsizetype(r.stakes.size()));
+    for (const StakeRecord& s : r.stakes)
+        lines << stakeLine(s, list, r.chainageLabels);
+    return lines;
 }
 
 CenterlineResult ComputeCenterline(const std::vector<ApexRow>& rows, std::vector<SpecialStake> specials,

@@ -75,6 +75,7 @@ struct ApexResult {
     bool transition = false;
     RoutePoint ND, TD, P, TC, NC, C;
     real chND = 0, chTD = 0, chP = 0, chTC = 0, chNC = 0, midChainage = 0;
+    real ytcChainage = 0; // chP as the curve-file line gives it: when the midpoint was staked (a later break shifts chP)
 };
 
 struct CenterlineResult {
@@ -83,10 +84,16 @@ struct CenterlineResult {
     // The report's stake rows leg by leg: legStakes[i] are the stakes written
     // while the leg of index i (first apex 0, ..., last leg n) was walked.
     std::vector<std::vector<int>> legStakes;
-    QStringList tdt, bdc, ytc, dpf, asc, ofsT, ofsP;
     QStringList messages;
     int errorCount = 0;
+    bool chainageLabels = true; // the options' first field of the .tdt and .dpf lines
 };
+
+// The route files of a walk. Their lines are made from the stakes and the
+// apexes when a file is written, one file at a time: a walk of many stakes
+// holds its records, not seven formatted lines of each.
+enum class RouteList { Tdt, Bdc, Ytc, Dpf, Asc, OfsT, OfsP };
+QStringList RouteFileLines(const CenterlineResult& result, RouteList list);
 
 // The fixed-width curve-file line of one apex: side letter and 9 blanks,
 // Str(P:13:3), the apex angle Str(D:4:0) Str(M:3:0) Str(S:5:1), Str(R:11:3),

@@ -145,10 +145,12 @@ std::vector<SpecialStake> ReadSpecialStakes(const GridModel& grid, SpecialStakeM
 
 void SaveRouteLists(const CenterlineResult& r, const RouteFileNames& f)
 {
-    const std::pair<const QStringList*, QString> files[] = {{&r.tdt, f.tdt}, {&r.bdc, f.bdc}, {&r.ytc, f.ytc}, {&r.dpf, f.dpf},
-                                                            {&r.asc, f.asc}, {&r.ofsT, f.ofsT}, {&r.ofsP, f.ofsP}};
-    for (const auto& [lines, name] : files) {
-        aStringList list(*lines);
+    // one file's lines at a time, made from the stakes and apexes
+    const std::pair<RouteList, QString> files[] = {{RouteList::Tdt, f.tdt}, {RouteList::Bdc, f.bdc}, {RouteList::Ytc, f.ytc},
+                                                   {RouteList::Dpf, f.dpf}, {RouteList::Asc, f.asc}, {RouteList::OfsT, f.ofsT},
+                                                   {RouteList::OfsP, f.ofsP}};
+    for (const auto& [which, name] : files) {
+        aStringList list(RouteFileLines(r, which));
         try {
             list.SaveToFile(name, platform::TextEncoding::Legacy);
         } catch (const platform::Failure&) {

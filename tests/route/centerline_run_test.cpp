@@ -554,3 +554,38 @@ TEST_F(CenterlineRun, SpecialStakeOnATransitionIsFoundByItsPoint)
     ASSERT_LT(at + 1, r.result.stakes.size());
     EXPECT_NEAR(double(r.result.stakes[at + 1].L), 7020.0, 1e-9);
 }
+
+// A walk of many apexes holds its stake and apex records; the seven route
+// files' lines are made as each file is written (the walk held them all, some
+// 900 B a stake beside its 190 B record), and they are the lines of before.
+TEST_F(CenterlineRun, AWalkOfManyApexesHoldsItsRecordsAndWritesTheSameFiles)
+{
+    std::vector<ApexRow> rows{{"A", 0, 0}};
+    const int apexes = 20000;
+    for (int i = 1; i <= apexes; ++i)
+        rows.push_back({QStringLiteral("D%1").arg(i), real(1000) * i, real(1000) * (i % 2), 300, i % 3 ? 40 : 0});
+    rows.push_back({"B", real(1000) * (apexes + 1), 0});
+    o.interval = 500;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const CenterlineResult r = ComputeCenterline(rows, {}, o);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    ASSERT_EQ(r.apexes.size(), size_t(apexes));
+    ASSERT_GT(r.stakes.size(), size_t(4 * apexes));
+    const double records = double(r.apexes.size() * sizeof(ApexResult) + r.stakes.size() * (sizeof(StakeRecord) + 48));
+    EXPECT_LT(peak / records, 2.2) << peak / 1048576 << " MB for " << r.stakes.size() << " stakes";
+
+    // the lines as the walk wrote them
+    const StakeRecord& s = r.stakes[1];
+    EXPECT_EQ(RouteFileLines(r, RouteList::Tdt)[1], ChainageText(s.L) + Str(s.L, 12, 3) + Str(s.centre.X, 12, 3)
+                                                        + Str(s.centre.Y, 11, 3) + QLatin1Char(' ')
+                                                        + s.name.left(10).leftJustified(10, QLatin1Char(' ')));
+    const QStringList ytc = RouteFileLines(r, RouteList::Ytc), bdc = RouteFileLines(r, RouteList::Bdc);
+    ASSERT_EQ(ytc.size(), apexes);
+    ASSERT_EQ(bdc.size(), apexes);
+    EXPECT_TRUE(bdc[0].startsWith("D1")) << bdc[0].toStdString();
+    EXPECT_EQ(ytc[0], YtcLine(r.apexes[0].side, r.apexes[0].chP, r.apexes[0].apexAngle, 300, 40, "D1"));
+    for (RouteList l : {RouteList::Dpf, RouteList::Asc, RouteList::OfsT, RouteList::OfsP})
+        EXPECT_EQ(RouteFileLines(r, l).size(), qsizetype(r.stakes.size()));
+}
