@@ -3,14 +3,16 @@
 #include "route/alignment/route_geometry.h"
 #include "route/alignment/route_tables.h"
 
-#include "common/a_string_list.h"
 #include "common/column_rules.h"
 #include "common/list_text.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 #include "platform/core/text_lines.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cmath>
@@ -37,37 +39,71 @@ QString f3(double v) { return platform::formatFixed(v, 3); }
 
 } // namespace
 
-QStringList TableFileLines(const platform::GridModel& g, int mode, const QString& extension, const QString& title)
+namespace {
+
+// Calls f(line) for each line of the table's text file, in order.
+template <typename F>
+void forEachTableFileLine(const platform::GridModel& g, int mode, const QString& extension, const QString& title, F&& f)
 {
-    QStringList out;
     if (mode == 1) {
         for (int r = 1; FilledRow(g, r); ++r)
-            out << joined(g, r, {1, 2, 3, 4}, false);
-        return out;
+            f(joined(g, r, {1, 2, 3, 4}, false));
+        return;
     }
     if (extension.toUpper() == QLatin1String(".TDD")) {
-        out << title;
-        out << (g.cell(1, 2).trimmed().isEmpty() ? QStringLiteral("0   20") : g.cell(2, 1).trimmed() + QStringLiteral("  20"));
+        f(title);
+        f(g.cell(1, 2).trimmed().isEmpty() ? QStringLiteral("0   20") : g.cell(2, 1).trimmed() + QStringLiteral("  20"));
         for (int r = 1; FilledRow(g, r); ++r)
-            out << joined(g, r, {1, 3, 4, 7, 8}, true);
-        return out;
+            f(joined(g, r, {1, 3, 4, 7, 8}, true));
+        return;
     }
     for (int r = 1; FilledRow(g, r); ++r)
         if (!g.cell(10, r).trimmed().isEmpty() || !g.cell(11, r).trimmed().isEmpty())
-            out << joined(g, r, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, true);
+            f(joined(g, r, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, true));
+}
+
+} // namespace
+
+QStringList TableFileLines(const platform::GridModel& g, int mode, const QString& extension, const QString& title)
+{
+    QStringList out;
+    forEachTableFileLine(g, mode, extension, title, [&](const QString& line) { out << line; });
     return out;
+}
+
+QByteArray TableFileBytes(const platform::GridModel& g, int mode, const QString& extension, const QString& title)
+{
+    // The lines are made twice, first for their size and then for their
+    // bytes: the save holds the bytes it writes and one line, not the lines
+    // and their text beside them. A UTF-16 text keeps every letter, so the
+    // encoding is the one asked for.
+    static const QString kBreak = QStringLiteral("\r\n");
+    qsizetype chars = 0;
+    forEachTableFileLine(g, mode, extension, title, [&](const QString& line) { chars += line.size() + kBreak.size(); });
+    if (chars == 0)
+        return platform::encodeText(QString(), platform::TextEncoding::Utf16LE);
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QByteArray bytes;
+    bytes.reserve(2 * (chars + 1));
+    const auto put = [&](QStringView text) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + encoder.requiredSpace(text.size()));
+        char* end = encoder.appendToBuffer(bytes.data() + at, text);
+        bytes.truncate(end - bytes.constData());
+    };
+    forEachTableFileLine(g, mode, extension, title, [&](const QString& line) {
+        put(line);
+        put(kBreak);
+    });
+    return bytes;
 }
 
 void WriteTableFile(const platform::GridModel& g, int mode, const QString& file, const QString& title)
 {
-    aStringList list(TableFileLines(g, mode, QStringLiteral(".") + QFileInfo(file).suffix(), title));
-    list.SetLineBreak(QStringLiteral("\r\n"));
-    try {
-        list.SaveToFile(file, platform::TextEncoding::Utf16LE);
-    } catch (const platform::Failure&) {
+    const QByteArray bytes = TableFileBytes(g, mode, QStringLiteral(".") + QFileInfo(file).suffix(), title);
+    if (!platform::writeFileAtomically(file, bytes))
         throw platform::Failure(QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc ghi dữ liệu vào tệp tin: \"") + file
                                 + QStringLiteral("\""));
-    }
 }
 
 TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)

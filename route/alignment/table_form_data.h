@@ -22,6 +22,9 @@ namespace route_alignment {
 // X Y R L of each row) or, for any other extension, ".bdc" (rows with a PG or
 // KT). Cells joined by one blank; in mode 2 the marks ° ' " become blanks.
 QStringList TableFileLines(const platform::GridModel& grid, int mode, const QString& extension, const QString& title);
+// Their bytes as written: UTF-16 LE with a byte-order mark, each line ended
+// by CR LF.
+QByteArray TableFileBytes(const platform::GridModel& grid, int mode, const QString& extension, const QString& title);
 // Writes them (UTF-16 LE with a byte-order mark, CR LF). platform::Failure
 // "Chương trình khác đang mở, hoặc có lỗi trong việc ghi dữ liệu vào tệp tin: "…"".
 void WriteTableFile(const platform::GridModel& grid, int mode, const QString& file, const QString& title);

@@ -6,6 +6,7 @@
 
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 #include "tests/route/ezdxf_script.h"
@@ -97,6 +98,47 @@ TEST(TableForm, TextFilesRoundTrip)
     LoadTableFile(b2, 2, bdcFile);
     EXPECT_EQ(b2.cell(1, 1), QStringLiteral("Đ1"));
     EXPECT_EQ(b2.cell(6, 1), g.cell(6, 2));
+}
+
+// A save of many rows holds the bytes it writes and a line at a time (the
+// lines, their text and its bytes were held at once, some three times the
+// file), and writes the bytes the lines give, each line ended by CR LF.
+TEST(TableForm, ASaveOfManyRowsHoldsItsBytes)
+{
+    QTemporaryDir dir;
+    platform::GridModel g(12, 25);
+    const int rows = 100000;
+    g.setRowCount(rows + 2);
+    fill(g, 1, {"A", "0", "2100000", "500000"});
+    for (int r = 2; r <= rows; ++r)
+        fill(g, r, {QStringLiteral("Đ%1").arg(r), "", QString::number(2100000 + 500 * r), QString::number(500000 + 300 * (r % 2)), "",
+                    "", r % 3 ? "300" : "0", r % 2 ? "60" : ""});
+    fill(g, rows + 1, {"B", "", QString::number(2100000 + 500 * (rows + 1)), "500000"});
+    ComputeCurveTable(g, {});
+    for (const QString& ext : {QStringLiteral("bdc"), QStringLiteral("tdd"), QStringLiteral("xyh")}) {
+        const int mode = ext == "xyh" ? 1 : 2;
+        const QString file = dir.filePath(QStringLiteral("r.") + ext);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        WriteTableFile(g, mode, file, QStringLiteral("Tọa độ đỉnh"));
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_LT(peak / double(bytes.size()), 1.6) << ext.toStdString() << ": " << peak / 1048576 << " MB";
+        const QStringList lines = TableFileLines(g, mode, QStringLiteral(".") + ext, QStringLiteral("Tọa độ đỉnh"));
+        ASSERT_GT(lines.size(), rows / 2);
+        const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        EXPECT_EQ(bytes, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), 2 * text.size()))
+            << ext.toStdString();
+    }
+    // no line: the mark alone, as before
+    platform::GridModel empty(12, 25);
+    WriteTableFile(empty, 2, dir.filePath(QStringLiteral("e.bdc")), {});
+    QFile e(dir.filePath(QStringLiteral("e.bdc")));
+    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+    EXPECT_EQ(e.readAll(), platform::encodeText(QString(), platform::TextEncoding::Utf16LE));
 }
 
 TEST(TableForm, AnApexFileOfFewRowsAmongAMillionEmptyLinesReadsInLittleMoreThanItsText)
