@@ -99,13 +99,17 @@ void apexesFromFile(StakeRun& run, const QString& tddFile)
 {
     RouteApexTable& t = run.st.table;
     const int N = t.ApexCount();
-    // The lines and their fields are views of the file's text; a line with
-    // a point keeps its two numbers alone.
+    // The lines and their fields are views of the file's text; the points
+    // the route takes (the first N + 2) keep their two numbers, the others
+    // are counted.
     QString text;
     if (!LoadListText(tddFile, &text))
         throw platform::Failure(QStringLiteral("Không đọc được tệp: ") + tddFile);
     SetLogFileName(tddFile);
+    const size_t wanted = size_t(N) + 2;
     std::vector<RoutePoint> numeric;
+    numeric.reserve(wanted);
+    qint64 count = 0;
     platform::forEachLine(text, [&](int, QStringView line) {
         QStringView f[3];
         bool okX = false, okY = false;
@@ -114,10 +118,13 @@ void apexesFromFile(StakeRun& run, const QString& tddFile)
             p.X = platform::parseDouble(f[1], &okX);
             p.Y = platform::parseDouble(f[2], &okY);
         }
-        if (okX && okY)
+        if (!okX || !okY)
+            return;
+        ++count;
+        if (numeric.size() < wanted)
             numeric.push_back(p);
     });
-    const int n = int(numeric.size());
+    const qint64 n = count;
     if (n != N + 2) {
         platform::Dialogs::current().ask(kCaption, ApexCountMismatchText(tddFile, n > N + 2), platform::DialogButtons::Ok,
                                          platform::DialogIcon::Error);

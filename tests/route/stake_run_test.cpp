@@ -376,6 +376,41 @@ TEST(StakeRun, ApexFileFloodedWithEmptyAndOneWordLines)
     EXPECT_EQ(double(Apex(run.st.table, 1).Apex.Y), 500400.0);
 }
 
+// An apex file of far more point lines than the route has apexes: the run
+// takes the first N + 2 by position and counts the rest for its message,
+// keeping no point of them (two numbers a point line were some 13 times the
+// file).
+TEST(StakeRun, AnApexFileOfManyMorePointsKeepsThoseTheRouteTakes)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Road.opex"));
+    const QString tdd = dir.filePath(QStringLiteral("Road.tdd"));
+    QByteArray bytes = "Toa do dinh\r\nA\t2100000\t500000\r\nD1\t2100000\t500400\t300\t0\r\nB\t2100300\t500700\r\n";
+    for (int i = 0; i < 600000; ++i)
+        bytes += "P 1 2\r\n";
+    {
+        QFile f(tdd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    StakeRun run = plainRun();
+    run.st.TakeApexesFromFile = true;
+    run.st.table.apexes = {curve(QStringLiteral("D1"), 400, 300, 0, 135 * kPi / 180, "T")};
+    StakeList stakes{{}, stake("A", 0), stake("B", 800)};
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ComputeCenterlineStakes(run, project, stakes);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 4.0) << peak / 1048576 << " MB";
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, ApexCountMismatchText(tdd, true));
+    EXPECT_EQ(double(run.st.table.StartPoint.Y), 500000.0);
+    EXPECT_EQ(double(Apex(run.st.table, 1).Apex.Y), 500400.0);
+    EXPECT_EQ(double(run.st.table.EndPoint.X), 2100300.0);
+}
+
 TEST(StakeRun, RefusesUnsortedStakesOverlappingCurvesAndOpenClothoids)
 {
     platform::ScriptedDialogs dialogs;
