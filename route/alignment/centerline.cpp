@@ -12,6 +12,7 @@ namespace route_alignment {
 namespace {
 
 const QString kBlank9 = QString(9, QLatin1Char(' '));
+const QString kBlank7 = QString(7, QLatin1Char(' ')); // the relation of a first apex or a straight one, shared
 
 // "1 000 000": the count in groups of three digits.
 QString groupedCount(real n)
@@ -115,7 +116,7 @@ private:
             beta += 360;
         a_.beta = beta;
         const int previous = turn_;
-        a_.relation = QString(7, QLatin1Char(' '));
+        a_.relation = kBlank7;
         if (beta > 180) {
             turn_ = 1;
             side_ = QStringLiteral("P");

@@ -33,6 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const RouteApexEntry& e : table.apexes)
         rows.push_back({e.ApexName, e.Apex.X, e.Apex.Y, e.Radius, e.TransitionLength});
     rows.push_back({table.EndName, table.EndPoint.X, table.EndPoint.Y});
+    {
+        // The table is drawn, then let go with its drawing before the walk,
+        // as the program draws an apex file and walks an apex grid apart.
+        platform::cad::CadDocument doc;
+        doc.FileNew();
+        try {
+            // As with the stakes: a transition drawn in some twenty vertices.
+            StakeSettings s;
+            for (const RouteApexEntry& e : table.apexes)
+                if (std::isfinite(e.TransitionLength))
+                    s.transitionStep = std::max(s.transitionStep, double(std::fabs(e.TransitionLength) / 20));
+            DrawApexFileCenterline(&doc, table, s);
+        } catch (const platform::Failure&) {
+        }
+        RouteApexTable().apexes.swap(table.apexes);
+    }
     // The stake interval grows with the route so that a walk writes some
     // 25 stakes at most: the fuzzer is after the geometry, and every stake
     // costs its seven formatted file lines, so a walk of hundreds spent the
@@ -49,18 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // aims at goes through the same refusal as a road's million, sooner.
     o.maxStakes = 10000;
     try {
-        ComputeCenterline(rows, {}, o);
-    } catch (const platform::Failure&) {
-    }
-    platform::cad::CadDocument doc;
-    doc.FileNew();
-    try {
-        // As with the stakes: a transition drawn in some twenty vertices.
-        StakeSettings s;
-        for (const RouteApexEntry& e : table.apexes)
-            if (std::isfinite(e.TransitionLength))
-                s.transitionStep = std::max(s.transitionStep, double(std::fabs(e.TransitionLength) / 20));
-        DrawApexFileCenterline(&doc, table, s);
+        const CenterlineResult r = ComputeCenterline(rows, {}, o);
+        // the route files' lines, as a run writes them, one file at a time
+        for (RouteList l : {RouteList::Tdt, RouteList::Bdc, RouteList::Ytc, RouteList::Dpf, RouteList::Asc, RouteList::OfsT,
+                            RouteList::OfsP})
+            RouteFileLines(r, l);
     } catch (const platform::Failure&) {
     }
     return 0;
