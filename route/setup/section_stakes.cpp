@@ -396,6 +396,10 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
         rows[made++] = std::move(st);
     }
     rows.erase(rows.begin() + std::ptrdiff_t(made), rows.end());
+    // A list of which most rows were off the route or repeats keeps the
+    // room of its stakes alone, not of every row it was read from.
+    if (made < n / 2)
+        rows.shrink_to_fit();
     return rows;
 }
 

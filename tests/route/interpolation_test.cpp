@@ -1355,6 +1355,29 @@ TEST(InterpolationStakes, AChainageFileOfAMillionRowsIsReadAndStakedInLittleMore
     }
 }
 
+// A chainage list of which few rows lie on the route holds the room of its
+// stakes once staked, not of every row read (its 64 MB stayed held).
+TEST(InterpolationStakes, AChainageListOfFewRowsOnTheRouteKeepsTheRoomOfItsStakes)
+{
+    constexpr int n = 1000000;
+    const AlineList route = straightRoute(0, 0, 100);
+    std::vector<double> outside;
+    outside.reserve(n);
+    malloc_trim(0);
+    const long before = test_support::statusKb("VmRSS:");
+    StakeList rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)].Lt = 2.5 * (i % 2 ? i : i % 40);
+    const StakeList st = TinhtoadochitietLoadiem(route, geometry(), std::move(rows), &outside);
+    malloc_trim(0);
+    // what is held beside the chainages off the route (reserved before, each page of them touched now)
+    const double held = double(test_support::statusKb("VmRSS:") - before) * 1024 - double(outside.size() * sizeof(double));
+    ASSERT_EQ(st.size(), 40u); // 0, 2.5, ..., 97.5: the even rows 0 to 95, the odd ones 2.5 to 97.5
+    EXPECT_EQ(outside.size(), size_t(n / 2 - 20));
+    EXPECT_LT(held, 4.0 * 1048576) << held / 1048576 << " MB";
+    EXPECT_EQ(st.back().Lt, 97.5);
+}
+
 TEST(InterpolationStakes, AStakesNameOfAnyLengthAndLettersReadsBackAsSet)
 {
     // names held in the stake's word (up to seven Latin-1 characters) and
