@@ -721,22 +721,36 @@ void LoadHeightsFile(PlaneDocument& doc, const QString& heights)
     QString text;
     if (!LoadListText(heights, &text))
         return;
+    // The rows are filled a block of lines at a time from the last block to
+    // the first, and each block's text is let go of once its rows are made:
+    // the grid grows where the text was.
+    constexpr int kBlock = 4096;
+    std::vector<qsizetype> blockStarts; // where lines 0, kBlock, 2 kBlock... start
     int rows = 0;
     platform::forEachLine(text, [&](int k, QStringView line) {
+        if (k % kBlock == 0)
+            blockStarts.push_back(line.data() - text.constData());
         if (!line.trimmed().isEmpty() && firstDocumentFields(line).any)
             rows = k + 1;
     });
     GridModel& g = doc.Griddocao;
     raiseRows(g, rows + 1);
-    platform::forEachLine(text, [&](int k, QStringView line) {
-        if (k >= rows)
-            return false;
-        const FirstFields f = firstDocumentFields(line);
-        g.setCell(0, k + 1, QString::number(k + 1));
-        g.setCell(1, k + 1, f.first.toString());
-        g.setCell(2, k + 1, f.second.toString());
-        return true;
-    });
+    for (int b = (rows + kBlock - 1) / kBlock - 1; b >= 0; --b) {
+        const qsizetype from = blockStarts[size_t(b)];
+        const qsizetype to = size_t(b) + 1 < blockStarts.size() ? blockStarts[size_t(b) + 1] : text.size();
+        platform::forEachLine(QStringView(text).sliced(from, to - from), [&](int i, QStringView line) {
+            const int k = b * kBlock + i;
+            if (k >= rows)
+                return false;
+            const FirstFields f = firstDocumentFields(line);
+            g.setCell(0, k + 1, QString::number(k + 1));
+            g.setCell(1, k + 1, f.first.toString());
+            g.setCell(2, k + 1, f.second.toString());
+            return true;
+        });
+        text.truncate(from);
+        text.squeeze();
+    }
 }
 
 } // namespace plane

@@ -22,6 +22,24 @@ using platform::GridModel;
 
 namespace {
 
+// The lines, each ended by CR LF, as UTF-16 little-endian with its mark: the
+// bytes of the joined text's encoding, made straight from the lines.
+QByteArray Utf16LeLines(const QStringList& lines)
+{
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the lines' own characters are the file's bytes");
+    qsizetype size = 2;
+    for (const QString& line : lines)
+        size += 2 * (line.size() + 2);
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes.append("\xFF\xFE", 2);
+    for (const QString& line : lines) {
+        bytes.append(reinterpret_cast<const char*>(line.utf16()), 2 * line.size());
+        bytes.append("\r\0\n\0", 4);
+    }
+    return bytes;
+}
+
 // A count, a kind or a setting: its value when a whole number, else 0.
 int whole(const QString& text)
 {
@@ -194,6 +212,8 @@ OlderReadResult LoadFileOld(PlaneDocument& doc, const QString& file)
         const int n = whole(header[0]);
         const int at = n + 3;
         if (n >= 0 && at < lines - 1 && rd.fields(at).size() == 6) {
+            // The DPSurvey reader reads the file again: this text goes first.
+            list.SetText(QString());
             LoadFileDPSurvey(doc, file);
             doc.OpenIP = 1;
             doc.FileName = StripPathExt(file) + QStringLiteral(".mb");
@@ -538,8 +558,7 @@ bool SaveFile322(PlaneDocument& doc, const QString& file, QString* error)
             lines[1] = QStringLiteral("%1 %2 %3 %4  6").arg(A).arg(D).arg(Z).arg(F);
         }
     }
-    if (!platform::writeTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                                 platform::TextEncoding::Utf16LE, error))
+    if (!platform::writeFileAtomically(file, Utf16LeLines(lines), error))
         return false;
     doc.OpenIP = 1;
     const GridModel& h = doc.Griddocao;

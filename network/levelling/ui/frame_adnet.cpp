@@ -401,6 +401,7 @@ void TFrameADNET::resetDocument(int layout, int mode, int method) { doc_->NewKin
 
 bool TFrameADNET::OpenDocument(const QString& path)
 {
+    foreignSource_.clear();
     const levelling::LevellingLoadResult r = levelling::LoadFile(*doc_, path);
     if (r == levelling::LevellingLoadResult::Missing)
         return false;
@@ -460,6 +461,7 @@ bool TFrameADNET::openForeign(int filter, const QString& path)
     else
         doc_->NewKind(0, 0, 0);
     doc_->FileName = StripPathExt(path) + QStringLiteral(".dc");
+    foreignSource_ = QFileInfo::exists(doc_->FileName) ? doc_->FileName : QString();
     try {
         QString error;
         if (filter == 3)
@@ -528,8 +530,14 @@ void TFrameADNET::SaveAS()
         }
     }
     // After an export the document keeps the current layout under its stem,
-    // so a plain save never writes that layout into the exported file.
-    doc_->FileName = ReplaceFileExt(target, u".dc");
+    // so a plain save never writes that layout into the exported file; nor,
+    // unasked, into another file that already has that name.
+    const QString named = ReplaceFileExt(target, u".dc");
+    if (c.filterIndex <= 2)
+        foreignSource_.clear();
+    else if (named != doc_->FileName && QFileInfo::exists(named))
+        foreignSource_ = named;
+    doc_->FileName = named;
     setTitle(doc_->FileName);
     if (c.filterIndex <= 2)
         doc_->DatThaydoi(false);

@@ -72,7 +72,14 @@ private:
     QString& documentFileName() override { return doc_->FileName; }
     bool documentModified() const override { return doc_->Cothaydoi(); }
     void setDocumentModified(bool modified) override { doc_->DatThaydoi(modified); }
-    bool documentUnnamed() const override { return doc_->unnamed(); }
+    // A document read from another program's file is named after it; when
+    // that name is already a file (the source itself, as for a DPSurvey
+    // ".dc", or another one), its first save asks for a name instead.
+    bool documentUnnamed() const override
+    {
+        return doc_->unnamed() || (!foreignSource_.isEmpty() && doc_->FileName == foreignSource_);
+    }
+    QString foreignSource_;
     std::array<int, 3> currentKind() const override;
     void resetDocument(int layout, int mode, int method) override;
     // The document in the layout it was last read or written in (OpenId).

@@ -597,9 +597,11 @@ bool TFrameAPNET::openForeign(int filterIndex, const QString& path)
     doc_->SetModified(false);
     NewCurent();
     doc_->FileName = ReplaceFileExt(path, u".mb");
-    // The older layout is saved back in its own layout; another program's
-    // file that already has the document's name is not written over.
-    foreignSource_ = filterIndex >= 3 && doc_->FileName == path ? path : QString();
+    // The older layout is saved back in its own layout; a file that already
+    // has the name of a document read from another program's file (that
+    // file itself, as for a DPSurvey ".mb", or another one) is not written
+    // over unasked.
+    foreignSource_ = filterIndex >= 3 && QFileInfo::exists(doc_->FileName) ? doc_->FileName : QString();
     switch (filterIndex) {
     case 2: {
         const plane::OlderReadResult r = plane::LoadFileOld(*doc_, path);
@@ -709,7 +711,10 @@ void TFrameAPNET::SaveAS()
     // A copy in another program's layout is no save of this document: it
     // takes the copy's name, but the close question still asks.
     if (kind == 3 || kind == 4 || kind == 6) {
-        doc_->FileName = ReplaceFileExt(target, u".mb");
+        const QString named = ReplaceFileExt(target, u".mb");
+        if (named != doc_->FileName && QFileInfo::exists(named))
+            foreignSource_ = named;
+        doc_->FileName = named;
         setTitle(doc_->FileName);
     }
 }

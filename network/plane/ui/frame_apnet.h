@@ -88,8 +88,9 @@ private:
     QString& documentFileName() override { return doc_->FileName; }
     bool documentModified() const override { return doc_->Cothaydoi(); }
     void setDocumentModified(bool modified) override { doc_->SetModified(modified); }
-    // A document read from another program's file of the same name (a
-    // DPSurvey ".mb") is saved under a name asked for, never over that file.
+    // A document read from another program's file is named after it; when
+    // that name is already a file (the source itself, as for a DPSurvey
+    // ".mb", or another one), its first save asks for a name instead.
     bool documentUnnamed() const override
     {
         return doc_->unnamed() || (!foreignSource_.isEmpty() && doc_->FileName == foreignSource_);

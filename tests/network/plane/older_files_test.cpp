@@ -7,6 +7,7 @@
 #include "tests/network/plane/plane_test_support.h"
 
 #include "common/grid_cells.h"
+#include "tests/support/process_memory.h"
 #include "platform/core/dialogs.h"
 
 #include <QFile>
@@ -47,6 +48,70 @@ TEST(OlderPlaneFile, ErrorLineReadsAndWritesWithItsUnits)
     QString error;
     ASSERT_TRUE(SaveFile322(doc, out, &error)) << error.toStdString();
     EXPECT_EQ(readText(out).split(QStringLiteral("\r\n")).value(2), QStringLiteral("5.0 0.3 0.2 1.0"));
+}
+
+// A file of one long line is a document of a long title; it is written back
+// as its own bytes, not through a joined copy of the text and its encoding.
+TEST(OlderPlaneFile, ALongTitleIsWrittenBackAtAFewTimesItsSize)
+{
+    QTemporaryDir dir;
+    const QByteArray unit = "1 K1 P1 K2 1800000 2 ";
+    QByteArray bytes;
+    while (bytes.size() < (2 << 20))
+        bytes += unit;
+    bytes.chop(1);
+    const QString path = dir.filePath(QStringLiteral("long.mb"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes + "\n");
+    }
+    PlaneDocument doc;
+    ErrorWindowRecorder errors;
+    ASSERT_TRUE(LoadFileOld(doc, path).read);
+    ASSERT_EQ(doc.settings.Edit1.size(), bytes.size());
+    const QString out = dir.filePath(QStringLiteral("again.mb"));
+    QString error;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(SaveFile322(doc, out, &error)) << error.toStdString();
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    // The file's bytes are twice the title's.
+    EXPECT_LT(peak / double(bytes.size()), 3.5) << peak / 1048576 << " MB";
+    const QStringList written = readText(out).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(written.value(0), QString::fromLatin1(bytes));
+    EXPECT_EQ(written.size(), 4);
+    EXPECT_EQ(written.last(), QString());
+}
+
+// A DPSurvey file met among older documents is read once more by its own
+// reader, without the text of the first read beside it.
+TEST(OlderPlaneFile, ADpSurveyFileIsReadWithOneTextAtATime)
+{
+    QTemporaryDir dir;
+    const int angles = 100000;
+    QByteArray bytes = "Luoi\n2 " + QByteArray::number(angles) + " 0 0\n5 0.3 0.2 1\nK1 1000 2000\nK2 1100 2000\n";
+    for (int k = 1; k <= angles; ++k)
+        bytes += "K1 P" + QByteArray::number(k) + " K2 90 0 5.5\n";
+    bytes += "K1 P1 K2\n";
+    const QString path = dir.filePath(QStringLiteral("dps.mb"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    PlaneDocument doc;
+    ErrorWindowRecorder errors;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const OlderReadResult r = LoadFileOld(doc, path);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    ASSERT_TRUE(r.dpsurvey);
+    EXPECT_EQ(doc.Gridgoc.cell(2, angles), QStringLiteral("P%1").arg(angles));
+    EXPECT_EQ(doc.Gridvongkhep.cell(1, 1), QStringLiteral("K1"));
+    EXPECT_LT(peak / double(bytes.size()), 9.3) << peak / 1048576 << " MB";
 }
 
 TEST(OlderPlaneFile, SubMillimetreErrorsSurviveARoundTrip)

@@ -290,6 +290,38 @@ TEST(PlaneFile, TheHeightsFileFillsARowALineAndNoneForATrailingFlood)
 
 // One line of a million fields, blank- or tab-separated, fills its row with
 // the first two and costs little more than the file.
+// A heights file of many short lines: a grid row a line, and the file's text
+// let go of as the rows are filled.
+TEST(PlaneFile, ManyHeightsAreReadAtAFewTimesTheirSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("net.h"));
+    const int lines = 300000;
+    QByteArray bytes;
+    for (int k = 1; k <= lines; ++k)
+        bytes += k % 2 ? "M" + QByteArray::number(k) + "\t-3.5\r\n" : "Mốc " + QByteArray::number(k) + " 12.345\n";
+    bytes += "\n\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    PlaneDocument doc;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    LoadHeightsFile(doc, path);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 3.9) << peak / 1048576 << " MB";
+    const auto& g = doc.Griddocao;
+    EXPECT_EQ(g.rowCount(), lines + 1);
+    for (int k : {1, 2, 3, 4095, 4096, 4097, 8192, lines - 1, lines}) {
+        EXPECT_EQ(g.cell(0, k), QString::number(k));
+        EXPECT_EQ(g.cell(1, k), k % 2 ? QStringLiteral("M%1").arg(k) : QStringLiteral("Mốc"));
+        EXPECT_EQ(g.cell(2, k), k % 2 ? QStringLiteral("-3.5") : QString::number(k));
+    }
+}
+
 TEST(PlaneFile, TheHeightsFileReadsTheFirstTwoFieldsOfALongLine)
 {
     QTemporaryDir dir;

@@ -362,3 +362,80 @@ TEST_F(LevellingPage, ASingleLineIsDrawnLegByLegWithItsFixedEnds)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A document read from another program's file is named after it: a DPSurvey
+// ".dc" is that file itself, and a PICKNET "x.sl" beside a document "x.dc"
+// names that document. The first Ctrl+S asks for a name and writes neither;
+// the title bar keeps the name.
+TEST_F(LevellingPage, ASaveOfAForeignFileWhoseNameIsTakenAsksForANameAndLeavesBothFiles)
+{
+    const QString dps = dir.filePath(QStringLiteral("dps.dc"));
+    ASSERT_TRUE(QFile::copy(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/seeds/dc/dpsurvey.dc", dps));
+    const QString own = sample();
+    const QString sl = dir.filePath(QStringLiteral("Luoi_do_cao.sl"));
+    ASSERT_TRUE(QFile::copy(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/seeds/dc_foreign/picknet.sl", sl));
+    struct Case {
+        QString path;
+        int filter;
+        QString taken; // the file the document is named after
+    };
+    for (const Case& c : {Case{dps, 5, dps}, Case{sl, 3, own}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = bytesOf(c.taken), source = bytesOf(c.path);
+        ASSERT_FALSE(before.isEmpty());
+        page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{c.path, c.filter}; };
+        page->Open();
+        EXPECT_EQ(page->document().FileName, c.taken);
+        EXPECT_FALSE(page->document().Gridcaodogoc.cell(1, 1).isEmpty());
+        EXPECT_TRUE(window->windowTitle().contains(QFileInfo(c.taken).fileName()));
+        int offered = 0;
+        page->chooseSaveFile = [&](const FileRequest&) {
+            ++offered;
+            return FileChoice{};
+        };
+        page->Save();
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(bytesOf(c.taken), before);
+        EXPECT_EQ(bytesOf(c.path), source);
+        // Saved under a name of its own, it is saved there from then on.
+        const QString copy = dir.filePath(QStringLiteral("rieng.dc"));
+        QFile::remove(copy);
+        page->chooseSaveFile = [&](const FileRequest&) {
+            ++offered;
+            return FileChoice{copy, 1};
+        };
+        page->Save();
+        EXPECT_EQ(offered, 2);
+        EXPECT_EQ(page->document().FileName, copy);
+        page->document().Gridcaodogoc.editCell(2, 1, QStringLiteral("11.5"));
+        page->Save();
+        EXPECT_EQ(offered, 2);
+        levelling::LevellingDocument saved;
+        ASSERT_EQ(levelling::LoadFile(saved, copy), levelling::LevellingLoadResult::Loaded);
+        EXPECT_EQ(saved.Gridcaodogoc.cell(2, 1).toDouble(), 11.5);
+        EXPECT_EQ(bytesOf(c.taken), before);
+    }
+    // A file read whose name is free is saved there with Ctrl+S, unasked.
+    const QString free = dir.filePath(QStringLiteral("moi.sl"));
+    ASSERT_TRUE(QFile::copy(sl, free));
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{free, 3}; };
+    page->Open();
+    int offered = 0;
+    page->chooseSaveFile = [&](const FileRequest&) {
+        ++offered;
+        return FileChoice{};
+    };
+    page->Save();
+    EXPECT_EQ(offered, 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("moi.dc"))));
+}
+
+} // namespace

@@ -286,6 +286,51 @@ TEST_F(PlanePage, ASaveOfADpSurveyFileAsksForANameAndLeavesItAsItWas)
     EXPECT_EQ(in.readAll(), before);
 }
 
+// A PICKNET "x.dat" beside a document "x.mb" is named after that document,
+// and so is a copy exported as "x.sl" beside it: the next Ctrl+S asks for a
+// name and leaves the document as it was.
+TEST_F(PlanePage, ASaveNamedAfterAnotherDocumentAsksForAName)
+{
+    const QString own = sample();
+    QFile in(own);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    const auto unchanged = [&] {
+        QFile f(own);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == before;
+    };
+    const QString dat = dir.filePath(QStringLiteral("Luoi_mat_bang.dat"));
+    ASSERT_TRUE(QFile::copy(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/seeds/mb_picknet/picknet.dat", dat));
+    int offered = 0;
+    page->chooseSaveFile = [&](const FileRequest&) {
+        ++offered;
+        return FileChoice{};
+    };
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{dat, 3}; };
+    page->Open();
+    EXPECT_EQ(page->document().FileName, own);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Luoi_mat_bang.mb")));
+    page->Save();
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(unchanged());
+
+    const QString other = dir.filePath(QStringLiteral("khac.mb"));
+    ASSERT_TRUE(QFile::copy(own, other));
+    page->chooseSaveFile = [&](const FileRequest&) { return FileChoice{dir.filePath(QStringLiteral("khac.sl")), 4}; };
+    page->SaveAS();
+    EXPECT_EQ(page->document().FileName, other);
+    page->chooseSaveFile = [&](const FileRequest&) {
+        ++offered;
+        return FileChoice{};
+    };
+    page->Save();
+    EXPECT_EQ(offered, 2);
+    QFile o(other);
+    ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+    EXPECT_EQ(o.readAll(), before);
+}
+
 // The road of a user's day on the page, judged by the files on disk: Ctrl+O,
 // a distance retyped in its cell, Ctrl+S, the adjustment from the ribbon,
 // "Ghi tệp tên khác" and the copy reopened and adjusted again.
