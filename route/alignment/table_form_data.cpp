@@ -3,6 +3,7 @@
 #include "route/alignment/route_geometry.h"
 #include "route/alignment/route_tables.h"
 
+#include "common/a_string_list.h"
 #include "common/column_rules.h"
 #include "common/list_text.h"
 #include "platform/core/encoding.h"
