@@ -150,7 +150,7 @@ TEST(ApexTable, ClothoidShorterThanItsTransitionsIsReportedAndMarked)
 // columns.
 TEST(ApexFile, LineFieldViewsAreTheLineFields)
 {
-    for (const QString line : {QStringLiteral("A\t1 \t 2\t\t"), QStringLiteral("\t\t"), QStringLiteral(" D1  2000 1000 300 40 x"),
+    for (const QString& line : {QStringLiteral("A\t1 \t 2\t\t"), QStringLiteral("\t\t"), QStringLiteral(" D1  2000 1000 300 40 x"),
                                QStringLiteral(""), QStringLiteral("GPS1 2100010 500010 5 *"), QStringLiteral("a\t\tb"),
                                QStringLiteral("one")}) {
         const QStringList want = LineFields(line);
