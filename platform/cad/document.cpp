@@ -49,6 +49,8 @@ EntityExtra& EntityExtraHolder::own()
 
 std::vector<AttribValue>& EntityExtraHolder::ownAttribs()
 {
+    // the low bit of a pointer to either is free to tell them apart
+    static_assert(alignof(EntityExtra) >= 2 && alignof(WithAttribs) >= 2);
     if (!withAttribs()) {
         auto* n = new WithAttribs;
         n->extra.reset(plain());
@@ -76,12 +78,13 @@ void EntityExtraHolder::reset()
 
 void EntityExtraHolder::copyFrom(const EntityExtraHolder& o)
 {
+    // made whole before it is held: a copy that fails leaves this empty
     if (o.withAttribs()) {
-        auto* n = new WithAttribs;
+        auto n = std::make_unique<WithAttribs>();
         n->attribs = o.node()->attribs;
         if (o.node()->extra)
             n->extra = std::make_unique<EntityExtra>(*o.node()->extra);
-        p_ = reinterpret_cast<std::uintptr_t>(n) | 1u;
+        p_ = reinterpret_cast<std::uintptr_t>(n.release()) | 1u;
     } else if (o.p_) {
         p_ = reinterpret_cast<std::uintptr_t>(new EntityExtra(*o.plain()));
     }

@@ -595,8 +595,9 @@ TEST(CadDocument, AnEntityHoldsItsFieldsAndItsBoxOnlyOnceAskedFor)
         // (a line or a text picked at its middle; the inserts' values overlap their neighbours')
         const bool picked = k.what != std::string_view("insert");
         const double midX = one.minX + (one.maxX - one.minX) / 2, midY = one.minY + (one.maxY - one.minY) / 2;
-        if (picked)
+        if (picked) {
             EXPECT_EQ(d.pick(midX, midY, 0.05), last) << k.what;
+        }
         // and follow the changes, undone and redone
         ASSERT_TRUE(d.EntityMove(last, 0, 50));
         EXPECT_EQ(d.entityBox(last).minY, one.minY + 50) << k.what;
