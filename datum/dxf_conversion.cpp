@@ -62,13 +62,13 @@ public:
         default:
             break;
         }
-        if (e.extra) {
-            for (cad::AttribValue& a : e.extra->attribs) {
+        if (e.hasAttribs())
+            for (cad::AttribValue& a : e.ownAttribs()) {
                 point(a.position.x, a.position.y);
                 point(a.alignPoint.x, a.alignPoint.y);
             }
+        if (e.extra)
             raw(e);
-        }
     }
 
     struct Result {

@@ -564,7 +564,7 @@ EditResult RaiseElevations(CadDocument& doc, ShiftFamily family, double differen
     for (const Shift& s : shifts) {
         doc.modifyEntity(s.id, [&](Entity& m) {
             for (const auto& [tag, value] : s.attribs)
-                for (platform::cad::AttribValue& a : m.ext().attribs)
+                for (platform::cad::AttribValue& a : m.ownAttribs())
                     if (a.tag == tag)
                         a.value = value;
             m.v[0].z = s.z;

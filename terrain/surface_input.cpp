@@ -192,7 +192,7 @@ int UpdatePointDTM(const TDTM& dtm, CadDocument& doc)
         Tachdocao(text, elt, elp);
         doc.modifyEntity(id, [&](Entity& m) {
             m.v[0].z = z;
-            for (auto& a : m.ext().attribs) {
+            for (auto& a : m.ownAttribs()) {
                 if (family == Family::Point && a.tag == QLatin1String("ELEV")) a.value = text;
                 if (family == Family::PointX || family == Family::PointX1) {
                     if (a.tag == QLatin1String("ELT")) a.value = elt;

@@ -24,8 +24,70 @@ Entity& Entity::operator=(const Entity& o)
     layer = o.layer; color = o.color; trueColor = o.trueColor; linetype = o.linetype; lineweight = o.lineweight;
     linetypeScale = o.linetypeScale; v = o.v;
     shape_ = o.shape_;
-    extra = o.extra ? std::make_unique<EntityExtra>(*o.extra) : nullptr;
+    extra = o.extra;
     return *this;
+}
+
+const EntityExtra& EntityExtra::none()
+{
+    static const EntityExtra defaults;
+    return defaults;
+}
+
+EntityExtra& EntityExtraHolder::own()
+{
+    if (withAttribs()) {
+        WithAttribs* n = node();
+        if (!n->extra)
+            n->extra = std::make_unique<EntityExtra>();
+        return *n->extra;
+    }
+    if (!p_)
+        p_ = reinterpret_cast<std::uintptr_t>(new EntityExtra);
+    return *plain();
+}
+
+std::vector<AttribValue>& EntityExtraHolder::ownAttribs()
+{
+    // the low bit of a pointer to either is free to tell them apart
+    static_assert(alignof(EntityExtra) >= 2 && alignof(WithAttribs) >= 2);
+    if (!withAttribs()) {
+        auto* n = new WithAttribs;
+        n->extra.reset(plain());
+        p_ = reinterpret_cast<std::uintptr_t>(n) | 1u;
+    }
+    return node()->attribs;
+}
+
+void EntityExtraHolder::resetExtra()
+{
+    if (withAttribs())
+        node()->extra.reset();
+    else
+        reset();
+}
+
+void EntityExtraHolder::reset()
+{
+    if (withAttribs())
+        delete node();
+    else
+        delete plain();
+    p_ = 0;
+}
+
+void EntityExtraHolder::copyFrom(const EntityExtraHolder& o)
+{
+    // made whole before it is held: a copy that fails leaves this empty
+    if (o.withAttribs()) {
+        auto n = std::make_unique<WithAttribs>();
+        n->attribs = o.node()->attribs;
+        if (o.node()->extra)
+            n->extra = std::make_unique<EntityExtra>(*o.node()->extra);
+        p_ = reinterpret_cast<std::uintptr_t>(n.release()) | 1u;
+    } else if (o.p_) {
+        p_ = reinterpret_cast<std::uintptr_t>(new EntityExtra(*o.plain()));
+    }
 }
 
 const EntityShape& EntityShape::none()
@@ -63,7 +125,8 @@ std::size_t EntityShape::hashBits() const
 const std::vector<AttribValue>& Entity::attribs() const
 {
     static const std::vector<AttribValue> none;
-    return extra ? extra->attribs : none;
+    const std::vector<AttribValue>* held = extra.attribs();
+    return held ? *held : none;
 }
 
 int TextAlign::horizontal(int code)
@@ -112,6 +175,7 @@ void CadDocument::FileNew()
 {
     entities_.clear();
     boxes_.clear();
+    boxesMade_ = false;
     shapes_.reset();
     liveCount_ = 0;
     readNote_.clear();
@@ -156,6 +220,7 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
     // take the loaded drawing over whole; on failure nothing here changed
     entities_ = std::move(tmp.entities_);
     boxes_ = std::move(tmp.boxes_);
+    boxesMade_ = tmp.boxesMade_;
     shapes_ = std::move(tmp.shapes_);
     liveCount_ = tmp.liveCount_;
     layers_ = std::move(tmp.layers_);
@@ -269,10 +334,13 @@ void CadDocument::clearUndo() { undo_.clear(); }
 
 void CadDocument::touch(EntityId id)
 {
+    // With no boxes made yet the first query makes them of the entities as
+    // they are then, and with no index yet it makes it of every box: nothing
+    // to mark until then.
+    if (!boxesMade_)
+        return;
     Entity& e = slot(id);
     boxes_[id - 1] = e.erased ? Box() : platform::cad::entityBox(*this, e);
-    // With no index made yet the first query makes it of every box: nothing
-    // to mark until then.
     if (bulk_ || !index_)
         return;
     if (dirtyMark_.size() < entities_.size())
@@ -303,7 +371,8 @@ void reserveMore(std::vector<T>& v, size_t n)
 void CadDocument::reserveEntities(size_t n)
 {
     reserveMore(entities_, n);
-    reserveMore(boxes_, n);
+    if (boxesMade_)
+        reserveMore(boxes_, n);
     if (bulk_ || !index_)
         return;   // a bulk load marks nothing, nor a drawing not yet queried
     // the marks follow the entities (touch widens them to the entities' count)
@@ -355,7 +424,8 @@ EntityId CadDocument::added()
     e.selected = false;
     if (e.layer < 0 || e.layer >= int(layers_.size()))
         e.layer = 0;
-    boxes_.emplace_back();
+    if (boxesMade_)
+        boxes_.emplace_back();
     ++liveCount_;
     shareShape(e);
     if (!bulk_) {
@@ -445,7 +515,21 @@ bool CadDocument::EntityMirror(EntityId id, double x1, double y1, double x2, dou
 
 Box CadDocument::entityBox(EntityId id) const
 {
-    return entity(id) ? boxes_[id - 1] : Box();
+    const Entity* e = entity(id);
+    if (!e)
+        return Box();
+    return boxesMade_ ? boxes_[id - 1] : platform::cad::entityBox(*this, *e);
+}
+
+void CadDocument::makeBoxes() const
+{
+    if (boxesMade_)
+        return;
+    boxes_.clear();
+    boxes_.reserve(entities_.size());
+    for (const Entity& e : entities_)
+        boxes_.push_back(e.erased ? Box() : platform::cad::entityBox(*this, e));
+    boxesMade_ = true;
 }
 
 // ---- undo ----
@@ -540,7 +624,8 @@ void CadDocument::endBulkLoad()
     blocks_.invalidateAll();
     for (size_t i = 0; i < entities_.size(); ++i) {
         shareShape(entities_[i]);
-        boxes_[i] = entities_[i].erased ? Box() : platform::cad::entityBox(*this, entities_[i]);
+        if (boxesMade_)
+            boxes_[i] = entities_[i].erased ? Box() : platform::cad::entityBox(*this, entities_[i]);
     }
     index_.reset();
     dirty_.clear();
@@ -1063,7 +1148,7 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
         const size_t values = size_t(std::count_if(b->attribs.begin(), b->attribs.end(),
                                                    [](const AttribDef& d) { return !(d.flags & 2); }));
         if (values > 0)
-            e.ext().attribs.reserve(values);
+            e.ownAttribs().reserve(values);
         for (const AttribDef& d : b->attribs) {
             if (d.flags & 2)
                 continue;  // constant attributes live in the definition only
@@ -1080,7 +1165,7 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             a.flags = d.flags;
             a.layer = -1;
             a.color = d.color;
-            e.ext().attribs.push_back(std::move(a));
+            e.ownAttribs().push_back(std::move(a));
         }
     }
     return addEntity(std::move(e));
@@ -1113,7 +1198,7 @@ bool CadDocument::setInsertAttribValue(EntityId id, const QString& tag, const QS
         if (e->attribs()[i].tag.compare(tag, Qt::CaseInsensitive) == 0) { at = i; break; }
     if (at < 0)
         return false;
-    return modifyEntity(id, [&](Entity& m) { m.ext().attribs[at].value = value; });
+    return modifyEntity(id, [&](Entity& m) { m.ownAttribs()[at].value = value; });
 }
 
 // ---- selection ----
@@ -1141,6 +1226,7 @@ std::vector<EntityId> CadDocument::selection() const { return selection_.ids(ent
 void CadDocument::flushIndex() const
 {
     const size_t limit = std::max<size_t>(4096, entities_.size() / 16);
+    makeBoxes();
     if (index_ && dirty_.size() <= limit)
         return;
     std::vector<EntityId> ids(entities_.size());
@@ -1176,6 +1262,7 @@ Box CadDocument::GetExtentRect() const
 {
     if (extentsValid_ && !bulk_)
         return extents_;
+    makeBoxes();
     Box b;
     for (size_t i = 0; i < entities_.size(); ++i)
         if (!entities_[i].erased && LayerGetVisible(entities_[i].layer))

@@ -324,7 +324,12 @@ private:
     void shareShape(Entity& e);
 
     std::vector<Entity> entities_;
-    std::vector<Box> boxes_;
+    // The entities' boxes, made from them when first asked for (a query, the
+    // extents, a pick), then kept up with every change. A drawing only made
+    // and saved, as a reader's or a plot's, never holds them.
+    mutable std::vector<Box> boxes_;
+    mutable bool boxesMade_ = false;
+    void makeBoxes() const;
     // The shapes last made, by their bits' hash: an entity made with a shape
     // found here holds that one. A slot keeps its shape until another of the
     // same hash comes, so what this costs stays fixed however big the drawing.

@@ -676,7 +676,7 @@ private:
         std::uintptr_t ready_ = 0;
         bool off_ = false;
     };
-    Ahead entitiesAhead_, boxesAhead_;
+    Ahead entitiesAhead_;
     bool hatchesCoarse_ = false;
     qsizetype unclosedBlocks_ = 0;
     QString firstUnclosedBlock_;
@@ -686,7 +686,6 @@ void Reader::reserveEntities(const Scan& scan)
 {
     utf8_ = scan.utf8;
     doc_.entities_.reserve(size_t(scan.entities));
-    doc_.boxes_.reserve(size_t(scan.entities));
     // (past a few MB the lists grow as they did: the most groups may be no
     // entity's, and BLOCK records no blocks)
     entityTags_.reserve(size_t(std::min<qsizetype>(scan.mostGroups, qsizetype(1) << 17)));
@@ -1677,7 +1676,7 @@ void applyOwnXdata(Entity& e)
         x.erase(x.begin() + long(i), x.begin() + long(j));
         break;
     }
-    if (x.empty() && e.extra->raw.empty() && e.extra->attribs.empty() && e.extra->paths.empty() &&
+    if (x.empty() && e.extra->raw.empty() && !e.hasAttribs() && e.extra->paths.empty() &&
         e.extra->name.isEmpty() && std::as_const(e).shape().arcKind != ArcKind::Ellipse && e.type != EntityType::Image)
         e.extra.reset();
 }
@@ -1857,10 +1856,10 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
                 v.height = d.height; v.rotation = d.rotation; v.widthFactor = d.widthFactor; v.align = d.align;
                 v.style = d.style; v.flags = d.flags; v.color = d.color;
                 v.layer = d.layer == e.layer ? -1 : d.layer;
-                const size_t k = e.ext().attribs.size();
+                const size_t k = e.ownAttribs().size();
                 if (attribTags_.size() <= k) attribTags_.resize(k + 1);
                 share(v.tag, attribTags_[k]);
-                e.ext().attribs.push_back(std::move(v));
+                e.ownAttribs().push_back(std::move(v));
             } else {
                 if (!eq(t.v, "SEQEND")) lex_.push(t);
                 else { Tags rest; collect(rest); }
@@ -1868,7 +1867,7 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
             }
         }
         // the values get the room they need, no more
-        if (e.extra) e.extra->attribs.shrink_to_fit();
+        if (e.hasAttribs()) e.ownAttribs().shrink_to_fit();
     }
     return Got::Entity;
 }
@@ -2487,11 +2486,13 @@ Reader::Ended Reader::readEntities(std::vector<Entity>* into, std::vector<Attrib
             if (isInsert && e.extra) {
                 name = e.extra->name.toUtf8();
                 e.extra->name.clear();
-                if (e.extra->xdata.empty() && e.extra->attribs.empty()) e.extra.reset();
+                if (e.extra->xdata.empty() && !e.hasAttribs())
+                    e.extra.reset();
+                else if (*std::as_const(e).extra == EntityExtra::none())
+                    e.extra.resetExtra();   // the values alone are held
             }
             const EntityId id = doc_.addEntity(std::move(e));
             entitiesAhead_.ahead(doc_.entities_);
-            boxesAhead_.ahead(doc_.boxes_);
             if (isInsert)
                 pendingModelBlocks_.push_back({size_t(id - 1), name});
             if (progress_) {

@@ -106,9 +106,8 @@ struct TextAlign {
     static int fromDxf(int h72, int v73);
 };
 
-// What few entities need beyond the common fields.
+// What few entities need beyond the common fields and their shape.
 struct EntityExtra {
-    std::vector<AttribValue> attribs;          // insert
     std::vector<VertexList> paths;             // hatch boundaries, multiline/leader extras
     QString name;                              // hatch pattern, image file, dimension block
     double majorX = 0, majorY = 0, ratio = 1;  // ellipse: major axis end (from centre), minor/major
@@ -117,6 +116,70 @@ struct EntityExtra {
     RawTags raw;                               // tags of unknown kinds / data we do not model
     RawTags xdata;                             // extended entity data (1001 and on)
     bool operator==(const EntityExtra&) const = default;
+    static const EntityExtra& none();          // every field at its default
+};
+
+// An entity's EntityExtra and an insert's attribute values, each made when
+// first set: an insert with values holds them alone, not the fields of the
+// kinds it is not. It reads as a pointer to the entity's EntityExtra (true
+// when there is one); through a const entity nothing is made, and a missing
+// one reads as every field at its default.
+class EntityExtraHolder {
+public:
+    EntityExtraHolder() = default;
+    EntityExtraHolder(const EntityExtraHolder& o) { copyFrom(o); }
+    EntityExtraHolder(EntityExtraHolder&& o) noexcept : p_(o.p_) { o.p_ = 0; }
+    ~EntityExtraHolder() { reset(); }
+    EntityExtraHolder& operator=(const EntityExtraHolder& o)
+    {
+        if (this != &o) {
+            reset();
+            copyFrom(o);
+        }
+        return *this;
+    }
+    EntityExtraHolder& operator=(EntityExtraHolder&& o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            p_ = o.p_;
+            o.p_ = 0;
+        }
+        return *this;
+    }
+
+    explicit operator bool() const { return get() != nullptr; }
+    const EntityExtra* get() const { return withAttribs() ? node()->extra.get() : plain(); }
+    const EntityExtra& operator*() const
+    {
+        const EntityExtra* x = get();
+        return x ? *x : EntityExtra::none();
+    }
+    const EntityExtra* operator->() const { return &**this; }
+    // Through a changeable entity: its own, made when there is none.
+    EntityExtra& operator*() { return own(); }
+    EntityExtra* operator->() { return &own(); }
+    EntityExtra& own();
+
+    // The attribute values; nullptr when none were ever set.
+    const std::vector<AttribValue>* attribs() const { return withAttribs() ? &node()->attribs : nullptr; }
+    std::vector<AttribValue>& ownAttribs();
+    // The EntityExtra let go, the attribute values kept.
+    void resetExtra();
+    // Both let go.
+    void reset();
+
+private:
+    struct WithAttribs {
+        std::vector<AttribValue> attribs;
+        std::unique_ptr<EntityExtra> extra;
+    };
+    // an EntityExtra*, or a WithAttribs* with the low bit set
+    bool withAttribs() const { return p_ & 1u; }
+    WithAttribs* node() const { return reinterpret_cast<WithAttribs*>(p_ & ~std::uintptr_t(1)); }
+    EntityExtra* plain() const { return reinterpret_cast<EntityExtra*>(p_); }
+    void copyFrom(const EntityExtraHolder& o);
+    std::uintptr_t p_ = 0;
 };
 
 // The fields of the kinds that have them: texts, inserts, arcs, polylines.
@@ -238,7 +301,7 @@ struct Entity {
     VertexList v;
 
     SharedShape shape_;   // none: every field at its default
-    std::unique_ptr<EntityExtra> extra;
+    EntityExtraHolder extra;
 
     Entity() = default;
     Entity(const Entity& o) { *this = o; }
@@ -253,13 +316,11 @@ struct Entity {
     EntityShape& shape() { return shape_.own(); }
     bool hasShape() const { return bool(shape_); }
 
-    EntityExtra& ext()
-    {
-        if (!extra) extra = std::make_unique<EntityExtra>();
-        return *extra;
-    }
+    EntityExtra& ext() { return extra.own(); }
     const std::vector<AttribValue>& attribs() const;
-    bool hasAttribs() const { return extra && !extra->attribs.empty(); }
+    // The attribute values to change (an insert's own).
+    std::vector<AttribValue>& ownAttribs() { return extra.ownAttribs(); }
+    bool hasAttribs() const { return extra.attribs() && !extra.attribs()->empty(); }
 };
 
 // The attribute definition of a block: tag, prompt, default value.

@@ -119,8 +119,8 @@ bool EntityPutZ(CadDocument& d, EntityId id, double z)
     return d.modifyEntity(id, [&](Entity& e) {
         for (Vertex& v : e.v) v.z = z;
         e.is3d = false;
-        if (e.extra)
-            for (AttribValue& a : e.extra->attribs) { a.position.z = z; a.alignPoint.z = z; }
+        if (e.hasAttribs())
+            for (AttribValue& a : e.ownAttribs()) { a.position.z = z; a.alignPoint.z = z; }
     });
 }
 

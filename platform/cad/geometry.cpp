@@ -587,8 +587,8 @@ void transformEntity(Entity& e, const Affine& m)
         e.shape().sx *= k; e.shape().sy *= k; e.shape().sz *= k;
         e.shape().rotation += turn;
         if (flip) e.shape().sy = -e.shape().sy, e.shape().rotation = std::fmod(e.shape().rotation, 360.0);
-        if (e.extra)
-            for (AttribValue& a : e.extra->attribs) {
+        if (e.hasAttribs())
+            for (AttribValue& a : e.ownAttribs()) {
                 XY q = m.apply(a.position.x, a.position.y);
                 a.position.x = q.x; a.position.y = q.y;
                 q = m.apply(a.alignPoint.x, a.alignPoint.y);

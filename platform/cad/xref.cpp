@@ -162,8 +162,8 @@ void CadDocument::importXref(int block, const CadDocument& src)
             e.linetype = AddLinetype(lt->name, lt->definition, lt->description);
         if (e.type == EntityType::Insert)
             e.shape().block = e.shape().block >= 0 && e.shape().block < int(blockMap.size()) ? blockMap[size_t(e.shape().block)] : -1;
-        if (e.extra)
-            for (AttribValue& a : e.extra->attribs)
+        if (e.hasAttribs())
+            for (AttribValue& a : e.ownAttribs())
                 if (a.layer >= 0) a.layer = mapLayer(a.layer);
         return e;
     };

@@ -30,7 +30,7 @@ EntityId block(CadDocument& d, double x, double y, std::initializer_list<std::pa
         platform::cad::AttribValue v;
         v.tag = QString::fromLatin1(a.first);
         v.value = QString::fromLatin1(a.second);
-        e.ext().attribs.push_back(v);
+        e.ownAttribs().push_back(v);
     }
     return d.addEntity(std::move(e));
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string_view>
 
 using namespace platform::cad;
 
@@ -531,6 +532,160 @@ TEST(CadDocumentMemory, AnInsertOfAPointBlockHoldsLittleMoreThanItsValues)
 namespace {
 size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
 } // namespace
+
+// An entity holds what it must and no more: an insert of a point block its
+// record and its three values, without the fields of the kinds it is not; a
+// line or a text made and saved, as a reader or a plot makes them, its record
+// and its shape without a box. Boxes are made when first asked for, of every
+// entity as it is then, and follow each change from there.
+TEST(CadDocument, AnEntityHoldsItsFieldsAndItsBoxOnlyOnceAskedFor)
+{
+    constexpr int n = 20000;
+    Block point;
+    point.name = QStringLiteral("Point");
+    for (const char* tag : {"POINT", "ELEV", "DESC"}) {
+        AttribDef a;
+        a.tag = QLatin1String(tag);
+        a.position = {1, 0.5, 0};
+        a.height = 1.5;
+        point.attribs.push_back(a);
+    }
+    // a name and a height of their own at each point (texts of up to seven
+    // characters, 48 B each), the description the block's empty default
+    const double valueTexts = 2 * 48;
+    struct Kind {
+        const char* what;
+        double bound;   // bytes an entity, beyond its record
+    };
+    // the values' holder (48 B) and their list (3 x 144 B and its 16 B);
+    // the text's shape and its own 16 B
+    const Kind kinds[] = {{"insert", 48 + 3 * sizeof(AttribValue) + 16 + valueTexts},
+                          {"line", 0},
+                          {"text", sizeof(EntityShape) + 8 + 48}};
+    for (const Kind& k : kinds) {
+        CadDocument d;
+        const int block = d.addBlock(point);
+        const size_t before = heapInUse();
+        d.beginUndoGroup();
+        d.reserveEntities(n);
+        for (int i = 0; i < n; ++i) {
+            const double x = 1000 + i % 200, y = 2000 + i / 200;
+            if (k.what == std::string_view("insert")) {
+                CadDocument::AttPutDefValue(d.BlockGetAttrib(block, QStringLiteral("POINT")), QString::number(100000 + i));
+                CadDocument::AttPutDefValue(d.BlockGetAttrib(block, QStringLiteral("ELEV")), QString::number(i * 0.01, 'f', 2));
+                d.AddInsBlock(block, x, y, 5, 1, 0);
+            } else if (k.what == std::string_view("line")) {
+                d.AddLine(x, y, 0, x + 0.5, y + 0.25, 0);
+            } else {
+                d.AddText2(QString::number(i * 0.001, 'f', 3), x, y, 0, 0, 0.25, 1, 0, 0);
+            }
+        }
+        d.endUndoGroup();
+        const double beyond = double(heapInUse() - before) / n - sizeof(Entity);
+        EXPECT_LT(beyond, k.bound + 24) << k.what << ": " << beyond << " B an entity beyond its record";
+
+        // asked for, the boxes are those of the entities as they stand
+        const EntityId first = 1, last = EntityId(n);
+        const Box one = d.entityBox(last);
+        ASSERT_TRUE(one.valid()) << k.what;
+        EXPECT_GE(one.minX, 1000 + (n - 1) % 200 - 0.01) << k.what;
+        const Box all = d.GetExtentRect();
+        EXPECT_EQ(all.minX, d.entityBox(first).minX) << k.what;
+        EXPECT_GE(all.maxY, one.maxY) << k.what;
+        // (a line or a text picked at its middle; the inserts' values overlap their neighbours')
+        const bool picked = k.what != std::string_view("insert");
+        const double midX = one.minX + (one.maxX - one.minX) / 2, midY = one.minY + (one.maxY - one.minY) / 2;
+        if (picked) {
+            EXPECT_EQ(d.pick(midX, midY, 0.05), last) << k.what;
+        }
+        // and follow the changes, undone and redone
+        ASSERT_TRUE(d.EntityMove(last, 0, 50));
+        EXPECT_EQ(d.entityBox(last).minY, one.minY + 50) << k.what;
+        EXPECT_EQ(d.GetExtentRect().maxY, one.maxY + 50) << k.what;
+        if (picked) {
+            EXPECT_EQ(d.pick(midX, midY + 50, 0.05), last) << k.what;
+            EXPECT_NE(d.pick(midX, midY, 0.05), last) << k.what;
+        }
+        ASSERT_TRUE(d.Undo());
+        EXPECT_EQ(d.entityBox(last).minY, one.minY) << k.what;
+        EXPECT_EQ(d.GetExtentRect().maxY, all.maxY) << k.what;
+        ASSERT_TRUE(d.EntityErase(first));
+        EXPECT_FALSE(d.entityBox(first).valid());
+        ASSERT_TRUE(d.Undo());
+        EXPECT_EQ(d.entityBox(first).minX, all.minX) << k.what;
+        ASSERT_TRUE(d.Undo());
+        EXPECT_EQ(d.CountEntities(), 0) << k.what;
+        EXPECT_FALSE(d.GetExtentRect().valid()) << k.what;
+        ASSERT_TRUE(d.Redo());
+        EXPECT_EQ(d.GetExtentRect().minX, all.minX) << k.what;
+        EXPECT_EQ(d.GetExtentRect().maxY, all.maxY) << k.what;
+    }
+}
+
+// An insert's values and the fields of the other kinds are held apart: each
+// reads as it was set, copies and undo steps take both, and a missing part
+// reads at its defaults without being made.
+TEST(CadDocument, AnInsertsValuesAndTheOtherKindsFieldsAreHeldApart)
+{
+    Entity ins;
+    ins.type = EntityType::Insert;
+    EXPECT_FALSE(ins.extra);
+    EXPECT_TRUE(ins.attribs().empty());
+    AttribValue a;
+    a.tag = QStringLiteral("POINT");
+    a.value = QStringLiteral("P1");
+    ins.ownAttribs().push_back(a);
+    EXPECT_FALSE(ins.extra) << "values alone make no fields of the other kinds";
+    EXPECT_TRUE(ins.hasAttribs());
+    const Entity& seen = ins;
+    EXPECT_EQ(seen.extra->ratio, 1);
+    EXPECT_TRUE(seen.extra->xdata.empty());
+    EXPECT_FALSE(ins.extra) << "reading through a const entity makes nothing";
+
+    ins.ext().xdata.push_back({1001, "APP"});
+    ASSERT_TRUE(ins.extra);
+    EXPECT_EQ(ins.attribs().at(0).value, QStringLiteral("P1"));
+    Entity copy = ins;
+    copy.ownAttribs()[0].value = QStringLiteral("P2");
+    copy.ext().xdata.clear();
+    EXPECT_EQ(ins.attribs()[0].value, QStringLiteral("P1"));
+    EXPECT_EQ(ins.extra->xdata.size(), 1u);
+    ins.extra.resetExtra();
+    EXPECT_FALSE(ins.extra);
+    EXPECT_EQ(ins.attribs()[0].value, QStringLiteral("P1"));
+    Entity moved = std::move(copy);
+    EXPECT_EQ(moved.attribs()[0].value, QStringLiteral("P2"));
+    ASSERT_TRUE(moved.extra);
+    moved.extra.reset();
+    EXPECT_FALSE(moved.extra);
+    EXPECT_FALSE(moved.hasAttribs());
+
+    // a hatch's fields alone, no room for values
+    Entity hatch;
+    hatch.type = EntityType::Hatch;
+    hatch.ext().name = QStringLiteral("SOLID");
+    EXPECT_FALSE(hatch.hasAttribs());
+    const Entity hatchCopy = hatch;
+    EXPECT_EQ(hatchCopy.extra->name, QStringLiteral("SOLID"));
+    EXPECT_TRUE(hatchCopy.attribs().empty());
+
+    // in a drawing: the value changed, undone and redone
+    CadDocument d;
+    Block b;
+    b.name = QStringLiteral("Point");
+    AttribDef def;
+    def.tag = QStringLiteral("POINT");
+    def.defaultValue = QStringLiteral("P1");
+    b.attribs.push_back(def);
+    const EntityId id = d.AddInsBlock(d.addBlock(b), 5, 6, 0, 1, 0);
+    EXPECT_FALSE(d.entity(id)->extra);
+    ASSERT_TRUE(d.setInsertAttribValue(id, QStringLiteral("point"), QStringLiteral("P9")));
+    EXPECT_EQ(d.insertAttribValue(id, QStringLiteral("POINT")), QStringLiteral("P9"));
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.insertAttribValue(id, QStringLiteral("POINT")), QStringLiteral("P1"));
+    ASSERT_TRUE(d.Redo());
+    EXPECT_EQ(d.insertAttribValue(id, QStringLiteral("POINT")), QStringLiteral("P9"));
+}
 
 // A chart or a plot repeats its labels, marks and point blocks by the
 // thousand: what is the same to the bit is held once, and an entity changed
