@@ -8,6 +8,7 @@
 #include "mapsheets/sheet_frame.h"
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/progress.h"
 #include "shell/services/result_tabs.h"
 
@@ -495,7 +496,8 @@ void TFTaokhungBando::OKClick()
         entList = GetListEnt(*f->document());
     if (s.frameMode == FrameStandard)
         platform::setStatusText(3, QStringLiteral("Tạo mảnh bản đồ...."));
-    SheetList sheets = Laykhung(s, f && f->document());
+    QString refusal;
+    SheetList sheets = Laykhung(s, f && f->document(), &refusal);
     if (!sheets.empty() && s.drawApart && s.frameMode == FrameStandard)
         platform::setStatusText(3, QStringLiteral("Đang xử lý dịch các khung..."));
     if (!sheets.empty() && f && f->document()) {
@@ -528,6 +530,8 @@ void TFTaokhungBando::OKClick()
         f->setFocus();
     } else {
         platform::setStatusText(3, QString());
+        if (!refusal.isEmpty())
+            platform::showMessage(windowTitle(), refusal, platform::DialogIcon::Warning);
     }
     running_ = false;
     OK->setEnabled(true);

@@ -3,7 +3,8 @@
 // grid spacing, cross length and sheet gap, the free frame's and the area's
 // corners; the first bytes choose the kind, frame mode, datum, province and
 // zone) read by ReadSettings and divided into sheets by Laykhung: a list of
-// sheets or none, never a crash or a hang.
+// sheets or none (a division past a million sheets refused with its
+// message before a sheet is made), never a crash or a hang.
 #include "fuzz_support.h"
 
 #include "mapsheets/sheets.h"
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         const mapsheets::SheetSettings s = mapsheets::ReadSettings(t);
-        mapsheets::Laykhung(s, data[1] & 0x10);
+        QString refusal;
+        mapsheets::Laykhung(s, data[1] & 0x10, &refusal);
     } catch (const platform::Failure&) {
         // refused with its message
     }
