@@ -5,6 +5,7 @@
 #include "platform/core/ini_file.h"
 
 #include <QFileInfo>
+#include <charconv>
 #include <cmath>
 
 namespace mapsheets {
@@ -30,15 +31,6 @@ void setRectangle(TManhBD& m)
     m.YtR = m.Yb;
     m.XbL = m.Xb;
     m.YbL = m.Yt;
-}
-
-// The trimmed text with one final ")" removed.
-QString stripCloseParen(const QString& text)
-{
-    QString t = text.trimmed();
-    if (t.size() > 1 && t.endsWith(QLatin1Char(')')))
-        t.chop(1);
-    return t;
 }
 
 enum class Naming { Dash, Paren, InParen };
@@ -71,27 +63,55 @@ const TopoLevel* topoLevel(int scale)
     return nullptr;
 }
 
-QString label(int kind, int n)
+// A part's label into `out`; returns its end.
+char* label(int kind, int n, char* out)
 {
     static const char* roman[] = {"I)", "II)", "III)", "IV)"};
     switch (kind) {
-    case 1: return QString(QChar('A' + n - 1));
-    case 2: return QString(QChar('a' + n - 1));
-    case 3: return n == 9 ? QStringLiteral("k") : QString(QChar('a' + n - 1));
-    case 4: return QString::fromLatin1(roman[n - 1]);
-    default: return QString::number(n);
+    case 1: *out++ = char('A' + n - 1); return out;
+    case 2: *out++ = char('a' + n - 1); return out;
+    case 3: *out++ = n == 9 ? 'k' : char('a' + n - 1); return out;
+    case 4:
+        for (const char* c = roman[n - 1]; *c; ++c)
+            *out++ = *c;
+        return out;
+    default: return std::to_chars(out, out + 12, n).ptr;
     }
 }
 
+// The name of part `n` of the sheet named `parent`, made in one allocation
+// (a division of many sheets makes one name for each).
 QString childName(const TopoLevel& l, const QString& parent, int n)
 {
+    QStringView head = parent;
+    char text[24];
+    char* end = text;
     switch (l.naming) {
-    case Naming::Dash: return parent + u'-' + label(l.labels, n);
-    case Naming::Paren: return parent + QStringLiteral("-(") + label(l.labels, n) + u')';
+    case Naming::Dash:
+        *end++ = '-';
+        end = label(l.labels, n, end);
+        break;
+    case Naming::Paren:
+        *end++ = '-';
+        *end++ = '(';
+        end = label(l.labels, n, end);
+        *end++ = ')';
+        break;
     case Naming::InParen:
-        return stripCloseParen(parent) + u'-' + label(l.labels, n) + (l.labels == 4 ? QString() : QStringLiteral(")"));
+        // the parent's trimmed name with one final ")" removed
+        head = head.trimmed();
+        if (head.size() > 1 && head.endsWith(u')'))
+            head.chop(1);
+        *end++ = '-';
+        end = label(l.labels, n, end);
+        if (l.labels != 4)
+            *end++ = ')';
+        break;
     }
-    return {};
+    QString name;
+    name.reserve(head.size() + (end - text));
+    name.append(head).append(QLatin1StringView(text, end - text));
+    return name;
 }
 
 void projectCorners(const SheetSettings& s, TManhBD& m)
@@ -395,9 +415,30 @@ DivisionSize cadSize(const SheetSettings& s, const std::vector<CadLevel>& chain)
     return size;
 }
 
+// A sheet's name is made in one allocation: a division of many sheets makes
+// one name for each.
 QString cadName(double xt, double yt)
 {
-    return QString::number(qint64(std::trunc(xt / 1000))) + u' ' + QString::number(qint64(std::trunc(yt / 1000)));
+    char text[48];
+    char* end = std::to_chars(text, text + 22, qint64(std::trunc(xt / 1000))).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, text + sizeof text, qint64(std::trunc(yt / 1000))).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+
+// The parent's name, then `before`, the part's number or letter and `after`.
+QString partName(const QString& parent, QLatin1StringView before, int counter, bool letter, QLatin1StringView after)
+{
+    char text[16];
+    char* end = text;
+    if (letter)
+        *end++ = char('a' + counter - 1);
+    else
+        end = std::to_chars(text, text + sizeof text, counter).ptr;
+    QString name;
+    name.reserve(parent.size() + before.size() + (end - text) + after.size());
+    name.append(parent).append(before).append(QLatin1StringView(text, end - text)).append(after);
+    return name;
 }
 
 // Hands each sheet of the chain's last scale to `fn`, in the order the
@@ -448,10 +489,10 @@ void forEachCadSheet(const SheetSettings& s, const std::vector<CadLevel>& chain,
             ++counter;
             take(m, [&] {
                 if (l.scale == 1000)
-                    return p.Manh + u'-' + QChar('a' + counter - 1);
+                    return partName(p.Manh, QLatin1StringView("-"), counter, true, {});
                 if (l.scale == 500)
-                    return p.Manh + QStringLiteral("-(") + QString::number(counter) + u')';
-                return p.Manh + u'-' + QString::number(counter);
+                    return partName(p.Manh, QLatin1StringView("-("), counter, false, QLatin1StringView(")"));
+                return partName(p.Manh, QLatin1StringView("-"), counter, false, {});
             });
         }
 }
@@ -596,7 +637,7 @@ bool SheetsTopo(const SheetSettings& s, int scale, SheetList& list)
     AreaGraticule a;
     topoArea(s, a);
     list.reserve(list.size() + size_t(size.candidates));
-    auto add = [&](const TManhBD& m) { list.push_back(m); };
+    auto add = [&](TManhBD& m) { list.push_back(std::move(m)); };
     forEachTopoSheet(s, a, chain, 0, nullptr, false, add);
     return true;
 }
@@ -620,7 +661,7 @@ bool SheetsCad(const SheetSettings& s, int scale, SheetList& list)
     if (!size.made || size.refused)
         return false;
     list.reserve(list.size() + size_t(size.candidates));
-    auto add = [&](const TManhBD& m) { list.push_back(m); };
+    auto add = [&](TManhBD& m) { list.push_back(std::move(m)); };
     forEachCadSheet(s, chain, 0, nullptr, false, add);
     return true;
 }
@@ -673,7 +714,7 @@ SheetList Laykhung(const SheetSettings& s, bool hasDrawing, QString* refusal)
     // The sheets that meet the area are made straight into the result, in the
     // order the division lists them and the final filter keeps them; the
     // division's parents and the candidates the filter drops are never held.
-    auto add = [&](const TManhBD& m) { result.push_back(m); };
+    auto add = [&](TManhBD& m) { result.push_back(std::move(m)); };
     const auto refuse = [&](const DivisionSize& size) {
         if (size.refused && refusal)
             *refusal = refusalText();
