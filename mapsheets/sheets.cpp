@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 namespace mapsheets {
 
@@ -696,25 +697,54 @@ bool FreeFrameSheet(const SheetSettings& s, SheetList& list)
     return true;
 }
 
-SheetList Laykhung(const SheetSettings& s, bool hasDrawing, QString* refusal)
+size_t ForEachSheet(const SheetSettings& s, bool hasDrawing, const std::function<void(size_t)>& start,
+                    const std::function<void(TManhBD&)>& sheet, QString* refusal)
 {
-    SheetList result;
     if (refusal)
         refusal->clear();
+    const auto none = [&] {
+        start(0);
+        return size_t(0);
+    };
     if (!hasDrawing)
-        return result;
+        return none();
     if (s.frameMode == FrameFree) {
-        FreeFrameSheet(s, result);
-        return result;
+        SheetList frame;
+        FreeFrameSheet(s, frame);
+        start(frame.size());
+        for (TManhBD& m : frame)
+            sheet(m);
+        return frame.size();
     }
     const double tl = s.TL;
     if (tl != std::trunc(tl) || tl <= 0 || tl > 1e7)
-        return result;
+        return none();
     const int scale = int(tl);
-    // The sheets that meet the area are made straight into the result, in the
-    // order the division lists them and the final filter keeps them; the
-    // division's parents and the candidates the filter drops are never held.
-    auto add = [&](TManhBD& m) { result.push_back(std::move(m)); };
+    // Each sheet gets its offsets as GetDXDY gives them, from the first
+    // sheet's size and corner.
+    bool first = true, apart = false;
+    double h = 0, w = 0, dx0 = 0, dy0 = 0, xt0 = 0, yt0 = 0;
+    const auto offset = [&](TManhBD& m) {
+        m.Dx = m.Dy = 0;
+        m.EntCount = 0;
+        if (first) {
+            first = false;
+            h = m.Xt - m.Xb, w = m.Yb - m.Yt;
+            apart = s.drawApart && s.frameMode == FrameStandard && h > 0 && w > 0;
+            dx0 = (s.AreaXtl - s.AreaXbr) / (2 * h) * s.KcTachK;
+            dy0 = s.AreaYbr - s.AreaYtl + 500;
+            xt0 = m.Xt, yt0 = m.Yt;
+        }
+        if (apart) {
+            const double r = std::nearbyint((m.Xt - xt0) / h), c = std::nearbyint((m.Yt - yt0) / w);
+            m.Dx = dx0 + r * s.KcTachK;
+            m.Dy = dy0 + c * s.KcTachK;
+        }
+        sheet(m);
+    };
+    // The sheets that meet the area are made one at a time, in the order the
+    // division lists them and the final filter keeps them; the division's
+    // parents and the candidates the filter drops are never held.
     const auto refuse = [&](const DivisionSize& size) {
         if (size.refused && refusal)
             *refusal = refusalText();
@@ -723,33 +753,43 @@ SheetList Laykhung(const SheetSettings& s, bool hasDrawing, QString* refusal)
     if (s.kind == KindCadastral) {
         static const int scales[] = {10000, 5000, 2000, 1000, 500, 200};
         if (std::find(std::begin(scales), std::end(scales), scale) == std::end(scales))
-            return result;
+            return none();
         const std::vector<CadLevel> chain = cadChain(scale);
         const DivisionSize size = cadSize(s, chain);
         if (refuse(size))
-            return result;
-        result.reserve(size_t(size.meeting));
-        forEachCadSheet(s, chain, 0, nullptr, true, add);
-    } else {
-        static const int scales[] = {1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500};
-        if (std::find(std::begin(scales), std::end(scales), scale) == std::end(scales))
-            return result;
-        if (scale == 1000000) {
-            SheetList candidates;
-            SheetsTopo(s, scale, candidates);
-            FilterSheetsBL(s, candidates, result);
-        } else {
-            const std::vector<const TopoLevel*> chain = topoChain(scale);
-            const DivisionSize size = topoSize(s, chain);
-            if (refuse(size))
-                return result;
-            AreaGraticule a;
-            topoArea(s, a);
-            result.reserve(size_t(size.meeting));
-            forEachTopoSheet(s, a, chain, 0, nullptr, true, add);
-        }
+            return none();
+        start(size_t(size.meeting));
+        forEachCadSheet(s, chain, 0, nullptr, true, offset);
+        return size_t(size.meeting);
     }
-    GetDXDY(s, result);
+    static const int scales[] = {1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500};
+    if (std::find(std::begin(scales), std::end(scales), scale) == std::end(scales))
+        return none();
+    if (scale == 1000000) {
+        SheetList candidates, kept;
+        SheetsTopo(s, scale, candidates);
+        FilterSheetsBL(s, candidates, kept);
+        start(kept.size());
+        for (TManhBD& m : kept)
+            offset(m);
+        return kept.size();
+    }
+    const std::vector<const TopoLevel*> chain = topoChain(scale);
+    const DivisionSize size = topoSize(s, chain);
+    if (refuse(size))
+        return none();
+    AreaGraticule a;
+    topoArea(s, a);
+    start(size_t(size.meeting));
+    forEachTopoSheet(s, a, chain, 0, nullptr, true, offset);
+    return size_t(size.meeting);
+}
+
+SheetList Laykhung(const SheetSettings& s, bool hasDrawing, QString* refusal)
+{
+    SheetList result;
+    ForEachSheet(
+        s, hasDrawing, [&](size_t n) { result.reserve(n); }, [&](TManhBD& m) { result.push_back(std::move(m)); }, refusal);
     return result;
 }
 

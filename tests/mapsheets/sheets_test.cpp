@@ -273,8 +273,9 @@ TEST(SheetDivision, AnAreaOfMillionsOfSheetsIsRefusedBeforeItIsMade)
     EXPECT_TRUE(refusal.isEmpty());
 }
 
-// The run makes the sheets that meet the area straight away: the same sheets
-// in the same order as the division's candidates through the final filter.
+// The run makes the sheets that meet the area one at a time: the same sheets
+// in the same order, with the same offsets, as the division's candidates
+// through the final filter and GetDXDY.
 TEST(SheetDivision, TheRunGivesTheFilteredCandidatesOfEveryScale)
 {
     const SheetSettings cad[] = {cadRun(10000, 2345600, 567300, 2331100, 580900),
@@ -293,8 +294,10 @@ TEST(SheetDivision, TheRunGivesTheFilteredCandidatesOfEveryScale)
         const SheetList run = Laykhung(s);
         dropped += made - filtered.size();
         ASSERT_EQ(names(run), names(filtered));
+        GetDXDY(s, filtered);
         for (size_t i = 0; i < run.size(); ++i)
-            EXPECT_TRUE(run[i].Xt == filtered[i].Xt && run[i].Yb == filtered[i].Yb && run[i].XbL == filtered[i].XbL);
+            EXPECT_TRUE(run[i].Xt == filtered[i].Xt && run[i].Yb == filtered[i].Yb && run[i].XbL == filtered[i].XbL
+                        && run[i].Dx == filtered[i].Dx && run[i].Dy == filtered[i].Dy);
     }
     EXPECT_GT(dropped, 0u);
     dropped = 0;
@@ -310,9 +313,10 @@ TEST(SheetDivision, TheRunGivesTheFilteredCandidatesOfEveryScale)
         dropped += made - filtered.size();
         EXPECT_GT(filtered.size(), 1u);
         ASSERT_EQ(names(run), names(filtered));
+        GetDXDY(s, filtered);
         for (size_t i = 0; i < run.size(); ++i)
             EXPECT_TRUE(run[i].Xt == filtered[i].Xt && run[i].YbL == filtered[i].YbL && run[i].Bb == filtered[i].Bb
-                        && run[i].Lt == filtered[i].Lt);
+                        && run[i].Lt == filtered[i].Lt && run[i].Dx == filtered[i].Dx && run[i].Dy == filtered[i].Dy);
     }
     EXPECT_GT(dropped, 0u);
 }
