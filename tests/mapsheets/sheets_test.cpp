@@ -321,6 +321,33 @@ TEST(SheetDivision, TheRunGivesTheFilteredCandidatesOfEveryScale)
     EXPECT_GT(dropped, 0u);
 }
 
+// A run over 250,000 sheets holds none of them: each is handed on as it is
+// made (the run drew from the list of them all, 50 MB).
+TEST(SheetDivision, ARunOfManySheetsHoldsNoneOfThem)
+{
+    const SheetSettings s = cadRun(200, 2150000, 500000, 2100000.5, 549999.5);
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const long before = test_support::statusKb("VmHWM:");
+    size_t told = 0, made = 0;
+    QString last;
+    ForEachSheet(
+        s, true, [&](size_t n) { told = n; },
+        [&](TManhBD& m) {
+            ++made;
+            last = m.Manh;
+        });
+    const double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+    EXPECT_EQ(told, 250000u);
+    EXPECT_EQ(made, told);
+    EXPECT_LT(peakMb, 8);
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const long listed = test_support::statusKb("VmHWM:");
+    const SheetList all = Laykhung(s);
+    EXPECT_EQ(all.size(), told);
+    EXPECT_EQ(all.back().Manh, last);
+    EXPECT_GT(double(test_support::statusKb("VmHWM:") - listed) / 1024, 8 * peakMb) << peakMb;
+}
+
 TEST(SheetDivision, FreeFrameAndOffsets)
 {
     SheetDialogTexts t;
