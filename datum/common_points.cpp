@@ -297,21 +297,56 @@ void FillCommonPoints(TCellTable& grid, const std::vector<TCommonPointLine>& poi
         grid.setCell(0, r, QString::number(r - 1));
 }
 
-QStringList SaveSlLines(const TCellTable& grid)
+namespace {
+
+// Hands each ".sl" line's six fields to `line`, in the rule SaveSlLines says.
+template <typename Line>
+void forEachSlLine(const TCellTable& grid, Line&& line)
 {
     const TCommonColumns c = FineCol(grid.header());
-    QStringList out;
     for (int r = 2; r < grid.rowCount(); ++r) {
         const QString name = grid.cell(c.CN, r).trimmed();
         const QString x1 = grid.cell(c.CX, r).trimmed(), y1 = grid.cell(c.CY, r).trimmed();
         if (name.isEmpty() && x1.isEmpty() && y1.isEmpty())
             break;
         const QString number = grid.cell(0, r).trimmed();
-        QString x2 = grid.cell(c.CN1 + 1, r).trimmed(), y2 = grid.cell(c.CN1 + 2, r).trimmed();
-        out << QStringList{number.isEmpty() ? QString::number(r - 1) : number, name.isEmpty() ? number : name, x1, y1, x2, y2}
-                   .join(u'\t');
+        const QString x2 = grid.cell(c.CN1 + 1, r).trimmed(), y2 = grid.cell(c.CN1 + 2, r).trimmed();
+        const QString first = number.isEmpty() ? QString::number(r - 1) : number;
+        const QString* fields[] = {&first, name.isEmpty() ? &number : &name, &x1, &y1, &x2, &y2};
+        line(fields);
     }
+}
+
+} // namespace
+
+QStringList SaveSlLines(const TCellTable& grid)
+{
+    QStringList out;
+    forEachSlLine(grid, [&](const QString* const (&f)[6]) {
+        out << (*f[0] + u'\t' + *f[1] + u'\t' + *f[2] + u'\t' + *f[3] + u'\t' + *f[4] + u'\t' + *f[5]);
+    });
     return out;
+}
+
+QString SaveSlText(const TCellTable& grid)
+{
+    qsizetype length = 2;
+    forEachSlLine(grid, [&](const QString* const (&f)[6]) {
+        for (const QString* v : f)
+            length += v->size() + 1;
+        ++length;
+    });
+    QString text;
+    text.reserve(length);
+    bool first = true;
+    forEachSlLine(grid, [&](const QString* const (&f)[6]) {
+        if (!first)
+            text += QLatin1String("\r\n");
+        first = false;
+        text += *f[0] + u'\t' + *f[1] + u'\t' + *f[2] + u'\t' + *f[3] + u'\t' + *f[4] + u'\t' + *f[5];
+    });
+    text += QLatin1String("\r\n");
+    return text;
 }
 
 QString saveFailedMessage(const QString& fileName)

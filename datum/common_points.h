@@ -84,6 +84,9 @@ void FillCommonPoints(TCellTable& grid, const std::vector<TCommonPointLine>& poi
 // (the number cell is the name when the name is blank). A row with some cells
 // empty keeps its line with those fields empty, so nothing after it is lost.
 QStringList SaveSlLines(const TCellTable& grid);
+// The ".sl" file's text of the table, made once: its lines each ended by
+// CR LF (a table of no line gives one CR LF, as an empty list joined does).
+QString SaveSlText(const TCellTable& grid);
 // The text of a failed write.
 QString saveFailedMessage(const QString& fileName);
 

@@ -5,7 +5,9 @@
 #include "platform/core/ini_file.h"
 
 #include <QFileInfo>
+#include <charconv>
 #include <cmath>
+#include <functional>
 
 namespace mapsheets {
 
@@ -30,15 +32,6 @@ void setRectangle(TManhBD& m)
     m.YtR = m.Yb;
     m.XbL = m.Xb;
     m.YbL = m.Yt;
-}
-
-// The trimmed text with one final ")" removed.
-QString stripCloseParen(const QString& text)
-{
-    QString t = text.trimmed();
-    if (t.size() > 1 && t.endsWith(QLatin1Char(')')))
-        t.chop(1);
-    return t;
 }
 
 enum class Naming { Dash, Paren, InParen };
@@ -71,27 +64,55 @@ const TopoLevel* topoLevel(int scale)
     return nullptr;
 }
 
-QString label(int kind, int n)
+// A part's label into `out`; returns its end.
+char* label(int kind, int n, char* out)
 {
     static const char* roman[] = {"I)", "II)", "III)", "IV)"};
     switch (kind) {
-    case 1: return QString(QChar('A' + n - 1));
-    case 2: return QString(QChar('a' + n - 1));
-    case 3: return n == 9 ? QStringLiteral("k") : QString(QChar('a' + n - 1));
-    case 4: return QString::fromLatin1(roman[n - 1]);
-    default: return QString::number(n);
+    case 1: *out++ = char('A' + n - 1); return out;
+    case 2: *out++ = char('a' + n - 1); return out;
+    case 3: *out++ = n == 9 ? 'k' : char('a' + n - 1); return out;
+    case 4:
+        for (const char* c = roman[n - 1]; *c; ++c)
+            *out++ = *c;
+        return out;
+    default: return std::to_chars(out, out + 12, n).ptr;
     }
 }
 
+// The name of part `n` of the sheet named `parent`, made in one allocation
+// (a division of many sheets makes one name for each).
 QString childName(const TopoLevel& l, const QString& parent, int n)
 {
+    QStringView head = parent;
+    char text[24];
+    char* end = text;
     switch (l.naming) {
-    case Naming::Dash: return parent + u'-' + label(l.labels, n);
-    case Naming::Paren: return parent + QStringLiteral("-(") + label(l.labels, n) + u')';
+    case Naming::Dash:
+        *end++ = '-';
+        end = label(l.labels, n, end);
+        break;
+    case Naming::Paren:
+        *end++ = '-';
+        *end++ = '(';
+        end = label(l.labels, n, end);
+        *end++ = ')';
+        break;
     case Naming::InParen:
-        return stripCloseParen(parent) + u'-' + label(l.labels, n) + (l.labels == 4 ? QString() : QStringLiteral(")"));
+        // the parent's trimmed name with one final ")" removed
+        head = head.trimmed();
+        if (head.size() > 1 && head.endsWith(u')'))
+            head.chop(1);
+        *end++ = '-';
+        end = label(l.labels, n, end);
+        if (l.labels != 4)
+            *end++ = ')';
+        break;
     }
-    return {};
+    QString name;
+    name.reserve(head.size() + (end - text));
+    name.append(head).append(QLatin1StringView(text, end - text));
+    return name;
 }
 
 void projectCorners(const SheetSettings& s, TManhBD& m)
@@ -263,6 +284,342 @@ void SheetsTopo1000000(SheetList& list)
         }
 }
 
+namespace {
+
+// A division's sheets lie in rows and columns: whether a sheet meets the area
+// depends on its row's edges for one half of the test and its column's for the
+// other, so how many sheets a division makes is known from its rows and
+// columns alone, before any sheet is made.
+struct Edges {
+    double first, second;   // top and bottom (X or B), or left and right (Y or L)
+};
+using Axis = std::vector<Edges>;
+
+struct DivisionSize {
+    bool made = false;      // the division runs (false: it makes nothing, as a bad area does)
+    bool refused = false;   // some scale of it would pass kMostSheets
+    double candidates = 0;  // sheets of its last scale
+    double meeting = 0;     // of them, those that meet the area
+};
+
+template <class Meets>
+size_t countMeeting(const Axis& axis, Meets meets)
+{
+    size_t n = 0;
+    for (const Edges& e : axis)
+        n += meets(e) ? 1 : 0;
+    return n;
+}
+
+// The rows or columns of the next scale: each one of `axis` that meets the
+// area, divided in `parts`.
+template <class Meets, class Child>
+Axis divideAxis(const Axis& axis, Meets meets, int parts, Child child)
+{
+    Axis next;
+    next.reserve(countMeeting(axis, meets) * size_t(parts));
+    for (const Edges& e : axis)
+        if (meets(e))
+            for (int i = 0; i < parts; ++i)
+                next.push_back(child(e, i));
+    return next;
+}
+
+// ---- cadastral sheets: a kilometre grid, then divisions of its sheets
+
+struct CadLevel {
+    int scale;
+    int parts;   // a grid sheet's parts along each side (0 for the grid itself)
+    double S;    // side of a sheet, metres
+};
+
+// The scales a cadastral division runs through, from the grid down.
+std::vector<CadLevel> cadChain(int scale)
+{
+    switch (scale) {
+    case 10000: return {{10000, 0, 6000}};
+    case 5000: return {{5000, 0, 3000}};
+    case 2000: return {{5000, 0, 3000}, {2000, 3, 1000}};
+    case 1000: return {{5000, 0, 3000}, {2000, 3, 1000}, {1000, 2, 500}};
+    case 500: return {{5000, 0, 3000}, {2000, 3, 1000}, {500, 4, 250}};
+    case 200: return {{5000, 0, 3000}, {2000, 3, 1000}, {200, 10, 100}};
+    default: return {};
+    }
+}
+
+struct CadGrid {
+    double X0 = 0, Y0 = 0, r = 0, c = 0;
+};
+
+CadGrid cadGrid(const SheetSettings& s, double S)
+{
+    const auto whole = [](double v) { return std::floor(v / 1000) == v / 1000; };
+    CadGrid g;
+    g.X0 = whole(s.AreaXtl) ? s.AreaXtl : std::trunc(s.AreaXtl / 1000) * 1000 + 1000;
+    g.Y0 = std::trunc(s.AreaYtl / 1000) * 1000;
+    const double X1 = std::trunc(s.AreaXbr / 1000) * 1000;
+    const double Y1 = whole(s.AreaYbr) ? s.AreaYbr : std::trunc(s.AreaYbr / 1000) * 1000 + 1000;
+    g.c = std::trunc((Y1 - g.Y0) / S) + 1;
+    g.r = std::trunc((g.X0 - X1) / S) + 1;
+    return g;
+}
+
+bool meetsX(const SheetSettings& s, double xt, double xb) { return s.AreaXtl >= xb && s.AreaXbr <= xt; }
+bool meetsY(const SheetSettings& s, double yt, double yb) { return s.AreaYbr >= yt && s.AreaYtl <= yb; }
+
+DivisionSize cadSize(const SheetSettings& s, const std::vector<CadLevel>& chain)
+{
+    DivisionSize size;
+    if (chain.empty() || !s.areaValid)
+        return size;
+    const double S = chain[0].S;
+    const CadGrid g = cadGrid(s, S);
+    if (g.r <= 0 || g.c <= 0)
+        return size;
+    size.made = true;
+    if (g.r * g.c > double(kMostSheets)) {
+        size.refused = true;
+        return size;
+    }
+    Axis rows, cols;
+    for (int i = 1; i <= int(g.r); ++i) {
+        const double xt = g.X0 - (i - 1) * S;
+        rows.push_back({xt, xt - S});
+    }
+    for (int j = 1; j <= int(g.c); ++j) {
+        const double yt = g.Y0 + (j - 1) * S;
+        cols.push_back({yt, yt + S});
+    }
+    const auto rowMeets = [&](const Edges& e) { return meetsX(s, e.first, e.second); };
+    const auto colMeets = [&](const Edges& e) { return meetsY(s, e.first, e.second); };
+    size.candidates = g.r * g.c;
+    for (size_t k = 1; k < chain.size(); ++k) {
+        const int n = chain[k].parts;
+        const double sk = chain[k].S;
+        size.candidates = double(countMeeting(rows, rowMeets)) * n * double(countMeeting(cols, colMeets)) * n;
+        if (size.candidates > double(kMostSheets)) {
+            size.refused = true;
+            return size;
+        }
+        if (size.candidates == 0)
+            return size;
+        rows = divideAxis(rows, rowMeets, n, [&](const Edges& e, int i) {
+            const double xt = e.first - i * sk;
+            return Edges{xt, xt - sk};
+        });
+        cols = divideAxis(cols, colMeets, n, [&](const Edges& e, int j) {
+            const double yt = e.first + j * sk;
+            return Edges{yt, yt + sk};
+        });
+    }
+    size.meeting = double(countMeeting(rows, rowMeets)) * double(countMeeting(cols, colMeets));
+    return size;
+}
+
+// A sheet's name is made in one allocation: a division of many sheets makes
+// one name for each.
+QString cadName(double xt, double yt)
+{
+    char text[48];
+    char* end = std::to_chars(text, text + 22, qint64(std::trunc(xt / 1000))).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, text + sizeof text, qint64(std::trunc(yt / 1000))).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+
+// The parent's name, then `before`, the part's number or letter and `after`.
+QString partName(const QString& parent, QLatin1StringView before, int counter, bool letter, QLatin1StringView after)
+{
+    char text[16];
+    char* end = text;
+    if (letter)
+        *end++ = char('a' + counter - 1);
+    else
+        end = std::to_chars(text, text + sizeof text, counter).ptr;
+    QString name;
+    name.reserve(parent.size() + before.size() + (end - text) + after.size());
+    name.append(parent).append(before).append(QLatin1StringView(text, end - text)).append(after);
+    return name;
+}
+
+// Hands each sheet of the chain's last scale to `fn`, in the order the
+// division lists them (a parent's parts after it, row by row), making one
+// parent of each scale at a time; with `meetingOnly` only those that meet the
+// area. The division's size has been checked.
+template <class Fn>
+void forEachCadSheet(const SheetSettings& s, const std::vector<CadLevel>& chain, size_t k, const TManhBD* parent,
+                     bool meetingOnly, Fn& fn)
+{
+    const bool last = k + 1 == chain.size();
+    const auto take = [&](TManhBD& m, auto name) {
+        const bool meets = SheetMeetsAreaXY(m, s.AreaXtl, s.AreaYtl, s.AreaXbr, s.AreaYbr);
+        if (!meets && (!last || meetingOnly))
+            return;
+        m.Manh = name();
+        if (last)
+            fn(m);
+        else
+            forEachCadSheet(s, chain, k + 1, &m, meetingOnly, fn);
+    };
+    const CadLevel& l = chain[k];
+    const double S = l.S;
+    if (!parent) {
+        const CadGrid g = cadGrid(s, S);
+        for (int i = 1; i <= int(g.r); ++i)
+            for (int j = 1; j <= int(g.c); ++j) {
+                TManhBD m;
+                m.Xt = g.X0 - (i - 1) * S;
+                m.Xb = m.Xt - S;
+                m.Yt = g.Y0 + (j - 1) * S;
+                m.Yb = m.Yt + S;
+                setRectangle(m);
+                take(m, [&] { return cadName(m.Xt, m.Yt); });
+            }
+        return;
+    }
+    const TManhBD& p = *parent;
+    int counter = 0;
+    for (int i = 0; i < l.parts; ++i)
+        for (int j = 0; j < l.parts; ++j) {
+            TManhBD m;
+            m.Xt = p.Xt - i * S;
+            m.Xb = m.Xt - S;
+            m.Yt = p.Yt + j * S;
+            m.Yb = m.Yt + S;
+            setRectangle(m);
+            ++counter;
+            take(m, [&] {
+                if (l.scale == 1000)
+                    return partName(p.Manh, QLatin1StringView("-"), counter, true, {});
+                if (l.scale == 500)
+                    return partName(p.Manh, QLatin1StringView("-("), counter, false, QLatin1StringView(")"));
+                return partName(p.Manh, QLatin1StringView("-"), counter, false, {});
+            });
+        }
+}
+
+// ---- topographic sheets: the eight 1:1,000,000 sheets, then divisions
+
+// The scales a topographic division runs through below 1:1,000,000.
+std::vector<const TopoLevel*> topoChain(int scale)
+{
+    std::vector<const TopoLevel*> chain;
+    for (const TopoLevel* l = topoLevel(scale); l; l = topoLevel(l->parent))
+        chain.insert(chain.begin(), l);
+    return chain;
+}
+
+struct AreaGraticule {
+    double north = 0, west = 0, south = 0, east = 0;
+};
+
+// The area in latitude and longitude, when it lies where sheets are made.
+bool topoArea(const SheetSettings& s, AreaGraticule& a)
+{
+    if (!s.areaValid)
+        return false;
+    AreaBL(s, a.north, a.west, a.south, a.east);
+    return std::isfinite(a.north) && std::isfinite(a.south) && std::isfinite(a.west) && std::isfinite(a.east)
+        && areaInBounds(a.north, a.west, a.south, a.east);
+}
+
+Edges millionRow(int j) { return {double((24 - 4 * j) * kPi / 180), double((20 - 4 * j) * kPi / 180)}; }
+Edges millionColumn(int i) { return {double((102 + 6 * i) * kPi / 180), double((108 + 6 * i) * kPi / 180)}; }
+
+Edges childRow(const Edges& parent, const TopoLevel& l, int j)
+{
+    const long double dB = l.dB * kPi / 180;
+    const long double bt = (long double)parent.first - j * dB;
+    return {double(bt), double(bt - dB)};
+}
+
+Edges childColumn(const Edges& parent, const TopoLevel& l, int k)
+{
+    const long double dL = l.dL * kPi / 180;
+    const long double lt = (long double)parent.first + k * dL;
+    return {double(lt), double(lt + dL)};
+}
+
+DivisionSize topoSize(const SheetSettings& s, const std::vector<const TopoLevel*>& chain)
+{
+    DivisionSize size;
+    AreaGraticule a;
+    if (chain.empty() || !topoArea(s, a))
+        return size;
+    size.made = true;
+    Axis rows, cols;
+    for (int j = 0; j < 4; ++j)
+        rows.push_back(millionRow(j));
+    for (int i = 0; i < 2; ++i)
+        cols.push_back(millionColumn(i));
+    const auto rowMeets = [&](const Edges& e) { return a.north >= e.second && a.south <= e.first; };
+    const auto colMeets = [&](const Edges& e) { return a.east >= e.first && a.west <= e.second; };
+    for (const TopoLevel* l : chain) {
+        size.candidates = double(countMeeting(rows, rowMeets)) * l->rows * double(countMeeting(cols, colMeets)) * l->cols;
+        if (size.candidates > double(kMostSheets)) {
+            size.refused = true;
+            return size;
+        }
+        if (size.candidates == 0)
+            return size;
+        rows = divideAxis(rows, rowMeets, l->rows, [&](const Edges& e, int j) { return childRow(e, *l, j); });
+        cols = divideAxis(cols, colMeets, l->cols, [&](const Edges& e, int k) { return childColumn(e, *l, k); });
+    }
+    size.meeting = double(countMeeting(rows, rowMeets)) * double(countMeeting(cols, colMeets));
+    return size;
+}
+
+// As forEachCadSheet, for the topographic chain below 1:1,000,000 (k counts
+// from the 1:1,000,000 sheets, the chain's scales from 1); only the last
+// scale's sheets are projected.
+template <class Fn>
+void forEachTopoSheet(const SheetSettings& s, const AreaGraticule& a, const std::vector<const TopoLevel*>& chain,
+                      size_t k, const TManhBD* parent, bool meetingOnly, Fn& fn)
+{
+    const bool last = k == chain.size();
+    const auto take = [&](TManhBD& m, auto name) {
+        const bool meets = SheetMeetsAreaBL(m, a.north, a.west, a.south, a.east);
+        if (!meets && (!last || meetingOnly))
+            return;
+        name(m);
+        if (last) {
+            projectCorners(s, m);
+            fn(m);
+        } else {
+            forEachTopoSheet(s, a, chain, k + 1, &m, meetingOnly, fn);
+        }
+    };
+    if (!parent) {
+        SheetList millions;
+        SheetsTopo1000000(millions);
+        for (TManhBD& m : millions)
+            take(m, [](TManhBD&) {});
+        return;
+    }
+    const TopoLevel& l = *chain[k - 1];
+    const TManhBD& p = *parent;
+    int n = 0;
+    for (int j = 0; j < l.rows; ++j)
+        for (int c = 0; c < l.cols; ++c) {
+            TManhBD m;
+            const Edges row = childRow({p.Bt, p.Bb}, l, j), col = childColumn({p.Lt, p.Lb}, l, c);
+            m.Bt = row.first;
+            m.Bb = row.second;
+            m.Lt = col.first;
+            m.Lb = col.second;
+            ++n;
+            take(m, [&](TManhBD& made) { made.Manh = childName(l, p.Manh, n); });
+        }
+}
+
+QString refusalText()
+{
+    return QStringLiteral("Vùng chia mảnh quá rộng: ở tỷ lệ này vùng có hơn %1 mảnh bản đồ. Hãy chọn vùng nhỏ hơn.")
+        .arg(qulonglong(kMostSheets));
+}
+
+} // namespace
+
 bool SheetsTopo(const SheetSettings& s, int scale, SheetList& list)
 {
     if (scale == 1000000) {
@@ -274,37 +631,15 @@ bool SheetsTopo(const SheetSettings& s, int scale, SheetList& list)
         }
         return true;
     }
-    const TopoLevel* l = topoLevel(scale);
-    if (!l || !s.areaValid)
+    const std::vector<const TopoLevel*> chain = topoChain(scale);
+    const DivisionSize size = topoSize(s, chain);
+    if (!size.made || size.refused)
         return false;
-    double north, west, south, east;
-    AreaBL(s, north, west, south, east);
-    if (!std::isfinite(north) || !std::isfinite(south) || !std::isfinite(west) || !std::isfinite(east)
-        || !areaInBounds(north, west, south, east))
-        return false;
-    SheetList parents;
-    if (!SheetsTopo(s, l->parent, parents))
-        return false;
-    const long double dB = l->dB * kPi / 180, dL = l->dL * kPi / 180;
-    for (const TManhBD& p : parents) {
-        if (!SheetMeetsAreaBL(p, north, west, south, east))
-            continue;
-        int n = 0;
-        for (int j = 0; j < l->rows; ++j)
-            for (int k = 0; k < l->cols; ++k) {
-                TManhBD m;
-                const long double bt = (long double)p.Bt - j * dB, lt = (long double)p.Lt + k * dL;
-                m.Bt = double(bt);
-                m.Bb = double(bt - dB);
-                m.Lt = double(lt);
-                m.Lb = double(lt + dL);
-                if (list.size() >= kMostSheets)
-                    return false;
-                m.Manh = childName(*l, p.Manh, ++n);
-                projectCorners(s, m);
-                list.push_back(m);
-            }
-    }
+    AreaGraticule a;
+    topoArea(s, a);
+    list.reserve(list.size() + size_t(size.candidates));
+    auto add = [&](TManhBD& m) { list.push_back(std::move(m)); };
+    forEachTopoSheet(s, a, chain, 0, nullptr, false, add);
     return true;
 }
 
@@ -322,70 +657,13 @@ void FilterSheetsBL(const SheetSettings& s, SheetList& candidates, SheetList& re
 
 bool SheetsCad(const SheetSettings& s, int scale, SheetList& list)
 {
-    if (!s.areaValid)
+    const std::vector<CadLevel> chain = cadChain(scale);
+    const DivisionSize size = cadSize(s, chain);
+    if (!size.made || size.refused)
         return false;
-    auto name = [](double xt, double yt) {
-        return QString::number(qint64(std::trunc(xt / 1000))) + u' ' + QString::number(qint64(std::trunc(yt / 1000)));
-    };
-    if (scale == 10000 || scale == 5000) {
-        const double S = scale == 10000 ? 6000 : 3000;
-        const auto whole = [](double v) { return std::floor(v / 1000) == v / 1000; };
-        const double X0 = whole(s.AreaXtl) ? s.AreaXtl : std::trunc(s.AreaXtl / 1000) * 1000 + 1000;
-        const double Y0 = std::trunc(s.AreaYtl / 1000) * 1000;
-        const double X1 = std::trunc(s.AreaXbr / 1000) * 1000;
-        const double Y1 = whole(s.AreaYbr) ? s.AreaYbr : std::trunc(s.AreaYbr / 1000) * 1000 + 1000;
-        const double c = std::trunc((Y1 - Y0) / S) + 1, r = std::trunc((X0 - X1) / S) + 1;
-        if (r <= 0 || c <= 0 || r * c > double(kMostSheets))
-            return false;
-        for (int i = 1; i <= int(r); ++i)
-            for (int j = 1; j <= int(c); ++j) {
-                TManhBD m;
-                m.Xt = X0 - (i - 1) * S;
-                m.Xb = m.Xt - S;
-                m.Yt = Y0 + (j - 1) * S;
-                m.Yb = m.Yt + S;
-                setRectangle(m);
-                m.Manh = name(m.Xt, m.Yt);
-                list.push_back(m);
-            }
-        return true;
-    }
-    int parent = 2000, n = 0;
-    double S = 0;
-    switch (scale) {
-    case 2000: parent = 5000, n = 3, S = 1000; break;
-    case 1000: n = 2, S = 500; break;
-    case 500: n = 4, S = 250; break;
-    case 200: n = 10, S = 100; break;
-    default: return false;
-    }
-    SheetList parents;
-    if (!SheetsCad(s, parent, parents))
-        return false;
-    for (const TManhBD& p : parents) {
-        if (!SheetMeetsAreaXY(p, s.AreaXtl, s.AreaYtl, s.AreaXbr, s.AreaYbr))
-            continue;
-        int counter = 0;
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                TManhBD m;
-                m.Xt = p.Xt - i * S;
-                m.Xb = m.Xt - S;
-                m.Yt = p.Yt + j * S;
-                m.Yb = m.Yt + S;
-                setRectangle(m);
-                ++counter;
-                if (scale == 1000)
-                    m.Manh = p.Manh + u'-' + QChar('a' + counter - 1);
-                else if (scale == 500)
-                    m.Manh = p.Manh + QStringLiteral("-(") + QString::number(counter) + u')';
-                else
-                    m.Manh = p.Manh + u'-' + QString::number(counter);
-                if (list.size() >= kMostSheets)
-                    return false;
-                list.push_back(m);
-            }
-    }
+    list.reserve(list.size() + size_t(size.candidates));
+    auto add = [&](TManhBD& m) { list.push_back(std::move(m)); };
+    forEachCadSheet(s, chain, 0, nullptr, false, add);
     return true;
 }
 
@@ -419,34 +697,99 @@ bool FreeFrameSheet(const SheetSettings& s, SheetList& list)
     return true;
 }
 
-SheetList Laykhung(const SheetSettings& s, bool hasDrawing)
+size_t ForEachSheet(const SheetSettings& s, bool hasDrawing, const std::function<void(size_t)>& start,
+                    const std::function<void(TManhBD&)>& sheet, QString* refusal)
 {
-    SheetList result;
+    if (refusal)
+        refusal->clear();
+    const auto none = [&] {
+        start(0);
+        return size_t(0);
+    };
     if (!hasDrawing)
-        return result;
+        return none();
     if (s.frameMode == FrameFree) {
-        FreeFrameSheet(s, result);
-        return result;
+        SheetList frame;
+        FreeFrameSheet(s, frame);
+        start(frame.size());
+        for (TManhBD& m : frame)
+            sheet(m);
+        return frame.size();
     }
     const double tl = s.TL;
     if (tl != std::trunc(tl) || tl <= 0 || tl > 1e7)
-        return result;
+        return none();
     const int scale = int(tl);
-    SheetList candidates;
+    // Each sheet gets its offsets as GetDXDY gives them, from the first
+    // sheet's size and corner.
+    bool first = true, apart = false;
+    double h = 0, w = 0, dx0 = 0, dy0 = 0, xt0 = 0, yt0 = 0;
+    const auto offset = [&](TManhBD& m) {
+        m.Dx = m.Dy = 0;
+        m.EntCount = 0;
+        if (first) {
+            first = false;
+            h = m.Xt - m.Xb, w = m.Yb - m.Yt;
+            apart = s.drawApart && s.frameMode == FrameStandard && h > 0 && w > 0;
+            dx0 = (s.AreaXtl - s.AreaXbr) / (2 * h) * s.KcTachK;
+            dy0 = s.AreaYbr - s.AreaYtl + 500;
+            xt0 = m.Xt, yt0 = m.Yt;
+        }
+        if (apart) {
+            const double r = std::nearbyint((m.Xt - xt0) / h), c = std::nearbyint((m.Yt - yt0) / w);
+            m.Dx = dx0 + r * s.KcTachK;
+            m.Dy = dy0 + c * s.KcTachK;
+        }
+        sheet(m);
+    };
+    // The sheets that meet the area are made one at a time, in the order the
+    // division lists them and the final filter keeps them; the division's
+    // parents and the candidates the filter drops are never held.
+    const auto refuse = [&](const DivisionSize& size) {
+        if (size.refused && refusal)
+            *refusal = refusalText();
+        return !size.made || size.refused;
+    };
     if (s.kind == KindCadastral) {
         static const int scales[] = {10000, 5000, 2000, 1000, 500, 200};
         if (std::find(std::begin(scales), std::end(scales), scale) == std::end(scales))
-            return result;
-        SheetsCad(s, scale, candidates);
-        FilterSheetsXY(s, candidates, result);
-    } else {
-        static const int scales[] = {1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500};
-        if (std::find(std::begin(scales), std::end(scales), scale) == std::end(scales))
-            return result;
-        SheetsTopo(s, scale, candidates);
-        FilterSheetsBL(s, candidates, result);
+            return none();
+        const std::vector<CadLevel> chain = cadChain(scale);
+        const DivisionSize size = cadSize(s, chain);
+        if (refuse(size))
+            return none();
+        start(size_t(size.meeting));
+        forEachCadSheet(s, chain, 0, nullptr, true, offset);
+        return size_t(size.meeting);
     }
-    GetDXDY(s, result);
+    static const int scales[] = {1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500};
+    if (std::find(std::begin(scales), std::end(scales), scale) == std::end(scales))
+        return none();
+    if (scale == 1000000) {
+        SheetList candidates, kept;
+        SheetsTopo(s, scale, candidates);
+        FilterSheetsBL(s, candidates, kept);
+        start(kept.size());
+        for (TManhBD& m : kept)
+            offset(m);
+        return kept.size();
+    }
+    const std::vector<const TopoLevel*> chain = topoChain(scale);
+    const DivisionSize size = topoSize(s, chain);
+    if (refuse(size))
+        return none();
+    AreaGraticule a;
+    topoArea(s, a);
+    start(size_t(size.meeting));
+    forEachTopoSheet(s, a, chain, 0, nullptr, true, offset);
+    return size_t(size.meeting);
+}
+
+SheetList Laykhung(const SheetSettings& s, bool hasDrawing, QString* refusal)
+{
+    SheetList result;
+    ForEachSheet(
+        s, hasDrawing, [&](size_t n) { result.reserve(n); }, [&](TManhBD& m) { result.push_back(std::move(m)); }, refusal);
     return result;
 }
 

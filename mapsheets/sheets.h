@@ -6,6 +6,7 @@
 // SheetDialogTexts and gets sheets back.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace mapsheets {
@@ -110,8 +111,16 @@ void AreaBL(const SheetSettings& s, double& north, double& west, double& south, 
 void ProjectBL(const SheetSettings& s, double B, double L, double& X, double& Y);
 
 // The sheets of a run: the division of the chosen kind and scale and its
-// filter, or the free frame; offsets set by GetDXDY.
-SheetList Laykhung(const SheetSettings& s, bool hasDrawing = true);
+// filter, or the free frame; offsets set by GetDXDY. A division that would
+// pass a million sheets at any of its scales is refused before a sheet is
+// made: no sheet, and `refusal` (when given) says why; otherwise it is
+// cleared.
+SheetList Laykhung(const SheetSettings& s, bool hasDrawing = true, QString* refusal = nullptr);
+// The same sheets one at a time, none of them held: `start` gets their
+// number first (0 when there are none or the division is refused), then
+// `sheet` each, in the list's order with its offsets set. Returns the number.
+size_t ForEachSheet(const SheetSettings& s, bool hasDrawing, const std::function<void(size_t)>& start,
+                    const std::function<void(TManhBD&)>& sheet, QString* refusal = nullptr);
 void GetDXDY(const SheetSettings& s, SheetList& sheets);
 
 // The drawing's side settings file: the drawing's path without its last

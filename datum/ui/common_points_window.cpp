@@ -237,10 +237,8 @@ void TCommonPointWindow::clearTable()
 void TCommonPointWindow::SaveGridToSl(const QString& path)
 {
     const datum::TGridTable t(grid());
-    const QStringList lines = datum::SaveSlLines(t);
     QString error;
-    if (!platform::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), platform::TextEncoding::Utf8Bom,
-                                 &error))
+    if (!platform::writeTextFile(path, datum::SaveSlText(t), platform::TextEncoding::Utf8Bom, &error))
         platform::fail(datum::saveFailedMessage(path));
 }
 

@@ -8,6 +8,7 @@
 #include "mapsheets/sheet_frame.h"
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/progress.h"
 #include "shell/services/result_tabs.h"
 
@@ -495,28 +496,44 @@ void TFTaokhungBando::OKClick()
         entList = GetListEnt(*f->document());
     if (s.frameMode == FrameStandard)
         platform::setStatusText(3, QStringLiteral("Tạo mảnh bản đồ...."));
-    SheetList sheets = Laykhung(s, f && f->document());
-    if (!sheets.empty() && s.drawApart && s.frameMode == FrameStandard)
-        platform::setStatusText(3, QStringLiteral("Đang xử lý dịch các khung..."));
-    if (!sheets.empty() && f && f->document()) {
-        platform::setProgress(0, 100);
-        SaveIniF(SideFileName(f->FileNameDWG));
-        platform::cad::CadDocument& doc = *f->document();
-        f->beginUserChange();
-        doc.beginUndoGroup();
-        bool capped = false;
-        const int n = int(sheets.size());
-        for (int i = 0; i < n; ++i) {
+    // The sheets are drawn as the division makes them, none of them held; the
+    // division reads a copy of the settings, which drawing a sheet changes.
+    QString refusal;
+    const SheetSettings division = s;
+    const bool hasDrawing = f && f->document();
+    bool drawing = false, capped = false;
+    int n = 0, i = 0;
+    ForEachSheet(
+        division, hasDrawing,
+        [&](size_t count) {
+            n = int(count);
+            if (n > 0 && s.drawApart && s.frameMode == FrameStandard)
+                platform::setStatusText(3, QStringLiteral("Đang xử lý dịch các khung..."));
+            if (n > 0 && hasDrawing) {
+                drawing = true;
+                platform::setProgress(0, 100);
+                SaveIniF(SideFileName(f->FileNameDWG));
+                f->beginUserChange();
+                f->document()->beginUndoGroup();
+            }
+        },
+        [&](TManhBD& sheet) {
+            if (!drawing)
+                return;
             platform::setProgress(n == 1 ? 0 : int(std::trunc(double(i) / (n - 1) * 100)), 100);
             platform::setStatusText(3, s.drawApart && s.frameMode == FrameStandard
                                            ? QStringLiteral("Sao chép đối tượng và vẽ khung...")
                                            : QStringLiteral("Đang vẽ khung..."));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            const SheetDrawResult r = Vekhung(doc, s, sheets[size_t(i)], entList);
+            const SheetDrawResult r = Vekhung(*f->document(), s, sheet, entList);
             capped = capped || r.gridCapped;
             if (r.drawn)
-                lastSheets_ << sheets[size_t(i)].Manh;
-        }
+                lastSheets_ << sheet.Manh;
+            ++i;
+        },
+        &refusal);
+    if (drawing) {
+        platform::cad::CadDocument& doc = *f->document();
         doc.endUndoGroup();
         f->endUserChange();
         platform::setStatusText(3, capped ? QStringLiteral("Lưới quá dày: mỗi mảnh chỉ vẽ %1 đường lưới đầu tiên")
@@ -528,6 +545,8 @@ void TFTaokhungBando::OKClick()
         f->setFocus();
     } else {
         platform::setStatusText(3, QString());
+        if (!refusal.isEmpty())
+            platform::showMessage(windowTitle(), refusal, platform::DialogIcon::Warning);
     }
     running_ = false;
     OK->setEnabled(true);

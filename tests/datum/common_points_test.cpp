@@ -125,6 +125,8 @@ TEST(CommonPointFiles, AnIncompleteRowKeepsItsLineAndTheRowsAfterIt)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "1\tP1\t1000\t2000\t1010\t2010");
     EXPECT_EQ(lines[1], "2\tP2\t1100\t\t\t");
+    EXPECT_EQ(SaveSlText(t), lines.join("\r\n") + "\r\n");
+    EXPECT_EQ(SaveSlText(commonTable()), "\r\n");
     const auto back = ReadSlLines(lines);
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[1].x1, "1100");
@@ -188,6 +190,28 @@ TEST(CommonPointFiles, FloodedFilesGiveTheirPointsWithinTheirText)
     EXPECT_EQ(c[1].y2, "566990");
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].x2, "2345690.900");
+}
+
+// A table of 100,000 points is saved as its file's text made once: the
+// page's save held a string for each line besides the joined text (4.4 times
+// the text).
+TEST(CommonPointFiles, ATableIsSavedAsItsTextMadeOnce)
+{
+    TPointTable t = commonTable();
+    std::vector<TCommonPointLine> points;
+    for (int k = 0; k < 100000; ++k)
+        points.push_back({QStringLiteral("P%1").arg(k), QStringLiteral("2345678.%1").arg(k), QStringLiteral("567890.2"),
+                          QStringLiteral("2345690.9"), QStringLiteral("5678%1.4").arg(k)});
+    FillCommonPoints(t, points, 10);
+    points.clear();
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const long rss = test_support::statusKb("VmRSS:");
+    const QString text = SaveSlText(t);
+    const double peak = double(test_support::statusKb("VmHWM:") - rss) * 1024;
+    EXPECT_LT(peak / double(text.size() * 2), 1.4) << peak / 1048576 << " MB";
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1\tP0\t2345678.0\t567890.2\t2345690.9\t56780.4\r\n2\tP1\t")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\t567899999.4\r\n")));
+    EXPECT_EQ(ReadSlText(text).size(), 100000u);
 }
 
 TEST(CommonPointAngles, PackedTextsAndTheRangeQuestion)

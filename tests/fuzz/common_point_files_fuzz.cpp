@@ -1,6 +1,6 @@
 // The common-point files of the drawing tools: any text read as ".sl" and as a
 // ".rpt"/".tpt" list fills a table, and the ".sl" lines written from that
-// table read back to the same points.
+// table, written as the file's text, read back to the same points.
 
 #include "datum/common_points.h"
 #include "platform/core/encoding.h"
@@ -37,14 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto points = rpt ? ReadRptText(text) : ReadSlText(text);
         if (size <= (1u << 16) && !same(points, rpt ? ReadRptLines(lines) : ReadSlLines(lines)))
             __builtin_trap();
-        // The table goes once its lines are written, before they are read back.
-        const QStringList saved = [&] {
+        // The table goes once its file's text is written, before it is read
+        // back, as the program writes and reads it.
+        const QString saved = [&] {
             TPointTable t;
             SetTitleGrid(t, kCaptionPlane1, kCaptionPlane2);
             FillCommonPoints(t, points, 10);
-            return SaveSlLines(t);
+            QString text = SaveSlText(t);
+            // the text is the lines the page joined before
+            if (size <= (1u << 16) && text != SaveSlLines(t).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+                __builtin_trap();
+            return text;
         }();
-        const auto back = ReadSlLines(saved);
+        const auto back = ReadSlText(saved);
         // Every point with a name, X1 or Y1 comes back, in order.
         size_t kept = 0;
         for (const auto& p : points) {

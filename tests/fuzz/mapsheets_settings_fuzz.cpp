@@ -2,8 +2,10 @@
 // scales, the meridian's degrees and minutes, the label height, frame width,
 // grid spacing, cross length and sheet gap, the free frame's and the area's
 // corners; the first bytes choose the kind, frame mode, datum, province and
-// zone) read by ReadSettings and divided into sheets by Laykhung: a list of
-// sheets or none, never a crash or a hang.
+// zone) read by ReadSettings and divided into sheets as a run draws them
+// (ForEachSheet, the sheets Laykhung lists): sheets or none (a division past
+// a million sheets refused with its message before a sheet is made), never a
+// crash or a hang.
 #include "fuzz_support.h"
 
 #include "mapsheets/sheets.h"
@@ -38,7 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         const mapsheets::SheetSettings s = mapsheets::ReadSettings(t);
-        mapsheets::Laykhung(s, data[1] & 0x10);
+        // the sheets as a run draws them, one at a time
+        QString refusal;
+        size_t told = 0, made = 0;
+        mapsheets::ForEachSheet(
+            s, data[1] & 0x10, [&](size_t n) { told = n; }, [&](mapsheets::TManhBD&) { ++made; }, &refusal);
+        if (made != told)
+            __builtin_trap();
     } catch (const platform::Failure&) {
         // refused with its message
     }

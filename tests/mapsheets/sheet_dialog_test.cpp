@@ -160,4 +160,30 @@ TEST_F(SheetDialog, ARunDrawsFourCadastralSheetsCutsThePlanAndTheListSwitchesThe
     EXPECT_TRUE(f.GroupBoxTDBV->isVisibleTo(&f));
 }
 
+// A run over an area of more than a million sheets says so and draws nothing.
+TEST_F(SheetDialog, ARunOverAnAreaOfMillionsOfSheetsSaysSoAndDrawsNothing)
+{
+    openPlan();
+    pressRibbon(*window, QStringLiteral("T8"));
+    TFTaokhungBando& f = *FTaokhungBando;
+    f.sCheckBox1->setChecked(false);
+    f.CBoBoxKieuBD->setCurrentIndex(1);
+    f.CBoBoxKieuBDChange();
+    f.RGroupKieuKhung1->setChecked(true);
+    f.CboBoxTyleDC->setCurrentIndex(1);   // 1:500
+    f.EditXTL1->setText("126000000");
+    f.EditYTL1->setText("0");
+    f.EditXBR1->setText("1199000");
+    f.EditYBR1->setText("60100");
+    const int before = DrawingFrameMain->document()->CountEntities();
+    dialogs.clear();
+    f.OK->click();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].icon, platform::DialogIcon::Warning);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("1000000 mảnh"))) << dialogs.asked()[0].text.toStdString();
+    EXPECT_EQ(DrawingFrameMain->document()->CountEntities(), before);
+    EXPECT_TRUE(f.lastSheets().isEmpty());
+    EXPECT_TRUE(f.OK->isEnabled());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "print_qstring.h"
 
 #include "platform/core/shell_ops.h"
+#include "support/process_memory.h"
 #include "support/test_paths.h"
 
 #include <QFile>
@@ -228,14 +229,123 @@ TEST(SheetDivision, CadastralGridAndDivisions)
     EXPECT_TRUE(Laykhung(cadRun(10000, 9e12, 0, -9e12, 9e12)).empty());
 }
 
-TEST(SheetDivision, AnAreaOfMillionsOfSheetsIsRefused)
+// Areas whose division would pass 10^6 sheets at any of its scales give no
+// sheet and say why, before a sheet is made: the whole of what the refusal
+// costs is a row and a column list of a scale. Each was refused after
+// building its sheets (the first, typed as 126,000 km by 60 km, made a
+// million 1:2,000 sheets, 390 MB, before it gave up), and those whose last
+// scale passed the bound gave the first million of its sheets as if they
+// were the map.
+TEST(SheetDivision, AnAreaOfMillionsOfSheetsIsRefusedBeforeItIsMade)
 {
-    // Areas whose division would run past 10^6 sheets give none, at once:
-    // 1:200 and 1:500 cadastral sheets over 2,000 km square.
-    EXPECT_TRUE(Laykhung(cadRun(200, 2900000, 100000, 900000, 2100000)).empty());
-    EXPECT_TRUE(Laykhung(cadRun(500, 2900000, 100000, 900000, 2100000)).empty());
-    // a small area is divided
-    EXPECT_EQ(Laykhung(cadRun(200, 2103000, 500000, 2100000, 503000)).size(), 961u);
+    const struct {
+        const char* what;
+        SheetSettings run;
+    } refused[] = {
+        {"1:500 over 126,000 km", cadRun(500, 126000000, 0, 1199000, 60100)},
+        {"1:200 over 2,000 km square", cadRun(200, 2900000, 100000, 900000, 2100000)},
+        {"1:1,000 whose last scale passes", cadRun(1000, 2000000, 100000, 1100000, 1000000)},
+        {"1:10,000 of an area typed outside any sense", cadRun(10000, 9e12, 0, -9e12, 9e12)},
+        {"topographic 1:500 over the country", topoRun(500, 23.9, 102.1, 8.1, 113.9)},
+        {"topographic 1:1,000 whose last scale passes", topoRun(1000, 22, 104, 16, 110)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test_support::startPeakAfresh());
+        const long before = test_support::statusKb("VmHWM:");
+        QString refusal = QStringLiteral("not cleared");
+        const SheetList l = Laykhung(c.run, true, &refusal);
+        const double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+        EXPECT_TRUE(l.empty()) << l.size();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("quá rộng"))) << refusal.toStdString();
+        EXPECT_LT(peakMb, 16);
+        SheetList candidates;
+        EXPECT_FALSE(c.run.kind == KindCadastral ? SheetsCad(c.run, int(c.run.TL), candidates)
+                                                 : SheetsTopo(c.run, int(c.run.TL), candidates));
+        EXPECT_TRUE(candidates.empty());
+    }
+    // a small area is divided, and nothing is said
+    QString refusal = QStringLiteral("not cleared");
+    EXPECT_EQ(Laykhung(cadRun(200, 2103000, 500000, 2100000, 503000), true, &refusal).size(), 961u);
+    EXPECT_TRUE(refusal.isEmpty());
+    // an area that makes nothing is not refused
+    EXPECT_TRUE(Laykhung(topoRun(500, 25, 105.8, 24.5, 105.9), true, &refusal).empty());
+    EXPECT_TRUE(refusal.isEmpty());
+}
+
+// The run makes the sheets that meet the area one at a time: the same sheets
+// in the same order, with the same offsets, as the division's candidates
+// through the final filter and GetDXDY.
+TEST(SheetDivision, TheRunGivesTheFilteredCandidatesOfEveryScale)
+{
+    const SheetSettings cad[] = {cadRun(10000, 2345600, 567300, 2331100, 580900),
+                                 cadRun(5000, 2346000, 567000, 2339000.5, 575999.5),
+                                 cadRun(2000, 2346700, 567300, 2341000, 571000),
+                                 cadRun(1000, 2346700, 567300, 2342100, 569000),
+                                 cadRun(500, 2346700, 567300, 2344100, 568500),
+                                 cadRun(200, 2346700, 567300, 2345500, 568100)};
+    size_t dropped = 0;
+    for (const SheetSettings& s : cad) {
+        SCOPED_TRACE(s.TL);
+        SheetList candidates, filtered;
+        ASSERT_TRUE(SheetsCad(s, int(s.TL), candidates));
+        const size_t made = candidates.size();
+        FilterSheetsXY(s, candidates, filtered);
+        const SheetList run = Laykhung(s);
+        dropped += made - filtered.size();
+        ASSERT_EQ(names(run), names(filtered));
+        GetDXDY(s, filtered);
+        for (size_t i = 0; i < run.size(); ++i)
+            EXPECT_TRUE(run[i].Xt == filtered[i].Xt && run[i].Yb == filtered[i].Yb && run[i].XbL == filtered[i].XbL
+                        && run[i].Dx == filtered[i].Dx && run[i].Dy == filtered[i].Dy);
+    }
+    EXPECT_GT(dropped, 0u);
+    dropped = 0;
+    for (int scale : {500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500}) {
+        SCOPED_TRACE(scale);
+        const double side = scale / 1e6 * 8;
+        const SheetSettings s = topoRun(scale, 21.2, 105.8, 21.2 - side, 105.8 + 2 * side);
+        SheetList candidates, filtered;
+        ASSERT_TRUE(SheetsTopo(s, scale, candidates));
+        const size_t made = candidates.size();
+        FilterSheetsBL(s, candidates, filtered);
+        const SheetList run = Laykhung(s);
+        dropped += made - filtered.size();
+        EXPECT_GT(filtered.size(), 1u);
+        ASSERT_EQ(names(run), names(filtered));
+        GetDXDY(s, filtered);
+        for (size_t i = 0; i < run.size(); ++i)
+            EXPECT_TRUE(run[i].Xt == filtered[i].Xt && run[i].YbL == filtered[i].YbL && run[i].Bb == filtered[i].Bb
+                        && run[i].Lt == filtered[i].Lt && run[i].Dx == filtered[i].Dx && run[i].Dy == filtered[i].Dy);
+    }
+    EXPECT_GT(dropped, 0u);
+}
+
+// A run over 250,000 sheets holds none of them: each is handed on as it is
+// made (the run drew from the list of them all, 50 MB).
+TEST(SheetDivision, ARunOfManySheetsHoldsNoneOfThem)
+{
+    const SheetSettings s = cadRun(200, 2150000, 500000, 2100000.5, 549999.5);
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const long before = test_support::statusKb("VmHWM:");
+    size_t told = 0, made = 0;
+    QString last;
+    ForEachSheet(
+        s, true, [&](size_t n) { told = n; },
+        [&](TManhBD& m) {
+            ++made;
+            last = m.Manh;
+        });
+    const double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+    EXPECT_EQ(told, 250000u);
+    EXPECT_EQ(made, told);
+    EXPECT_LT(peakMb, 8);
+    ASSERT_TRUE(test_support::startPeakAfresh());
+    const long listed = test_support::statusKb("VmHWM:");
+    const SheetList all = Laykhung(s);
+    EXPECT_EQ(all.size(), told);
+    EXPECT_EQ(all.back().Manh, last);
+    EXPECT_GT(double(test_support::statusKb("VmHWM:") - listed) / 1024, 8 * peakMb) << peakMb;
 }
 
 TEST(SheetDivision, FreeFrameAndOffsets)
