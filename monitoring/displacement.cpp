@@ -470,7 +470,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                     }
                     if (k == 0 && quoted)
                         cell = name;
-                    g.setCell(int(k) + 1, row, cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : cell.toString());
+                    g.setCell(int(k) + 1, row, cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QStringView() : cell);
                     return true;
                 });
                 return true;
