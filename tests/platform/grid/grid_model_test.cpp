@@ -162,6 +162,54 @@ TEST(GridModel, CellsReadInPlace)
     EXPECT_FALSE(g.rowHasAttributes(99));
 }
 
+TEST(GridModel, CellsWrittenFromViewsAgreeWithStrings)
+{
+    // The same writes through strings and through views (of a text beside
+    // the grid, of the grid's own cells in the same and in other rows, with
+    // the storage separator, short and long, recorded and undone) leave the
+    // same cells.
+    GridModel a(6, 5), b(6, 5);
+    const QString line = QStringLiteral("P1 1000.5 2000.25 mốc\x1f" "cũ ") + QString(300, QLatin1Char('x'));
+    const auto both = [&](int c, int r, QStringView v) {
+        a.setCell(c, r, v.toString());
+        b.setCell(c, r, v);
+    };
+    both(1, 1, QStringView(line).first(2));
+    both(5, 1, QStringView(line).sliced(18));
+    both(0, 2, QStringView(line).sliced(3, 6));
+    both(2, 2, QStringView(line));
+    both(3, 1, QStringView());
+    b.setCell(4, 2, b.cellView(2, 2).sliced(1, 40)); // a view of the row's own text
+    a.setCell(4, 2, a.cell(2, 2).mid(1, 40));
+    b.setCell(0, 3, b.cellView(5, 1));               // of another row's
+    a.setCell(0, 3, a.cell(5, 1));
+    b.setCell(2, 2, b.cellView(2, 2).first(5));      // a cell rewritten from itself
+    a.setCell(2, 2, a.cell(2, 2).left(5));
+    for (GridModel* g : {&a, &b}) {
+        GridModel::UndoGroup group(*g);
+        g == &a ? a.setCell(1, 4, QStringLiteral("12.5")) : b.setCell(1, 4, QStringView(u"12.5"));
+    }
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(b.rowCells(r), a.rowCells(r)) << r;
+    EXPECT_EQ(b.cell(2, 2), "P1 10");
+    ASSERT_TRUE(a.undo() && b.undo());
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(b.rowCells(r), a.rowCells(r)) << r;
+
+    // A cell made from a view of a long line costs the row its text once:
+    // no string of the line's own is made first.
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const QString big(4 << 20, QLatin1Char('w'));
+    GridModel g(9, 3);
+    g.setCell(0, 1, QStringLiteral("7"));
+    const long before = test_support::statusKb("VmHWM:");
+    g.setCell(5, 1, QStringView(big).sliced(1));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_EQ(g.cellView(5, 1).size(), big.size() - 1);
+    EXPECT_LT(peak / (2.0 * big.size()), 1.5) << peak / 1048576 << " MB for a cell of " << 2.0 * big.size() / 1048576 << " MB";
+}
+
 TEST(GridModel, InsertAndRemoveKeepEverythingAligned)
 {
     GridModel g(4, 4);
