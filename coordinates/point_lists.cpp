@@ -22,14 +22,51 @@ QString field(QStringView line, int count, int k) // k from 0
     return k < count ? GetStrColumn(line, k + 1) : QString();
 }
 
-void putDescription(platform::GridModel& grid, int row, QString d)
+// GetStrColumnToEnd(line, k).trimmed() as a view of the line: the line's
+// columns from k (from 1) to its end, found by a walk up to the column's
+// start. Columns are the runs of column characters of the line trimmed of
+// blanks and controls; a line that begins with a separator counts it with
+// its first run as column 1, the runs after as 2, 3, ... A line of fewer
+// columns gets what GetStrColumnToEnd() gives (and says), kept in `missing`.
+QStringView columnsToEnd(QStringView line, int k, QString* missing)
+{
+    const char16_t* p = line.utf16();
+    qsizetype b = 0, e = line.size();
+    while (b < e && p[b] <= 0x20)
+        ++b;
+    while (e > b && p[e - 1] <= 0x20)
+        --e;
+    qsizetype start = -1;
+    if (b < e) {
+        const int run = k - 1 - (IsColumnChar(p[b], ColumnRule::Normal) ? 0 : 1);
+        if (run < 0)
+            start = b;
+        bool inside = false;
+        for (qsizetype i = b, seen = -1; i < e && start < 0; ++i) {
+            const bool in = IsColumnChar(p[i], ColumnRule::Normal);
+            if (in && !inside && ++seen == run)
+                start = i;
+            inside = in;
+        }
+    }
+    if (start < 0) {
+        *missing = GetStrColumnToEnd(line, k).trimmed();
+        return *missing;
+    }
+    return line.sliced(start, e - start).trimmed();
+}
+
+// The description goes to the grid as a view of the line: a line of a
+// million words makes no copy of them first.
+void putDescription(platform::GridModel& grid, int row, QStringView view)
 {
     const int cols = grid.columnCount();
-    const qsizetype star = d.lastIndexOf(QLatin1Char('*'));
+    const qsizetype star = view.lastIndexOf(QLatin1Char('*'));
     if (star < 0) {
-        grid.setCell(5, row, d);
+        grid.setCell(5, row, view);
         return;
     }
+    QString d = view.toString();
     d.remove(star, 1);
     d = d.trimmed();
     grid.setCell(5, row, d);
@@ -142,6 +179,7 @@ bool LoadFiletoado(platform::GridModel& grid, const QString& fileName)
             return true;
         }
         const int n = ColumnCount(line);
+        QString missing;
         const int row = rowOf(k, n >= 2);
         if (row < 0)
             return true;
@@ -152,11 +190,11 @@ bool LoadFiletoado(platform::GridModel& grid, const QString& fileName)
             grid.setCell(f + 1, row, field(line, n, f));
         if (xy) {
             if (n > 3)
-                putDescription(grid, row, GetStrColumnToEnd(line, 4).trimmed());
+                putDescription(grid, row, columnsToEnd(line, 4, &missing));
         } else if (n > 3) {
             grid.setCell(4, row, field(line, n, 3));
             if (n > 4)
-                putDescription(grid, row, GetStrColumnToEnd(line, 5).trimmed());
+                putDescription(grid, row, columnsToEnd(line, 5, &missing));
         }
         return true;
     });

@@ -1,5 +1,6 @@
 #include "monitoring/displacement.h"
 
+#include "monitoring/drawing_run.h"
 #include "monitoring/rows_by_name.h"
 #include "monitoring/settlement_document.h"
 
@@ -470,7 +471,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                     }
                     if (k == 0 && quoted)
                         cell = name;
-                    g.setCell(int(k) + 1, row, cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : cell.toString());
+                    g.setCell(int(k) + 1, row, cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QStringView() : cell);
                     return true;
                 });
                 return true;
@@ -1064,6 +1065,8 @@ void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d,
                                       "chọn \"Thang ghi\" lớn hơn hoặc vẽ ít điểm hơn.")
                            .arg(objects)
                            .arg(kMaxDisplacementChartEntities));
+    // One undo step for the diagrams, their watchers told once.
+    const DrawingRun drawing(cad);
     cad.reserveEntities(objects);
     const VectorScale v = vectorScale(d);
     const double s = v.s, h = v.h, half = v.half, c = v.c;

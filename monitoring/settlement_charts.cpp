@@ -1,5 +1,7 @@
 #include "monitoring/settlement_charts.h"
 
+#include "monitoring/drawing_run.h"
+
 #include "platform/cad/document.h"
 #include "platform/cad/tcvn3.h"
 #include "platform/core/errors.h"
@@ -568,23 +570,11 @@ void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
                                       "chọn \"Thang ghi\" lớn hơn hoặc vẽ ít chu kỳ, ít mốc hơn.")
                            .arg(n)
                            .arg(kMaxSettlementChartEntities));
-    // The drawing's watchers (its view, its layer lists) hear of the charts
-    // once, when they all stand, not at each of their objects.
-    struct Quiet {
-        CadDocument& cad;
-        std::function<void()> told;
-        ~Quiet()
-        {
-            cad.onChanged = std::move(told);
-            if (cad.onChanged)
-                cad.onChanged();
-        }
-    } quiet{cad, std::exchange(cad.onChanged, nullptr)};
     // Charts of an earlier run (another kind, another table) stay where they
-    // are: the new ones go to their right, one gap apart, in one undo step.
+    // are: the new ones go to their right, one gap apart.
     const platform::cad::Box before = cad.GetExtentRect();
     const platform::cad::EntityId first = cad.lastEntityId() + 1;
-    cad.beginUndoGroup();
+    const DrawingRun drawing(cad);
     // the drawing's lists and the undo step grow once, to what the run draws
     cad.reserveEntities(n);
     drawCharts(cad, run);
@@ -601,7 +591,6 @@ void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
                     cad.EntityMove(id, dx, 0);
         }
     }
-    cad.endUndoGroup();
 }
 
 namespace {

@@ -106,24 +106,27 @@ constexpr qsizetype kExactUpTo = 256;
 // when short): every read numbers and heads its grids again, mostly with what
 // is there or with texts made once. A row that stores fewer cells grows by
 // what the new cell needs. (A short row made again keeps no cell starts:
-// they are found again when a cell far along is next reached.)
+// they are found again when a cell far along is next reached.) `whole`,
+// when given, is a string that holds v and nothing else, for sharing.
 template <typename R>
-void putCell(R& r, int col, const QString& value)
+void putCell(R& r, int col, QStringView v, const QString* whole)
 {
     const QStringView text = r.text();
-    const QStringView v(value);
     qsizetype b, e;
     if (cellBounds(r, col, &b, &e)) {
         if (text.sliced(b, e - b) == v)
             return;
         if (b == 0 && e == text.size()) {
-            r.assign(value);
+            if (whole)
+                r.assign(*whole);
+            else
+                r.assign(v);
             return;
         }
         QString* own = r.longText();
         const qsizetype size = text.size() - (e - b) + v.size();
         if (own && size > R::kInline && (size <= own->capacity() || size > kExactUpTo)) {
-            own->replace(b, e - b, value);
+            own->replace(b, e - b, reinterpret_cast<const QChar*>(v.utf16()), v.size());
             const qsizetype shift = v.size() - (e - b);
             if (CellStarts* starts = const_cast<CellStarts*>(r.starts()); starts && shift != 0)
                 for (size_t k = size_t(col) + 1; k < starts->size(); ++k)
@@ -365,15 +368,74 @@ const GridModel::Row& GridModel::RowStore::blank()
     return none;
 }
 
+GridModel::RowStore::Chunk& GridModel::RowStore::made(Slot& s)
+{
+    auto c = std::make_unique<Chunk>();
+    for (unsigned j = 0; j < s.numbered; ++j)
+        c->rows[j].assign(QStringView(QString::number(s.first + int(j))));
+    s.numbered = 0;
+    s.rows = std::move(c);
+    return *s.rows;
+}
+
+namespace {
+
+// The number `text` writes when it is a whole number as QString::number()
+// writes it (no sign, no leading zero), small enough to be kept as one.
+bool plainNumber(QStringView text, int* n)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 9 || (size > 1 && text[0] == u'0'))
+        return false;
+    int v = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    *n = v;
+    return true;
+}
+
+} // namespace
+
+bool GridModel::RowStore::putNumbered(size_t i, int col, QStringView text)
+{
+    Slot& s = chunks_[i / kChunk];
+    if (s.rows)
+        return false;
+    const unsigned j = unsigned(i % kChunk);
+    if (j < s.numbered) {
+        // A number row: its other cells are empty, its own cell holds the number.
+        if (col != 0)
+            return text.isEmpty();
+        int n;
+        return plainNumber(text, &n) && n == s.first + int(j);
+    }
+    if (text.isEmpty())
+        return true; // a blank row stays blank
+    int n;
+    if (col != 0 || j != s.numbered || !plainNumber(text, &n) || (j > 0 && n != s.first + int(j)))
+        return false;
+    if (j == 0)
+        s.first = n;
+    ++s.numbered;
+    return true;
+}
+
 void GridModel::RowStore::resize(size_t n)
 {
     if (n < size_) {
         // The rows past the end of the last block kept are blank again.
         const size_t lastChunk = (n + kChunk - 1) / kChunk;
-        if (n % kChunk != 0)
-            if (Chunk* c = chunks_[n / kChunk].get())
+        if (n % kChunk != 0) {
+            Slot& s = chunks_[n / kChunk];
+            if (Chunk* c = s.rows.get())
                 for (size_t j = n % kChunk; j < kChunk; ++j)
                     c->rows[j] = Row();
+            else
+                s.numbered = std::min(s.numbered, unsigned(n % kChunk));
+        }
         chunks_.resize(lastChunk);
     } else {
         chunks_.resize((n + kChunk - 1) / kChunk);
@@ -381,14 +443,26 @@ void GridModel::RowStore::resize(size_t n)
     size_ = n;
 }
 
+void GridModel::RowStore::clear()
+{
+    for (Slot& s : chunks_) {
+        if (s.rows)
+            for (Row& r : s.rows->rows)
+                r = Row();
+        s.numbered = 0;
+    }
+}
+
 void GridModel::RowStore::move(size_t from, size_t to)
 {
-    Row* src = find(from);
-    if (src && !src->isBlank()) {
-        (*this)[to] = std::move(*src);
-    } else if (Row* dst = find(to); dst && !dst->isBlank()) {
-        *dst = Row();
-    }
+    const auto blankAt = [this](size_t i) {
+        const Slot& s = chunks_[i / kChunk];
+        return s.rows ? s.rows->rows[i % kChunk].isBlank() : i % kChunk >= s.numbered;
+    };
+    if (!blankAt(from))
+        (*this)[to] = std::move((*this)[from]);
+    else if (!blankAt(to))
+        (*this)[to] = Row();
 }
 
 void GridModel::RowStore::insertBlank(size_t at, size_t count)
@@ -513,6 +587,8 @@ void GridModel::setColumnCount(int columns)
 
 QString GridModel::cell(int col, int row) const
 {
+    if (int n; inside(col, row) && rows_.numberAt(size_t(row), &n))
+        return col == 0 ? QString::number(n) : QString();
     const QStringView view = cellView(col, row);
     const QString* whole = view.isEmpty() ? nullptr : rows_[size_t(row)].longText();
     if (whole && view.size() == whole->size())
@@ -524,6 +600,8 @@ QStringView GridModel::cellView(int col, int row) const
 {
     if (!inside(col, row))
         return {};
+    if (int n; col != 0 && rows_.numberAt(size_t(row), &n))
+        return {};
     const Row& r = rows_[size_t(row)];
     qsizetype b, e;
     if (!cellBounds(r, col, &b, &e))
@@ -531,10 +609,12 @@ QStringView GridModel::cellView(int col, int row) const
     return r.text().sliced(b, e - b);
 }
 
-void GridModel::setText(int col, int row, const QString& text)
+void GridModel::setText(int col, int row, QStringView text, const QString* whole)
 {
-    if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
-        putCell(rows_[size_t(row)], col, text);
+    if (rows_.putNumbered(size_t(row), col, text))
+        ; // kept as a number, or nothing to write
+    else if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
+        putCell(rows_[size_t(row)], col, text, whole);
     notifyCell(col, row);
 }
 
@@ -555,7 +635,24 @@ bool GridModel::setCell(int col, int row, const QString& text)
         a.newText = value;
         record(std::move(a));
     }
-    setText(col, row, value);
+    setText(col, row, value, &value);
+    return true;
+}
+
+bool GridModel::setCell(int col, int row, QStringView text)
+{
+    if (!inside(col, row))
+        return false;
+    // A view of the row's own text is copied first: the row's text may move
+    // while the cell is written.
+    int n;
+    const QStringView own = rows_.numberAt(size_t(row), &n) ? QStringView() : std::as_const(rows_)[size_t(row)].text();
+    const std::less<const char16_t*> before;
+    const bool inOwn = !own.isEmpty() && !text.isEmpty() && !before(text.utf16(), own.utf16())
+        && before(text.utf16(), own.utf16() + own.size());
+    if (recording() || inOwn || text.contains(QChar(kSep)))
+        return setCell(col, row, text.toString());
+    setText(col, row, text, nullptr);
     return true;
 }
 
@@ -575,6 +672,11 @@ QStringList GridModel::rowCells(int row) const
     // Cut in place: a list sized once and no copy of an empty cell, as a
     // read of many rows calls this for each.
     out.reserve(columns_);
+    if (int n; rows_.numberAt(size_t(row), &n)) {
+        for (int c = 0; c < columns_; ++c)
+            out.append(c == 0 ? QString::number(n) : QString());
+        return out;
+    }
     const Row& r = rows_[size_t(row)];
     const QStringView all = r.text();
     qsizetype b = 0;
@@ -599,6 +701,8 @@ QString GridModel::storedRowText(int row) const
 {
     if (row < 0 || row >= rowCount())
         return QString();
+    if (int n; rows_.numberAt(size_t(row), &n))
+        return QString::number(n);
     return rows_[size_t(row)].string();
 }
 
@@ -637,14 +741,18 @@ void GridModel::setRowCells(int row, const QStringList& cells)
             text += clean(cells[c]);
         }
     }
-    if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
+    if (n == 0 && rows_.putNumbered(size_t(row), 0, QString()))
+        ; // a blank row stays blank
+    else if (n == 1 && rows_.putNumbered(size_t(row), 0, text))
+        ; // a number row
+    else if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
         rows_[size_t(row)].assign(text);
     notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
 }
 
 void GridModel::clear()
 {
-    rows_.forEachHeld([](size_t, Row& r) { r = Row(); });
+    rows_.clear();
     structural();
     notify({GridChange::Kind::Reset, 0, 0, {}});
 }
@@ -712,6 +820,8 @@ CellAttributes GridModel::attributes(int col, int row) const
 {
     if (!inside(col, row))
         return {};
+    if (int n; rows_.numberAt(size_t(row), &n))
+        return {};
     const Row& r = rows_[size_t(row)];
     if (r.plainCheck(col)) {
         CellAttributes a;
@@ -754,7 +864,7 @@ void GridModel::removeAllComments()
         for (auto& p : attrs.list)
             p.second.comment.clear();
         setAttrs(r, std::move(attrs));
-    });
+    }, false);
     notify({GridChange::Kind::Reset, 0, 0, {}});
 }
 
@@ -901,7 +1011,7 @@ void GridModel::doInsertColumns(int at, int count)
                 setAttrs(r, std::move(attrs));
             }
         }
-    });
+    }, at == 0); // a number row has no cell past its first
     columns_ += count;
     notify({GridChange::Kind::ColumnsInserted, at, count, {}});
 }
@@ -947,7 +1057,7 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count, bool kee
         }
         if (keep && (!out.attrs.empty() || std::any_of(out.cells.cbegin(), out.cells.cend(), [](const QString& c) { return !c.isEmpty(); })))
             removed.rows.push_back({i, std::move(out)});
-    });
+    }, at == 0);
     columns_ -= count;
     const int lastCol = std::max(0, columns_ - 1);
     col_ = std::min(col_, lastCol);
@@ -964,7 +1074,7 @@ void GridModel::restoreColumns(int at, const RemovedColumns& removed)
             break;
         for (int k = 0; k < int(per.cells.size()); ++k)
             if (!per.cells[k].isEmpty())
-                putCell(rows_[i], at + k, per.cells[k]);
+                putCell(rows_[i], at + k, per.cells[k], &per.cells[k]);
         if (!per.attrs.empty()) {
             RowAttrs attrs = std::as_const(rows_)[i].attrsCopy(true);
             for (const auto& p : per.attrs)
@@ -1041,8 +1151,13 @@ SelectionStats GridModel::selectionStats() const
     s.min = std::numeric_limits<double>::infinity();
     s.max = -std::numeric_limits<double>::infinity();
     const GridRect r = selection_;
+    QString number;
     for (int row = r.top; row <= r.bottom && row < rowCount(); ++row) {
-        const QStringView text = rows_[size_t(row)].text();
+        int number0;
+        const bool numbered = rows_.numberAt(size_t(row), &number0);
+        if (numbered)
+            number = QString::number(number0);
+        const QStringView text = numbered ? QStringView(number) : rows_[size_t(row)].text();
         const char16_t* p = text.utf16();
         const qsizetype n = text.size();
         qsizetype i = 0;
@@ -1130,7 +1245,7 @@ void GridModel::apply(const Action& a, bool forward)
     case Action::Type::Cell: {
         const QString& t = forward ? a.newText : a.oldText;
         if (inside(a.col, a.row)) {
-            setText(a.col, a.row, t);
+            setText(a.col, a.row, t, &t);
             const CellListener& l = forward ? redoListener_ : undoListener_;
             if (l)
                 l(a.col, a.row, t);

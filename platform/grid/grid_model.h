@@ -113,6 +113,9 @@ public:
     // ---- Text. Cells outside the grid read empty and refuse writes.
     QString cell(int col, int row) const;
     bool setCell(int col, int row, const QString& text);
+    // The same from a view: the cell's text is made from it, with no string
+    // of its own made first.
+    bool setCell(int col, int row, QStringView text);
     // A user's edit: refused (false) for a read-only cell; recorded for undo.
     bool editCell(int col, int row, const QString& text);
     // The cell's text as a view of the grid's own, for reading without a
@@ -142,7 +145,11 @@ public:
     CellAttributes attributes(int col, int row) const;
     // False when every cell of the row has the default attributes, so a walk
     // over the cells' attributes can pass the row over.
-    bool rowHasAttributes(int row) const { return row >= 0 && row < rowCount() && rows_[size_t(row)].hasAttrs(); }
+    bool rowHasAttributes(int row) const
+    {
+        int n;
+        return row >= 0 && row < rowCount() && !rows_.numberAt(size_t(row), &n) && rows_[size_t(row)].hasAttrs();
+    }
     GridColor cellColor(int col, int row) const { return attributes(col, row).background; }
     GridColor fontColor(int col, int row) const { return attributes(col, row).font; }
     void setCellColor(int col, int row, GridColor color);
@@ -381,28 +388,55 @@ private:
     // block at all, so a grid of a million rows it never wrote costs a
     // pointer a block. Reading a row of no block gives a blank row; writing
     // one makes its block.
+    //
+    // A block whose first rows hold nothing but a number one more than the
+    // row before (a numbered column 0, as pages number their rows) and whose
+    // other rows are blank is kept as two numbers, the first number and how
+    // many rows have one, until anything else is written there: a grid of a
+    // million numbered rows costs a few bytes a block. Its rows' texts are
+    // told by numberAt(); reaching a row of such a block as a Row makes the
+    // block's rows (what they would have held).
     class RowStore {
     public:
         static constexpr size_t kChunk = 64;
         size_t size() const { return size_; }
         const Row& operator[](size_t i) const
         {
-            const Chunk* c = chunks_[i / kChunk].get();
-            return c ? c->rows[i % kChunk] : blank();
+            const Slot& s = chunks_[i / kChunk];
+            if (s.rows)
+                return s.rows->rows[i % kChunk];
+            if (i % kChunk < s.numbered)
+                return made(const_cast<Slot&>(s)).rows[i % kChunk];
+            return blank();
         }
         Row& operator[](size_t i)
         {
-            std::unique_ptr<Chunk>& c = chunks_[i / kChunk];
-            if (!c)
-                c = std::make_unique<Chunk>();
-            return c->rows[i % kChunk];
+            Slot& s = chunks_[i / kChunk];
+            return (s.rows ? *s.rows : made(s)).rows[i % kChunk];
         }
         // The row when its block is there, else null (a blank row).
         Row* find(size_t i)
         {
-            Chunk* c = chunks_[i / kChunk].get();
-            return c ? &c->rows[i % kChunk] : nullptr;
+            Slot& s = chunks_[i / kChunk];
+            if (!s.rows && s.numbered == 0)
+                return nullptr;
+            return &(*this)[i];
         }
+        // True when row i is one of a numbered block's rows that hold a
+        // number: *n gets it (the row's whole text is its decimal digits).
+        bool numberAt(size_t i, int* n) const
+        {
+            const Slot& s = chunks_[i / kChunk];
+            if (s.rows || i % kChunk >= s.numbered)
+                return false;
+            *n = s.first + int(i % kChunk);
+            return true;
+        }
+        // Writes `text` into cell `col` of row i where its block is kept as
+        // numbers (or is no block), and the write leaves it so: true when
+        // done (or nothing to do), false when the row must be written as a
+        // Row.
+        bool putNumbered(size_t i, int col, QStringView text);
         // Rows past the end are dropped; new ones are blank.
         void resize(size_t n);
         void reserve(size_t n) { chunks_.reserve((n + kChunk - 1) / kChunk); }
@@ -412,24 +446,39 @@ private:
         void insert(size_t at, std::vector<Row>&& rows);
         // The rows from `at` taken out, in order (`keep`: moved into the list).
         std::vector<Row> erase(size_t at, size_t count, bool keep);
-        // f(i, row) for each row in a block, so every row that is not blank.
+        // Every row blank.
+        void clear();
+        // f(i, row) for each row in a block, so every row that is not blank;
+        // the numbered blocks' rows only when `numbered` (they are made as
+        // Rows then: pass them over where a number alone is left as it is).
         template <typename F>
-        void forEachHeld(F&& f)
+        void forEachHeld(F&& f, bool numbered = true)
         {
-            for (size_t k = 0; k < chunks_.size(); ++k)
-                if (Chunk* c = chunks_[k].get())
-                    for (size_t j = 0; j < kChunk && k * kChunk + j < size_; ++j)
-                        f(k * kChunk + j, c->rows[j]);
+            for (size_t k = 0; k < chunks_.size(); ++k) {
+                Slot& s = chunks_[k];
+                if (!s.rows && (!numbered || s.numbered == 0))
+                    continue;
+                Chunk& c = s.rows ? *s.rows : made(s);
+                for (size_t j = 0; j < kChunk && k * kChunk + j < size_; ++j)
+                    f(k * kChunk + j, c.rows[j]);
+            }
         }
 
     private:
         struct Chunk {
             Row rows[kChunk];
         };
+        struct Slot {
+            std::unique_ptr<Chunk> rows;
+            int first = 0;         // the number of the block's first row
+            unsigned numbered = 0; // rows holding first, first + 1, ... (no block)
+        };
         static const Row& blank();
+        // The slot's block, made (with its numbered rows) when it has none.
+        static Chunk& made(Slot& s);
         // Row `to` takes row `from`'s text and attributes; `from` is blank after.
         void move(size_t from, size_t to);
-        std::vector<std::unique_ptr<Chunk>> chunks_;
+        std::vector<Slot> chunks_;
         size_t size_ = 0;
     };
 
@@ -447,7 +496,7 @@ private:
     // Gives the row `attrs`: the defaults dropped, the plain check boxes made
     // bits, the rest a shared set.
     void setAttrs(Row& r, RowAttrs&& attrs);
-    void setText(int col, int row, const QString& text);
+    void setText(int col, int row, QStringView text, const QString* whole);
     void record(Action&& action);
     bool recording() const { return groupDepth_ > 0 && !replaying_; }
     void structural();

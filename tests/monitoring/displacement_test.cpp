@@ -280,6 +280,34 @@ TEST(DisplacementChart, DiagramsBelowOneAnother)
 // Values no drawing can hold are refused at their line before any figure is
 // made of them; scales of the ".ini" beyond sense take the defaults, and the
 // grid of a diagram stays bounded whatever they are.
+// The diagrams of a run are one undo step and one word to the drawing's
+// watchers: an undo takes them all away (each object was a step of its own,
+// so an undo took one line of them and the first ones could not be undone).
+TEST(DisplacementChart, TheDiagramsAreOneUndoStep)
+{
+    DisplacementDocument d;
+    put(d, 2, {QStringLiteral("P1"), QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("100.004"),
+               QStringLiteral("200.003"), QStringLiteral("100.006"), QStringLiteral("199.999")});
+    put(d, 3, {QStringLiteral("P2"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1.05"), QStringLiteral("1")});
+    const std::vector<Tdatcdn> list = GetValues(d);
+    d.dMax = GetdMax(list);
+    SetTyle(d);
+    platform::cad::CadDocument cad;
+    MakeLayers(cad);
+    cad.AddLine(0, 0, 0, 1, 1, 0);
+    const size_t levels = cad.undoLevels();
+    int told = 0;
+    cad.onChanged = [&] { ++told; };
+    DrawVectors(cad, d, list);
+    EXPECT_GT(cad.CountEntities(), 100);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(cad.undoLevels(), levels + 1);
+    ASSERT_TRUE(cad.Undo());
+    EXPECT_EQ(cad.CountEntities(), 1);
+    ASSERT_TRUE(cad.Redo());
+    EXPECT_GT(cad.CountEntities(), 100);
+}
+
 TEST(DisplacementChart, FarValuesAreRefusedAndScalesBounded)
 {
     struct Case {

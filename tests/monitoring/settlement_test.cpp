@@ -391,6 +391,32 @@ TEST(SettlementFiles, AFloodedGridIsSavedWithoutAListOfItsLines)
     EXPECT_LT(peak / double(bytes.size()), 3.0) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
 }
 
+// A file of two benchmarks and two million empty lines, read and drawn as
+// "Vẽ" does (which numbers every row of the grid) and saved: the numbered
+// rows cost a few bytes each (each was once a row of 48 bytes, some 50 times
+// the file).
+TEST(SettlementFiles, AFloodOfEmptyLinesIsNumberedAndDrawnInLittleMoreThanItsText)
+{
+    constexpr int kLines = 2000000;
+    QString text = QStringLiteral("Công trình\r\n\t01/03/2021\t01/04/2021\r\nM1\t10.000\t9.995\r\nM2\t11\t10.99\r\n");
+    text += QString(kLines, QChar(u'\n'));
+    const double input = double(text.toUtf8().size());
+    SettlementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    ReadSettlementText(d, text);
+    const SettlementRun run = VeBieudoData(d);
+    const QByteArray bytes = SettlementSaveBytes(d, QStringLiteral("flood.lun"));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    ASSERT_EQ(d.GridDC.rowCount(), kLines + 4);
+    EXPECT_EQ(d.GridDC.cell(0, kLines + 3), QString::number(kLines + 3));
+    EXPECT_EQ(d.GridDC.cell(1, 2), QStringLiteral("M2"));
+    EXPECT_EQ(run.ListDiemLun.size(), 2u);
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF" "Công trình\r\n\t01/03/2021\t01/04/2021\r\nM1\t-5.00\r\nM2\t-10.00\r\n"));
+    EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+}
+
 TEST(SettlementProcessing, BenchmarkBandsAndPositions)
 {
     SettlementDocument d;

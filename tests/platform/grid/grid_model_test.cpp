@@ -162,6 +162,54 @@ TEST(GridModel, CellsReadInPlace)
     EXPECT_FALSE(g.rowHasAttributes(99));
 }
 
+TEST(GridModel, CellsWrittenFromViewsAgreeWithStrings)
+{
+    // The same writes through strings and through views (of a text beside
+    // the grid, of the grid's own cells in the same and in other rows, with
+    // the storage separator, short and long, recorded and undone) leave the
+    // same cells.
+    GridModel a(6, 5), b(6, 5);
+    const QString line = QStringLiteral("P1 1000.5 2000.25 mốc\x1f" "cũ ") + QString(300, QLatin1Char('x'));
+    const auto both = [&](int c, int r, QStringView v) {
+        a.setCell(c, r, v.toString());
+        b.setCell(c, r, v);
+    };
+    both(1, 1, QStringView(line).first(2));
+    both(5, 1, QStringView(line).sliced(18));
+    both(0, 2, QStringView(line).sliced(3, 6));
+    both(2, 2, QStringView(line));
+    both(3, 1, QStringView());
+    b.setCell(4, 2, b.cellView(2, 2).sliced(1, 40)); // a view of the row's own text
+    a.setCell(4, 2, a.cell(2, 2).mid(1, 40));
+    b.setCell(0, 3, b.cellView(5, 1));               // of another row's
+    a.setCell(0, 3, a.cell(5, 1));
+    b.setCell(2, 2, b.cellView(2, 2).first(5));      // a cell rewritten from itself
+    a.setCell(2, 2, a.cell(2, 2).left(5));
+    for (GridModel* g : {&a, &b}) {
+        GridModel::UndoGroup group(*g);
+        g == &a ? a.setCell(1, 4, QStringLiteral("12.5")) : b.setCell(1, 4, QStringView(u"12.5"));
+    }
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(b.rowCells(r), a.rowCells(r)) << r;
+    EXPECT_EQ(b.cell(2, 2), "P1 10");
+    ASSERT_TRUE(a.undo() && b.undo());
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(b.rowCells(r), a.rowCells(r)) << r;
+
+    // A cell made from a view of a long line costs the row its text once:
+    // no string of the line's own is made first.
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const QString big(4 << 20, QLatin1Char('w'));
+    GridModel g(9, 3);
+    g.setCell(0, 1, QStringLiteral("7"));
+    const long before = test_support::statusKb("VmHWM:");
+    g.setCell(5, 1, QStringView(big).sliced(1));
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_EQ(g.cellView(5, 1).size(), big.size() - 1);
+    EXPECT_LT(peak / (2.0 * big.size()), 1.5) << peak / 1048576 << " MB for a cell of " << 2.0 * big.size() / 1048576 << " MB";
+}
+
 TEST(GridModel, InsertAndRemoveKeepEverythingAligned)
 {
     GridModel g(4, 4);
@@ -566,6 +614,65 @@ TEST(GridModel, AMillionBlankRowsCostNextToNothing)
     }
 }
 
+TEST(GridModel, NumberedRowsCostAFewBytesEach)
+{
+    // Two million rows numbered in column 0 as a page numbers them (a
+    // settlement file of empty lines), then read as a save and a run read
+    // them, cell by cell and whole, other cells emptied and a value column
+    // removed: the numbers cost a few bytes a row (a row of its number alone
+    // once cost its 48 bytes). A row then written otherwise, an attribute
+    // set, rows inserted above them and the change undone all read as before.
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const int rows = 2000000;
+    const long before = test_support::statusKb("VmRSS:");
+    GridModel g(4, rows + 1);
+    g.setCell(0, 0, QStringLiteral("TT"));
+    g.setCell(1, 1, QStringLiteral("M1"));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int r = 1; r <= rows; ++r)
+            g.setCell(0, r, QString::number(r));
+    long digits = 0;
+    for (int r = 1; r <= rows; ++r) {
+        digits += g.cell(0, r).size();
+        g.setCell(2, r, QString());
+        ASSERT_TRUE(g.cell(1, r).isEmpty() == (r != 1)) << r;
+        ASSERT_FALSE(g.isReadOnly(0, r) || g.hasCheckBox(1, r) || g.rowHasAttributes(r)) << r;
+    }
+    EXPECT_EQ(g.rowCells(rows), QStringList({QString::number(rows), {}, {}, {}}));
+    EXPECT_EQ(g.storedRowText(1234567), "1234567");
+    g.removeColumns(3, 1);
+    g.insertColumns(2, 1);
+    g.setSelection({0, 1, 0, rows});
+    EXPECT_EQ(g.selectionStats().sum, double(rows) * (rows + 1) / 2);
+    const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+    EXPECT_LT(perRow, 4) << "a numbered row held " << perRow << " bytes";
+    EXPECT_EQ(digits, 12888896);
+
+    EXPECT_EQ(g.cellView(0, 777777), QStringLiteral("777777"));
+    g.setCell(1, 100000, QStringLiteral("M2"));
+    g.setCellColor(0, 100001, kGridRed);
+    {
+        GridModel::UndoGroup group(g);
+        g.insertRows(5, 3);
+        g.setCell(0, 6, QStringLiteral("x"));
+    }
+    EXPECT_EQ(g.cell(0, 100003), "100000");
+    EXPECT_EQ(g.cell(1, 100003), "M2");
+    EXPECT_EQ(g.cellColor(0, 100004), kGridRed);
+    EXPECT_EQ(g.cell(0, 6), "x");
+    EXPECT_TRUE(g.undo());
+    EXPECT_EQ(g.rowCount(), rows + 1);
+    EXPECT_EQ(g.cell(0, 5), "5");
+    EXPECT_EQ(g.cell(0, rows), QString::number(rows));
+    EXPECT_EQ(g.cell(1, 100000), "M2");
+    EXPECT_EQ(g.cellColor(0, 100001), kGridRed);
+    g.removeColumns(0, 1);
+    EXPECT_EQ(g.cell(0, 100000), "M2");
+    EXPECT_TRUE(g.cell(0, 100002).isEmpty());
+    EXPECT_EQ(g.cell(0, 1), "M1");
+}
+
 TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
 {
     // Rows that cross from held in place to long and back with every edit:
@@ -574,7 +681,10 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
     // separator; recorded edits, rows and columns inserted and removed,
     // undone and redone, and unrecorded writes; after each step every cell,
     // row and column count against a plain list of rows (and a stack of its
-    // states for undo and redo).
+    // states for undo and redo). Now and then the rows from one on are
+    // numbered as a page numbers them (held as numbers alone until written),
+    // and most steps read the cells' texts without views of them, so the
+    // numbered rows meet the edits as they are held.
     using Rows = std::vector<std::vector<QString>>;
     GridModel g(6, 8);
     Rows want(8, std::vector<QString>(6));
@@ -591,10 +701,15 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
             QStringList row;
             for (int c = 0; c < g.columnCount(); ++c) {
                 ASSERT_EQ(g.cell(c, r), want[size_t(r)][size_t(c)]) << "step " << step << " cell " << c << "," << r;
-                ASSERT_EQ(g.cellView(c, r), QStringView(want[size_t(r)][size_t(c)])) << "step " << step;
+                ASSERT_FALSE(g.hasCheckBox(c, r)) << "step " << step;
                 row << want[size_t(r)][size_t(c)];
             }
             ASSERT_EQ(g.rowCells(r), row) << "step " << step << " row " << r;
+            ASSERT_EQ(g.storedRowText(r).split(QChar(0x1F)).first(), want[size_t(r)][0]) << "step " << step;
+            if (step % 5)
+                continue;
+            for (int c = 0; c < g.columnCount(); ++c)
+                ASSERT_EQ(g.cellView(c, r), QStringView(want[size_t(r)][size_t(c)])) << "step " << step;
             int seen = 0;
             g.forEachStoredCell(r, [&](int c, QStringView t) {
                 EXPECT_EQ(c, seen++);
@@ -614,7 +729,17 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
         const int rows = g.rowCount(), cols = g.columnCount();
         const int r = rows ? int(random() % uint32_t(rows)) : 0, c = int(random() % uint32_t(cols));
         const Rows before = want;
-        switch (random() % 16) {
+        switch (random() % 17) {
+        case 16: { // the rows from one on numbered, unrecorded: the history goes with it
+            const int first = int(random() % uint32_t(rows + 1)), offset = int(random() % 3);
+            for (int k = first; k < rows; ++k) {
+                g.setCell(0, k, QString::number(k - offset));
+                want[size_t(k)][0] = QString::number(k - offset);
+            }
+            g.clearUndoHistory();
+            undone.clear(), redone.clear();
+            break;
+        }
         case 0: { // rows in, recorded
             // now and then a run of rows across the grid's blocks of rows
             const int at = int(random() % uint32_t(rows + 1)), n = random() % 8 ? 1 + int(random() % 3) : 60 + int(random() % 80);
