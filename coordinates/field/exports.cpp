@@ -31,6 +31,8 @@ using namespace detail;
 namespace {
 
 constexpr double kRho = 180.0 / std::numbers::pi;
+// The notes of skipped points the closing box shows.
+constexpr int kShownNotes = 10;
 
 // A point as read: its numbers, and its name and code (the description
 // without its asterisks, trimmed) one after the other in the load's name text.
@@ -160,20 +162,28 @@ Loaded loadPoints(const FileLines& text)
     return l;
 }
 
-// The points each name names, in file order, with no string of its own: the
-// names are views of the load's name text, each kept once in an open table,
-// and the points of each name lie together in one list.
+// The points each name names, in file order, with no string of its own: a
+// name is known by a reference (a point and which of its names), its text a
+// view of the load's name text; each name is kept once in an open table, and
+// the points of each name lie together in one list.
 class NameIndex {
 public:
+    using NameOf = std::function<QStringView(int ref)>;
+    // Room for `entries` names added.
+    NameIndex(NameOf nameOf, size_t entries) : nameOf_(std::move(nameOf))
+    {
+        entryKey_.reserve(entries);
+        entryPoint_.reserve(entries);
+    }
     // Gathers the names; `finish` lays out the lists.
-    void add(QStringView name, int point)
+    void add(int ref, int point)
     {
         if (2 * (keys_.size() + 1) > table_.size())
             grow();
-        int* slot = slotOf(name);
+        int* slot = slotOf(nameOf_(ref));
         if (*slot < 0) {
             *slot = int(keys_.size());
-            keys_.push_back(name);
+            keys_.push_back(ref);
         }
         entryKey_.push_back(*slot);
         entryPoint_.push_back(point);
@@ -186,9 +196,11 @@ public:
         for (size_t k = 1; k < start_.size(); ++k)
             start_[k] += start_[k - 1];
         points_.resize(entryPoint_.size());
-        std::vector<int> at(start_.begin(), start_.end() - 1);
-        for (size_t e = 0; e < entryKey_.size(); ++e)
-            points_[size_t(at[size_t(entryKey_[e])]++)] = entryPoint_[e];
+        {
+            std::vector<int> at(start_.begin(), start_.end() - 1);
+            for (size_t e = 0; e < entryKey_.size(); ++e)
+                points_[size_t(at[size_t(entryKey_[e])]++)] = entryPoint_[e];
+        }
         std::vector<int>().swap(entryKey_);
         std::vector<int>().swap(entryPoint_);
     }
@@ -208,7 +220,7 @@ private:
     {
         const size_t mask = table_.size() - 1;
         for (size_t i = qHash(name, 0) & mask;; i = (i + 1) & mask)
-            if (table_[i] < 0 || keys_[size_t(table_[i])] == name)
+            if (table_[i] < 0 || nameOf_(keys_[size_t(table_[i])]) == name)
                 return &table_[i];
     }
     void grow()
@@ -219,29 +231,36 @@ private:
         for (const int k : old) {
             if (k < 0)
                 continue;
-            size_t i = qHash(keys_[size_t(k)], 0) & mask;
+            size_t i = qHash(nameOf_(keys_[size_t(k)]), 0) & mask;
             while (table_[i] >= 0)
                 i = (i + 1) & mask;
             table_[i] = k;
         }
     }
 
-    std::vector<QStringView> keys_;
+    NameOf nameOf_;
+    std::vector<int> keys_; // a reference to each name's text
     std::vector<int> table_;
     std::vector<int> entryKey_, entryPoint_;
     std::vector<int> start_, points_;
 };
 
 // A station line finds its station and backsight by the points' trimmed names
-// and codes.
+// and codes: reference 2k is point k's trimmed name, 2k + 1 its code.
 NameIndex pointNames(const Loaded& l)
 {
-    NameIndex names;
+    const auto nameOf = [&l](int ref) {
+        const Point& p = l.points[size_t(ref / 2)];
+        return ref % 2 ? l.code(p) : l.name(p).trimmed();
+    };
+    size_t entries = l.points.size();
+    for (int k = 0; k < int(l.points.size()); ++k)
+        entries += nameOf(2 * k + 1) != nameOf(2 * k);
+    NameIndex names(nameOf, entries);
     for (int k = 0; k < int(l.points.size()); ++k) {
-        const QStringView n = l.name(l.points[k]).trimmed(), t = l.code(l.points[k]);
-        names.add(n, k);
-        if (t != n)
-            names.add(t, k);
+        names.add(2 * k, k);
+        if (nameOf(2 * k + 1) != nameOf(2 * k))
+            names.add(2 * k + 1, k);
     }
     names.finish();
     return names;
@@ -414,10 +433,11 @@ void walk(const Loaded& l, double ht, ExportResult& r, OnSetup onSetup, OnShot o
             continue;
         const std::optional<Shot> shot = shoot(st, p, s.hi, ht);
         if (!shot) {
-            ++r.skipped;
-            r.notes << QStringLiteral("Dòng %1: điểm %2 trùng vị trí và độ cao với trạm máy %3, không tạo trị đo")
-                           .arg(line + 1)
-                           .arg(l.name(p).toString(), l.station(s).toString());
+            // Every skip is counted; the box tells of the first few.
+            if (r.skipped++ < kShownNotes)
+                    r.notes << QStringLiteral("Dòng %1: điểm %2 trùng vị trí và độ cao với trạm máy %3, không tạo trị đo")
+                               .arg(line + 1)
+                               .arg(l.name(p).toString(), l.station(s).toString());
             continue;
         }
         onShot(s, k, *shot);
@@ -608,9 +628,9 @@ ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRa
     }
     if (firstAfter >= 0) {
         // The points since the first station line by their names as written.
-        NameIndex since;
+        NameIndex since([&l](int k) { return l.name(l.points[size_t(k)]); }, l.points.size() - size_t(firstAfter));
         for (int k = firstAfter; k < int(l.points.size()); ++k)
-            since.add(l.name(l.points[size_t(k)]), k);
+            since.add(k, k);
         since.finish();
         for (int k = firstAfter; k < int(l.points.size()); ++k) {
             const Point& p = l.points[size_t(k)];
@@ -769,7 +789,7 @@ QString writeExport(Builder build, const QString& pointFile, const ExportOptions
                        QStringLiteral("\" ") + error);
     QString done = QStringLiteral("Tạo file máy toàn đạc điện tử ") + maker + QStringLiteral(" đã xong \"Mở xem kết quả\"");
     if (!r.notes.isEmpty())
-        done = r.notes.mid(0, 10).join(QLatin1Char('\n')) + QLatin1Char('\n') + done;
+        done = r.notes.mid(0, kShownNotes).join(QLatin1Char('\n')) + QLatin1Char('\n') + done;
     if (platform::Dialogs::current().ask(caption, done, platform::DialogButtons::OkCancel, platform::DialogIcon::Question) ==
             platform::DialogAnswer::Ok)
         if (InputErrorWindow* win = inputErrorWindow())

@@ -129,7 +129,7 @@ struct ExportResult {
     QString path;        // the field file, or empty when nothing was written
     QStringList lines;
     int skipped = 0;     // observations not written (a point on the station)
-    QStringList notes;
+    QStringList notes;   // the first ten of them, as the closing box tells them
 };
 
 // Builds the lines of each format from a point file (not written). A point

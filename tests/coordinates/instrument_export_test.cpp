@@ -411,3 +411,34 @@ TEST(InstrumentExports, RecordsTakenAsTheyAreMadeAreTheRecordsBuilt)
         EXPECT_EQ(written.upTo(1000000), next) << kind;
     }
 }
+
+TEST(InstrumentExports, PointsAtTheInstrumentAreCountedAndTheBoxTellsOfTheFirstTen)
+{
+    // 120,000 points of their own names at the instrument: each is skipped
+    // and counted, and the closing box tells of the first ten as it always
+    // did. A note kept for every one of them and a hash of the names took
+    // 25-27 times the file; now 6-8.
+    Folder f;
+    QByteArray bytes = "K1 1000 2000 10\nK2 1000 2100 10\nK1 K2 1.3\n";
+    for (int i = 0; i < 120000; ++i)
+        bytes += "X" + QByteArray::number(i) + " 1000 2000 10\n";
+    const QString path = f.write("at.xyz", bytes);
+    ExportRandom random(7);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const ExportResult r = BuildGSI(path, options(), random);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 10.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(r.skipped, 120000);
+    EXPECT_EQ(r.lines.size(), 2);
+    ASSERT_EQ(r.notes.size(), 10);
+    EXPECT_EQ(r.notes[9], QStringLiteral("Dòng 13: điểm X9 trùng vị trí và độ cao với trạm máy K1, không tạo trị đo"));
+
+    platform::ScriptedDialogs dialogs;
+    dialogs.queue(platform::DialogAnswer::Cancel);
+    ExportRandom again(7);
+    ASSERT_FALSE(XYZtoGSI(path, options(), again).isEmpty());
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(r.notes.join(QLatin1Char('\n')) + QLatin1Char('\n')));
+}
