@@ -46,7 +46,6 @@ struct Point {
 // A station line: station and backsight one after the other in the name text,
 // and the instrument height when the line gives one.
 struct Station {
-    int line = 0;
     qsizetype at = 0;
     int stationSize = 0, backsightSize = 0;
     bool hiGiven = false;
@@ -148,7 +147,6 @@ Loaded loadPoints(const FileLines& text)
             l.order.push_back(i);
         } else {
             Station s;
-            s.line = i;
             s.at = l.names.size();
             s.stationSize = keep(l.names, columnOf(line, layout, 0).trimmed());
             s.backsightSize = keep(l.names, columnOf(line, layout, 1).trimmed());
