@@ -99,6 +99,10 @@ struct Fields {
         if (has(k) && dropped < 0)
             dropped = k;
     }
+    // Lets the bounds go once the line's cells are made (a long line of
+    // short words has as many bytes of bounds as of text); no field is
+    // asked after it.
+    void release() { std::vector<Span>().swap(spans); }
 
 private:
     QStringView view(const Span& s) const { return text.mid(s.begin, s.end - s.begin); }
@@ -384,12 +388,23 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                 setIf(columns, Radius, s, f, 5, isZero(f.at(5)) ? QString() : f.at(5));
                 setIf(columns, Transition, s, f, 6, isZero(f.at(6)) ? QString() : f.at(6));
                 setIf(columns, Apex, s, f, 7, f.at(7).trimmed() == QLatin1String("NO") ? QString() : f.at(7));
-                if (section)
-                    setIf(columns, Description, s, f, 9, f.rest(9));
+                // The description, the line's tail, is made while the bounds
+                // are there and set once they are gone: a long one is not
+                // held beside them and its cell at once.
+                std::optional<QString> description;
+                if (section && f.has(9))
+                    description = f.rest(9);
                 if (twoSide) {
                     setIf(columns, Left, s, f, 8, f.at(8));
                     setIf(columns, Right, s, f, 9, f.at(9));
-                    setIf(columns, Description, s, f, 10, f.rest(10));
+                    if (f.has(10))
+                        description = f.rest(10);
+                }
+                f.release();
+                if (description) {
+                    if (const int c = columns.of(Description); c > 0)
+                        g.setCell(c, s, *description);
+                    description.reset();
                 }
                 while (int(list.size()) <= s)
                     page.AddNew();
@@ -403,7 +418,11 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                 GridModel& e = left ? page.TNTGrid : page.TNPGrid;
                 const int k = left ? ++i : ++j;
                 ensureRows(e, k + 1);
-                e.setRowCells(k, {QString::number(k), f.at(1), f.at(2), f.rest(3)});
+                {
+                    const QStringList cells{QString::number(k), f.at(1), f.at(2), f.rest(3)};
+                    f.release();
+                    e.setRowCells(k, cells);
+                }
                 if (s >= 1)
                     StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
             } else if (w == QLatin1String("T") || w == QLatin1String("P")) {
@@ -669,8 +688,12 @@ void LoadFileDCF(TStakeGrids& page, const QString& file)
                 GridModel& e = left ? page.TNTGrid : page.TNPGrid;
                 const int k = left ? ++counterL : ++counterR;
                 ensureRows(e, k + 1);
-                const Fields p(lines[i], false);
-                e.setRowCells(k, {QString::number(k), p.at(0), p.at(1), p.rest(2)});
+                {
+                    Fields p(lines[i], false);
+                    const QStringList cells{QString::number(k), p.at(0), p.at(1), p.rest(2)};
+                    p.release();
+                    e.setRowCells(k, cells);
+                }
                 if (s >= 1) {
                     while (int(list.size()) <= s)
                         page.AddNew();
@@ -801,6 +824,7 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
                 } else if (code == codeND && f.count() > 2) {
                     starts.insert(GetTenND(f.at(1)).toUpper(), lt);
                 }
+                f.release();
                 while (int(list.size()) <= s)
                     page.AddNew();
                 page.RefreshStakeFromRow(s);
@@ -813,7 +837,11 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
                 const double d = numberOf(f.at(1));
                 double& prev = left ? prevL : prevR;
                 const double dist = left ? (k == 1 ? std::fabs(d) : std::fabs(d) - std::fabs(prev)) : (k == 1 ? d : d - prev);
-                e.setRowCells(k, {QString::number(k), platform::formatFixed(dist, 3), GetSb(f.at(2), 3), f.rest(4)});
+                {
+                    const QStringList cells{QString::number(k), platform::formatFixed(dist, 3), GetSb(f.at(2), 3), f.rest(4)};
+                    f.release();
+                    e.setRowCells(k, cells);
+                }
                 if (s >= 1)
                     StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
                 prev = d;

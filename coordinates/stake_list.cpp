@@ -220,6 +220,9 @@ void TStakeGrids::RefreshStakeFromRow(int i)
     const double lt = numberOf(GridTracdoc.cell(2, i), &ok);
     rec.LT = ok ? lt : 0.0;
     rec.Ten = GridTracdoc.cell(1, i);
+    // The row's old text goes before its new one is made: a long row is not
+    // held twice.
+    rec.Line = QString();
     rec.Line = RowText(GridTracdoc, i);
 }
 

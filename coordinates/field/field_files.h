@@ -129,7 +129,7 @@ struct ExportResult {
     QString path;        // the field file, or empty when nothing was written
     QStringList lines;
     int skipped = 0;     // observations not written (a point on the station)
-    QStringList notes;
+    QStringList notes;   // the first ten of them, as the closing box tells them
 };
 
 // Builds the lines of each format from a point file (not written). A point
@@ -137,6 +137,12 @@ struct ExportResult {
 ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRandom& random);
 ExportResult BuildSDR(const QString& pointFile, const ExportOptions& o, ExportRandom& random);
 ExportResult BuildGSI(const QString& pointFile, const ExportOptions& o, ExportRandom& random);
+// The same records, each handed to `record` as it is made and none kept
+// (`lines` stays empty): an export is many times its point file.
+using ExportRecord = std::function<void(const QString&)>;
+ExportResult BuildRaw(const QString& pointFile, const ExportOptions& o, ExportRandom& random, const ExportRecord& record);
+ExportResult BuildSDR(const QString& pointFile, const ExportOptions& o, ExportRandom& random, const ExportRecord& record);
+ExportResult BuildGSI(const QString& pointFile, const ExportOptions& o, ExportRandom& random, const ExportRecord& record);
 // Write beside the point file (".raw", ".sdr", ".gsi"); an existing file of
 // that name is replaced only when the user says so. Then the "TẠO TỆP MÁY TOÀN
 // ĐẠC ĐIỆN TỬ" box; OK opens the file in the input-error window. Returns the

@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "tests/support/process_memory.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -325,4 +326,119 @@ TEST(InstrumentExports, WritingAnExportCostsItsRecordsAndTheFileNoTextOfThemAll)
     ASSERT_GT(file, 5e6);
     EXPECT_LT((write - build) / file, 1.6) << "build " << build / 1048576 << " MB, write " << write / 1048576 << " MB, file "
                                            << file / 1048576 << " MB";
+}
+
+TEST(InstrumentExports, AnExportIsWrittenRecordByRecordInASmallMultipleOfItsPointFile)
+{
+    // 25,000 setups of three points and 10,000 points of distinct names: the
+    // records, each many times its point line, go to the file as they are
+    // made, and the points are held as their numbers and one text of their
+    // names. Holding every record and then the file's bytes took 20-50
+    // times the point file.
+    Folder f;
+    QByteArray bytes = "K1 1000 2000 10 *\nK2 1000 2100 11 *\n";
+    for (int i = 0; i < 25000; ++i)
+        bytes += "K1 K2 1.5\nP1 1100 2000 12.2 NHA\nP2 1000 2000 10 COT\nP3 950 1950 9\n";
+    for (int i = 0; i < 10000; ++i)
+        bytes += "N" + QByteArray::number(i) + " 1200 2000 12 M" + QByteArray::number(i) + "\n";
+    const QString path = f.write("setups.xyz", bytes);
+    platform::ScriptedDialogs dialogs;
+    const auto peakOf = [](const auto& run) {
+        if (!test_support::startPeakAfresh())
+            return -1.0;
+        const long before = test_support::statusKb("VmHWM:");
+        run();
+        return double(test_support::statusKb("VmHWM:") - before) * 1024;
+    };
+    const QString written[] = {QStringLiteral("setups.raw"), QStringLiteral("setups.sdr"), QStringLiteral("setups.gsi")};
+    for (int kind = 0; kind < 3; ++kind) {
+        ExportRandom random(7);
+        dialogs.queue(platform::DialogAnswer::Cancel);
+        const double write = peakOf([&] {
+            kind == 0 ? XYZtoRaw(path, options(), random) : kind == 1 ? XYZtoSDR(path, options(), random) : XYZtoGSI(path, options(), random);
+        });
+        if (write < 0)
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const double file = double(f.bytes(written[kind]).size());
+        ASSERT_GT(file, 3 * double(bytes.size())) << kind;
+        EXPECT_LT(write / double(bytes.size()), 8.0) << kind << ": " << write / double(bytes.size()) << "x, " << write / 1048576 << " MB, the file " << file / 1048576 << " MB";
+    }
+}
+
+TEST(InstrumentExports, RecordsTakenAsTheyAreMadeAreTheRecordsBuilt)
+{
+    // Vietnamese names, a Chinese code (the file then goes in UTF-8 with its
+    // mark), codes with asterisks and blanks, repeated names and a point at
+    // the instrument, each format built and written: the records handed
+    // over one by one are the records the build returns, and the file is
+    // them each ended by CR LF.
+    Folder d;
+    const QStringList points{"K1 1000 2000 10 *", "K2 1000 2100 11 *",  "K1 K2 1.5",          "Đ1 1100 2000 12.2 mép * đường *",
+                             "P2 1000 2000 10 ** ", "K1 1000 2000 10.2", "K1 K2",              "P3 950 1950 9 桩",
+                             "Đ1 1200 2000 12 *", "K2 Đ1 1.4",          "Z 1000 2100 11.1",  "Q 1000 2100 11 K1 *"};
+    const QString xyz = d.write(QStringLiteral("p.xyz"), points);
+    platform::ScriptedDialogs dialogs;
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto build = [&](ExportRandom& random, const ExportRecord* record) {
+            if (record)
+                return kind == 0 ? BuildRaw(xyz, options(), random, *record)
+                       : kind == 1 ? BuildSDR(xyz, options(), random, *record)
+                                   : BuildGSI(xyz, options(), random, *record);
+            return kind == 0 ? BuildRaw(xyz, options(), random) : kind == 1 ? BuildSDR(xyz, options(), random) : BuildGSI(xyz, options(), random);
+        };
+        ExportRandom whole(3), taken(3), written(3);
+        const ExportResult built = build(whole, nullptr);
+        QStringList records;
+        const ExportRecord record = [&](const QString& line) { records << line; };
+        const ExportResult r = build(taken, &record);
+        EXPECT_TRUE(r.lines.isEmpty());
+        EXPECT_EQ(records, built.lines) << kind;
+        EXPECT_EQ(r.path, built.path);
+        EXPECT_EQ(r.notes, built.notes);
+        EXPECT_EQ(r.skipped, built.skipped);
+        EXPECT_GE(r.skipped, 1) << kind;
+        const int next = whole.upTo(1000000);
+        EXPECT_EQ(taken.upTo(1000000), next);
+
+        dialogs.queue(platform::DialogAnswer::Cancel);
+        const QString path = kind == 0 ? XYZtoRaw(xyz, options(), written) : kind == 1 ? XYZtoSDR(xyz, options(), written) : XYZtoGSI(xyz, options(), written);
+        ASSERT_EQ(path, built.path);
+        QByteArray expected = "\xEF\xBB\xBF";
+        for (const QString& line : built.lines)
+            expected += line.toUtf8() + "\r\n";
+        EXPECT_EQ(d.bytes(QFileInfo(path).fileName()), expected) << kind;
+        // The second build of the UTF-8 file starts again from the same random state.
+        EXPECT_EQ(written.upTo(1000000), next) << kind;
+    }
+}
+
+TEST(InstrumentExports, PointsAtTheInstrumentAreCountedAndTheBoxTellsOfTheFirstTen)
+{
+    // 120,000 points of their own names at the instrument: each is skipped
+    // and counted, and the closing box tells of the first ten as it always
+    // did. A note kept for every one of them and a hash of the names took
+    // 25-27 times the file; now 6-8.
+    Folder f;
+    QByteArray bytes = "K1 1000 2000 10\nK2 1000 2100 10\nK1 K2 1.3\n";
+    for (int i = 0; i < 120000; ++i)
+        bytes += "X" + QByteArray::number(i) + " 1000 2000 10\n";
+    const QString path = f.write("at.xyz", bytes);
+    ExportRandom random(7);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const ExportResult r = BuildGSI(path, options(), random);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / double(bytes.size()), 10.0) << peak / 1048576 << " MB";
+    EXPECT_EQ(r.skipped, 120000);
+    EXPECT_EQ(r.lines.size(), 2);
+    ASSERT_EQ(r.notes.size(), 10);
+    EXPECT_EQ(r.notes[9], QStringLiteral("Dòng 13: điểm X9 trùng vị trí và độ cao với trạm máy K1, không tạo trị đo"));
+
+    platform::ScriptedDialogs dialogs;
+    dialogs.queue(platform::DialogAnswer::Cancel);
+    ExportRandom again(7);
+    ASSERT_FALSE(XYZtoGSI(path, options(), again).isEmpty());
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(r.notes.join(QLatin1Char('\n')) + QLatin1Char('\n')));
 }

@@ -372,6 +372,9 @@ TEST_F(SectionFiles, ManyStakesAndLongLinesHoldASmallMultipleOfTheFile)
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(c.bytes);
         }
+        // The program-wide lists start empty, not with the room earlier reads left in them.
+        TStakeList().swap(StakeSectionList());
+        TCurveList().swap(StakeCurveList());
         Page p;
         if (!test_support::startPeakAfresh())
             GTEST_SKIP() << "the peak memory cannot be started afresh here";
@@ -389,6 +392,57 @@ TEST_F(SectionFiles, ManyStakesAndLongLinesHoldASmallMultipleOfTheFile)
 // line itself becoming the text: three times the file at the peak (each cell
 // was copied out of its row and the line into the text, six times). What is
 // written is the file read.
+TEST_F(SectionFiles, ALongLineIsReadBesideItsTextAndTheCellsAndRowTextItMakes)
+{
+    // One line of 400,000 short words: the description of a stake of the own
+    // format, and an entry of a ".dcf". The read holds the file's text, the
+    // cell and the row text it makes, each about the text again; the line's
+    // field bounds (more bytes than its text) go before the cell is made, and
+    // a stake's row text is not held twice while it is made again.
+    QByteArray words;
+    for (int i = 0; i < 400000; ++i)
+        words += i ? " ab" : "ab";
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    // Times the text at two bytes a character: 4.90-5.84 before, 3.3-4.4 now
+    // (the heap earlier tests leave moves it).
+    const Case cases[] = {
+        {"stake.dcfx", "POLE K1 100 5 1800000 0 0 NO 0 " + words + "\r\n"},
+        {"entry.dcf", "K1\r\n2.5 5.1 " + words + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        const QString f = path(QString::fromLatin1(c.name));
+        {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.text);
+        }
+        const bool stake = QString::fromLatin1(c.name).endsWith(QLatin1String(".dcfx"));
+        const auto read = [&](Page& p) {
+            p.stakes.setRowCells(1, {" 1", "K1", "100"});
+            if (stake)
+                LoadFileTDTN(p.grids, f);
+            else
+                LoadFileDCF(p.grids, f);
+        };
+        // The program-wide lists start empty, not with the room earlier reads left in them.
+        TStakeList().swap(StakeSectionList());
+        TCurveList().swap(StakeCurveList());
+        Page p;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        read(p);
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        EXPECT_EQ(p.stakes.cell(1, 1), QStringLiteral("K1")) << c.name;
+        const QString tail = QString::fromLatin1(words);
+        EXPECT_EQ(stake ? p.stakes.cell(8, 1) : p.left.cell(3, 1), tail) << c.name;
+        EXPECT_LT(peak / (2.0 * double(c.text.size())), 4.65) << c.name << ": " << peak / 1048576 << " MB at the peak";
+    }
+}
+
 TEST_F(SectionFiles, AStakeOfALongDescriptionIsWrittenInASmallMultipleOfIt)
 {
     QByteArray words;

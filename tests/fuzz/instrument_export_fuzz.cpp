@@ -21,11 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         for (int kind = 0; kind < 3; ++kind) {
             ExportRandom random(7);
-            const ExportResult r = kind == 0 ? BuildRaw(path, o, random) : kind == 1 ? BuildSDR(path, o, random) : BuildGSI(path, o, random);
-            // Every record is one line.
-            for (const QString& line : r.lines)
+            // Every record is one line. The records are taken as they are
+            // made, as the writers take them, and none is kept.
+            const ExportRecord record = [](const QString& line) {
                 if (line.contains(QLatin1Char('\n')))
                     __builtin_trap();
+            };
+            kind == 0 ? BuildRaw(path, o, random, record) : kind == 1 ? BuildSDR(path, o, random, record) : BuildGSI(path, o, random, record);
         }
     } catch (const platform::Failure&) {
     }
