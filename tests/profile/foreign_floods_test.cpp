@@ -339,3 +339,33 @@ TEST(ForeignFloods, AFileOfManyShortStakesHoldsLittleMoreThanItsRecords)
         EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the files' " << size << " bytes";
     }
 }
+
+// An alignment report of many vertices, each with its spiral and circle
+// points, read onto a page of four stakes with its curve grid filled: the
+// vertices hold their values alone, a curve point its chainage and vertex
+// (its name made when a stake takes it), and each vertex is let go once its
+// grid row is written.
+TEST(ForeignFloods, AnAlignmentReportOfManyCurvesHoldsLittleMoreThanItsCurveGrid)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int n = 40000;
+    const QByteArray report = "HORIZONTAL ALIGNMENT REPORT\r\nPI 0+000 1000 2000\r\n" + repeated(n, [](int i) {
+        const QByteArray k = QByteArray::number(i);
+        return "PI " + k + " " + k + " 2\r\nTS 1\r\nSPI 2\r\nSC 3\r\nSC 4\r\nSPI 5\r\nPC 6\r\nCC 7\r\nPT 8\r\nDELTA 1-2-3\r\n"
+               "LENGTH 5\r\nRADIUS 3\r\n";
+    });
+    writeFile(dir.filePath("route.rpt"), report);
+    auto d = fourStakes();
+    ConfirmDTSSDK(TDTSSDKValues{});
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(GetYtcSD(*d, dir.filePath("route.rpt"), 0));
+    const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(report.size());
+    EXPECT_EQ(d->GridBYTC.rowCount(), n + 1);
+    EXPECT_EQ(d->GridBYTC.cell(8, n - 1), QStringLiteral("D%1").arg(n - 1));
+    EXPECT_EQ(d->GridBYTC.cell(1, 1), QStringLiteral("P"));
+    EXPECT_EQ(d->GridBYTC.cell(6, 1), QStringLiteral("3"));
+    EXPECT_LE(multiple, 6) << "peak " << multiple << " times the report's " << report.size() << " bytes";
+}
