@@ -56,7 +56,8 @@ double numberOr0(const QString& t)
 
 void SaveToFileNTD(ProfileDocument& d, const QString& fileName, int version, bool keepChainage)
 {
-    aStringList lines;
+    // The lines kept as the blocks the save encodes, no string a line.
+    WrittenLines lines;
     lines.Add(version == 1 ? QStringLiteral("TDN\tVersion 3.2") : QStringLiteral("TDN\tVersion 3.5"));
     lines.Add(QStringLiteral("SYMBOLS\tND\tTD\tP\tTC\tNC"));
     if (version != 1)
@@ -79,7 +80,7 @@ void SaveToFileNTD(ProfileDocument& d, const QString& fileName, int version, boo
             }
     }
     try {
-        lines.SaveToFile(fileName, platform::TextEncoding::Legacy);
+        lines.save(platform::TextEncoding::Legacy, fileName);
     } catch (const platform::Failure&) {
         throw platform::Failure(QStringLiteral("Có lỗi trong khi ghi tệp tin: \"%1\"").arg(fileName));
     }
@@ -89,21 +90,18 @@ void SaveToFileNTD(ProfileDocument& d, const QString& fileName, int version, boo
 bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
 {
     Q_UNUSED(faults);
-    // The file's text, walked line by line (no string a line), in the
-    // encoding the document keeps.
+    // The file read in blocks, two passes, its lines never held; the
+    // document keeps the file's encoding.
     if (!QFileInfo(fileName).isFile())
         return false;
-    SetLogFileName(fileName);
-    QString text;
-    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
-    loadForeignText(fileName, &text, &encoding);
-    d.encoding = encoding;
+    BlockLines lines;
+    lines.open(d, fileName);
     GridModel& g = d.GridTracdoc;
     ShowTD(d);
     // A row for each stake line; the section lines need none.
     int stakeLines = 0;
     QString ND = QStringLiteral("ND"), TD = QStringLiteral("TD"), NC = QStringLiteral("NC"), TC = QStringLiteral("TC");
-    platform::forEachLine(text, [&](int i, QStringView line) {
+    lines.forEach([&](int i, QString& line) {
         stakeLines += line.trimmed().startsWith(QLatin1String("POLE"), Qt::CaseInsensitive);
         if (i == 1) {
             const QStringList f = OwnFields(line);
@@ -130,7 +128,7 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     };
     int r = 0, kl = 0, kr = 0;
     ClearedRows cleared;
-    platform::forEachLine(text, [&](int, QStringView line) {
+    lines.forEach([&](int, QString& line) {
         const QStringList f = OwnFields(line);
         if (f.size() < 2)
             return;
@@ -224,8 +222,7 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
             sg.setCell(3, k, code);
             StoreRow(left ? s.LIT : s.LIP, k, RowOf(sg, k));
         }
-    });
-    text = QString();
+    }, true);
     g.setRowCount(std::max(2, d.stakeCount()));
     const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k)
