@@ -369,3 +369,33 @@ TEST(ForeignFloods, AnAlignmentReportOfManyCurvesHoldsLittleMoreThanItsCurveGrid
     EXPECT_EQ(d->GridBYTC.cell(6, 1), QStringLiteral("3"));
     EXPECT_LE(multiple, 6) << "peak " << multiple << " times the report's " << report.size() << " bytes";
 }
+
+// A road survey file of long cross sections: the section file it converts
+// to is held as the blocks its save encodes (no string a line, no copy of
+// the whole text), and is read back in blocks.
+TEST(ForeignFloods, ARoadSurveyFileOfLongSectionsIsConvertedWithoutALineList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int stations = 400, points = 400;
+    const QByteArray file = "!,1\r\n" + repeated(stations, [](int i) {
+        return QByteArray::number(i + 1) + ',' + QByteArray::number(20 * i) + ",0,5,0,K" + QByteArray::number(i) + ",0,10,20,0,x\r\n";
+    }) + "!,3\r\n" + repeated(stations, [](int i) {
+        return "!,8," + QByteArray::number(i + 1) + "\r\n" + repeated(points, [](int k) {
+            return QByteArray::number(k - points / 2) + ",5\r\n";
+        });
+    }) + "Tham so mat cat doc\r\n";
+    writeFile(dir.filePath("road.vmc"), file);
+    ProfileDocument d;
+    ReadFaults faults;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(LoadFileVMC(d, dir.filePath("road.vmc"), &faults));
+    const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(file.size());
+    EXPECT_EQ(d.stakeCount() - 1, stations);
+    EXPECT_EQ(d.ListTDTN[size_t(stations)].LIT.size(), size_t(points / 2 + 1));
+    // 22 (the stakes' stored rows of the section file read back); the
+    // conversion's line list and its copy once made it 44
+    EXPECT_LE(multiple, 30) << "peak " << multiple << " times the file's " << file.size() << " bytes";
+}
