@@ -223,10 +223,13 @@ void saveLines(const ProfileDocument& d, aStringList& lines, const QString& file
 
 void WrittenLines::Add(QStringView line)
 {
+    // A line that would pass the block's room starts the next block, so no
+    // block grows (and doubles its room) past what it was made with.
     constexpr qsizetype kBlock = qsizetype(1) << 16;
-    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+    const qsizetype need = line.size() + 2;
+    if (blocks_.empty() || (!blocks_.back().isEmpty() && blocks_.back().size() + need > kBlock)) {
         blocks_.emplace_back();
-        blocks_.back().reserve(std::max(kBlock, line.size()) + 2);
+        blocks_.back().reserve(std::max(kBlock, need));
     }
     QString& block = blocks_.back();
     block += line;
