@@ -286,7 +286,9 @@ std::vector<RowsCase> rowsCases()
              QFile dpf(dir + "/route.dpf");
              return dpf.open(QIODevice::ReadOnly) ? int(dpf.readAll().count(QByteArrayView("\n"))) - 1 : -1;
          },
-         n, 16},
+         // 8.4: its points and the blocks of the lines it writes (a line
+         // list of them, and the text kept while they were taken, 12.1)
+         n, 10.5},
         {"road survey file of many sections",
          {{"road.vmc", "!,1\r\n" + repeated(n, [&](int i) {
                return number(i + 1) + ',' + number(20 * i) + ",0,5,0,K" + number(i) + ",0,10,20,0,x\r\n";
