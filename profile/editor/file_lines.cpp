@@ -223,13 +223,10 @@ void saveLines(const ProfileDocument& d, aStringList& lines, const QString& file
 
 void WrittenLines::Add(QStringView line)
 {
-    // A line that would pass the block's room starts the next block, so no
-    // block grows (and doubles its room) past what it was made with.
     constexpr qsizetype kBlock = qsizetype(1) << 16;
-    const qsizetype need = line.size() + 2;
-    if (blocks_.empty() || (!blocks_.back().isEmpty() && blocks_.back().size() + need > kBlock)) {
+    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
         blocks_.emplace_back();
-        blocks_.back().reserve(std::max(kBlock, need));
+        blocks_.back().reserve(std::max(kBlock, line.size()) + 2);
     }
     QString& block = blocks_.back();
     block += line;
