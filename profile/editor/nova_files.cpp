@@ -12,8 +12,11 @@
 #include "platform/core/text_lines.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace profile {
 
@@ -116,11 +119,16 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     g.setRowCount(std::max(2, stakeLines + 1));
     ShowTD(d);
     reserveStakes(d, size_t(stakeLines));
-    struct Pole {
-        QString symbol, vertex;
-        double lt;
-    };
-    std::vector<Pole> poles;
+    // What the stakes read so far tell a curve stake of its transition: the
+    // last TD stake after the last NC or TC one, and the length back to its
+    // ND (the nearest ND of the same vertex, case aside, after the last NC
+    // before the TD), found when the TD is read. Each stake is looked at
+    // once, so a file of many curve stakes costs no walk back each.
+    struct Transitions {
+        qsizetype count = 0, lastStop = -1, lastNC = -1, lastTD = -1;
+        std::optional<double> length; // of the last TD, when it has its ND
+        QHash<QString, std::pair<qsizetype, double>> lastND; // vertex -> place, chainage
+    } poles;
     auto symbolOf = [](const QString& name) { return name.trimmed().left(2); };
     auto vertexOf = [&](const QString& name) {
         const QString t = name.trimmed(), s = symbolOf(name);
@@ -172,29 +180,28 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
                     const double R = numberOr0(f[5]);
                     g.setCell(kColBK, r, R != 0 ? f[5] : QString());
                     // The transition: back to this curve's TD, then to its ND.
-                    for (int b = int(poles.size()) - 1; b >= 0; --b) {
-                        const Pole& p = poles[size_t(b)];
-                        if (p.symbol == NC || p.symbol == TC)
-                            break;
-                        if (p.symbol != TD)
-                            continue;
-                        for (int c = b - 1; c >= 0; --c) {
-                            const Pole& q = poles[size_t(c)];
-                            if (q.symbol == NC)
-                                break;
-                            if (q.symbol == ND && q.vertex.toUpper() == p.vertex.toUpper()) {
-                                const double L = p.lt - q.lt;
-                                if (L != 0)
-                                    g.setCell(kColLN, r, fixed(L, 3));
-                                break;
-                            }
-                        }
-                        break;
-                    }
+                    if (poles.lastTD > poles.lastStop && poles.length && *poles.length != 0)
+                        g.setCell(kColLN, r, fixed(*poles.length, 3));
                     g.setCell(kColDi, r, vertexOf(name));
                 }
             }
-            poles.push_back({symbolOf(name), vertexOf(name), lt});
+            {
+                const QString symbol = symbolOf(name);
+                const qsizetype at = poles.count++;
+                const bool stop = symbol == NC || symbol == TC;
+                if (stop)
+                    poles.lastStop = at;
+                if (symbol == NC)
+                    poles.lastNC = at;
+                if (symbol == TD && !stop) {
+                    poles.lastTD = at;
+                    const auto nd = poles.lastND.constFind(vertexOf(name).toUpper());
+                    poles.length = nd != poles.lastND.cend() && nd->first > poles.lastNC ? std::optional<double>(lt - nd->second)
+                                                                                          : std::nullopt;
+                }
+                if (symbol == ND && symbol != NC)
+                    poles.lastND.insert(vertexOf(name).toUpper(), {at, lt});
+            }
             if (d.stakeCount() < r + 1)
                 while (d.stakeCount() < r + 1)
                     AddNew(d, cleared);
