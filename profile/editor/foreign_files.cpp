@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace profile {
 
@@ -92,16 +95,60 @@ struct SpecialPoint {
 };
 static_assert(sizeof(SpecialPoint) == 16);
 
-// The stake name of a chainage, looking at the curve points first.
-QString tenCocSD(double x, const std::deque<SpecialPoint>& special)
+// For each of the rounded chainages `wanted`, the first place `at` of
+// `count` chainages (rounded(at), rounded to the centimetre) within 0.011
+// of it, or -1. One walk over the chainages, each rounded once, the wanted
+// ones found through their centimetres (a match lies in the chainage's
+// centimetre or one of its two neighbours; wanted chainages of one
+// centimetre are the same): many stakes and a long report cost no walk for
+// each stake. Wanted chainages too large to count in centimetres are
+// looked at one by one.
+std::vector<int> firstNear(const std::vector<double>& wanted, int count, const std::function<double(int)>& rounded)
 {
-    if (whole(x / 100))
-        return GetTenCoc(x);
-    const double r = RoundDecimals(2, x);
-    for (const SpecialPoint& p : special)
-        if (std::fabs(RoundDecimals(2, p.lt) - r) <= 0.011)
-            return p.name();
-    return GetTenCoc(x);
+    constexpr double kLarge = 1e12;
+    std::vector<int> found(wanted.size(), -1);
+    std::vector<std::pair<long long, int>> byCentimetre;
+    std::vector<int> large;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (std::fabs(wanted[i]) < kLarge)
+            byCentimetre.emplace_back(std::llround(wanted[i] * 100), int(i));
+        else
+            large.push_back(int(i));
+    }
+    std::sort(byCentimetre.begin(), byCentimetre.end());
+    std::vector<char> done(byCentimetre.size(), 0); // at a centimetre's first entry: all its chainages found
+    size_t open = wanted.size();
+    for (int at = 0; at < count && open > 0; ++at) {
+        const double v = rounded(at);
+        const auto take = [&](int i) {
+            if (found[size_t(i)] >= 0 || std::fabs(v - wanted[size_t(i)]) > 0.011)
+                return false;
+            found[size_t(i)] = at;
+            --open;
+            return true;
+        };
+        if (std::fabs(v) < 2 * kLarge) {
+            const long long c = std::llround(v * 100);
+            for (long long k = c - 1; k <= c + 1; ++k) {
+                const auto it = std::lower_bound(byCentimetre.begin(), byCentimetre.end(), std::pair<long long, int>(k, -1));
+                if (it == byCentimetre.end() || it->first != k || done[size_t(it - byCentimetre.begin())])
+                    continue;
+                bool all = true;
+                for (auto j = it; j != byCentimetre.end() && j->first == k; ++j)
+                    all = (found[size_t(j->second)] >= 0 || take(j->second)) && all;
+                done[size_t(it - byCentimetre.begin())] = all;
+            }
+        }
+        for (size_t j = 0; j < large.size();) {
+            if (take(large[j])) {
+                large[j] = large.back();
+                large.pop_back();
+            } else {
+                ++j;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -347,22 +394,30 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
     // no data).
     GridModel& g = d.GridTracdoc;
     auto holdsStake = [&](int r) { return !g.cell(kColTen, r).trimmed().isEmpty() || !g.cell(kColLt, r).trimmed().isEmpty(); };
-    for (int F = 1; F <= d.stakeCount() - 2 && F < g.rowCount(); ++F) {
-        if (!holdsStake(F))
-            continue;
+    // Each stake's first curve point and first vertex at its chainage, found
+    // before the stakes are renamed in order.
+    std::vector<int> rows;
+    std::vector<double> rounded;
+    for (int F = 1; F <= d.stakeCount() - 2 && F < g.rowCount(); ++F)
+        if (holdsStake(F)) {
+            rows.push_back(F);
+            rounded.push_back(RoundDecimals(2, d.ListTDTN[size_t(F)].lt));
+        }
+    const std::vector<int> specialAt =
+        firstNear(rounded, int(special.size()), [&](int at) { return RoundDecimals(2, special[size_t(at)].lt); });
+    const std::vector<int> vertexAt =
+        firstNear(rounded, std::max(0, w - 1), [&](int at) { return RoundDecimals(2, v[size_t(at + 1)].lt); });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int F = rows[i];
         const TTDTN& s = d.ListTDTN[size_t(F)];
-        g.setCell(kColTen, F, tenCocSD(s.lt, special));
-        const double r = RoundDecimals(2, s.lt);
-        for (int k = 1; k < w; ++k) {
-            const Vertex& x = v[size_t(k)];
-            if (std::fabs(RoundDecimals(2, x.lt) - r) > 0.011)
-                continue;
+        g.setCell(kColTen, F, whole(s.lt / 100) || specialAt[i] < 0 ? GetTenCoc(s.lt) : special[size_t(specialAt[i])].name());
+        if (vertexAt[i] >= 0) {
+            const Vertex& x = v[size_t(vertexAt[i] + 1)];
             const double a = DmsToRad(x.D, x.M, x.S);
             g.setCell(kColGoc, F, RadToPackedDmsText(x.turn == 'P' ? 2 * M_PI - a : a));
             g.setCell(kColBK, F, platform::formatShortest(x.BK));
             g.setCell(kColLN, F, platform::formatShortest(x.LN));
             g.setCell(kColDi, F, x.name());
-            break;
         }
     }
     std::deque<SpecialPoint>().swap(special);
