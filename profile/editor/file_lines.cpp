@@ -233,11 +233,12 @@ void WrittenLines::Add(QStringView line)
     block += QLatin1String("\r\n");
 }
 
-void WrittenLines::save(const ProfileDocument& d, const QString& fileName) const
+void WrittenLines::save(const ProfileDocument& d, const QString& fileName) const { save(d.encoding, fileName); }
+
+void WrittenLines::save(platform::TextEncoding preferred, const QString& fileName) const
 {
     using platform::TextEncoding;
     QByteArray bytes;
-    const TextEncoding preferred = d.encoding;
     qsizetype characters = 0;
     for (const QString& block : blocks_)
         characters += block.size();

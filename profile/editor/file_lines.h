@@ -64,6 +64,8 @@ public:
     void Add(const QString& line) { Add(QStringView(line)); }
     // platform::Failure when the file cannot be written.
     void save(const ProfileDocument& d, const QString& fileName) const;
+    // The same in the given encoding.
+    void save(platform::TextEncoding preferred, const QString& fileName) const;
 
 private:
     std::vector<QString> blocks_;

@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace profile {
 
@@ -76,21 +79,76 @@ double numberOr0(QStringView text)
     return ok && std::isfinite(v) ? v : 0;
 }
 
+// A curve point or vertex of an alignment report: its chainage and the
+// vertex it belongs to, its name made when asked ("ND", "TD", "TC", "NC" or
+// "P" and the vertex number, or the vertex's own name "D" and its number).
 struct SpecialPoint {
+    enum Kind : uint8_t { ND, TD, TC, NC, P, D };
     double lt;
-    QString name;
+    int number;
+    Kind kind;
+    QString name() const
+    {
+        static const char* const prefixes[] = {"ND", "TD", "TC", "NC", "P", "D"};
+        return QLatin1String(prefixes[kind]) + QString::number(number);
+    }
 };
+static_assert(sizeof(SpecialPoint) == 16);
 
-// The stake name of a chainage, looking at the curve points first.
-QString tenCocSD(double x, const std::deque<SpecialPoint>& special)
+// For each of the rounded chainages `wanted`, the first place `at` of
+// `count` chainages (rounded(at), rounded to the centimetre) within 0.011
+// of it, or -1. One walk over the chainages, each rounded once, the wanted
+// ones found through their centimetres (a match lies in the chainage's
+// centimetre or one of its two neighbours; wanted chainages of one
+// centimetre are the same): many stakes and a long report cost no walk for
+// each stake. Wanted chainages too large to count in centimetres are
+// looked at one by one.
+std::vector<int> firstNear(const std::vector<double>& wanted, int count, const std::function<double(int)>& rounded)
 {
-    if (whole(x / 100))
-        return GetTenCoc(x);
-    const double r = RoundDecimals(2, x);
-    for (const SpecialPoint& p : special)
-        if (std::fabs(RoundDecimals(2, p.lt) - r) <= 0.011)
-            return p.name;
-    return GetTenCoc(x);
+    constexpr double kLarge = 1e12;
+    std::vector<int> found(wanted.size(), -1);
+    std::vector<std::pair<long long, int>> byCentimetre;
+    std::vector<int> large;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (std::fabs(wanted[i]) < kLarge)
+            byCentimetre.emplace_back(std::llround(wanted[i] * 100), int(i));
+        else
+            large.push_back(int(i));
+    }
+    std::sort(byCentimetre.begin(), byCentimetre.end());
+    std::vector<char> done(byCentimetre.size(), 0); // at a centimetre's first entry: all its chainages found
+    size_t open = wanted.size();
+    for (int at = 0; at < count && open > 0; ++at) {
+        const double v = rounded(at);
+        const auto take = [&](int i) {
+            if (found[size_t(i)] >= 0 || std::fabs(v - wanted[size_t(i)]) > 0.011)
+                return false;
+            found[size_t(i)] = at;
+            --open;
+            return true;
+        };
+        if (std::fabs(v) < 2 * kLarge) {
+            const long long c = std::llround(v * 100);
+            for (long long k = c - 1; k <= c + 1; ++k) {
+                const auto it = std::lower_bound(byCentimetre.begin(), byCentimetre.end(), std::pair<long long, int>(k, -1));
+                if (it == byCentimetre.end() || it->first != k || done[size_t(it - byCentimetre.begin())])
+                    continue;
+                bool all = true;
+                for (auto j = it; j != byCentimetre.end() && j->first == k; ++j)
+                    all = (found[size_t(j->second)] >= 0 || take(j->second)) && all;
+                done[size_t(it - byCentimetre.begin())] = all;
+            }
+        }
+        for (size_t j = 0; j < large.size();) {
+            if (take(large[j])) {
+                large[j] = large.back();
+                large.pop_back();
+            } else {
+                ++j;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -163,29 +221,26 @@ double RoundDecimals(int n, double x)
 namespace {
 
 // The vertex file of `count` vertices, vertex(k, line) appending the fields
-// of vertex k to the line. The lines are made as one text, each ended by
-// CR LF: what a line list of them writes, without a string a line.
+// of vertex k to the line. The lines are held in blocks and encoded block by
+// block: what a line list of them writes, without a string a line or a copy
+// of the whole text.
 template <typename Vertex>
 void saveTdd(const QString& fileName, const QString& startChainage, const TddLine& start, size_t count, Vertex vertex,
              const TddLine& end)
 {
-    QString text;
-    const auto point = [&](const TddLine& p) {
-        text += p.name + QLatin1Char('\t') + p.X + QLatin1Char('\t') + p.Y + QStringLiteral("\r\n");
-    };
-    text += QStringLiteral("TOA DO DINH\r\n");
-    text += startChainage + QStringLiteral("\t20\r\n");
+    WrittenLines out;
+    const auto point = [&](const TddLine& p) { out.Add(p.name + QLatin1Char('\t') + p.X + QLatin1Char('\t') + p.Y); };
+    out.Add(QStringLiteral("TOA DO DINH"));
+    out.Add(startChainage + QStringLiteral("\t20"));
     point(start);
+    QString line;
     for (size_t k = 0; k < count; ++k) {
-        vertex(k, text);
-        text += QStringLiteral("\r\n");
+        line.clear();
+        vertex(k, line);
+        out.Add(line);
     }
     point(end);
-    text.chop(2); // the list puts the last break
-    aStringList out;
-    out.Add(text);
-    text = QString();
-    out.SaveToFile(fileName, platform::TextEncoding::Legacy);
+    out.save(platform::TextEncoding::Legacy, fileName);
 }
 
 } // namespace
@@ -206,15 +261,22 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
     QString text;
     SetLogFileName(fName);
     loadForeignText(fName, &text);
-    // A vertex of the report; its name is "D" and its number.
+    // A vertex of the report; its name is "D" and its number. Its turn is
+    // 'P' (right), 'T' (left) or none yet.
     struct Vertex {
-        double lt = 0, X = 0, Y = 0, ND = 0, TD = 0, TC = 0, NC = 0, LN = 0, BK = 0, S = 0;
+        double lt = 0, X = 0, Y = 0, LN = 0, BK = 0, S = 0;
         int D = 180, M = 0;
         int number = 0;
-        int spiral = 0;
-        QString turn;
+        char turn = 0;
         QString name() const { return QStringLiteral("D") + QString::number(number); }
+        QString turnText() const { return turn ? QString(QLatin1Char(turn)) : QString(); }
     };
+    // What only the vertex being read needs: its curve points' chainages and
+    // its count of spiral points.
+    struct Curve {
+        double ND = 0, TD = 0, TC = 0, NC = 0;
+        int spiral = 0;
+    } curve;
     // Lists of many entries grown in blocks, never copied whole to grow.
     std::deque<Vertex> v(1); // entry 0 a placeholder
     std::deque<SpecialPoint> special;
@@ -226,9 +288,9 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
     // curve points; its line of the vertex file is made from it when written.
     auto finish = [&](Vertex& x) {
         if (x.LN > 0)
-            x.lt = (x.ND + x.NC) / 2;
+            x.lt = (curve.ND + curve.NC) / 2;
         else if (x.BK > 0)
-            x.lt = (x.TD + x.TC) / 2;
+            x.lt = (curve.TD + curve.TC) / 2;
     };
     QString before;              // keyword of the line before
     ForeignColumns beforeCols;   // its columns
@@ -253,31 +315,32 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
                 x.X = numberOr0(c.value(2));
                 x.Y = numberOr0(c.value(3));
                 v.push_back(x);
+                curve = Curve();
             }
         } else if (w >= 1) {
             Vertex& x = v[size_t(w)];
-            auto point = [&](double lt, const char* prefix, double Vertex::*field) {
-                x.*field = lt;
-                special.push_back({lt, GetTenDinh(QString::fromLatin1(prefix), x.name())});
+            auto point = [&](double lt, SpecialPoint::Kind kind, double Curve::*field) {
+                curve.*field = lt;
+                special.push_back({lt, x.number, kind});
             };
             if (kw == QLatin1String("SPI") && before == QLatin1String("TS")) {
-                point(station(beforeCols), "ND", &Vertex::ND);
-                ++x.spiral;
+                point(station(beforeCols), SpecialPoint::ND, &Curve::ND);
+                ++curve.spiral;
             } else if (kw == QLatin1String("SC") && before == QLatin1String("SPI")) {
-                point(station(c), "TD", &Vertex::TD);
-                ++x.spiral;
+                point(station(c), SpecialPoint::TD, &Curve::TD);
+                ++curve.spiral;
             } else if (kw == QLatin1String("SPI") && before == QLatin1String("SC")) {
-                point(station(beforeCols), "TC", &Vertex::TC);
-                ++x.spiral;
+                point(station(beforeCols), SpecialPoint::TC, &Curve::TC);
+                ++curve.spiral;
             } else if (kw == QLatin1String("PC") && before == QLatin1String("SPI")) {
-                point(station(c), "NC", &Vertex::NC);
-                ++x.spiral;
+                point(station(c), SpecialPoint::NC, &Curve::NC);
+                ++curve.spiral;
             } else if ((kw == QLatin1String("CC") || kw == QLatin1String("RP")) && before == QLatin1String("PC")) {
-                point(station(beforeCols), "TD", &Vertex::TD);
-                x.spiral = 0;
+                point(station(beforeCols), SpecialPoint::TD, &Curve::TD);
+                curve.spiral = 0;
             } else if (kw == QLatin1String("PT") && (before == QLatin1String("CC") || before == QLatin1String("RP"))) {
-                point(station(c), "TC", &Vertex::TC);
-                x.spiral = 0;
+                point(station(c), SpecialPoint::TC, &Curve::TC);
+                curve.spiral = 0;
             } else if (kw == QLatin1String("DELTA") && c.size() == 2) {
                 if (!GetGocDinh(c[1].toString(), &x.D, &x.M, &x.S))
                     throw platform::Failure(
@@ -288,13 +351,13 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
             } else if (kw == QLatin1String("DELTA") && c.size() == 4) {
                 const QString t = c[3].trimmed().toString().toUpper();
                 if (t == QLatin1String("RIGHT"))
-                    x.turn = QStringLiteral("P");
+                    x.turn = 'P';
                 else if (t == QLatin1String("LEFT"))
-                    x.turn = QStringLiteral("T");
-            } else if (kw == QLatin1String("RADIUS") && before == QLatin1String("LENGTH") && x.spiral > 0) {
+                    x.turn = 'T';
+            } else if (kw == QLatin1String("RADIUS") && before == QLatin1String("LENGTH") && curve.spiral > 0) {
                 x.BK = numberOr0(c.value(1));
                 x.LN = numberOr0(beforeCols.value(1));
-            } else if (kw == QLatin1String("RADIUS") && x.spiral == 0) {
+            } else if (kw == QLatin1String("RADIUS") && curve.spiral == 0) {
                 x.BK = numberOr0(c.value(1));
             }
         }
@@ -314,45 +377,58 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
     DemTenCoc() = 0;
     for (int k = 1; k < w; ++k) {
         Vertex& x = v[size_t(k)];
-        if (x.turn.isEmpty()) {
+        if (!x.turn) {
             const double Xp = k == 1 ? startX : v[size_t(k - 1)].X, Yp = k == 1 ? startY : v[size_t(k - 1)].Y;
-            x.turn = GetHuongRe(Xp, Yp, x.X, x.Y, v[size_t(k + 1)].X, v[size_t(k + 1)].Y);
+            x.turn = GetHuongRe(Xp, Yp, x.X, x.Y, v[size_t(k + 1)].X, v[size_t(k + 1)].Y) == QLatin1String("P") ? 'P' : 'T';
         }
-        special.push_back({x.lt, x.BK > 0 ? GetTenDinh(QStringLiteral("P"), x.name()) : x.name()});
+        special.push_back({x.lt, x.number, x.BK > 0 ? SpecialPoint::P : SpecialPoint::D});
     }
     if (Iactive != 0)
         return true;
     GridModel& b = d.GridBYTC;
     b.setRowCount(w + 1);
     ShowYTC(d);
-    for (int k = 1; k < w; ++k) {
-        const Vertex& x = v[size_t(k)];
-        const QStringList cells{QString::number(k), x.turn, platform::formatShortest(x.lt), QString::number(x.D), QString::number(x.M),
-                                platform::formatShortest(x.S), platform::formatShortest(x.BK), platform::formatShortest(x.LN), x.name()};
-        for (int c = 0; c < cells.size(); ++c)
-            b.setCell(c, k, cells[c]);
-    }
+    // The stakes are renamed first, while the curve points are needed; the
+    // curve grid is then filled from the vertices, each let go once written.
     // Only rows that hold a stake are renamed (the boxes of an empty row are
     // no data).
     GridModel& g = d.GridTracdoc;
     auto holdsStake = [&](int r) { return !g.cell(kColTen, r).trimmed().isEmpty() || !g.cell(kColLt, r).trimmed().isEmpty(); };
-    for (int F = 1; F <= d.stakeCount() - 2 && F < g.rowCount(); ++F) {
-        if (!holdsStake(F))
-            continue;
+    // Each stake's first curve point and first vertex at its chainage, found
+    // before the stakes are renamed in order.
+    std::vector<int> rows;
+    std::vector<double> rounded;
+    for (int F = 1; F <= d.stakeCount() - 2 && F < g.rowCount(); ++F)
+        if (holdsStake(F)) {
+            rows.push_back(F);
+            rounded.push_back(RoundDecimals(2, d.ListTDTN[size_t(F)].lt));
+        }
+    const std::vector<int> specialAt =
+        firstNear(rounded, int(special.size()), [&](int at) { return RoundDecimals(2, special[size_t(at)].lt); });
+    const std::vector<int> vertexAt =
+        firstNear(rounded, std::max(0, w - 1), [&](int at) { return RoundDecimals(2, v[size_t(at + 1)].lt); });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int F = rows[i];
         const TTDTN& s = d.ListTDTN[size_t(F)];
-        g.setCell(kColTen, F, tenCocSD(s.lt, special));
-        const double r = RoundDecimals(2, s.lt);
-        for (int k = 1; k < w; ++k) {
-            const Vertex& x = v[size_t(k)];
-            if (std::fabs(RoundDecimals(2, x.lt) - r) > 0.011)
-                continue;
+        g.setCell(kColTen, F, whole(s.lt / 100) || specialAt[i] < 0 ? GetTenCoc(s.lt) : special[size_t(specialAt[i])].name());
+        if (vertexAt[i] >= 0) {
+            const Vertex& x = v[size_t(vertexAt[i] + 1)];
             const double a = DmsToRad(x.D, x.M, x.S);
-            g.setCell(kColGoc, F, RadToPackedDmsText(x.turn == QLatin1String("P") ? 2 * M_PI - a : a));
+            g.setCell(kColGoc, F, RadToPackedDmsText(x.turn == 'P' ? 2 * M_PI - a : a));
             g.setCell(kColBK, F, platform::formatShortest(x.BK));
             g.setCell(kColLN, F, platform::formatShortest(x.LN));
             g.setCell(kColDi, F, x.name());
-            break;
         }
+    }
+    std::deque<SpecialPoint>().swap(special);
+    v.pop_front(); // the placeholder
+    for (int k = 1; k < w; ++k) {
+        const Vertex& x = v.front();
+        const QStringList cells{QString::number(k), x.turnText(), platform::formatShortest(x.lt), QString::number(x.D), QString::number(x.M),
+                                platform::formatShortest(x.S), platform::formatShortest(x.BK), platform::formatShortest(x.LN), x.name()};
+        for (int c = 0; c < cells.size(); ++c)
+            b.setCell(c, k, cells[c]);
+        v.pop_front();
     }
     return true;
 }

@@ -12,8 +12,11 @@
 #include "platform/core/text_lines.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace profile {
 
@@ -56,7 +59,8 @@ double numberOr0(const QString& t)
 
 void SaveToFileNTD(ProfileDocument& d, const QString& fileName, int version, bool keepChainage)
 {
-    aStringList lines;
+    // The lines kept as the blocks the save encodes, no string a line.
+    WrittenLines lines;
     lines.Add(version == 1 ? QStringLiteral("TDN\tVersion 3.2") : QStringLiteral("TDN\tVersion 3.5"));
     lines.Add(QStringLiteral("SYMBOLS\tND\tTD\tP\tTC\tNC"));
     if (version != 1)
@@ -79,7 +83,7 @@ void SaveToFileNTD(ProfileDocument& d, const QString& fileName, int version, boo
             }
     }
     try {
-        lines.SaveToFile(fileName, platform::TextEncoding::Legacy);
+        lines.save(platform::TextEncoding::Legacy, fileName);
     } catch (const platform::Failure&) {
         throw platform::Failure(QStringLiteral("Có lỗi trong khi ghi tệp tin: \"%1\"").arg(fileName));
     }
@@ -89,21 +93,18 @@ void SaveToFileNTD(ProfileDocument& d, const QString& fileName, int version, boo
 bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
 {
     Q_UNUSED(faults);
-    // The file's text, walked line by line (no string a line), in the
-    // encoding the document keeps.
+    // The file read in blocks, two passes, its lines never held; the
+    // document keeps the file's encoding.
     if (!QFileInfo(fileName).isFile())
         return false;
-    SetLogFileName(fileName);
-    QString text;
-    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
-    loadForeignText(fileName, &text, &encoding);
-    d.encoding = encoding;
+    BlockLines lines;
+    lines.open(d, fileName);
     GridModel& g = d.GridTracdoc;
     ShowTD(d);
     // A row for each stake line; the section lines need none.
     int stakeLines = 0;
     QString ND = QStringLiteral("ND"), TD = QStringLiteral("TD"), NC = QStringLiteral("NC"), TC = QStringLiteral("TC");
-    platform::forEachLine(text, [&](int i, QStringView line) {
+    lines.forEach([&](int i, QString& line) {
         stakeLines += line.trimmed().startsWith(QLatin1String("POLE"), Qt::CaseInsensitive);
         if (i == 1) {
             const QStringList f = OwnFields(line);
@@ -118,11 +119,16 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     g.setRowCount(std::max(2, stakeLines + 1));
     ShowTD(d);
     reserveStakes(d, size_t(stakeLines));
-    struct Pole {
-        QString symbol, vertex;
-        double lt;
-    };
-    std::vector<Pole> poles;
+    // What the stakes read so far tell a curve stake of its transition: the
+    // last TD stake after the last NC or TC one, and the length back to its
+    // ND (the nearest ND of the same vertex, case aside, after the last NC
+    // before the TD), found when the TD is read. Each stake is looked at
+    // once, so a file of many curve stakes costs no walk back each.
+    struct Transitions {
+        qsizetype count = 0, lastStop = -1, lastNC = -1, lastTD = -1;
+        std::optional<double> length; // of the last TD, when it has its ND
+        QHash<QString, std::pair<qsizetype, double>> lastND; // vertex -> place, chainage
+    } poles;
     auto symbolOf = [](const QString& name) { return name.trimmed().left(2); };
     auto vertexOf = [&](const QString& name) {
         const QString t = name.trimmed(), s = symbolOf(name);
@@ -130,7 +136,7 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     };
     int r = 0, kl = 0, kr = 0;
     ClearedRows cleared;
-    platform::forEachLine(text, [&](int, QStringView line) {
+    lines.forEach([&](int, QString& line) {
         const QStringList f = OwnFields(line);
         if (f.size() < 2)
             return;
@@ -174,29 +180,28 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
                     const double R = numberOr0(f[5]);
                     g.setCell(kColBK, r, R != 0 ? f[5] : QString());
                     // The transition: back to this curve's TD, then to its ND.
-                    for (int b = int(poles.size()) - 1; b >= 0; --b) {
-                        const Pole& p = poles[size_t(b)];
-                        if (p.symbol == NC || p.symbol == TC)
-                            break;
-                        if (p.symbol != TD)
-                            continue;
-                        for (int c = b - 1; c >= 0; --c) {
-                            const Pole& q = poles[size_t(c)];
-                            if (q.symbol == NC)
-                                break;
-                            if (q.symbol == ND && q.vertex.toUpper() == p.vertex.toUpper()) {
-                                const double L = p.lt - q.lt;
-                                if (L != 0)
-                                    g.setCell(kColLN, r, fixed(L, 3));
-                                break;
-                            }
-                        }
-                        break;
-                    }
+                    if (poles.lastTD > poles.lastStop && poles.length && *poles.length != 0)
+                        g.setCell(kColLN, r, fixed(*poles.length, 3));
                     g.setCell(kColDi, r, vertexOf(name));
                 }
             }
-            poles.push_back({symbolOf(name), vertexOf(name), lt});
+            {
+                const QString symbol = symbolOf(name);
+                const qsizetype at = poles.count++;
+                const bool stop = symbol == NC || symbol == TC;
+                if (stop)
+                    poles.lastStop = at;
+                if (symbol == NC)
+                    poles.lastNC = at;
+                if (symbol == TD && !stop) {
+                    poles.lastTD = at;
+                    const auto nd = poles.lastND.constFind(vertexOf(name).toUpper());
+                    poles.length = nd != poles.lastND.cend() && nd->first > poles.lastNC ? std::optional<double>(lt - nd->second)
+                                                                                          : std::nullopt;
+                }
+                if (symbol == ND && symbol != NC)
+                    poles.lastND.insert(vertexOf(name).toUpper(), {at, lt});
+            }
             if (d.stakeCount() < r + 1)
                 while (d.stakeCount() < r + 1)
                     AddNew(d, cleared);
@@ -224,8 +229,7 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
             sg.setCell(3, k, code);
             StoreRow(left ? s.LIT : s.LIP, k, RowOf(sg, k));
         }
-    });
-    text = QString();
+    }, true);
     g.setRowCount(std::max(2, d.stakeCount()));
     const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k)

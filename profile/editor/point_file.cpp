@@ -177,12 +177,15 @@ QString LoadFileXYZ(const QString& Fn)
     if (stakes.size() == 1)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" chỉ có một điểm tim: không xác định được hướng tuyến.")
                                     .arg(QFileInfo(Fn).fileName()));
+    lines = aLineText(); // the points hold what the files take of it
     std::vector<int> order(stakes.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = int(k);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return stakes[size_t(a)].t.No < stakes[size_t(b)].t.No; });
     const auto stake = [&](size_t k) -> const Stake& { return stakes[size_t(order[k])]; };
-    aStringList dc;
+    // The written lines kept as the blocks their saves encode, no string a
+    // line.
+    WrittenLines dc;
     const size_t n = stakes.size();
     for (size_t s = 0; s < n; ++s) {
         const Centre& t = stake(s).t;
@@ -240,7 +243,7 @@ QString LoadFileXYZ(const QString& Fn)
             LytrinhDiemDau() = start;
         else
             start = LytrinhDiemDau();
-        aStringList p;
+        WrittenLines p;
         p.Add(QString::number(int(n)));
         double lt = start;
         for (size_t s = 0; s < n; ++s) {
@@ -249,10 +252,10 @@ QString LoadFileXYZ(const QString& Fn)
                 lt += PlaneDistance(stake(s - 1).t.Xt, stake(s - 1).t.Yt, t.Xt, t.Yt);
             p.Add(QStringList{t.Name, fixed3(lt), fixed3(t.ht), QStringLiteral("0.00"), t.Desp}.join(QLatin1Char('\t')));
         }
-        p.SaveToFile(dpf, platform::TextEncoding::Legacy);
+        p.save(platform::TextEncoding::Legacy, dpf);
     }
     if (mayWrite(dc2, QStringLiteral("Tệp tin trắc ngang: ")))
-        dc.SaveToFile(dc2, platform::TextEncoding::Legacy);
+        dc.save(platform::TextEncoding::Legacy, dc2);
     return dc2;
 }
 

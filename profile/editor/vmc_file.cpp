@@ -1,6 +1,7 @@
 // The ".vmc" road survey file turned into ".ntd", ".tdt" and ".tdd".
 #include "profile/editor/vmc_file.h"
 
+#include "profile/editor/file_lines.h"
 #include "profile/editor/nova_files.h"
 #include "profile/editor/overwrite_question.h"
 #include "profile/editor/profile_documents.h"
@@ -105,12 +106,15 @@ struct Section {
 
     bool isCentre(const SectionPoint& p) const { return p.offset == 0 && std::fabs(p.height - height) < 1e-9; }
     void addLeft(const SectionPoint& p) { (centreSeen ? leftAfter : leftBefore).append(targetLine(QLatin1String("TARGETL"), p)); }
-    void flushInto(QStringList& ntd)
+    template <typename Out>
+    void flushInto(Out& ntd)
     {
         for (qsizetype i = leftBefore.size() - 1; i >= 0; --i)
             ntd.append(leftBefore[i]);
-        ntd += leftAfter;
-        ntd += right;
+        for (const QString& l : leftAfter)
+            ntd.append(l);
+        for (const QString& l : right)
+            ntd.append(l);
         *this = Section();
     }
 };
@@ -157,10 +161,22 @@ QStringList VmcTargets(const QString& fileName)
 
 namespace {
 
+// The lines of a converted file as a writer keeps them: a line list, or the
+// blocks a save encodes (no string a line).
+struct ListOut {
+    QStringList& lines;
+    void append(const QString& l) { lines.append(l); }
+};
+struct BlocksOut {
+    detail::WrittenLines& lines;
+    void append(const QString& l) { lines.Add(l); }
+};
+
 // The conversion of n lines, of a line list or of a file's text and line
-// starts: line(i) gives line i, the list's string or one of its own.
-template <typename Line>
-VmcConversion convertVMC(qsizetype n, Line line, const QString& fileName)
+// starts: line(i) gives line i, the list's string or one of its own. The
+// ".ntd" and ".tdt" lines go to ntd and tdt.
+template <typename Line, typename Out>
+VmcConversion convertVMC(qsizetype n, Line line, const QString& fileName, Out ntd, Out tdt)
 {
     const auto find = [&](qsizetype from, const auto& is) {
         for (qsizetype i = from; i < n; ++i)
@@ -223,15 +239,15 @@ VmcConversion convertVMC(qsizetype n, Line line, const QString& fileName)
     std::unordered_map<int64_t, size_t> firstOf;
     for (size_t k = 0; k < c.stations.size(); ++k)
         firstOf.emplace(c.stations[k].N, k);
-    c.ntd = QStringList{QStringLiteral("TDN\tVersion 3.5"), QStringLiteral("SYMBOLS\tND\tTD\tP\tTC\tNC"),
-                        QStringLiteral("TYPEINPUT\t0\t0\t0\t0\t0")};
+    for (const char* head : {"TDN\tVersion 3.5", "SYMBOLS\tND\tTD\tP\tTC\tNC", "TYPEINPUT\t0\t0\t0\t0\t0"})
+        ntd.append(QString::fromLatin1(head));
     Section section;
     for (qsizetype i = iX; i < n; ++i) {
         const QString t = line(i).trimmed();
         if (isEnd(t))
             break;
         if (isSectionMarker(t)) {
-            section.flushInto(c.ntd);
+            section.flushInto(ntd);
             bool ok = false;
             const int64_t number = Fields(t.mid(4)).whole(1, &ok);
             const TTDVMC* s = ok ? stationNumbered(c.stations, firstOf, number) : nullptr;
@@ -251,7 +267,7 @@ VmcConversion convertVMC(qsizetype n, Line line, const QString& fileName)
                 }
             // An unnamed station gets no stake; its points still go out.
             if (!s->T.isEmpty())
-                c.ntd.append(QStringList{QStringLiteral("POLE"), s->T, fixed(s->lt, 5), fixed(s->h, 5), QStringLiteral("0.00000"),
+                ntd.append(QStringList{QStringLiteral("POLE"), s->T, fixed(s->lt, 5), fixed(s->h, 5), QStringLiteral("0.00000"),
                                          radius, angle}
                                  .join(QLatin1Char('\t')));
             section.height = s->h;
@@ -276,10 +292,10 @@ VmcConversion convertVMC(qsizetype n, Line line, const QString& fileName)
             section.right.append(targetLine(QLatin1String("TARGETR"), p));
         }
     }
-    section.flushInto(c.ntd);
+    section.flushInto(ntd);
 
     for (const TTDVMC& s : c.stations)
-        c.tdt.append(QStringList{QString::number(s.N), fixed(s.X, 3), fixed(s.Y, 3), fixed(s.h, 3), s.T}.join(QLatin1Char('\t')));
+        tdt.append(QStringList{QString::number(s.N), fixed(s.X, 3), fixed(s.Y, 3), fixed(s.h, 3), s.T}.join(QLatin1Char('\t')));
     const TTDVMC &first = c.stations.front(), &last = c.stations.back();
     c.startChainage = fixed(first.lt, 3);
     c.start = {first.T.isEmpty() ? QStringLiteral("DD") : first.T, fixed(first.X, 3), fixed(first.Y, 3), {}, {}};
@@ -293,7 +309,12 @@ VmcConversion convertVMC(qsizetype n, Line line, const QString& fileName)
 
 VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
 {
-    return convertVMC(lines.size(), [&](qsizetype i) -> const QString& { return lines[i]; }, fileName);
+    QStringList ntd, tdt;
+    VmcConversion c = convertVMC(lines.size(), [&](qsizetype i) -> const QString& { return lines[i]; }, fileName,
+                                 ListOut{ntd}, ListOut{tdt});
+    c.ntd = std::move(ntd);
+    c.tdt = std::move(tdt);
+    return c;
 }
 
 bool LoadFileVMC(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
@@ -305,13 +326,18 @@ bool LoadFileVMC(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     aLineText lines;
     SetLogFileName(fileName);
     lines.LoadFromFile(fileName);
-    VmcConversion c = convertVMC(lines.Count(), [&](qsizetype i) { return lines.at(int(i)); }, fileName);
+    // The ".ntd" and ".tdt" lines are kept as the blocks their save encodes.
+    detail::WrittenLines ntd, tdt;
+    VmcConversion c = convertVMC(lines.Count(), [&](qsizetype i) { return lines.at(int(i)); }, fileName, BlocksOut{ntd},
+                                 BlocksOut{tdt});
     lines = aLineText();
     const QStringList targets = VmcTargets(fileName);
     if (!AskOverwriteOnce(targets))
         platform::abandon();
-    aStringList(c.ntd).SaveToFile(targets[0], platform::TextEncoding::Legacy);
-    aStringList(c.tdt).SaveToFile(targets[1], platform::TextEncoding::Legacy);
+    ntd.save(platform::TextEncoding::Legacy, targets[0]);
+    ntd = detail::WrittenLines();
+    tdt.save(platform::TextEncoding::Legacy, targets[1]);
+    tdt = detail::WrittenLines();
     SaveToFileTDD(targets[2], c.startChainage, c.start, c.vertices, c.end);
     // The written lines are done with before the section file is read.
     c = VmcConversion();

@@ -94,6 +94,35 @@ TEST(AlignmentReport, StakesAreRenamedAndTakeTheirVertex)
     EXPECT_EQ(g.cell(kColGoc, 5), RadToPackedDmsText(DmsToRad(160, 0, 0)));
 }
 
+// A stake takes the first curve point and the first vertex within 0.011 m
+// of its chainage, both rounded to the centimetre: the next centimetre
+// either side still matches, two centimetres do not; a profile of many
+// stakes is matched as one of few.
+TEST(AlignmentReport, AStakeTakesTheFirstPointWithinACentimetre)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("road.rpt"), kReport);
+    const QStringList lts{"249.99", "250.01", "250.02", "550.004", "549.98", "250", "300.01", "0.5"};
+    for (int copies : {1, 400}) {
+        SCOPED_TRACE(copies);
+        ConfirmDTSSDK(TDTSSDKValues{});
+        ProfileDocument d;
+        for (int c = 0; c < copies; ++c)
+            for (int k = 0; k < lts.size(); ++k)
+                typeStake(d, c * int(lts.size()) + k + 1, QStringLiteral("X%1").arg(k), lts[k], "10");
+        d.GridTracdoc.setRowCount(d.stakeCount());
+        ASSERT_TRUE(GetYtcSD(d, dir.filePath("road.rpt"), 0));
+        const auto& g = d.GridTracdoc;
+        QStringList names, vertices;
+        for (int r = 1; r <= lts.size(); ++r) {
+            names << g.cell(kColTen, r);
+            vertices << g.cell(kColDi, r);
+        }
+        EXPECT_EQ(names, (QStringList{"P1", "P1", "1", "P2", "2", "P1", "TC1", "3"}));
+        EXPECT_EQ(vertices, (QStringList{"D1", "D1", "", "D2", "", "D1", "", ""}));
+    }
+}
+
 TEST(AlignmentReport, ADeflectionThatIsNoAngleIsRefusedAtItsLine)
 {
     QTemporaryDir dir;

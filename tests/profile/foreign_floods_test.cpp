@@ -286,7 +286,9 @@ std::vector<RowsCase> rowsCases()
              QFile dpf(dir + "/route.dpf");
              return dpf.open(QIODevice::ReadOnly) ? int(dpf.readAll().count(QByteArrayView("\n"))) - 1 : -1;
          },
-         n, 16},
+         // 8.4: its points and the blocks of the lines it writes (a line
+         // list of them, and the text kept while they were taken, 12.1)
+         n, 10.5},
         {"road survey file of many sections",
          {{"road.vmc", "!,1\r\n" + repeated(n, [&](int i) {
                return number(i + 1) + ',' + number(20 * i) + ",0,5,0,K" + number(i) + ",0,10,20,0,x\r\n";
@@ -338,4 +340,64 @@ TEST(ForeignFloods, AFileOfManyShortStakesHoldsLittleMoreThanItsRecords)
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(size);
         EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the files' " << size << " bytes";
     }
+}
+
+// An alignment report of many vertices, each with its spiral and circle
+// points, read onto a page of four stakes with its curve grid filled: the
+// vertices hold their values alone, a curve point its chainage and vertex
+// (its name made when a stake takes it), and each vertex is let go once its
+// grid row is written.
+TEST(ForeignFloods, AnAlignmentReportOfManyCurvesHoldsLittleMoreThanItsCurveGrid)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int n = 40000;
+    const QByteArray report = "HORIZONTAL ALIGNMENT REPORT\r\nPI 0+000 1000 2000\r\n" + repeated(n, [](int i) {
+        const QByteArray k = QByteArray::number(i);
+        return "PI " + k + " " + k + " 2\r\nTS 1\r\nSPI 2\r\nSC 3\r\nSC 4\r\nSPI 5\r\nPC 6\r\nCC 7\r\nPT 8\r\nDELTA 1-2-3\r\n"
+               "LENGTH 5\r\nRADIUS 3\r\n";
+    });
+    writeFile(dir.filePath("route.rpt"), report);
+    auto d = fourStakes();
+    ConfirmDTSSDK(TDTSSDKValues{});
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(GetYtcSD(*d, dir.filePath("route.rpt"), 0));
+    const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(report.size());
+    EXPECT_EQ(d->GridBYTC.rowCount(), n + 1);
+    EXPECT_EQ(d->GridBYTC.cell(8, n - 1), QStringLiteral("D%1").arg(n - 1));
+    EXPECT_EQ(d->GridBYTC.cell(1, 1), QStringLiteral("P"));
+    EXPECT_EQ(d->GridBYTC.cell(6, 1), QStringLiteral("3"));
+    EXPECT_LE(multiple, 6) << "peak " << multiple << " times the report's " << report.size() << " bytes";
+}
+
+// A road survey file of long cross sections: the section file it converts
+// to is held as the blocks its save encodes (no string a line, no copy of
+// the whole text), and is read back in blocks.
+TEST(ForeignFloods, ARoadSurveyFileOfLongSectionsIsConvertedWithoutALineList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int stations = 400, points = 400;
+    const QByteArray file = "!,1\r\n" + repeated(stations, [](int i) {
+        return QByteArray::number(i + 1) + ',' + QByteArray::number(20 * i) + ",0,5,0,K" + QByteArray::number(i) + ",0,10,20,0,x\r\n";
+    }) + "!,3\r\n" + repeated(stations, [](int i) {
+        return "!,8," + QByteArray::number(i + 1) + "\r\n" + repeated(points, [](int k) {
+            return QByteArray::number(k - points / 2) + ",5\r\n";
+        });
+    }) + "Tham so mat cat doc\r\n";
+    writeFile(dir.filePath("road.vmc"), file);
+    ProfileDocument d;
+    ReadFaults faults;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(LoadFileVMC(d, dir.filePath("road.vmc"), &faults));
+    const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(file.size());
+    EXPECT_EQ(d.stakeCount() - 1, stations);
+    EXPECT_EQ(d.ListTDTN[size_t(stations)].LIT.size(), size_t(points / 2 + 1));
+    // 22 (the stakes' stored rows of the section file read back); the
+    // conversion's line list and its copy once made it 44
+    EXPECT_LE(multiple, 30) << "peak " << multiple << " times the file's " << file.size() << " bytes";
 }

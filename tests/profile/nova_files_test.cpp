@@ -85,3 +85,46 @@ TEST(NovaFile, ReadBackCumulativeWithCodesAndCurves)
     EXPECT_EQ(Save(*current), SaveOutcome::Written);
     EXPECT_EQ(linesOf(dir.filePath("again.ntd")).value(2), QStringLiteral("TYPEINPUT\t0\t0\t0\t0\t0"));
 }
+
+// A curve stake's transition is the length from the last TD stake after
+// the last NC or TC stake back to its ND: the nearest ND of the same vertex
+// (case aside) after the last NC before that TD.
+TEST(NovaFile, ACurveStakeTakesItsTransitionFromTheLastTdAndItsNd)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> stakes; // name and chainage before the curve stake "P3" at 1000
+        QString length;
+    };
+    const Case cases[] = {
+        {"ND then TD", {{"ND3", 100}, {"TD3", 160}}, "60.000"},
+        {"the nearest ND of the vertex", {{"ND3", 100}, {"ND3", 120}, {"TD3", 160}}, "40.000"},
+        {"another vertex's ND passed over", {{"ND3", 100}, {"ND4", 130}, {"TD3", 160}}, "60.000"},
+        {"vertex names compared case aside", {{"ND3a", 100}, {"TD3A", 150}}, "50.000"},
+        {"an NC between ND and TD", {{"ND3", 100}, {"NC2", 120}, {"TD3", 160}}, ""},
+        {"a TC after the TD", {{"ND3", 100}, {"TD3", 160}, {"TC3", 200}}, ""},
+        {"the last TD counts", {{"ND3", 100}, {"TD3", 160}, {"ND4", 300}, {"TD4", 330}}, "30.000"},
+        {"a TD without its ND", {{"ND3", 100}, {"TD4", 160}}, ""},
+        {"no TD", {{"ND3", 100}, {"K1", 160}}, ""},
+        {"an ND after the TD is no match", {{"TD3", 160}, {"ND3", 200}}, ""},
+        {"many stakes between", {{"ND3", 100}, {"K1", 110}, {"K2", 120}, {"X", 130}, {"TD3", 175}, {"K3", 180}}, "75.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        // (the reader takes the symbols' fields 1 to 4 as ND, TD, TC, NC)
+        QByteArray file = "TDN\tVersion 3.5\r\nSYMBOLS\tND\tTD\tTC\tNC\tP\r\nTYPEINPUT\t0\t0\t0\t0\t0\r\n";
+        for (const auto& [name, lt] : c.stakes)
+            file += "POLE\t" + QByteArray(name) + '\t' + QByteArray::number(lt) + "\t10\t0\t0\t3.141592653590\r\n";
+        file += "POLE\tP3\t1000\t10\t0\t300\t2.5\r\n";
+        QFile f(dir.filePath("t.ntd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        ProfileDocument d;
+        ASSERT_TRUE(LoadFileNTD(d, dir.filePath("t.ntd"), nullptr));
+        const int r = int(c.stakes.size()) + 1;
+        EXPECT_EQ(d.GridTracdoc.cell(kColTen, r), QStringLiteral("P3"));
+        EXPECT_EQ(d.GridTracdoc.cell(kColLN, r), c.length);
+    }
+}

@@ -3,6 +3,7 @@
 // stakes, and one stake of many section points, each generated, read whole
 // and its peak memory set against the file's bytes.
 #include "profile/editor/file_lines.h"
+#include "profile/editor/nova_files.h"
 #include "profile/editor/profile_files.h"
 
 #include "tests/support/process_memory.h"
@@ -336,6 +337,8 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
          [](ProfileDocument& d, const QString& f) { SaveFileDCXX(d, f, 3); return f + ".dcx3"; }},
         {"measured 3.22 document", measured, [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
          [](ProfileDocument& d, const QString& f) { SaveFileDCX(d, f, 3); return f + ".dc3"; }},
+        {"NOVA section file", heights, [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveToFileNTD(d, f + ".ntd", 2); return f + ".ntd"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,7 +357,7 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         const QString written = c.save(*d, dir.filePath(QStringLiteral("again")));
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
         // 2.9 to 3.1 (the text and its bytes); a list of the
-        // lines once cost 6.8 to 10.7
+        // lines once cost 6.4 to 10.7
         EXPECT_LE(multiple, 5) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
     }
 }
