@@ -630,9 +630,9 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
                     break;
             }
         }
-        // The rows and the variants walked here, against the walk of them all.
-        const size_t rows = looked / s.size[size_t(count - 1)] + 1;
-        if (rows + (looked - below) > looked / 4)
+        // Where many variants take an unbounded measurement, the walk of
+        // them all is as quick.
+        if (looked - below > looked / 4)
             return walkVariants(s, looked);
         if (below > 0) {
             std::array<std::vector<double>, 4> x, y, z;
@@ -663,58 +663,63 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
             offer(worstAt, worstDs);
         }
     }
-    // The variants taking an unbounded measurement, in their order, row by
-    // row (a row: one choice of the sides before the last, its sums kept as
-    // the choices advance and summed as variantClosure() sums them): every
-    // measurement of the last side in a row that took one already, the last
-    // side's unbounded ones in the others.
+    // The variants taking an unbounded measurement, row by row (a row: one
+    // choice of the sides before the last, its sums summed as
+    // variantClosure() sums them): a side before the last takes only its
+    // unbounded measurements where no side after it has one and none was
+    // taken yet, and the last side every measurement in a row that took one,
+    // its own unbounded ones in the others.
     const int lastSide = count - 1;
-    const size_t lastCount = s.size[size_t(lastSide)];
     const double* const lx = s.x[size_t(lastSide)];
     const double* const ly = s.y[size_t(lastSide)];
     const double* const lz = s.z[size_t(lastSide)];
+    const size_t lastCount = s.size[size_t(lastSide)];
     const std::vector<size_t>& lastBad = badAt[size_t(lastSide)];
-    std::array<size_t, 4> at{0, 0, 0, 0};
-    std::array<double, 4> sx{0, 0, 0, 0}, sy{0, 0, 0, 0}, sz{0, 0, 0, 0};
-    std::array<int, 4> badBefore{0, 0, 0, 0}; // unbounded measurements taken before side n
-    const auto sumFrom = [&](int from) {
-        for (int n = from; n < lastSide; ++n) {
-            const size_t k = at[size_t(n)];
-            sx[size_t(n) + 1] = sx[size_t(n)] + s.x[size_t(n)][k];
-            sy[size_t(n) + 1] = sy[size_t(n)] + s.y[size_t(n)][k];
-            sz[size_t(n) + 1] = sz[size_t(n)] + s.z[size_t(n)][k];
-            badBefore[size_t(n) + 1] = badBefore[size_t(n)] + bad[size_t(n)][k];
+    std::array<bool, 5> laterBad{false, false, false, false, false};
+    for (int n = count - 1; n >= 0; --n)
+        laterBad[size_t(n)] = laterBad[size_t(n) + 1] || !badAt[size_t(n)].empty();
+    const auto rows = [&](auto&& self, int n, size_t start, bool taken, double x0, double y0, double z0) -> void {
+        if (n == lastSide) {
+            const size_t inRow = std::min(lastCount, looked - start);
+            const auto variant = [&](size_t k) {
+                const double dx = x0 + lx[k], dy = y0 + ly[k], dz = z0 + lz[k];
+                offer(start + k, std::sqrt(dx * dx + dy * dy + dz * dz));
+            };
+            if (taken) {
+                for (size_t k = 0; k < inRow; ++k)
+                    variant(k);
+            } else {
+                for (size_t k : lastBad) {
+                    if (k >= inRow)
+                        break;
+                    variant(k);
+                }
+            }
+            return;
+        }
+        const double* const x = s.x[size_t(n)];
+        const double* const y = s.y[size_t(n)];
+        const double* const z = s.z[size_t(n)];
+        const unsigned char* const isBad = bad[size_t(n)].data();
+        const size_t rowStride = stride[size_t(n) + 1];
+        const auto take = [&](size_t k) {
+            const size_t step = timesOrMost(k, rowStride);
+            if (step >= looked - start)
+                return false;
+            self(self, n + 1, start + step, taken || isBad[k], x0 + x[k], y0 + y[k], z0 + z[k]);
+            return true;
+        };
+        if (!taken && !laterBad[size_t(n) + 1]) {
+            for (size_t k : badAt[size_t(n)])
+                if (!take(k))
+                    break;
+        } else {
+            for (size_t k = 0; k < s.size[size_t(n)]; ++k)
+                if (!take(k))
+                    break;
         }
     };
-    sumFrom(0);
-    for (size_t rowStart = 0; rowStart < looked;) {
-        const size_t inRow = std::min(lastCount, looked - rowStart);
-        const double x0 = sx[size_t(lastSide)], y0 = sy[size_t(lastSide)], z0 = sz[size_t(lastSide)];
-        const auto variant = [&](size_t k) {
-            const double dx = x0 + lx[k], dy = y0 + ly[k], dz = z0 + lz[k];
-            offer(rowStart + k, std::sqrt(dx * dx + dy * dy + dz * dz));
-        };
-        if (badBefore[size_t(lastSide)] > 0) {
-            for (size_t k = 0; k < inRow; ++k)
-                variant(k);
-        } else {
-            for (size_t k : lastBad) {
-                if (k >= inRow)
-                    break;
-                variant(k);
-            }
-        }
-        rowStart += inRow;
-        int n = lastSide - 1;
-        for (; n >= 0; --n) {
-            if (++at[size_t(n)] < s.size[size_t(n)])
-                break;
-            at[size_t(n)] = 0;
-        }
-        if (n < 0)
-            break;
-        sumFrom(n);
-    }
+    rows(rows, 0, 0, false, 0.0, 0.0, 0.0);
     return found;
 }
 
