@@ -47,8 +47,19 @@ std::shared_ptr<const TReportText> TReportFiles::load(const QString& path)
     auto it = loaded_.find(path);
     if (it != loaded_.end())
         return it->second;
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile())
         return nullptr;
+    const QString own = info.canonicalFilePath();
+    if (!own.isEmpty()) {
+        const auto same = byFile_.find(own);
+        if (same != byFile_.end()) {
+            loaded_.emplace(path, same->second);
+            if (!loadedOrder_.contains(path))
+                loadedOrder_ << path;
+            return same->second;
+        }
+    }
     QString text;
     try {
         if (!LoadListText(path, &text) || text.size() > TReportText::kMaxSize)
@@ -62,6 +73,8 @@ std::shared_ptr<const TReportText> TReportFiles::load(const QString& path)
         clear();
     loadedBytes_ += size;
     loaded_.emplace(path, lines);
+    if (!own.isEmpty())
+        byFile_.emplace(own, lines);
     if (!loadedOrder_.contains(path))
         loadedOrder_ << path;
     return lines;
@@ -70,6 +83,7 @@ std::shared_ptr<const TReportText> TReportFiles::load(const QString& path)
 void TReportFiles::clear()
 {
     loaded_.clear();
+    byFile_.clear();
     loadedBytes_ = 0;
 }
 

@@ -46,7 +46,8 @@ public:
     // The files of another mask, listed once per mask.
     const QStringList& names(const QString& mask);
     // The lines of `path` as a loaded aStringList would hold them, loaded on
-    // first use; null when the file is gone or cannot be read.
+    // first use; null when the file is gone or cannot be read. A file reached
+    // by two names (a link) is loaded and held once.
     std::shared_ptr<const TReportText> load(const QString& path);
     // Forgets every loaded file (lists handed out stay with their holders).
     void clear();
@@ -58,6 +59,7 @@ private:
     QString folder_;
     std::map<QString, QStringList> lists_;
     std::map<QString, std::shared_ptr<const TReportText>> loaded_;
+    std::map<QString, std::shared_ptr<const TReportText>> byFile_; // by the file's own path, its links resolved
     qint64 loadedBytes_ = 0;
     QStringList loadedOrder_;
 };

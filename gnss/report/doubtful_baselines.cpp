@@ -23,9 +23,10 @@ void checkLoops(const TTridocanhB1& b, const List<TLoop>& loops, std::vector<Can
             if (!samePair(b.T1, b.T2, loop.T(n), loop.T((n + 1) % sides)))
                 continue;
             for (int k = 0; k < loop.variantCount(); ++k) {
-                if (loop.Ky[size_t(n)][k] != b.Kyhieu)
+                const TLoopVariant& variant = loop.variants[size_t(k)];
+                if (variant.Ky[size_t(n)] != b.Kyhieu)
                     continue;
-                const double ds = loop.DS[size_t(k)], ks = loop.Ks[size_t(k)];
+                const double ds = variant.DS, ks = variant.Ks;
                 if (!(ds > ks))
                     continue;
                 const double excess = (ds - ks) * 100.0 / ks;

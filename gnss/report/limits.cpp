@@ -123,13 +123,9 @@ double LoopHeightLimit(int standard, double S)
 
 void GetGioihanLoop(int standard, TLoop& loop)
 {
-    loop.Ks.clear();
-    loop.Kh.clear();
-    loop.Ks.reserve(loop.Ca.size());
-    loop.Kh.reserve(loop.Ca.size());
-    for (double S : loop.Ca) {
-        loop.Ks.push_back(LoopLinearLimit(standard, loop.sideCount(), S));
-        loop.Kh.push_back(LoopHeightLimit(standard, S));
+    for (TLoopVariant& v : loop.variants) {
+        v.Ks = LoopLinearLimit(standard, loop.sideCount(), v.Ca);
+        v.Kh = LoopHeightLimit(standard, v.Ca);
     }
 }
 

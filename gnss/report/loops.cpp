@@ -20,7 +20,7 @@ QString TLoop::variantSymbols(int v) const
     for (int n = 0; n < sideCount(); ++n) {
         if (n > 0)
             s += QLatin1Char('_');
-        s += Ky[size_t(n)][v];
+        s += variants[size_t(v)].Ky[size_t(n)];
     }
     return s;
 }
@@ -199,7 +199,7 @@ TLoop newLoop(const Corners& corners, const BaselineIndex& index)
     for (int c : corners)
         if (c >= 0)
             loop.corners.push_back(index.shown[size_t(c)]);
-    loop.Shvk = QStringList(loop.corners.begin(), loop.corners.end()).join(QLatin1Char('_'));
+    loop.Shvk = loop.corners.join(QLatin1Char('_'));
     return loop;
 }
 
@@ -221,7 +221,6 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
     m.Dy.assign(size_t(sides), {});
     m.Dz.assign(size_t(sides), {});
     m.Dh.assign(size_t(sides), {});
-    loop.Ky.assign(size_t(sides), {});
     for (int n = 0; n < sides; ++n) {
         const int S = corners[size_t(n)];
         const int E = corners[size_t(n + 1) % size_t(sides)];
@@ -254,10 +253,7 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
         loop.variantsCut = total;
         loop.variantsLooked = looked;
     }
-    for (auto* l : {&loop.DX, &loop.DY, &loop.DZ, &loop.DS, &loop.Ca, &loop.DH})
-        l->reserve(cut ? 2 : total);
-    for (QStringList& symbols : loop.Ky)
-        symbols.reserve(qsizetype(cut ? 2 : total));
+    loop.variants.reserve(cut ? 2 : total);
     struct Variant {
         std::array<int, 4> at{0, 0, 0, 0};
         double dx = 0, dy = 0, dz = 0, ds = 0, ca = 0, dh = 0;
@@ -289,14 +285,10 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
         return r;
     };
     const auto keep = [&](const Variant& r) {
+        TLoopVariant& kept = loop.variants.emplace_back();
         for (int n = 0; n < sides; ++n)
-            loop.Ky[size_t(n)].append(m.K[size_t(n)][qsizetype(r.at[size_t(n)])]);
-        loop.DX.push_back(r.dx);
-        loop.DY.push_back(r.dy);
-        loop.DZ.push_back(r.dz);
-        loop.DS.push_back(r.ds);
-        loop.Ca.push_back(r.ca);
-        loop.DH.push_back(r.dh);
+            kept.Ky[size_t(n)] = m.K[size_t(n)][qsizetype(r.at[size_t(n)])];
+        kept.DX = r.dx, kept.DY = r.dy, kept.DZ = r.dz, kept.DS = r.ds, kept.Ca = r.ca, kept.DH = r.dh;
     };
     if (!cut) {
         for (size_t v = 0; v < total; ++v)
@@ -338,19 +330,9 @@ TLoop variantRecord(const TLoop& loop, int v, bool heights)
     TLoop r;
     r.corners = loop.corners;
     r.Shvk = loop.Shvk;
-    r.Ky.reserve(loop.Ky.size());
-    for (const QStringList& symbols : loop.Ky)
-        r.Ky.push_back(QStringList{symbols[v]});
-    r.DX = {loop.DX[size_t(v)]};
-    r.DY = {loop.DY[size_t(v)]};
-    r.DZ = {loop.DZ[size_t(v)]};
-    r.DS = {loop.DS[size_t(v)]};
-    r.Ca = {loop.Ca[size_t(v)]};
-    r.Ks = {loop.Ks[size_t(v)]};
-    if (heights) {
-        r.DH = {loop.DH[size_t(v)]};
-        r.Kh = {loop.Kh[size_t(v)]};
-    }
+    r.variants = {loop.variants[size_t(v)]};
+    if (!heights)
+        r.variants.front().DH = MissingValue, r.variants.front().Kh = 0;
     return r;
 }
 
@@ -358,19 +340,19 @@ void overLimit(const List<TLoop>& loops, List<TLoop>& out, int standard, List<TL
 {
     if (!loops)
         return;
-    const bool heights = !source->empty() && !source->front().DH.empty() && !isMissing(source->front().DH.front());
+    const bool heights = !source->empty() && !source->front().variants.empty() && !isMissing(source->front().variants.front().DH);
     out.emplace();
     // The list takes room for exactly the variants over their limits, counted first.
     size_t over = 0;
     for (TLoop& loop : *source) {
         GetGioihanLoop(standard, loop);
-        for (int v = 0; v < loop.variantCount(); ++v)
-            over += loop.DS[size_t(v)] > loop.Ks[size_t(v)];
+        for (const TLoopVariant& v : loop.variants)
+            over += v.DS > v.Ks;
     }
     out->reserve(over);
     for (const TLoop& loop : *source)
         for (int v = 0; v < loop.variantCount(); ++v)
-            if (loop.DS[size_t(v)] > loop.Ks[size_t(v)])
+            if (loop.variants[size_t(v)].DS > loop.variants[size_t(v)].Ks)
                 out->push_back(variantRecord(loop, v, heights));
 }
 

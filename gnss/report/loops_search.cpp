@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gnss_report {
@@ -139,12 +140,14 @@ public:
         if (2 * (count_ + 1) > slots_.size())
             grow();
         const size_t mask = slots_.size() - 1;
+        ComponentBits* const slots = slots_.data();
+        unsigned char* const used = used_.data();
         for (size_t i = b.hash() & mask;; i = (i + 1) & mask) {
-            if (!used_[i]) {
-                used_[i] = 1, slots_[i] = b, ++count_;
+            if (!used[i]) {
+                used[i] = 1, slots[i] = b, ++count_;
                 return true;
             }
-            if (slots_[i] == b)
+            if (slots[i] == b)
                 return false;
         }
     }
@@ -213,6 +216,7 @@ public:
             largest_[n].resize(size_[n]);
             for (size_t k = 0; k < size_[n]; ++k)
                 largest_[n][k] = std::max(std::max(std::fabs(x_[n][k]), std::fabs(y_[n][k])), std::fabs(z_[n][k]));
+            largestAt_[n] = largest_[n].data();
         }
     }
 
@@ -274,7 +278,7 @@ public:
     // measurements' largest components (or by an underflow of a square):
     // the room covers them many times over.
     double roomFor(double tailReach) const { return 1e-11 * (rowReach_ + tailReach) + 1e-150; }
-    double largest(int n, size_t k) const { return largest_[n][k]; }
+    double largest(int n, size_t k) const { return largestAt_[n][k]; }
 
 private:
     struct Completion {
@@ -329,14 +333,15 @@ private:
     {
         Node node;
         node.begin = begin, node.end = end;
-        const double* q = completions_[begin].q;
+        Completion* const all = completions_.data();
+        const double* q = all[begin].q;
         double lx = q[0], ly = q[1], lz = q[2], hx = lx, hy = ly, hz = lz;
-        node.reach = completions_[begin].reach;
+        node.reach = all[begin].reach;
         for (uint32_t i = begin + 1; i < end; ++i) {
-            q = completions_[i].q;
+            q = all[i].q;
             lx = std::min(lx, q[0]), ly = std::min(ly, q[1]), lz = std::min(lz, q[2]);
             hx = std::max(hx, q[0]), hy = std::max(hy, q[1]), hz = std::max(hz, q[2]);
-            node.reach = std::max(node.reach, completions_[i].reach);
+            node.reach = std::max(node.reach, all[i].reach);
         }
         node.lo[0] = lx, node.lo[1] = ly, node.lo[2] = lz;
         node.hi[0] = hx, node.hi[1] = hy, node.hi[2] = hz;
@@ -354,8 +359,8 @@ private:
         uint32_t mid = begin;
         if (depth < 40)
             for (uint32_t i = begin; i < end; ++i)
-                if (completions_[i].q[axis] <= split)
-                    std::swap(completions_[i], completions_[mid++]);
+                if (all[i].q[axis] <= split)
+                    std::swap(all[i], all[mid++]);
         if (mid == begin || mid == end) {
             mid = begin + (end - begin) / 2;
             std::nth_element(completions_.begin() + begin, completions_.begin() + mid, completions_.begin() + end,
@@ -426,13 +431,15 @@ private:
 
     void nearest(int32_t at, double nodeSq)
     {
-        const Node& node = nodes_[size_t(at)];
+        const Node* const nodes = nodes_.data();
+        const Node& node = nodes[at];
         const double limit = rowBest_ + roomFor(node.reach);
         if (nodeSq > limit * limit)
             return;
         if (node.left < 0) {
+            const Completion* const all = completions_.data();
             for (uint32_t i = node.begin; i < node.end; ++i) {
-                const Completion& c = completions_[i];
+                const Completion& c = all[i];
                 const double l = rowBest_ + roomFor(c.reach);
                 if (approxSq(c) > l * l)
                     continue;
@@ -442,7 +449,7 @@ private:
             }
             return;
         }
-        const double l = nearSq(nodes_[size_t(node.left)]), r = nearSq(nodes_[size_t(node.right)]);
+        const double l = nearSq(nodes[node.left]), r = nearSq(nodes[node.right]);
         if (l <= r)
             nearest(node.left, l), nearest(node.right, r);
         else
@@ -451,13 +458,15 @@ private:
 
     void farthest(int32_t at, double nodeSq)
     {
-        const Node& node = nodes_[size_t(at)];
+        const Node* const nodes = nodes_.data();
+        const Node& node = nodes[at];
         const double limit = rowWorst_ - roomFor(node.reach);
         if (limit > 0 && nodeSq < limit * limit)
             return;
         if (node.left < 0) {
+            const Completion* const all = completions_.data();
             for (uint32_t i = node.begin; i < node.end; ++i) {
-                const Completion& c = completions_[i];
+                const Completion& c = all[i];
                 const double l = rowWorst_ - roomFor(c.reach);
                 if (l > 0 && approxSq(c) < l * l)
                     continue;
@@ -467,7 +476,7 @@ private:
             }
             return;
         }
-        const double l = farSq(nodes_[size_t(node.left)]), r = farSq(nodes_[size_t(node.right)]);
+        const double l = farSq(nodes[node.left]), r = farSq(nodes[node.right]);
         if (l >= r)
             farthest(node.left, l), farthest(node.right, r);
         else
@@ -507,6 +516,7 @@ private:
     const size_t* kept_[4] = {};
     size_t keptSize_[4] = {0, 0, 0, 0};
     std::vector<double> largest_[4];
+    const double* largestAt_[4] = {};
     const int count_, at_, tail_;
     const size_t rowLength_;
     double rowReach_ = 0;
@@ -550,12 +560,177 @@ SplitPlan planSplit(const LoopSides& s, const std::array<std::vector<size_t>, 4>
 // Below this many variants the walk is as quick as any split.
 constexpr size_t kSplitFrom = 4096;
 
+// a * b, or SIZE_MAX where that does not fit.
+size_t timesOrMost(size_t a, size_t b) { return b != 0 && a > SIZE_MAX / b ? SIZE_MAX : a * b; }
+
+// Whether a measurement is one the split search takes.
+bool boundedMeasurement(const LoopSides& s, int n, size_t k)
+{
+    return std::fabs(s.x[size_t(n)][k]) <= 1e100 && std::fabs(s.y[size_t(n)][k]) <= 1e100 && std::fabs(s.z[size_t(n)][k]) <= 1e100;
+}
+
+// A loop some of whose measurements the split search does not take: the
+// variants of the others alone are searched as a loop of their own, and the
+// variants taking one of them at least (a few, as a rule) are walked in
+// their order; of the two, the lesser and the greater closure, the first
+// variant of equal ones. A closure that is no number is neither, unless
+// variant 0's is.
+ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how)
+{
+    const int count = s.count;
+    std::array<std::vector<size_t>, 4> good;
+    std::array<std::vector<unsigned char>, 4> bad;
+    std::array<std::vector<size_t>, 4> badAt;
+    // stride[n]: the variants of one choice of the sides before n.
+    std::array<size_t, 5> stride{1, 1, 1, 1, 1};
+    for (int n = count - 1; n >= 0; --n)
+        stride[size_t(n)] = timesOrMost(stride[size_t(n) + 1], s.size[size_t(n)]);
+    for (int n = 0; n < count; ++n) {
+        bad[size_t(n)].resize(s.size[size_t(n)]);
+        for (size_t k = 0; k < s.size[size_t(n)]; ++k) {
+            const bool b = !boundedMeasurement(s, n, k);
+            bad[size_t(n)][k] = b;
+            (b ? badAt : good)[size_t(n)].push_back(k);
+        }
+    }
+    const double first = variantClosure(s, {0, 0, 0, 0});
+    if (std::isnan(first))
+        return {};
+    double best = first, worst = first;
+    ClosureExtremes found;
+    // A candidate: the lesser closure, or the earlier of equal ones.
+    const auto offer = [&](size_t v, double ds) {
+        if (std::isnan(ds))
+            return;
+        if (ds < best || (ds == best && v < found.best))
+            best = ds, found.best = v;
+        if (ds > worst || (ds == worst && v < found.worst))
+            worst = ds, found.worst = v;
+    };
+    // The variants of the bounded measurements whose number is below looked.
+    bool anyGood = true;
+    for (int n = 0; n < count; ++n)
+        anyGood = anyGood && !good[size_t(n)].empty();
+    if (!anyGood)
+        return walkVariants(s, looked);
+    {
+        std::array<size_t, 5> goodStride{1, 1, 1, 1, 1};
+        for (int n = count - 1; n >= 0; --n)
+            goodStride[size_t(n)] = timesOrMost(goodStride[size_t(n) + 1], good[size_t(n)].size());
+        size_t below = 0;
+        if (looked >= stride[0]) {
+            below = goodStride[0];
+        } else {
+            for (int n = 0; n < count; ++n) {
+                const size_t digit = looked / stride[size_t(n) + 1] % s.size[size_t(n)];
+                const std::vector<size_t>& g = good[size_t(n)];
+                const size_t lower = size_t(std::lower_bound(g.begin(), g.end(), digit) - g.begin());
+                below += timesOrMost(lower, goodStride[size_t(n) + 1]);
+                if (bad[size_t(n)][digit])
+                    break;
+            }
+        }
+        // Where many variants take an unbounded measurement, the walk of
+        // them all is as quick.
+        if (looked - below > looked / 4)
+            return walkVariants(s, looked);
+        if (below > 0) {
+            std::array<std::vector<double>, 4> x, y, z;
+            LoopSides sub;
+            sub.count = count;
+            for (int n = 0; n < count; ++n) {
+                for (size_t k : good[size_t(n)])
+                    x[size_t(n)].push_back(s.x[size_t(n)][k]), y[size_t(n)].push_back(s.y[size_t(n)][k]),
+                        z[size_t(n)].push_back(s.z[size_t(n)][k]);
+                sub.x[size_t(n)] = x[size_t(n)].data(), sub.y[size_t(n)] = y[size_t(n)].data(), sub.z[size_t(n)] = z[size_t(n)].data();
+                sub.size[size_t(n)] = good[size_t(n)].size();
+            }
+            const ClosureExtremes e = loopExtremes(sub, below, how);
+            const auto original = [&](size_t v) {
+                std::array<size_t, 4> at{0, 0, 0, 0};
+                size_t index = 0;
+                for (int n = count - 1; n >= 0; --n) {
+                    at[size_t(n)] = good[size_t(n)][v % sub.size[size_t(n)]];
+                    v /= sub.size[size_t(n)];
+                }
+                for (int n = 0; n < count; ++n)
+                    index += at[size_t(n)] * stride[size_t(n) + 1];
+                return std::pair(index, variantClosure(s, at));
+            };
+            const auto [bestAt, bestDs] = original(e.best);
+            const auto [worstAt, worstDs] = original(e.worst);
+            offer(bestAt, bestDs);
+            offer(worstAt, worstDs);
+        }
+    }
+    // The variants taking an unbounded measurement, row by row (a row: one
+    // choice of the sides before the last, its sums summed as
+    // variantClosure() sums them): a side before the last takes only its
+    // unbounded measurements where no side after it has one and none was
+    // taken yet, and the last side every measurement in a row that took one,
+    // its own unbounded ones in the others.
+    const int lastSide = count - 1;
+    const double* const lx = s.x[size_t(lastSide)];
+    const double* const ly = s.y[size_t(lastSide)];
+    const double* const lz = s.z[size_t(lastSide)];
+    const size_t lastCount = s.size[size_t(lastSide)];
+    const std::vector<size_t>& lastBad = badAt[size_t(lastSide)];
+    std::array<bool, 5> laterBad{false, false, false, false, false};
+    for (int n = count - 1; n >= 0; --n)
+        laterBad[size_t(n)] = laterBad[size_t(n) + 1] || !badAt[size_t(n)].empty();
+    const auto rows = [&](auto&& self, int n, size_t start, bool taken, double x0, double y0, double z0) -> void {
+        if (n == lastSide) {
+            const size_t inRow = std::min(lastCount, looked - start);
+            const auto variant = [&](size_t k) {
+                const double dx = x0 + lx[k], dy = y0 + ly[k], dz = z0 + lz[k];
+                offer(start + k, std::sqrt(dx * dx + dy * dy + dz * dz));
+            };
+            if (taken) {
+                for (size_t k = 0; k < inRow; ++k)
+                    variant(k);
+            } else {
+                for (size_t k : lastBad) {
+                    if (k >= inRow)
+                        break;
+                    variant(k);
+                }
+            }
+            return;
+        }
+        const double* const x = s.x[size_t(n)];
+        const double* const y = s.y[size_t(n)];
+        const double* const z = s.z[size_t(n)];
+        const unsigned char* const isBad = bad[size_t(n)].data();
+        const size_t rowStride = stride[size_t(n) + 1];
+        const auto take = [&](size_t k) {
+            const size_t step = timesOrMost(k, rowStride);
+            if (step >= looked - start)
+                return false;
+            self(self, n + 1, start + step, taken || isBad[k], x0 + x[k], y0 + y[k], z0 + z[k]);
+            return true;
+        };
+        if (!taken && !laterBad[size_t(n) + 1]) {
+            for (size_t k : badAt[size_t(n)])
+                if (!take(k))
+                    break;
+        } else {
+            for (size_t k = 0; k < s.size[size_t(n)]; ++k)
+                if (!take(k))
+                    break;
+        }
+    };
+    rows(rows, 0, 0, false, 0.0, 0.0, 0.0);
+    return found;
+}
+
 } // namespace
 
 ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearch how)
 {
-    if (how == LoopSearch::Walk || (how == LoopSearch::Chosen && looked < kSplitFrom) || looked < 2 || !boundedValues(s))
+    if (how == LoopSearch::Walk || (how == LoopSearch::Chosen && looked < kSplitFrom) || looked < 2)
         return walkVariants(s, looked);
+    if (!boundedValues(s))
+        return partedExtremes(s, looked, how);
     // Each side's measurements that differ from every earlier one.
     std::array<std::vector<size_t>, 4> kept;
     for (int n = 0; n < s.count; ++n) {

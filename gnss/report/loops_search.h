@@ -31,8 +31,9 @@ enum class LoopSearch {
 // Among variants 0 .. looked - 1 (looked >= 1, every side measured), the
 // first of least and the first of greatest closure. A closure that is no
 // number is neither, unless variant 0's is (then both are variant 0). The
-// split search takes only finite values of a bounded size: other loops are
-// walked whatever is asked. The chosen search also walks a loop whose
+// split search takes only finite values of a bounded size: the variants
+// taking another are walked whatever is asked, the others split (or all
+// walked where they are few). The chosen search also walks a loop whose
 // closures lie so close together that splitting would not pay.
 ClosureExtremes loopExtremes(const LoopSides& sides, size_t looked, LoopSearch how = LoopSearch::Chosen);
 

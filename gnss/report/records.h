@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -91,27 +92,33 @@ struct TPointW {
     double DH = 0, Dt = 0;      // two heights of the point (m)
 };
 
+// One variant of a loop: one measured baseline on every side.
+struct TLoopVariant {
+    std::array<QString, 4> Ky;   // the symbol taken on each side (a triangle's fourth empty)
+    double DX = 0, DY = 0, DZ = 0; // closure in the earth-centred components (m)
+    double DS = 0, Ca = 0;       // linear closure and perimeter (m)
+    // Height closure; MissingValue where a side of the variant has no height
+    // difference (or the record keeps no heights).
+    double DH = MissingValue;
+    double Ks = 0, Kh = 0;       // limits of the linear and the height closure (m)
+};
+
 // A triangle or quadrilateral loop. Corners in loop order; side n runs from
 // corner n to corner n + 1, the last back to the first. A variant is one
 // choice of one measured baseline on every side, side 1 changing slowest.
 struct TLoop {
-    std::vector<QString> corners;              // T1 .. T3 (T4)
+    QStringList corners;                       // T1 .. T3 (T4), shared by the loop's variant records
     QString Shvk;                              // corner names joined by "_"
-    // Per variant. The measurements of each side are ListB1's: a loop keeps
-    // only what its variants took of them.
-    std::vector<QStringList> Ky;               // Ky[n][v]: symbol taken on side n
-    std::vector<double> DX, DY, DZ, DS, Ca;
-    // Height closure per variant; MissingValue where a side of the variant has
-    // no height difference, so DH[v] always belongs to variant v.
-    std::vector<double> DH;
-    std::vector<double> Ks, Kh;                // limits per variant
+    // The measurements of each side are ListB1's: a loop keeps only what its
+    // variants took of them.
+    std::vector<TLoopVariant> variants;
     // More variants than a loop keeps: how many there were and how many were
     // looked at; only the best and the worst of those are kept (0: all kept).
     size_t variantsCut = 0, variantsLooked = 0;
 
     int sideCount() const { return int(corners.size()); }
-    int variantCount() const { return int(DX.size()); }
-    const QString& T(int n) const { return corners[size_t(n)]; }
+    int variantCount() const { return int(variants.size()); }
+    const QString& T(int n) const { return corners[n]; }
     // The symbols of variant v joined by "_".
     QString variantSymbols(int v) const;
 };

@@ -11,9 +11,9 @@ namespace gnss_report {
 
 namespace {
 
-bool heightsOf(const TLoop* first) { return first && !first->DH.empty() && !isMissing(first->DH.front()); }
+bool heightsOf(const TLoop* first) { return first && !first->variants.empty() && !isMissing(first->variants.front().DH); }
 
-double heightAt(const TLoop& loop, int v) { return size_t(v) < loop.DH.size() ? loop.DH[size_t(v)] : MissingValue; }
+double heightAt(const TLoop& loop, int v) { return size_t(v) < loop.variants.size() ? loop.variants[size_t(v)].DH : MissingValue; }
 
 // The closure extremes of one kind of loop, over the variants shown.
 struct LoopExtremes {
@@ -27,7 +27,8 @@ struct LoopExtremes {
     void take(const TLoop& loop, int v, const QString& label)
     {
         any = true;
-        const double ds = loop.DS.at(size_t(v)), ca = loop.Ca.at(size_t(v));
+        const TLoopVariant& variant = loop.variants.at(size_t(v));
+        const double ds = variant.DS, ca = variant.Ca;
         // A closure of exactly 0 has no finite ratio: it takes part in no ratio extreme.
         if (ds != 0) {
             const double ratio = ca / ds;
@@ -196,16 +197,16 @@ void Bang2(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
                               + esc(loop.Shvk);
         LoopExtremes gathered = extremes;
         for (int v = 0; v < shown; ++v) {
-            const double ds = loop.DS.at(size_t(v)), ca = loop.Ca.at(size_t(v)), ks = loop.Ks.at(size_t(v));
+            const TLoopVariant& variant = loop.variants.at(size_t(v));
+            const double ds = variant.DS, ca = variant.Ca, ks = variant.Ks;
             const Marks m = closureMarks(standard, ds, ks, ca);
-            QStringList texts = {fixed(loop.DX.at(size_t(v)), 5, L), fixed(loop.DY.at(size_t(v)), 5, L),
-                                 fixed(loop.DZ.at(size_t(v)), 5, L)};
+            QStringList texts = {fixed(variant.DX, 5, L), fixed(variant.DY, 5, L), fixed(variant.DZ, 5, L)};
             if (dh) {
                 const double h = heightAt(loop, v);
                 if (isMissing(h))
                     texts << dashes();
                 else
-                    texts << (std::fabs(h) > std::fabs(loop.Kh.at(size_t(v))) && standard != 3 ? red() : QString()) + fixed(h, 5, L);
+                    texts << (std::fabs(h) > std::fabs(variant.Kh) && standard != 3 ? red() : QString()) + fixed(h, 5, L);
             }
             const bool tiny = std::fabs(ds) < 1e-07;
             texts << (tiny ? QStringLiteral("\\cf3 ") : (m.fs ? red() : QString())) + fixed(ds, 5, L);
@@ -346,17 +347,18 @@ void Bang2KT(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
             cells[1] = esc(loop.Shvk);
             const QString label = QString::fromUtf8(triangle ? "Tam giác: " : "Tứ giác: ") + esc(loop.Shvk);
             for (int v = 0; v < loop.variantCount(); ++v) {
-                const double ds = loop.DS[size_t(v)], ca = loop.Ca[size_t(v)], ks = loop.Ks.at(size_t(v));
+                const TLoopVariant& variant = loop.variants[size_t(v)];
+                const double ds = variant.DS, ca = variant.Ca, ks = variant.Ks;
                 const Marks m = closureMarks(standard, ds, ks, ca);
                 const bool over = ds > ks;
                 const bool tiny = std::fabs(ds) < 1e-07;
                 QStringList texts = {esc(loop.variantSymbols(v))};
                 if (dh) {
                     const double h = heightAt(loop, v);
-                    if (isMissing(h) || size_t(v) >= loop.Kh.size())
+                    if (isMissing(h))
                         texts << dashes();
                     else
-                        texts << (std::fabs(h) > std::fabs(loop.Kh[size_t(v)]) && standard != 3 ? red() : QString()) + fixed(h, 5, L);
+                        texts << (std::fabs(h) > std::fabs(variant.Kh) && standard != 3 ? red() : QString()) + fixed(h, 5, L);
                 }
                 texts << (tiny ? QStringLiteral("\\cf3 ") : (m.fs ? red() : QString())) + fixed(ds, 4, L);
                 texts << fixed(ca, 8, 1);

@@ -158,7 +158,12 @@ TXyhReadCount ReadXyhTableText(QStringView text, GridModel& points, GridModel& b
         if (line.endsWith(u'\r'))
             line.chop(1);
         const bool marked = line.startsWith(u'\t');
-        QStringList fields = SplitFields(marked ? line.mid(1) : line);
+        // A row reads its first seven fields, whatever the line holds past them.
+        QStringList fields;
+        ForEachSplitField(marked ? line.mid(1) : line, [&](int, QStringView field) {
+            if (fields.size() < 7)
+                fields.append(field.toString());
+        });
         const bool point = (marked && !fields.isEmpty()) || fields.size() >= 4;
         if (point) {
             while (fields.size() < 4)

@@ -4,10 +4,13 @@
 #include "gnss/report/xyh_table.h"
 #include "terrain/delaunay.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
-#include <set>
 
 namespace gnss_report {
 
@@ -37,6 +40,58 @@ std::vector<int> vertexOfPoints(const std::vector<double>& X, const std::vector<
     }
     return vertex;
 }
+
+// Ordered pairs of numbers (open addressing: one block of memory).
+class PairSet {
+public:
+    bool contains(uint32_t a, uint32_t b) const
+    {
+        if (slots_.empty())
+            return false;
+        const uint64_t key = keyOf(a, b);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == kEmpty)
+                return false;
+            if (slots_[i] == key)
+                return true;
+        }
+    }
+    void insert(uint32_t a, uint32_t b)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        place(keyOf(a, b));
+        ++count_;
+    }
+
+private:
+    static constexpr uint64_t kEmpty = UINT64_MAX; // no pair: names are fewer than 2^32
+    static uint64_t keyOf(uint32_t a, uint32_t b) { return uint64_t(a) << 32 | b; }
+    static size_t hash(uint64_t k)
+    {
+        k = (k ^ (k >> 31)) * 0x7fb5d329728ea185ull;
+        return size_t(k ^ (k >> 27));
+    }
+    void place(uint64_t key)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash(key) & mask;
+        while (slots_[i] != kEmpty)
+            i = (i + 1) & mask;
+        slots_[i] = key;
+    }
+    void grow()
+    {
+        std::vector<uint64_t> old(slots_.empty() ? 64 : 2 * slots_.size(), kEmpty);
+        old.swap(slots_);
+        for (uint64_t key : old)
+            if (key != kEmpty)
+                place(key);
+    }
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+};
 
 // Plane coordinates beyond this are no survey grid's (and would overflow the
 // triangulation's arithmetic).
@@ -70,22 +125,39 @@ std::vector<TXyhPair> TriangleBaselines(const std::vector<QString>& names, const
     }
     terrain::Triangulation t;
     t.build(ex, ny);
-    std::set<std::pair<QString, QString>> seen;
-    auto add = [&](const QString& a, const QString& b) {
-        if (seen.count({a, b}) || seen.count({b, a}))
+    // Names by number, so that a pair of names is a pair of numbers.
+    std::vector<uint32_t> nameOf(names.size());
+    {
+        QHash<QString, uint32_t> numbers;
+        numbers.reserve(qsizetype(names.size()));
+        for (size_t i = 0; i < names.size(); ++i) {
+            auto it = numbers.constFind(names[i]);
+            if (it == numbers.cend())
+                it = numbers.insert(names[i], uint32_t(numbers.size()));
+            nameOf[i] = *it;
+        }
+    }
+    // The pairs of names met, either way round, and the pairs of points
+    // written: the list of names is made once all are known.
+    PairSet seen;
+    std::vector<std::array<int, 2>> written;
+    auto add = [&](int a, int b) {
+        const uint32_t na = nameOf[size_t(a)], nb = nameOf[size_t(b)];
+        if (seen.contains(na, nb) || seen.contains(nb, na))
             return;
-        seen.insert({a, b});
-        pairs.emplace_back(a, b);
+        seen.insert(na, nb);
+        written.push_back({a, b});
     };
     // A side's pairs in table order: a name at one end joined to the first
     // name at the other.
+    std::vector<int> both;
     auto side = [&](int P, int Q) {
-        std::vector<int> both = pointsAt[size_t(P)];
+        both = pointsAt[size_t(P)];
         both.insert(both.end(), pointsAt[size_t(Q)].begin(), pointsAt[size_t(Q)].end());
         std::sort(both.begin(), both.end());
         for (int j : both) {
             const int other = vertex[size_t(j)] == P ? Q : P;
-            add(names[size_t(j)], names[size_t(pointsAt[size_t(other)].front())]);
+            add(j, pointsAt[size_t(other)].front());
         }
     };
     t.forEachTriangle([&](int a, int b, int c) {
@@ -93,6 +165,9 @@ std::vector<TXyhPair> TriangleBaselines(const std::vector<QString>& names, const
         side(b, c);
         side(c, a);
     });
+    pairs.reserve(written.size());
+    for (const std::array<int, 2>& w : written)
+        pairs.emplace_back(names[size_t(w[0])], names[size_t(w[1])]);
     return pairs;
 }
 

@@ -1,14 +1,14 @@
 // The GPSurvey readers: the network report and the project files beside it,
-// each the same input.
+// each the same input (one file under every name).
 #include "gnss_import_fuzz.h"
 
 #include "gnss/import/reader_gpsv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QString folder;
-    for (const char* name : {"OBSERVS.LOG", "SCRATCH.FIL", "COORDS.LOG", "COVAR.LOG", "report.txt"})
-        folder = gnss_fuzz::folderWith(data, size, QString::fromLatin1(name));
+    const QString folder = gnss_fuzz::folderWith(data, size, QStringLiteral("report.txt"),
+                                                 {QStringLiteral("OBSERVS.LOG"), QStringLiteral("SCRATCH.FIL"),
+                                                  QStringLiteral("COORDS.LOG"), QStringLiteral("COVAR.LOG")});
     gnss_fuzz::run(
         folder,
         [](gnss_import::TReaderContext& ctx, gnss_report::TGnssResults& r) {

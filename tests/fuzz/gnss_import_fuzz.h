@@ -5,13 +5,16 @@
 #include "fuzz_support.h"
 #include "gnss/import/reader_context.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace gnss_fuzz {
 
-// A folder holding only the input, as `name`; its path.
-inline QString folderWith(const uint8_t* data, size_t size, const QString& name)
+// A folder holding only the input, as `name`, and under each of `links` as
+// links to it (one file of many names, which the run loads once); its path.
+inline QString folderWith(const uint8_t* data, size_t size, const QString& name, const QStringList& links = {})
 {
     fuzz_support::ensureApplication();
     static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/brelko-gnss-fuzz-XXXXXX")
@@ -20,6 +23,13 @@ inline QString folderWith(const uint8_t* data, size_t size, const QString& name)
     QFile f(dir.filePath(name));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(reinterpret_cast<const char*>(data), qint64(size));
+    for (const QString& link : links) {
+        const QString at = dir.filePath(link);
+        if (QFileInfo(at).isSymLink())
+            continue;
+        QFile::remove(at);
+        QFile::link(dir.filePath(name), at);
+    }
     return dir.path();
 }
 

@@ -3,10 +3,9 @@
 // that is no number counts 0, a missing height difference none).
 #include "gnss/report/loops.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,12 +37,13 @@ bool twoColumns(QByteArrayView line)
     return columns >= 2;
 }
 
-// The first `most` columns of a line, as QByteArray::simplified().split(' ')
-// gives them: a baseline reads six, whatever the line holds past them.
-QList<QByteArray> firstColumns(QByteArrayView line, int most)
+// The first columns of a line (at most six), as QByteArray::simplified().split(' ')
+// gives them, each a view of the line: a baseline reads six, whatever the
+// line holds past them. How many there are.
+int firstColumns(QByteArrayView line, std::array<QByteArrayView, 6>& c)
 {
-    QList<QByteArray> c;
-    for (qsizetype k = 0; k < line.size() && c.size() < most;) {
+    int n = 0;
+    for (qsizetype k = 0; k < line.size() && n < int(c.size());) {
         if (blank(line[k])) {
             ++k;
             continue;
@@ -51,10 +51,10 @@ QList<QByteArray> firstColumns(QByteArrayView line, int most)
         qsizetype end = k;
         while (end < line.size() && !blank(line[end]))
             ++end;
-        c << line.sliced(k, end - k).toByteArray();
+        c[size_t(n++)] = line.sliced(k, end - k);
         k = end;
     }
-    return c;
+    return n;
 }
 
 } // namespace
@@ -72,15 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     forEachInputLine(text, [&](QByteArrayView line) {
         if (!twoColumns(line))
             return;
-        const QList<QByteArray> c = firstColumns(line, 6);
+        std::array<QByteArrayView, 6> c;
+        const int n = firstColumns(line, c);
         gnss_report::TTridocanhB1 b;
         b.T1 = QString::fromLatin1(c[0]);
         b.T2 = QString::fromLatin1(c[1]);
         b.Kyhieu = QStringLiteral("B%1").arg(++k);
-        b.DX = c.value(2).toDouble();
-        b.DY = c.value(3).toDouble();
-        b.DZ = c.value(4).toDouble();
-        b.DH = c.size() > 5 ? c[5].toDouble() : gnss_report::MissingValue;
+        // A column that is not there reads as an empty one: 0.
+        b.DX = c[2].toDouble();
+        b.DY = c[3].toDouble();
+        b.DZ = c[4].toDouble();
+        b.DH = n > 5 ? c[5].toDouble() : gnss_report::MissingValue;
         r.ListB1->push_back(b);
     });
     // The search does not depend on the standard: it runs once, and the

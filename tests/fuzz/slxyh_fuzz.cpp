@@ -11,20 +11,26 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const platform::DecodedText text = platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    platform::GridModel points, baselines;
-    gnss_report::SetupXyhPointGrid(points);
-    gnss_report::SetupXyhBaselineGrid(baselines);
-    gnss_report::ReadXyhTableText(text.text, points, baselines);
-    try {
-        if (points.rowCount() <= 2000)
-            gnss_report::BuildTriangleNetwork(points, baselines);
-    } catch (const std::exception&) {
+    // What was read writes back and reads again to the same cells, as the
+    // window opens a table it saved: the grids written and the text they
+    // were read from are let go first.
+    QString written;
+    {
+        const platform::DecodedText text = platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+        platform::GridModel points, baselines;
+        gnss_report::SetupXyhPointGrid(points);
+        gnss_report::SetupXyhBaselineGrid(baselines);
+        gnss_report::ReadXyhTableText(text.text, points, baselines);
+        try {
+            if (points.rowCount() <= 2000)
+                gnss_report::BuildTriangleNetwork(points, baselines);
+        } catch (const std::exception&) {
+        }
+        written = gnss_report::XyhTableText(points, baselines);
     }
-    // What was read writes back and reads again to the same cells.
     platform::GridModel p2, b2;
     gnss_report::SetupXyhPointGrid(p2);
     gnss_report::SetupXyhBaselineGrid(b2);
-    gnss_report::ReadXyhTableText(gnss_report::XyhTableText(points, baselines), p2, b2);
+    gnss_report::ReadXyhTableText(written, p2, b2);
     return 0;
 }

@@ -140,7 +140,7 @@ void printCounts()
     const qint64 ms = t.elapsed();
     size_t variants = 0;
     for (const TLoop& l : *r.ListTamgiac)
-        variants += l.DS.size();
+        variants += l.variants.size();
     std::printf("network: %zu points, %zu baselines; %zu triangles (%zu variants), %zu quadrilaterals, %zu without diagonal; loops %lld ms\n",
                 r.ListPointGPS->size(), r.ListB1->size(), r.ListTamgiac->size(), variants, r.ListTugiac->size(), r.ListTugiac2->size(),
                 static_cast<long long>(ms));

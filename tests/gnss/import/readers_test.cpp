@@ -13,6 +13,10 @@
 #include "platform/report/rtf_escape.h"
 #include "support/process_memory.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace gnss_import;
@@ -369,6 +373,35 @@ TEST_F(Reader, AReportFloodedWithEmptyLinesHoldsAFewTimesItsText)
     EXPECT_EQ(r.ListPointGPS->size(), 3u);
     EXPECT_EQ(r.ListB7->size(), 2u);
     EXPECT_LT(peak / mb, 8) << peak << " MB for a file of " << mb << " MB";
+}
+
+// A file reached by a second name (a link) is loaded and held once, and
+// either name reads it and counts as read.
+TEST(ReportFiles, AFileOfTwoNamesIsHeldOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.txt"), link = dir.filePath("OBSERVS.LOG");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray line("0123456789 GPS1 GPS2 12.345\n");
+        for (int i = 0; i < 100000; ++i)
+            f.write(line);
+    }
+    ASSERT_TRUE(QFile::link(path, link));
+    const double mb = QFileInfo(path).size() / 1048576.0;
+    TReportFiles files(dir.path());
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const double before = test_support::statusKb("VmHWM:") / 1024.0;
+    const auto first = files.load(path);
+    const auto second = files.load(link);
+    const double peak = test_support::statusKb("VmHWM:") / 1024.0 - before;
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->Count(), 100000);
+    EXPECT_EQ(second->line(99999).toString(), "0123456789 GPS1 GPS2 12.345");
+    EXPECT_EQ(files.loadedFiles(), QStringList({path, link}));
+    EXPECT_LT(peak / mb, 4) << peak << " MB for a file of " << mb << " MB";
 }
 
 TEST_F(Reader, GpsurveyBaselinesSortedByShift)

@@ -52,7 +52,7 @@ TEST(GnssLoops, OneTriangleWhateverTheDirections)
         add("C", "A", -149.99, flip & 4, "B03");
         SSKhep(r, 0);
         ASSERT_EQ(r.ListTamgiac->size(), 1u) << flip;
-        EXPECT_NEAR(std::fabs(r.ListTamgiac->front().DX[0]), 0.01, 1e-9);
+        EXPECT_NEAR(std::fabs(r.ListTamgiac->front().variants[0].DX), 0.01, 1e-9);
         EXPECT_EQ(r.ListTugiac->size(), 0u);
         EXPECT_FALSE(r.ListTugiac2); // no quadrilateral: the list stays absent
     }
@@ -68,14 +68,14 @@ TEST(GnssLoops, RepeatedSideGivesVariantsAndHeightsKeepTheirVariant)
     const TLoop& t = r.ListTamgiac->front();
     EXPECT_EQ(t.Shvk, "A_B_C");
     ASSERT_EQ(t.variantCount(), 2);
-    EXPECT_EQ(t.Ky[0], QStringList({"B01", "B04"}));
+    EXPECT_EQ(t.variants[0].Ky[0], "B01");
+    EXPECT_EQ(t.variants[1].Ky[0], "B04");
     EXPECT_EQ(t.variantSymbols(1), "B04_B02_B03");
-    EXPECT_NEAR(t.DX[1], 100.02 + 50 - 150, 1e-9); // against the side: negated
+    EXPECT_NEAR(t.variants[1].DX, 100.02 + 50 - 150, 1e-9); // against the side: negated
     // One height closure per variant; the variant over the missing height is marked.
-    ASSERT_EQ(t.DH.size(), 2u);
-    EXPECT_NEAR(t.DH[0], 0, 1e-12);
-    EXPECT_TRUE(isMissing(t.DH[1]));
-    EXPECT_NEAR(t.Ca[1], 100.02 + 50 + 150, 1e-9);
+    EXPECT_NEAR(t.variants[0].DH, 0, 1e-12);
+    EXPECT_TRUE(isMissing(t.variants[1].DH));
+    EXPECT_NEAR(t.variants[1].Ca, 100.02 + 50 + 150, 1e-9);
 }
 
 // Reports write one point as "GPS1", "gps1" or "GPS1 ": the triangle closes
@@ -89,7 +89,7 @@ TEST(GnssLoops, NamesMeetWhateverTheirCaseAndBlanks)
     ASSERT_TRUE(r.ListTamgiac);
     ASSERT_EQ(r.ListTamgiac->size(), 1u);
     EXPECT_EQ(r.ListTamgiac->front().Shvk, "GPS1_GPS2_GPS3");
-    EXPECT_NEAR(r.ListTamgiac->front().DS[0], 10, 1e-9);
+    EXPECT_NEAR(r.ListTamgiac->front().variants[0].DS, 10, 1e-9);
     SSKhepTKDLon(r, 0);
     Danhgiacanh(r);
     ASSERT_TRUE(r.ListCanhdanhgia);
@@ -113,10 +113,10 @@ TEST(GnssLoops, ManyRepeatedBaselinesKeepTheBestAndTheWorst)
     const TLoop& t = r.ListTamgiac->front();
     ASSERT_EQ(t.variantCount(), 2);
     EXPECT_EQ(t.variantsCut, 27000u);
-    EXPECT_NEAR(t.DS[0], 0, 1e-9);                          // AB0 BC0 CA0
-    EXPECT_NEAR(t.DS[1], std::hypot(0.029, 0.058), 1e-9);   // AB29 BC29
+    EXPECT_NEAR(t.variants[0].DS, 0, 1e-9);                          // AB0 BC0 CA0
+    EXPECT_NEAR(t.variants[1].DS, std::hypot(0.029, 0.058), 1e-9);   // AB29 BC29
     EXPECT_EQ(t.variantSymbols(1), "AB29_BC29_CA0");
-    EXPECT_EQ(t.DH[1], 0);
+    EXPECT_EQ(t.variants[1].DH, 0);
     ASSERT_EQ(r.Notes.size(), 1);
     EXPECT_TRUE(r.Notes[0].startsWith("Vòng khép A_B_C có 27000 tổ hợp")) << r.Notes[0].toStdString();
     SSKhepTKDLon(r, 0);
@@ -164,8 +164,8 @@ TEST(GnssLoops, CutVariantsKeepTheFirstBestAndWorstOfAll)
             if (v == 0 || ds > worst)
                 worst = ds, worstSymbols = symbols.join('_');
         }
-        EXPECT_EQ(q.DS[0], best) << spread;
-        EXPECT_EQ(q.DS[1], worst) << spread;
+        EXPECT_EQ(q.variants[0].DS, best) << spread;
+        EXPECT_EQ(q.variants[1].DS, worst) << spread;
         EXPECT_EQ(q.variantSymbols(0), bestSymbols) << spread;
         EXPECT_EQ(q.variantSymbols(1), worstSymbols) << spread;
     }
@@ -205,8 +205,10 @@ struct RandomLoop {
 // and tenths (many equal closures, some equal only up to rounding), exact
 // copies of a few vectors, zeros of both signs, values whose squares
 // underflow, values too large for the split search, values that are no
-// finite number among close repeats, and tenths on long sides (closures
-// whose sums round differently in the last bits as they are added).
+// finite number among close repeats, tenths on long sides (closures whose
+// sums round differently in the last bits as they are added), and large
+// loops of close repeats with one or two values out of the split search's
+// range.
 RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
 {
     RandomLoop l;
@@ -236,7 +238,8 @@ RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
             double v[3];
             for (int c = 0; c < 3; ++c) {
                 switch (kind) {
-                case 0: v[c] = mean[n][c] + noise(rng); break;
+                case 0:
+                case 9: v[c] = mean[n][c] + noise(rng); break;
                 case 1: v[c] = small(rng); break;
                 case 2: v[c] = 0.1 * small(rng) + (n == sides - 1 ? -0.3 : 0.1); break;
                 case 3: v[c] = pool[pick(rng)][c]; break;
@@ -261,6 +264,17 @@ RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
             l.x[size_t(n)].push_back(v[0]), l.y[size_t(n)].push_back(v[1]), l.z[size_t(n)].push_back(v[2]);
         }
     }
+    // Close repeats with one or two measurements out of the split search's
+    // range: the rest is split, those are walked.
+    if (kind == 9) {
+        const double out[] = {1e120, -1e200, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+        for (int k = std::uniform_int_distribution<int>(1, 2)(rng); k > 0; --k) {
+            const size_t n = std::uniform_int_distribution<size_t>(0, size_t(sides) - 1)(rng);
+            const size_t i = std::uniform_int_distribution<size_t>(0, l.x[n].size() - 1)(rng);
+            (pick(rng) == 0 ? l.x : pick(rng) == 0 ? l.y : l.z)[n][i] = out[std::uniform_int_distribution<int>(0, 4)(rng)];
+        }
+    }
     l.sides.count = sides;
     for (int n = 0; n < sides; ++n) {
         l.sides.x[size_t(n)] = l.x[size_t(n)].data(), l.sides.y[size_t(n)] = l.y[size_t(n)].data(), l.sides.z[size_t(n)] = l.z[size_t(n)].data();
@@ -280,10 +294,10 @@ TEST(GnssLoops, EverySearchFindsTheFirstBestAndWorstOfEveryVariant)
 {
     std::mt19937 rng(80);
     int checked = 0;
-    for (int kind = 0; kind < 9; ++kind)
-        for (int trial = 0; trial < 400; ++trial) {
+    for (int kind = 0; kind < 10; ++kind)
+        for (int trial = 0; trial < (kind == 9 ? 60 : 400); ++trial) {
             // Mostly small loops; a few large enough for the chosen search to split.
-            const int most = trial % 40 == 0 ? 14 : 7;
+            const int most = kind == 9 ? 16 : trial % 40 == 0 ? 14 : 7;
             const RandomLoop l = randomLoop(rng, kind, most);
             for (const size_t looked : {l.total, std::uniform_int_distribution<size_t>(1, l.total)(rng)}) {
                 const ClosureExtremes want = everyVariant(l.sides, looked);
@@ -297,7 +311,7 @@ TEST(GnssLoops, EverySearchFindsTheFirstBestAndWorstOfEveryVariant)
                 ++checked;
             }
         }
-    EXPECT_EQ(checked, 9 * 400 * 2);
+    EXPECT_EQ(checked, (9 * 400 + 60) * 2);
 }
 
 // The run's budget of variants: a quadrilateral of 40 measurements a side
@@ -382,7 +396,7 @@ TEST(GnssLoops, OverTheLimitAndSuspects)
     SSKhepTKDLon(r, 0);
     SSKhepTGKDLon(r, 0);
     ASSERT_EQ(r.ListTamgiac2->size(), 2u); // the variants with B01
-    EXPECT_EQ(r.ListTamgiac2->at(0).DS.size(), 1u);
+    EXPECT_EQ(r.ListTamgiac2->at(0).variantCount(), 1);
     Danhgiacanh(r);
     ASSERT_TRUE(r.ListCanhdanhgia);
     const Canhdanhgia& first = r.ListCanhdanhgia->front();
@@ -393,8 +407,9 @@ TEST(GnssLoops, OverTheLimitAndSuspects)
     e.ListB1 = std::vector<TTridocanhB1>{base("A", "B", 300, 0, 0, "1"), base("B", "C", 0, 0, 0, "2"), base("C", "A", -300, 0, 0, "3")};
     SSKhepKBTG(e);
     TLoop& t = e.ListTamgiac->front();
-    t.DX = {300 / 8160.0 * 2}; // perimeter 600 m: limit 600/16300
-    t.DS = {600 / 16300.0};
+    ASSERT_EQ(t.variantCount(), 1);
+    t.variants[0].DX = 300 / 8160.0 * 2; // perimeter 600 m: limit 600/16300
+    t.variants[0].DS = 600 / 16300.0;
     SSKhepTKDLon(e, 0);
     EXPECT_TRUE(e.ListTamgiac2->empty());
 }
@@ -411,10 +426,10 @@ TEST(GnssLoops, SuspectOrderSwapsEqualExcesses)
         TLoop l;
         l.corners = {"P", QStringLiteral("Q%1").arg(i + 1), "R"};
         l.Shvk = QStringLiteral("L%1").arg(i);
-        l.Ky = {{k[i]}, {"x"}, {"y"}};
-        l.Ks = {1.0};
-        l.DS = {1.0 + excess[i] / 100};
-        l.DX = {0};
+        TLoopVariant& v = l.variants.emplace_back();
+        v.Ky = {k[i], "x", "y"};
+        v.Ks = 1.0;
+        v.DS = 1.0 + excess[i] / 100;
         r.ListTamgiac2->push_back(l);
     }
     Danhgiacanh(r);
@@ -498,15 +513,15 @@ TEST(GnssLoops, RandomNetworksAgainstNetworkx)
             ASSERT_EQ(size_t(l.variantCount()), variants[i].size()) << l.Shvk.toStdString();
             for (int v = 0; v < l.variantCount(); ++v) {
                 const auto& ref = variants[i][size_t(v)];
-                EXPECT_NEAR(l.DX[size_t(v)], ref[0], 1e-9);
-                EXPECT_NEAR(l.DY[size_t(v)], ref[1], 1e-9);
-                EXPECT_NEAR(l.DZ[size_t(v)], ref[2], 1e-9);
-                EXPECT_NEAR(l.DS[size_t(v)], ref[3], 1e-9);
-                EXPECT_NEAR(l.Ca[size_t(v)], ref[4], 1e-9);
+                EXPECT_NEAR(l.variants[size_t(v)].DX, ref[0], 1e-9);
+                EXPECT_NEAR(l.variants[size_t(v)].DY, ref[1], 1e-9);
+                EXPECT_NEAR(l.variants[size_t(v)].DZ, ref[2], 1e-9);
+                EXPECT_NEAR(l.variants[size_t(v)].DS, ref[3], 1e-9);
+                EXPECT_NEAR(l.variants[size_t(v)].Ca, ref[4], 1e-9);
                 if (std::isnan(ref[5]))
-                    EXPECT_TRUE(isMissing(l.DH[size_t(v)]));
+                    EXPECT_TRUE(isMissing(l.variants[size_t(v)].DH));
                 else
-                    EXPECT_NEAR(l.DH[size_t(v)], ref[5], 1e-9);
+                    EXPECT_NEAR(l.variants[size_t(v)].DH, ref[5], 1e-9);
             }
         }
     }
@@ -552,5 +567,5 @@ TEST(GnssLoops, ManyLoopsHoldLittleMoreThanTheirVariants)
     ASSERT_EQ(r.ListTugiac->size(), size_t(kNetworks));
     const size_t loops = r.ListTamgiac->size() + r.ListTugiac->size();
     EXPECT_EQ(r.ListTamgiac2->size() + r.ListTugiac3->size(), size_t(5 * kNetworks)); // 2 + 1 + 2 variants a network
-    EXPECT_LT(peak / double(loops), 3000.0) << peak / 1048576 << " MB";
+    EXPECT_LT(peak / double(loops), 1800.0) << peak / 1048576 << " MB";
 }

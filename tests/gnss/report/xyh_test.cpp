@@ -9,6 +9,8 @@
 #include "gnss/report/xyh_triangles.h"
 #include "tool.h"
 
+#include "tests/support/process_memory.h"
+
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ini_file.h"
@@ -224,6 +226,61 @@ TEST(XyhTriangles, RandomPointsGiveTheEdgesOfQhull)
     }
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(undirected(TriangleBaselines(names, X, Y)), expected);
+}
+
+// The sides of a large figure are held once, as the list handed back: the
+// pairs met are numbers until the last is found. Repeated names (two points
+// of one name join the others once) keep what names alone give.
+TEST(XyhTriangles, ManyPointsHoldLittleMoreThanTheirSides)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0, 50000);
+    constexpr int kPoints = 100000;
+    std::vector<QString> names;
+    std::vector<double> X, Y;
+    for (int i = 0; i < kPoints; ++i) {
+        names.push_back(QStringLiteral("P%1").arg(i % 99990));
+        X.push_back(2300000 + u(rng));
+        Y.push_back(500000 + u(rng));
+    }
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const std::vector<TXyhPair> sides = TriangleBaselines(names, X, Y);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    ASSERT_GT(sides.size(), size_t(2.9 * kPoints));
+    EXPECT_LT(sides.size(), size_t(3 * kPoints));
+    const std::set<std::pair<QString, QString>> once = undirected(sides);
+    EXPECT_EQ(once.size(), sides.size());
+    EXPECT_LT(peak / double(sides.size()), 205.0) << peak / 1048576 << " MB";
+}
+
+// A line of a million fields reads as a row of its first fields, without
+// a string for each of the others.
+TEST(XyhTable, ALongLineReadsItsFirstFieldsAlone)
+{
+    QString text = QStringLiteral("GPS01 2300000 500000 10 * 5");
+    text.reserve(8 * 1000000);
+    for (int i = 0; i < 1000000; ++i)
+        text += QStringLiteral(" w");
+    text += QStringLiteral("\nA GPS01\n");
+    platform::GridModel points, baselines;
+    SetupXyhPointGrid(points);
+    SetupXyhBaselineGrid(baselines);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const TXyhReadCount count = ReadXyhTableText(text, points, baselines);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_EQ(count.points, 1);
+    EXPECT_EQ(count.baselines, 1);
+    EXPECT_EQ(points.cell(1, 1), "GPS01");
+    EXPECT_EQ(points.cell(4, 1), "10");
+    bool fixed = false;
+    EXPECT_TRUE(points.getCheckBoxState(5, 1, &fixed));
+    EXPECT_TRUE(fixed); // "*": the position is fixed
+    EXPECT_EQ(baselines.cell(2, 1), "GPS01");
+    EXPECT_LT(peak, 20.0 * 1048576) << peak / 1048576 << " MB"; // the text: 4 MB
 }
 
 TEST(XyhTriangles, BuildFillsOnlyAnEmptyBaselineGrid)
