@@ -309,17 +309,10 @@ TEST(InstrumentExports, WritingAnExportCostsItsRecordsAndTheFileNoTextOfThemAll)
         bytes += "K1 K2 1.5\nP1 1100 2000 12.2 NHA\nP2 1000 2000 10 COT\nP3 950 1950 9\n";
     const QString path = f.write("setups.xyz", bytes);
     platform::ScriptedDialogs dialogs;
-    const auto peakOf = [](const auto& run) {
-        if (!test_support::startPeakAfresh())
-            return -1.0;
-        const long before = test_support::statusKb("VmHWM:");
-        run();
-        return double(test_support::statusKb("VmHWM:") - before) * 1024;
-    };
     ExportRandom random(7);
-    const double build = peakOf([&] { BuildGSI(path, options(), random); });
+    const double build = test_support::peakBytesOf([&] { BuildGSI(path, options(), random); });
     dialogs.queue(platform::DialogAnswer::Cancel);
-    const double write = peakOf([&] { XYZtoGSI(path, options(), random); });
+    const double write = test_support::peakBytesOf([&] { XYZtoGSI(path, options(), random); });
     if (build < 0 || write < 0)
         GTEST_SKIP() << "the peak memory cannot be started afresh here";
     const double file = double(f.bytes("setups.gsi").size());
@@ -343,18 +336,11 @@ TEST(InstrumentExports, AnExportIsWrittenRecordByRecordInASmallMultipleOfItsPoin
         bytes += "N" + QByteArray::number(i) + " 1200 2000 12 M" + QByteArray::number(i) + "\n";
     const QString path = f.write("setups.xyz", bytes);
     platform::ScriptedDialogs dialogs;
-    const auto peakOf = [](const auto& run) {
-        if (!test_support::startPeakAfresh())
-            return -1.0;
-        const long before = test_support::statusKb("VmHWM:");
-        run();
-        return double(test_support::statusKb("VmHWM:") - before) * 1024;
-    };
     const QString written[] = {QStringLiteral("setups.raw"), QStringLiteral("setups.sdr"), QStringLiteral("setups.gsi")};
     for (int kind = 0; kind < 3; ++kind) {
         ExportRandom random(7);
         dialogs.queue(platform::DialogAnswer::Cancel);
-        const double write = peakOf([&] {
+        const double write = test_support::peakBytesOf([&] {
             kind == 0 ? XYZtoRaw(path, options(), random) : kind == 1 ? XYZtoSDR(path, options(), random) : XYZtoGSI(path, options(), random);
         });
         if (write < 0)

@@ -431,11 +431,9 @@ TEST_F(SectionFiles, ALongLineIsReadBesideItsTextAndTheCellsAndRowTextItMakes)
         TStakeList().swap(StakeSectionList());
         TCurveList().swap(StakeCurveList());
         Page p;
-        if (!test_support::startPeakAfresh())
+        const double peak = test_support::peakBytesOf([&] { read(p); });
+        if (peak < 0)
             GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
-        read(p);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
         EXPECT_EQ(p.stakes.cell(1, 1), QStringLiteral("K1")) << c.name;
         const QString tail = QString::fromLatin1(words);
         EXPECT_EQ(stake ? p.stakes.cell(8, 1) : p.left.cell(3, 1), tail) << c.name;

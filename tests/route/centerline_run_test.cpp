@@ -563,7 +563,7 @@ TEST_F(CenterlineRun, AWalkOfManyApexesHoldsItsRecordsAndWritesTheSameFiles)
     std::vector<ApexRow> rows{{"A", 0, 0}};
     const int apexes = 20000;
     for (int i = 1; i <= apexes; ++i)
-        rows.push_back({QStringLiteral("D%1").arg(i), real(1000) * i, real(1000) * (i % 2), 300, i % 3 ? 40 : 0});
+        rows.push_back({QStringLiteral("D%1").arg(i), real(1000) * i, real(1000) * (i % 2), 300, real(i % 3 ? 40 : 0)});
     rows.push_back({"B", real(1000) * (apexes + 1), 0});
     o.interval = 500;
     if (!test_support::startPeakAfresh())

@@ -341,6 +341,20 @@ TEST(StakeRun, ApexFileWithOneApexTooMany)
     EXPECT_EQ(double(Apex(run.st.table, 1).Apex.Y), 500400.0);
 }
 
+// A stake-list run of one curve from A to B taking its apexes from the
+// project's ".tdd": the bytes its peak rose by, -1 where the peak cannot be
+// started afresh.
+namespace {
+double PeakOfACurveRunTakingItsApexesFromFile(StakeRun& run, const QString& project)
+{
+    run = plainRun();
+    run.st.TakeApexesFromFile = true;
+    run.st.table.apexes = {curve(QStringLiteral("D1"), 400, 300, 0, 135 * kPi / 180, "T")};
+    StakeList stakes{{}, stake("A", 0), stake("B", 800)};
+    return test_support::peakBytesOf([&] { ComputeCenterlineStakes(run, project, stakes); });
+}
+} // namespace
+
 // The apex file of a stake-list run flooded with empty and one-word lines:
 // its point lines are taken by position as without the flood, and the read
 // keeps two numbers a point line beside the file's text (its line list and
@@ -360,15 +374,10 @@ TEST(StakeRun, ApexFileFloodedWithEmptyAndOneWordLines)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    StakeRun run = plainRun();
-    run.st.TakeApexesFromFile = true;
-    run.st.table.apexes = {curve(QStringLiteral("D1"), 400, 300, 0, 135 * kPi / 180, "T")};
-    StakeList stakes{{}, stake("A", 0), stake("B", 800)};
-    if (!test_support::startPeakAfresh())
+    StakeRun run;
+    const double peak = PeakOfACurveRunTakingItsApexesFromFile(run, project);
+    if (peak < 0)
         GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
-    ComputeCenterlineStakes(run, project, stakes);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
     EXPECT_TRUE(dialogs.asked().empty());
     EXPECT_EQ(double(run.st.table.StartPoint.Y), 500000.0);
@@ -394,15 +403,10 @@ TEST(StakeRun, AnApexFileOfManyMorePointsKeepsThoseTheRouteTakes)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    StakeRun run = plainRun();
-    run.st.TakeApexesFromFile = true;
-    run.st.table.apexes = {curve(QStringLiteral("D1"), 400, 300, 0, 135 * kPi / 180, "T")};
-    StakeList stakes{{}, stake("A", 0), stake("B", 800)};
-    if (!test_support::startPeakAfresh())
+    StakeRun run;
+    const double peak = PeakOfACurveRunTakingItsApexesFromFile(run, project);
+    if (peak < 0)
         GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
-    ComputeCenterlineStakes(run, project, stakes);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 4.0) << peak / 1048576 << " MB";
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(dialogs.asked()[0].text, ApexCountMismatchText(tdd, true));

@@ -30,4 +30,16 @@ inline bool startPeakAfresh()
     return bool(std::ofstream("/proc/self/clear_refs") << "5");
 }
 
+// The bytes the peak rose by while run() ran, from a peak started afresh;
+// -1 when the kernel does not let the peak start afresh.
+template <typename Run>
+double peakBytesOf(Run&& run)
+{
+    if (!startPeakAfresh())
+        return -1;
+    const long before = statusKb("VmHWM:");
+    run();
+    return double(statusKb("VmHWM:") - before) * 1024;
+}
+
 } // namespace test_support

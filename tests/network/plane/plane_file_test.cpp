@@ -274,11 +274,9 @@ TEST(PlaneFile, TheHeightsFileFillsARowALineAndNoneForATrailingFlood)
     }
     PlaneDocument doc;
     doc.Griddocao.setRowCount(2);
-    if (!test_support::startPeakAfresh())
+    const double peak = test_support::peakBytesOf([&] { LoadHeightsFile(doc, path); });
+    if (peak < 0)
         GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
-    LoadHeightsFile(doc, path);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
     const auto& g = doc.Griddocao;
     ASSERT_EQ(g.rowCount(), 5);
@@ -307,11 +305,9 @@ TEST(PlaneFile, ManyHeightsAreReadAtAFewTimesTheirSize)
         f.write(bytes);
     }
     PlaneDocument doc;
-    if (!test_support::startPeakAfresh())
+    const double peak = test_support::peakBytesOf([&] { LoadHeightsFile(doc, path); });
+    if (peak < 0)
         GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
-    LoadHeightsFile(doc, path);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 3.9) << peak / 1048576 << " MB";
     const auto& g = doc.Griddocao;
     EXPECT_EQ(g.rowCount(), lines + 1);
