@@ -555,6 +555,9 @@ void CadDocument::replay(UndoStep& step, bool undoing)
         std::swap(layers_, t->first);
         std::swap(blocks_, t->second);
         blocks_.invalidateAll();
+        // the blocks swapped in may differ from those the inserts were boxed
+        // with (a reference reloaded since, a bound block drawn on since)
+        touchInserts();
         extentsValid_ = false;
         return;
     }
@@ -974,10 +977,17 @@ void CadDocument::blockChanged(int index)
     if (!blocks_.at(index))
         return;
     blocks_.invalidateAll();  // nested blocks may hold it
-    for (Entity& e : entities_)
+    touchInserts();
+    changed();
+}
+
+void CadDocument::touchInserts()
+{
+    if (!boxesMade_)
+        return;   // the first query makes them of the blocks as they are then
+    for (const Entity& e : entities_)
         if (!e.erased && e.type == EntityType::Insert)
             touch(e.id);
-    changed();
 }
 
 int CadDocument::GetBlockByName(const QString& name) const { return blocks_.indexOf(name); }

@@ -314,6 +314,7 @@ private:
     void record(UndoStep step);
     void changed();
     void touch(EntityId id);          // box recomputed, index told
+    void touchInserts();              // the same for every insert (a block changed)
     void applyCurrent(Entity& e) const;
     void resetTables();
     void resetCurrent();

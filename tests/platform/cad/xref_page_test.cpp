@@ -327,6 +327,77 @@ TEST(Xref, DetachErasesInsertsInOneStepAndBindMakesAnOrdinaryBlock)
     EXPECT_TRUE(j[QStringLiteral("layers")].toObject().contains(QStringLiteral("ben$0$RANH")));
 }
 
+// A bind undone or redone gives the blocks back as they were; the inserts of
+// them, straight or through another block, are picked, window-selected and
+// counted in the extents as the block now stands, not as it stood before.
+TEST(Xref, UndoneOrRedoneBindPicksSelectsAndZoomsToTheBlockAsItStandsThen)
+{
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("ben.dxf"));
+    writePlan(plan, 2);   // lines at x 1000 and 1001, y 2000 to 2010
+
+    struct Drawing {
+        CadDocument d;
+        int block = -1;
+        EntityId direct = 0, nested = 0;   // the nested one stands 5000 higher
+    };
+    auto attach = [&](Drawing& w, const QString& name) {
+        ASSERT_TRUE(w.d.FileSaveAs(dir.filePath(name)));
+        w.direct = w.d.AttachXref(plan);
+        ASSERT_NE(w.direct, 0u);
+        w.block = w.d.GetBlockByName(QStringLiteral("ben"));
+        Entity in;
+        in.type = EntityType::Insert;
+        in.shape().block = w.block;
+        in.v = {{0, 5000, 0, 0, 0, 0}};
+        w.d.addBlock(Block{QStringLiteral("KHUNG"), {}, 0, {in}, {}, {}});
+        w.nested = w.d.AddInsBlock(w.d.GetBlockByName(QStringLiteral("KHUNG")), 0, 0, 0, 1, 0);
+        ASSERT_NE(w.nested, 0u);
+    };
+    // the block's lines end at x = maxX: both inserts are found there and fit a window to it
+    auto standsTo = [](const CadDocument& d, EntityId direct, EntityId nested, double maxX) {
+        SCOPED_TRACE(maxX);
+        EXPECT_DOUBLE_EQ(d.GetExtentRect().maxX, maxX);
+        for (auto [id, dy] : {std::pair{direct, 0.0}, std::pair{nested, 5000.0}}) {
+            EXPECT_EQ(d.pick(maxX, 2005 + dy, 0.5), id);
+            Box w;
+            w.add(990, 1990 + dy);
+            w.add(maxX + 1, 2020 + dy);
+            EXPECT_EQ(d.selectWindow(w, false), std::vector<EntityId>{id});
+        }
+    };
+
+    // bound, then the bound block drawn on: the undo gives the reference as it was
+    Drawing a;
+    attach(a, QStringLiteral("a.dxf"));
+    ASSERT_TRUE(a.d.BindXref(a.block));
+    standsTo(a.d, a.direct, a.nested, 1001);
+    Block* b = a.d.blockAt(a.block);
+    Entity far = b->entities.front();
+    far.v = {{1500, 2000, 0, 0, 0, 0}, {1500, 2010, 0, 0, 0, 0}};
+    b->entities.push_back(far);
+    a.d.blockChanged(a.block);
+    standsTo(a.d, a.direct, a.nested, 1500);
+    ASSERT_TRUE(a.d.Undo());
+    standsTo(a.d, a.direct, a.nested, 1001);
+    ASSERT_TRUE(a.d.Redo());
+    standsTo(a.d, a.direct, a.nested, 1500);
+
+    // unbound, the plan reloaded longer: the redo binds the plan as it was bound
+    Drawing c;
+    attach(c, QStringLiteral("c.dxf"));
+    ASSERT_TRUE(c.d.BindXref(c.block));
+    standsTo(c.d, c.direct, c.nested, 1001);
+    ASSERT_TRUE(c.d.Undo());
+    writePlan(plan, 30);
+    ASSERT_TRUE(c.d.ReloadXref(c.block));
+    standsTo(c.d, c.direct, c.nested, 1029);
+    ASSERT_TRUE(c.d.Redo());
+    standsTo(c.d, c.direct, c.nested, 1001);
+    ASSERT_TRUE(c.d.Undo());
+    standsTo(c.d, c.direct, c.nested, 1029);
+}
+
 TEST(Pages, PagesWithViewportsGoThroughOurWriterAndEzdxf)
 {
     struct Case {
