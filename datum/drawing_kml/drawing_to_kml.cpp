@@ -775,7 +775,8 @@ void Run::hatchPolygon(const Entity& e)
     if (!e.extra)
         return;
     std::vector<std::vector<std::pair<double, double>>> rings;
-    for (const std::vector<PolyVertex>& path : e.extra->paths) {
+    for (const VertexList& boundary : e.extra->paths) {
+        const std::vector<PolyVertex> path = boundary;
         std::vector<std::pair<double, double>> ring;
         const auto add = [&](double x, double y) {
             double B, L, H;
