@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const bool gpx = bytes.contains("topografix");
+    // looked at where it lies: the reader reads the file, not a copy of the input
+    const bool gpx = QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)).contains("topografix");
     const QString path = fuzz_support::inputFile(data, size, gpx ? QStringLiteral("fuzz.gpx") : QStringLiteral("fuzz.kml"));
     static companion::TCompanionGeodesy geo(companion::kKmlVN2000, 105 * M_PI / 180, 0.9999);
     try {
