@@ -538,6 +538,11 @@ namespace {
 // Appends one document's features to the whole; polygons keep their own numbers.
 void append(TFeatureRead& all, TFeatureRead&& part)
 {
+    if (all.features.empty()) {
+        // the first document's list taken whole, made at its count
+        all.features = std::move(part.features);
+        part.features.clear();
+    }
     int next = 0;
     for (const TFeature& f : all.features)
         next = std::max(next, f.polygon + 1);

@@ -324,8 +324,8 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
     }
 }
 
-// Files of many features (a point a placemark, a waypoint each, a track of
-// many points) make their lists once at their count: the count is just past
+// Files of many features (a point a placemark, in a KML or a KMZ, a
+// waypoint each, a track of many points) make their lists once at their count: the count is just past
 // a power of two, where a list grown by doubling held three times its
 // features at its peak.
 TEST(FeatureFile, ManyFeaturesAreListedOnceAtTheirCount)
@@ -340,6 +340,8 @@ TEST(FeatureFile, ManyFeaturesAreListedOnceAtTheirCount)
     const Case cases[] = {
         {"points.kml", "<kml><Document>\n", "<Placemark><Point><coordinates>105.%1,21.%1,3</coordinates></Point></Placemark>\n",
          "</Document></kml>", size_t(n), 1, 12},
+        {"points.kmz", "<kml><Document>\n", "<Placemark><Point><coordinates>105.%1,21.%1,3</coordinates></Point></Placemark>\n",
+         "</Document></kml>", size_t(n), 1, 12},
         {"waypoints.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n",
          "<wpt lat=\"21.%1\" lon=\"105.%1\"><ele>2</ele><name>P%1</name></wpt>\n", "</gpx>", size_t(n), 1, 18},
         {"track.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n",
@@ -351,7 +353,9 @@ TEST(FeatureFile, ManyFeaturesAreListedOnceAtTheirCount)
         for (qsizetype i = 0; i < n; ++i)
             bytes += QString::fromLatin1(c.item).arg(i).toLatin1();
         bytes += c.tail;
-        const QString path = writeFile(dir, QString::fromLatin1(c.name), bytes);
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = name.endsWith(QLatin1String(".kmz")) ? makeZip(dir, name, {{"doc.kml", bytes}})
+                                                                   : writeFile(dir, name, bytes);
         if (!test_support::startPeakAfresh())
             GTEST_SKIP() << "the peak memory cannot be started afresh here";
         const long before = statusKb("VmRSS:");
