@@ -167,9 +167,48 @@ void finish(TFeature& f, const Placemark& p, const std::map<QString, TFeatureSty
 
 namespace {
 
+// How many features the placemarks can give at most: a geometry the walk
+// below reads, counted only when it holds a coordinate text (or, for a
+// track, a coord), so the list is made once at its size. A geometry whose
+// text reads no point is counted but gives no feature.
+size_t kmlFeatureBound(const pugi::xml_node& document)
+{
+    size_t bound = 0;
+    walkElements(document, [&](const pugi::xml_node& e) {
+        if (localName(e) != "Placemark")
+            return true;
+        walkElements(e, [&](const pugi::xml_node& g) {
+            const std::string_view n = localName(g);
+            if (n == "Style" || n == "StyleMap" || n == "ExtendedData" || n == "description" || n == "name")
+                return false;
+            if (n == "Polygon") {
+                for (pugi::xml_node b = g.first_child(); b; b = b.next_sibling()) {
+                    const std::string_view part = localName(b);
+                    if ((part == "outerBoundaryIs" || part == "innerBoundaryIs")
+                        && childNamed(childNamed(b, "LinearRing"), "coordinates").first_child())
+                        ++bound;
+                }
+                return false;
+            }
+            if (n == "Point" || n == "LineString" || n == "LinearRing") {
+                bound += bool(childNamed(g, "coordinates").first_child());
+                return false;
+            }
+            if (n == "Track") {
+                bound += bool(childNamed(g, "coord"));
+                return false;
+            }
+            return true;
+        });
+        return false;
+    });
+    return bound;
+}
+
 TFeatureRead kmlFeaturesOf(XmlInput& input)
 {
     TFeatureRead read;
+    read.features.reserve(kmlFeatureBound(input.document()));
     std::map<QString, TFeatureStyle> styles;
     std::vector<std::pair<QString, std::pair<QString, QString>>> maps;  // id, normal, highlight
     // Styles and style maps first, wherever they stand.
@@ -383,9 +422,32 @@ QString displayColor(const pugi::xml_node& node)
     return colour;
 }
 
+// The features the walk below gives: every route and track, and every
+// waypoint whose latitude and longitude read.
+size_t gpxFeatureCount(const pugi::xml_node& document)
+{
+    size_t count = 0;
+    walkElements(document, [&](const pugi::xml_node& e) {
+        const std::string_view n = localName(e);
+        if (n == "wpt") {
+            double lat = 0, lon = 0;
+            count += readNumber(e.attribute("lat").value(), lat) && readNumber(e.attribute("lon").value(), lon)
+                  && std::abs(lat) <= 90 && std::abs(lon) <= 180;
+            return false;
+        }
+        if (n == "rte" || n == "trk") {
+            ++count;
+            return false;
+        }
+        return true;
+    });
+    return count;
+}
+
 TFeatureRead gpxFeaturesOf(XmlInput& input)
 {
     TFeatureRead read;
+    read.features.reserve(gpxFeatureCount(input.document()));
     walkElements(input.document(), [&](const pugi::xml_node& e) {
         const std::string_view n = localName(e);
         double lat = 0, lon = 0, ele = 0;
@@ -412,6 +474,17 @@ TFeatureRead gpxFeaturesOf(XmlInput& input)
             f.name = textOf(childNamed(e, "name"));
             f.garminColor = displayColor(e);
             const std::string_view pt = n == "rte" ? "rtept" : "trkpt";
+            // A long route's or track's lists made once at its size.
+            size_t points = 0;
+            walkElements(e, [&](const pugi::xml_node& c) {
+                if (localName(c) == "trkseg")
+                    return true;
+                points += localName(c) == pt;
+                return false;
+            });
+            f.B.reserve(points);
+            f.L.reserve(points);
+            f.H.reserve(points);
             walkElements(e, [&](const pugi::xml_node& c) {
                 if (localName(c) == "trkseg")
                     return true;
@@ -465,6 +538,11 @@ namespace {
 // Appends one document's features to the whole; polygons keep their own numbers.
 void append(TFeatureRead& all, TFeatureRead&& part)
 {
+    if (all.features.empty()) {
+        // the first document's list taken whole, made at its count
+        all.features = std::move(part.features);
+        part.features.clear();
+    }
     int next = 0;
     for (const TFeature& f : all.features)
         next = std::max(next, f.polygon + 1);

@@ -10,6 +10,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include <cmath>
+#include <utility>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -19,19 +20,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const bool gpx = bytes.contains("topografix");
+    // looked at where it lies: the reader reads the file, not a copy of the input
+    const bool gpx = QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)).contains("topografix");
     const QString path = fuzz_support::inputFile(data, size, gpx ? QStringLiteral("fuzz.gpx") : QStringLiteral("fuzz.kml"));
     static companion::TCompanionGeodesy geo(companion::kKmlVN2000, 105 * M_PI / 180, 0.9999);
     try {
-        const companion::TReadObjects read = companion::LoadImportFile(path);
-        platform::cad::CadDocument doc;
-        doc.FileNew();
-        companion::DrawCAD(doc, read,
-                           [](double B, double L, double H, double& X, double& Y, double& H1) {
-                               return geo.BLWGS84toXY(B, L, H, X, Y, H1);
-                           },
-                           {});
+        {
+            // As the program draws: the objects let go as they are drawn,
+            // and the drawing closed before the next file is read.
+            companion::TReadObjects read = companion::LoadImportFile(path);
+            platform::cad::CadDocument doc;
+            doc.FileNew();
+            companion::DrawCAD(doc, std::move(read),
+                               [](double B, double L, double H, double& X, double& Y, double& H1) {
+                                   return geo.BLWGS84toXY(B, L, H, X, Y, H1);
+                               },
+                               {});
+        }
         if (!gpx) {
             std::vector<companion::TCommonRowKey> rows(3);
             rows[0] = {QStringLiteral("M1"), true};

@@ -323,3 +323,48 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
         EXPECT_EQ(outcomeOf([&] { return LoadfileGPX(path); }), outcomeOf([&] { return readGpx(bytes, "a.gpx"); }));
     }
 }
+
+// Files of many features (a point a placemark, in a KML or a KMZ, a
+// waypoint each, a track of many points) make their lists once at their count: the count is just past
+// a power of two, where a list grown by doubling held three times its
+// features at its peak.
+TEST(FeatureFile, ManyFeaturesAreListedOnceAtTheirCount)
+{
+    const qsizetype n = (1 << 15) + 1;
+    struct Case {
+        const char* name;
+        QByteArray head, item, tail;
+        size_t features, points;
+        double bound;  // peak against the file
+    };
+    const Case cases[] = {
+        {"points.kml", "<kml><Document>\n", "<Placemark><Point><coordinates>105.%1,21.%1,3</coordinates></Point></Placemark>\n",
+         "</Document></kml>", size_t(n), 1, 12},
+        {"points.kmz", "<kml><Document>\n", "<Placemark><Point><coordinates>105.%1,21.%1,3</coordinates></Point></Placemark>\n",
+         "</Document></kml>", size_t(n), 1, 12},
+        {"waypoints.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n",
+         "<wpt lat=\"21.%1\" lon=\"105.%1\"><ele>2</ele><name>P%1</name></wpt>\n", "</gpx>", size_t(n), 1, 18},
+        {"track.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n",
+         "<trkpt lat=\"21.%1\" lon=\"105.%1\"/>\n", "</trkseg></trk></gpx>", 1, size_t(n), 5.6},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        QByteArray bytes = c.head;
+        for (qsizetype i = 0; i < n; ++i)
+            bytes += QString::fromLatin1(c.item).arg(i).toLatin1();
+        bytes += c.tail;
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = name.endsWith(QLatin1String(".kmz")) ? makeZip(dir, name, {{"doc.kml", bytes}})
+                                                                   : writeFile(dir, name, bytes);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = statusKb("VmRSS:");
+        const TFeatureRead read = LoadFeatures(path);
+        const double peak = double(statusKb("VmHWM:") - before) * 1024 / double(bytes.size());
+        ASSERT_EQ(read.features.size(), c.features) << c.name;
+        EXPECT_EQ(read.features.back().B.size(), c.points) << c.name;
+        EXPECT_DOUBLE_EQ(read.features.back().B.back(), 21 + double(n - 1) / 1e5) << c.name;
+        std::printf("%s: %.2f x the file\n", c.name, peak);
+        EXPECT_LT(peak, c.bound) << c.name;
+    }
+}
