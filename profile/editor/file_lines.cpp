@@ -93,10 +93,15 @@ void forEachPiece(QFile& f, const QString& fileName, F&& piece)
             if (!piece(b, b + cut))
                 return;
         } else {
-            rest.append(b, cut);
+            // the line begun in the blocks before ends at the first break;
+            // the whole lines after it are given in place, not copied on
+            const qsizetype head = (static_cast<const char*>(memchr(b, '\n', size_t(cut))) - b) + 1;
+            rest.append(b, head);
             if (!piece(rest.constData(), rest.constData() + rest.size()))
                 return;
             rest.clear();
+            if (head < cut && !piece(b + head, b + cut))
+                return;
         }
         rest.append(b + cut, block.size() - cut);
     }

@@ -9,6 +9,7 @@
 
 #include "common/a_string_list.h"
 #include "platform/core/errors.h"
+#include "tests/support/process_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,25 @@ TEST(DcfxBlocks, LinesAreThoseOfTheWholeFileLoad)
     ProfileDocument d;
     detail::BlockLines none;
     EXPECT_FALSE(none.open(d, QDir::temp().filePath("no such folder/none.dcfx")));
+}
+
+// A pass over a file of many blocks holds its one block and the line that
+// runs across a block's end, not the next block copied on after that line.
+TEST(DcfxBlocks, APassHoldsItsBlockAndTheLineAcrossABlockEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.dcfx");
+    // lines of 13 bytes, so that a line runs across every block's end
+    put(path, padded("POLE\tK1\t0\t10.5\r\n", 24 * kBlock, ""));
+    ProfileDocument d;
+    detail::BlockLines blocks;
+    ASSERT_TRUE(blocks.open(d, path));
+    int lines = 0;
+    const double peak = test_support::peakBytesOf([&] { blocks.forEach([&](int, QString&) { ++lines; }, false); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    EXPECT_GT(lines, 1900000);
+    EXPECT_LT(peak / double(kBlock), 1.6) << peak / 1048576 << " MB";
 }
 
 // What a read leaves in the document, and the faults it reported.
