@@ -638,9 +638,9 @@ TEST(DisplacementFiles, AFileOfManyCyclesIsReadAndSavedWithoutCopiesOfItsWords)
 // A plain table of one line of 600,000 words (no cycle words: the line is the
 // heading and a point row both): the two heading rows and the point row are
 // each made once at their size and given to the table whole, not grown a
-// cell at a time with the cell starts of each beside them (33.5 times the
-// file before, now some 21: the three rows' text, the cycle boxes' items and
-// the point row's cell starts).
+// cell at a time with the cell starts of each beside them (37 times the file
+// before, now under 23: the three rows' text, the cycle boxes' items and the
+// point row's cell starts).
 TEST(DisplacementFiles, APlainTableOfOneLongLineIsReadAtAFewTimesItsText)
 {
     const QString unit = QStringLiteral("STT Ten X1 Y1 X2 Y2 ");
