@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -243,6 +244,18 @@ public:
         d_.cycles.append(n);
         place(int(d_.cycles.size()) - 1);
     }
+    // Room for n items in all, so the table is not made again as they come.
+    void reserve(size_t n)
+    {
+        const size_t size = std::bit_ceil(std::max<size_t>(64, 2 * (n + 1)));
+        if (size <= slots_.size())
+            return;
+        std::vector<int> old(size, 0);
+        old.swap(slots_);
+        for (const int s : old)
+            if (s != 0)
+                put(s - 1);
+    }
 
 private:
     int find(QStringView key) const
@@ -280,6 +293,30 @@ private:
     std::vector<int> slots_;  // item + 1; 0 an empty slot
     size_t count_ = 0;
 };
+
+// A row's stored text made in two walks of its cells: the first counts its
+// characters, the second writes them into a string of that size, so a wide
+// row is made once. cells(put) calls put(a, b) for each cell in order, the
+// cell's text being a then b; a separator inside a cell becomes a blank, as
+// in a cell written alone.
+template <typename Cells>
+QString storedRow(Cells&& cells)
+{
+    constexpr char16_t sep = platform::GridModel::kCellSeparator;
+    qsizetype size = -1;
+    cells([&](QStringView a, QStringView b) { size += 1 + a.size() + b.size(); });
+    QString out(std::max<qsizetype>(0, size), Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    bool first = true;
+    cells([&](QStringView a, QStringView b) {
+        if (!first)
+            *p++ = sep;
+        first = false;
+        for (const QStringView v : {a, b})
+            p = std::replace_copy(v.utf16(), v.utf16() + v.size(), p, sep, u' ');
+    });
+    return out;
+}
 
 void numberRows(platform::GridModel& g)
 {
@@ -406,7 +443,9 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
             });
         if (header >= 0) {
             auto setColumns = [&](int n) { g.setColumnCount(n); };
-            auto pairHeader = [&](int c, const QString& number) { SetPairHeader(g, c, number); };
+            // The cycles' columns are found first; their headings are then
+            // written into the two heading rows whole, each made once.
+            auto pairHeader = [&](int, const QString& number) { cycleItems.add(number); };
             qsizetype words = 0;
             QStringView firstWord;
             forEachWord(headerLine, [&](qsizetype k, QStringView word) {
@@ -417,6 +456,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
             });
             // A cycle takes two words: the boxes' items are given their room once.
             d.cycles.reserve(words / 2 + 1);
+            cycleItems.reserve(size_t(words / 2 + 1));
             if (cycleWords) {
                 int cols = isCycleWord(firstWord) ? int(words) + 2 : int(words) + 1;
                 setColumns(std::max(4, cols + (cols % 2)));
@@ -427,9 +467,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                         const int c = p % 2 == 0 ? int(p) + 2 : int(p) + 1;
                         if (c + 1 >= g.columnCount())
                             setColumns(c + 2);
-                        const QString number = word.toString();
-                        pairHeader(c, number);
-                        cycleItems.add(number);
+                        pairHeader(c, word.toString());
                     }
                     previous = word;
                     return true;
@@ -437,14 +475,80 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
             } else {
                 const int cols = int(words) + 1;
                 setColumns(std::max(4, cols + (cols % 2)));
-                for (int c = 2; c + 1 < g.columnCount(); c += 2) {
+                for (int c = 2; c + 1 < g.columnCount(); c += 2)
                     pairHeader(c, QString::number(c / 2));
-                    cycleItems.add(QString::number(c / 2));
-                }
             }
+            const int columns = g.columnCount();
+            // f(c, number) for each cycle's pair of columns from c, in order
+            // (c never falls; of two at one c the later holds).
+            auto forEachPair = [&](auto&& f) {
+                if (cycleWords) {
+                    QStringView previous;
+                    forEachWord(headerLine, [&](qsizetype k, QStringView word) {
+                        if (k > 0 && isCycleWord(previous)) {
+                            const qsizetype p = k - 1;
+                            f(p % 2 == 0 ? int(p) + 2 : int(p) + 1, word);
+                        }
+                        previous = word;
+                        return true;
+                    });
+                } else {
+                    for (int c = 2; c + 1 < columns; c += 2)
+                        f(c, QString::number(c / 2));
+                }
+            };
+            // A heading row: its own cells, those of each cycle's pair made
+            // as SetPairHeader() makes them.
+            auto headingRow = [&](int row) {
+                const QStringView own = g.storedRowView(row);
+                return storedRow([&](auto&& put) {
+                    qsizetype at = 0;
+                    int col = 0;
+                    auto next = [&] {
+                        QStringView v;
+                        if (at <= own.size()) {
+                            qsizetype e = own.indexOf(QChar(platform::GridModel::kCellSeparator), at);
+                            if (e < 0)
+                                e = own.size();
+                            v = own.sliced(at, e - at);
+                            at = e + 1;
+                        }
+                        ++col;
+                        return v;
+                    };
+                    int pending = -1;
+                    QString number;
+                    auto flush = [&] {
+                        while (col < pending)
+                            put(next(), {});
+                        next();
+                        next();
+                        if (row == 0) {
+                            put(u"Chu kỳ ", number);
+                            put({}, {});
+                        } else {
+                            put(u"X(m)", {});
+                            put(u"Y(m)", {});
+                        }
+                    };
+                    forEachPair([&](int c, QStringView n) {
+                        if (pending >= 0 && c != pending)
+                            flush();
+                        pending = c;
+                        number = n.toString();
+                    });
+                    if (pending >= 0)
+                        flush();
+                    while (col < columns)
+                        put(next(), {});
+                });
+            };
+            for (const int row : {0, 1})
+                g.setStoredRowText(row, headingRow(row));
             const int first = cycleWords ? header + 1 : 0;
-            // Each line's cells as views of the text, walked twice (counted,
-            // then written): only the cells go to the grid.
+            // Each line's cells as views of the text, walked three times
+            // (counted, then the row's text sized and written): only the
+            // row's text goes to the grid.
             forEachLine(text, [&](int i, QStringView line) {
                 if (i < first)
                     return true;
@@ -457,23 +561,30 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 const int row = cycleWords ? 2 + (i - first) : i + 2;
                 if (row >= g.rowCount())
                     g.setRowCount(row + 1);
-                forEachColumn(line, [&](qsizetype k, QStringView cell) {
-                    if (int(k) + 1 >= g.columnCount())
-                        return false;
-                    if (k == 0 && !tabbed) {
-                        const QStringView t = line.trimmed();
-                        const qsizetype q = std::min(t.indexOf(u'\'') < 0 ? t.size() : t.indexOf(u'\''),
-                                                     t.indexOf(u'"') < 0 ? t.size() : t.indexOf(u'"'));
-                        if (q < t.size()) {
-                            name = cell.toString() + t[q];
-                            quoted = true;
+                // The row is its number (column 0, kept) and the line's cells,
+                // written whole.
+                const QStringView number = g.cellView(0, row);
+                QString cells = storedRow([&](auto&& put) {
+                    put(number, {});
+                    forEachColumn(line, [&](qsizetype k, QStringView cell) {
+                        if (int(k) + 1 >= columns)
+                            return false;
+                        if (k == 0 && !tabbed) {
+                            const QStringView t = line.trimmed();
+                            const qsizetype q = std::min(t.indexOf(u'\'') < 0 ? t.size() : t.indexOf(u'\''),
+                                                         t.indexOf(u'"') < 0 ? t.size() : t.indexOf(u'"'));
+                            if (q < t.size()) {
+                                name = cell.toString() + t[q];
+                                quoted = true;
+                            }
                         }
-                    }
-                    if (k == 0 && quoted)
-                        cell = name;
-                    g.setCell(int(k) + 1, row, cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QStringView() : cell);
-                    return true;
+                        if (k == 0 && quoted)
+                            cell = name;
+                        put(cell.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QStringView() : cell, {});
+                        return true;
+                    });
                 });
+                g.setStoredRowText(row, std::move(cells));
                 return true;
             });
         }

@@ -22,6 +22,7 @@ constexpr int kIndexedFrom = 32;
 void indexCells(QStringView text, std::unique_ptr<CellStarts>& starts)
 {
     starts = std::make_unique<CellStarts>();
+    starts->reserve(size_t(text.count(QChar(kSep))) + 1);
     starts->push_back(0);
     for (qsizetype i = text.indexOf(QChar(kSep)); i >= 0; i = text.indexOf(QChar(kSep), i + 1))
         starts->push_back(i + 1);
@@ -744,6 +745,45 @@ void GridModel::setRowCells(int row, const QStringList& cells)
     if (n == 0 && rows_.putNumbered(size_t(row), 0, QString()))
         ; // a blank row stays blank
     else if (n == 1 && rows_.putNumbered(size_t(row), 0, text))
+        ; // a number row
+    else if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
+        rows_[size_t(row)].assign(text);
+    notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
+}
+
+void GridModel::setStoredRowText(int row, QString text)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    if (recording()) {
+        qsizetype b = 0;
+        for (int c = 0; c < columns_; ++c) {
+            qsizetype e = b > text.size() ? -1 : text.indexOf(QChar(kSep), b);
+            if (e < 0)
+                e = text.size();
+            setCell(c, row, b < e ? QStringView(text).sliced(b, e - b) : QStringView());
+            b = e + 1;
+        }
+        return;
+    }
+    // Cut after the last column, then the empty cells at the end.
+    qsizetype end = columns_ > 0 ? text.size() : 0;
+    int cells = 1;
+    for (qsizetype i = text.indexOf(QChar(kSep)); i >= 0 && end > 0; i = text.indexOf(QChar(kSep), i + 1)) {
+        if (++cells > columns_) {
+            end = i;
+            break;
+        }
+    }
+    while (end > 0 && text[end - 1] == QChar(kSep))
+        --end;
+    if (end < text.size()) {
+        text.truncate(end);
+        text.squeeze();
+    }
+    if (text.isEmpty() && rows_.putNumbered(size_t(row), 0, QString()))
+        ; // a blank row stays blank
+    else if (!text.contains(QChar(kSep)) && rows_.putNumbered(size_t(row), 0, text))
         ; // a number row
     else if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
         rows_[size_t(row)].assign(text);

@@ -138,6 +138,12 @@ public:
     QString storedRowText(int row) const;
     QStringView storedRowView(int row) const;
     void setRowCells(int row, const QStringList& cells);
+    // Gives the row `text` whole as its stored text (its cells as above, no
+    // cell holding the separator): a wide row a reader makes once, not grown
+    // a cell at a time. Cells past the column count and the empty cells at
+    // the end are dropped; the row's attributes are kept. Inside an undo
+    // group every cell of the row is written (and recorded) on its own.
+    void setStoredRowText(int row, QString text);
     // Removes every cell's text and attributes, keeping the size.
     void clear();
 

@@ -635,6 +635,47 @@ TEST(DisplacementFiles, AFileOfManyCyclesIsReadAndSavedWithoutCopiesOfItsWords)
     EXPECT_LT(savePeak / double(bytes.size()), 4.0) << savePeak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
 }
 
+// A plain table of one line of 600,000 words (no cycle words: the line is the
+// heading and a point row both): the two heading rows and the point row are
+// each made once at their size and given to the table whole, not grown a
+// cell at a time with the cell starts of each beside them (37 times the file
+// before, now under 23: the three rows' text, the cycle boxes' items and the
+// point row's cell starts).
+TEST(DisplacementFiles, APlainTableOfOneLongLineIsReadAtAFewTimesItsText)
+{
+    const QString unit = QStringLiteral("STT Ten X1 Y1 X2 Y2 ");
+    QString t;
+    t.reserve(2000000 + 2);
+    while (t.size() + unit.size() <= 2000000)
+        t += unit;
+    t += QStringLiteral("\n");
+    const qsizetype words = 6 * (t.size() / unit.size());
+    const double input = double(t.toUtf8().size());
+    DisplacementDocument d;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    LoadCdnText(d, t);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    EXPECT_LT(peak / input, 27.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    const platform::GridModel& g = d.GridTD;
+    ASSERT_EQ(g.columnCount(), words + 2);
+    ASSERT_EQ(d.cycles.size(), words / 2);
+    EXPECT_EQ(d.cycles.last(), QString::number(words / 2));
+    EXPECT_EQ(g.cell(0, 0), QStringLiteral("STT"));
+    EXPECT_EQ(g.cell(1, 0), QStringLiteral("Tên điểm "));
+    EXPECT_EQ(g.cell(words, 0), QStringLiteral("Chu kỳ %1").arg(words / 2));
+    EXPECT_EQ(g.cell(words + 1, 0), QString());
+    EXPECT_EQ(g.cell(words, 1), QStringLiteral("X(m)"));
+    EXPECT_EQ(g.cell(words + 1, 1), QStringLiteral("Y(m)"));
+    EXPECT_EQ(g.cell(0, 2), QStringLiteral("1"));
+    EXPECT_EQ(g.cell(1, 2), QStringLiteral("STT"));
+    EXPECT_EQ(g.cell(words - 3, 2), QStringLiteral("X1"));
+    EXPECT_EQ(g.cell(words, 2), QStringLiteral("Y2"));
+    EXPECT_EQ(g.cell(words + 1, 2), QString());
+    EXPECT_EQ(g.cell(1, 3), QString());
+}
+
 // A cycle file of 200,000 points, every name new: a point's row is found by
 // a table of row numbers over the grid's own names, and a new row is written
 // whole (a hash holding a copy of every name, rows made again to number them

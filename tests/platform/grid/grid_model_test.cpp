@@ -162,6 +162,79 @@ TEST(GridModel, CellsReadInPlace)
     EXPECT_FALSE(g.rowHasAttributes(99));
 }
 
+// A row given its stored text whole reads as the cells in it: cut at the
+// column count, its empty cells at the end dropped, its attributes kept, and
+// inside an undo group a step like its cells written one by one.
+TEST(GridModel, ARowGivenItsStoredTextWholeReadsAsItsCells)
+{
+    const QChar s(GridModel::kCellSeparator);
+    QString wide;
+    QStringList wideCells;
+    for (int c = 0; c < 200; ++c) {
+        wide += (c ? QString(s) : QString()) + QString::number(c * 7);
+        wideCells << QString::number(c * 7);
+    }
+    struct Case {
+        QString text;
+        QStringList cells; // of 5 columns
+        QString stored;
+    };
+    const auto row = [&](const QStringList& cells) { return cells.join(s); };
+    const std::vector<Case> cases{
+        {row({"a", "b", "", "d"}), {"a", "b", "", "d", ""}, row({"a", "b", "", "d"})},
+        {row({"1", "2", "3", "4", "5", "6", "7"}), {"1", "2", "3", "4", "5"}, row({"1", "2", "3", "4", "5"})},
+        {row({"a", "", "", ""}), {"a", "", "", "", ""}, "a"},
+        {row({"", "", ""}), {"", "", "", "", ""}, ""},
+        {"", {"", "", "", "", ""}, ""},
+        {"a long single cell past the in-place room", {"a long single cell past the in-place room", "", "", "", ""},
+         "a long single cell past the in-place room"},
+    };
+    for (const Case& k : cases) {
+        GridModel g(5, 3);
+        g.setRowCells(1, {"old", "old", "old", "old", "old"});
+        g.setCellColor(2, 1, kGridRed);
+        g.setStoredRowText(1, k.text);
+        EXPECT_EQ(g.rowCells(1), k.cells) << k.text.toStdString();
+        EXPECT_EQ(g.storedRowText(1), k.stored) << k.text.toStdString();
+        EXPECT_EQ(g.cellColor(2, 1), kGridRed);
+        EXPECT_FALSE(g.modified());
+    }
+
+    // A wide row reads its far cells through the cell starts made from it.
+    GridModel w(200, 2);
+    w.setStoredRowText(1, wide);
+    EXPECT_EQ(w.cell(150, 1), "1050");
+    EXPECT_EQ(w.rowCells(1), wideCells);
+    w.setCell(150, 1, "x");
+    EXPECT_EQ(w.cell(151, 1), "1057");
+    EXPECT_EQ(w.cell(199, 1), "1393");
+
+    // The numbered rows stay numbers.
+    GridModel n(3, 200);
+    for (int r = 0; r < 200; ++r)
+        n.setCell(0, r, QString::number(r + 1));
+    n.setStoredRowText(70, "71");
+    n.setStoredRowText(71, row({"72", "P"}));
+    EXPECT_EQ(n.rowCells(70), QStringList({"71", "", ""}));
+    EXPECT_EQ(n.rowCells(71), QStringList({"72", "P", ""}));
+    EXPECT_EQ(n.cell(0, 72), "73");
+
+    // Recorded inside a group: one step, undone and redone whole.
+    GridModel u(4, 3);
+    u.setRowCells(1, {"a", "b", "c", "d"});
+    {
+        GridModel::UndoGroup group(u);
+        u.setStoredRowText(1, row({"x", "", "z"}));
+    }
+    EXPECT_EQ(u.rowCells(1), QStringList({"x", "", "z", ""}));
+    EXPECT_EQ(u.undoDepth(), 1);
+    EXPECT_TRUE(u.modified());
+    ASSERT_TRUE(u.undo());
+    EXPECT_EQ(u.rowCells(1), QStringList({"a", "b", "c", "d"}));
+    ASSERT_TRUE(u.redo());
+    EXPECT_EQ(u.rowCells(1), QStringList({"x", "", "z", ""}));
+}
+
 TEST(GridModel, CellsWrittenFromViewsAgreeWithStrings)
 {
     // The same writes through strings and through views (of a text beside
