@@ -17,6 +17,7 @@
 #include "tests/support/process_memory.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -342,11 +343,15 @@ TEST(StakeRun, ApexFileWithOneApexTooMany)
 }
 
 // A stake-list run of one curve from A to B taking its apexes from the
-// project's ".tdd": the bytes its peak rose by, -1 where the peak cannot be
-// started afresh.
+// project's ".tdd", written with `bytes` first: the bytes its peak rose by,
+// -1 where the peak cannot be started afresh.
 namespace {
-double PeakOfACurveRunTakingItsApexesFromFile(StakeRun& run, const QString& project)
+double PeakOfACurveRunTakingItsApexesFromFile(StakeRun& run, const QString& project, const QByteArray& bytes)
 {
+    QFile f(QFileInfo(project).path() + QStringLiteral("/Road.tdd"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return -2;
+    f.close();
     run = plainRun();
     run.st.TakeApexesFromFile = true;
     run.st.table.apexes = {curve(QStringLiteral("D1"), 400, 300, 0, 135 * kPi / 180, "T")};
@@ -369,13 +374,9 @@ TEST(StakeRun, ApexFileFloodedWithEmptyAndOneWordLines)
         flood += i % 2 ? "K\r\n" : "\r\n";
     const QByteArray bytes = "Toa do dinh\r\n" + flood + "A\t2100000\t500000\r\n" + flood + "D1\t2100000\t500400\t300\t0\r\n" + flood
                            + "B\t2100300\t500700\r\n" + flood;
-    {
-        QFile f(dir.filePath(QStringLiteral("Road.tdd")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     StakeRun run;
-    const double peak = PeakOfACurveRunTakingItsApexesFromFile(run, project);
+    const double peak = PeakOfACurveRunTakingItsApexesFromFile(run, project, bytes);
+    ASSERT_NE(peak, -2) << "the apex file cannot be written";
     if (peak < 0)
         GTEST_SKIP() << "the peak memory cannot be started afresh here";
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
@@ -398,13 +399,9 @@ TEST(StakeRun, AnApexFileOfManyMorePointsKeepsThoseTheRouteTakes)
     QByteArray bytes = "Toa do dinh\r\nA\t2100000\t500000\r\nD1\t2100000\t500400\t300\t0\r\nB\t2100300\t500700\r\n";
     for (int i = 0; i < 600000; ++i)
         bytes += "P 1 2\r\n";
-    {
-        QFile f(tdd);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     StakeRun run;
-    const double peak = PeakOfACurveRunTakingItsApexesFromFile(run, project);
+    const double peak = PeakOfACurveRunTakingItsApexesFromFile(run, project, bytes);
+    ASSERT_NE(peak, -2) << "the apex file cannot be written";
     if (peak < 0)
         GTEST_SKIP() << "the peak memory cannot be started afresh here";
     EXPECT_LT(peak / double(bytes.size()), 4.0) << peak / 1048576 << " MB";
