@@ -1,7 +1,7 @@
 #include "drawing/plan_symbols.h"
 
 #include "drawing/plan_crossings.h"
-#include "drawing/edit_run.h"
+#include "platform/cad/edit_run.h"
 #include "platform/cad/document.h"
 
 #include <algorithm>
@@ -172,7 +172,7 @@ char HouseKindOf(const QString& text)
 
 void DrawHouseOutline(CadDocument& doc, const QString& kind)
 {
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     houseLine(doc, 1, 2), houseLine(doc, 2, 4), houseLine(doc, 4, 3), houseLine(doc, 3, 1);
     houseMark(doc, kind);
 }
@@ -229,7 +229,7 @@ bool DrawHouseFromThreePoints(CadDocument& doc, const QString& kind)
 
 void DrawHouseFromFourPoints(CadDocument& doc, const QString& kind)
 {
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     HouseState& h = houseState();
     houseLine(doc, 1, 2), houseLine(doc, 2, 3), houseLine(doc, 3, 4), houseLine(doc, 4, 1);
     // the mark takes click 2 as its corner 1, clicks 1 and 3 as its corners 2 and 3
@@ -370,7 +370,7 @@ int SingleSlopeAlongLine(CadDocument& doc, PlanPoint p1, PlanPoint p2, PlanPoint
 {
     if (!SlopeSettingsError(s).isEmpty())
         return 0;
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     slopeLayer(doc, s.Layer);
     return ticksAlong(doc, p1, p2, sideOf(p1, p2, side), s);
 }
@@ -391,7 +391,7 @@ int SingleSlopeAlongPolyline(CadDocument& doc, const std::vector<PlanPoint>& u, 
     }
     if (sideAngle == 0)
         return 0;
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     slopeLayer(doc, s.Layer);
     int n = 0;
     for (size_t k = 0; k + 1 < u.size(); ++k)
@@ -401,7 +401,7 @@ int SingleSlopeAlongPolyline(CadDocument& doc, const std::vector<PlanPoint>& u, 
 
 int DrawSingleSlopes(CadDocument& doc, const std::vector<EntityId>& entities, PlanPoint side, const SlopeSettings& s)
 {
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     int n = 0;
     for (EntityId id : entities) {
         const Entity* e = doc.entity(id);
@@ -420,7 +420,7 @@ int DoubleSlopeBetweenLines(CadDocument& doc, PlanPoint a1, PlanPoint a2, PlanPo
 {
     if (!SlopeSettingsError(s).isEmpty())
         return 0;
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     slopeLayer(doc, s.Layer);
     const double theta = az(a1, a2);
     const double v = sideOf(a1, a2, b1);
@@ -457,7 +457,7 @@ int DoubleSlopeBetweenPolylines(CadDocument& doc, const std::vector<PlanPoint>& 
 {
     if (!SlopeSettingsError(s).isEmpty() || a.size() < 2 || b.size() < 2)
         return 0;
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     slopeLayer(doc, s.Layer);
     const PlanPoint target = distance(a[0], b.back()) < distance(a[0], b[0]) ? b.back() : b[0];
     const double v = sideOf(a[0], a[1], target);

@@ -2,7 +2,7 @@
 
 #include "platform/cad/tables.h"
 
-#include "drawing/edit_run.h"
+#include "platform/cad/edit_run.h"
 #include "platform/cad/document.h"
 #include "platform/core/numtext.h"
 
@@ -165,7 +165,7 @@ EditResult reinsert(CadDocument& doc, const std::vector<EntityId>& scope, BlockF
         if (readFamily(doc, id, f, &r))
             taken.emplace_back(id, r);
     }
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     int decimals = planDecimals ? *planDecimals : 2;
     int missing = 0;
     for (const auto& [id, r] : taken) {
@@ -265,7 +265,7 @@ EditResult ConvertPointKind(CadDocument& doc, const std::vector<EntityId>& scope
             taken.push_back(id);
     if (target == PointKind::None || source == target)
         return res;
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     bool loaded = false;
     const int block = targetBlock(doc, o.supportFolder, o.blockFile, &loaded);
     if (block < 0) {
@@ -336,7 +336,7 @@ EditResult PointBlocksToTexts(CadDocument& doc, const std::vector<EntityId>& sco
         if (!t.isEmpty())
             taken.emplace_back(id, t);
     }
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     const QString layer = o.layer.trimmed();
     doc.AddLayer(layer, 7);
     double markerScale = 1;
@@ -402,7 +402,7 @@ EditResult ConvertTextsToPoints(CadDocument& doc, const std::vector<EntityId>& s
         if (TextNumber(doc.displayText(*e), &v))
             taken.push_back({id, e->v[0].x, e->v[0].y, v});
     }
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     bool loaded = false;
     const int block = targetBlock(doc, o.plan.supportFolder, o.plan.blockFile, &loaded);
     if (block < 0) {
@@ -448,7 +448,7 @@ EditResult RotateBlocks(CadDocument& doc, const std::vector<EntityId>& scope, Bl
 EditResult RotateTexts(CadDocument& doc, const std::vector<EntityId>& scope, double angle)
 {
     EditResult res;
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     for (EntityId id : scope) {
         const Entity* e = doc.entity(id);
         if (!e || (e->type != EntityType::Text && e->type != EntityType::MText))
@@ -466,7 +466,7 @@ EditResult SetTextHeight(CadDocument& doc, const std::vector<EntityId>& scope, d
         res.message = QStringLiteral("Chiều cao chữ phải lớn hơn 0");
         return res;
     }
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     for (EntityId id : scope) {
         const Entity* e = doc.entity(id);
         if (!e || (e->type != EntityType::Text && e->type != EntityType::MText))
@@ -560,7 +560,7 @@ EditResult RaiseElevations(CadDocument& doc, ShiftFamily family, double differen
             s.attribs.push_back({fracTag, family == ShiftFamily::Pointx1 ? f.mid(1) : f});
         shifts.push_back(std::move(s));
     }
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     for (const Shift& s : shifts) {
         doc.modifyEntity(s.id, [&](Entity& m) {
             for (const auto& [tag, value] : s.attribs)
@@ -612,7 +612,7 @@ int LinesThroughPointBlocks(CadDocument& doc, const JoinOptions& o)
     std::stable_sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.number < b.number; });
     if (taken.size() < 2)
         return int(taken.size());
-    EditRun run(doc);
+    platform::cad::EditRun run(doc);
     if (o.polyline) {
         doc.ClearVertices();
         for (const Taken& t : taken)

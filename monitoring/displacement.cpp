@@ -1,6 +1,6 @@
 #include "monitoring/displacement.h"
 
-#include "monitoring/drawing_run.h"
+#include "platform/cad/edit_run.h"
 #include "monitoring/rows_by_name.h"
 #include "monitoring/settlement_document.h"
 
@@ -1177,7 +1177,7 @@ void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d,
                            .arg(objects)
                            .arg(kMaxDisplacementChartEntities));
     // One undo step for the diagrams, their watchers told once.
-    const DrawingRun drawing(cad);
+    const platform::cad::EditRun drawing(cad);
     cad.reserveEntities(objects);
     const VectorScale v = vectorScale(d);
     const double s = v.s, h = v.h, half = v.half, c = v.c;

@@ -1,6 +1,6 @@
 #include "monitoring/settlement_charts.h"
 
-#include "monitoring/drawing_run.h"
+#include "platform/cad/edit_run.h"
 
 #include "platform/cad/document.h"
 #include "platform/cad/tcvn3.h"
@@ -574,7 +574,7 @@ void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
     // are: the new ones go to their right, one gap apart.
     const platform::cad::Box before = cad.GetExtentRect();
     const platform::cad::EntityId first = cad.lastEntityId() + 1;
-    const DrawingRun drawing(cad);
+    const platform::cad::EditRun drawing(cad);
     // the drawing's lists and the undo step grow once, to what the run draws
     cad.reserveEntities(n);
     drawCharts(cad, run);

@@ -5,6 +5,7 @@
 #include "common/plane_geometry.h"
 #include "drawing/point_blocks.h"
 #include "platform/cad/document.h"
+#include "platform/cad/edit_run.h"
 #include "platform/core/numtext.h"
 
 #include <QFileInfo>
@@ -55,29 +56,6 @@ private:
     double value_ = 0;
     QString text_;
     bool made_ = false;
-};
-
-// The drawing of a diagram is one undo step, and the drawing's watchers
-// hear of it once, when it stands (not at each of its entities).
-class OneChange {
-public:
-    explicit OneChange(CadDocument& doc) : doc_(doc), told_(std::exchange(doc.onChanged, nullptr))
-    {
-        doc_.beginUndoGroup();
-    }
-    ~OneChange()
-    {
-        doc_.endUndoGroup();
-        doc_.onChanged = std::move(told_);
-        if (doc_.onChanged)
-            doc_.onChanged();
-    }
-    OneChange(const OneChange&) = delete;
-    OneChange& operator=(const OneChange&) = delete;
-
-private:
-    CadDocument& doc_;
-    std::function<void()> told_;
 };
 
 } // namespace
@@ -232,7 +210,8 @@ bool DrawNetworkDiagram(CadDocument& doc, const NetworkFigure& f, const DiagramO
             if (k < 1 || k > P)
                 return refuse(QStringLiteral("Số hiệu điểm ngoài bảng điểm"));
 
-    const OneChange change(doc);
+    // one undo step, the watchers told once it stands
+    const platform::cad::EditRun change(doc);
     for (platform::cad::EntityId id = doc.GetFirstEntity(); id != 0;) {
         const platform::cad::EntityId next = doc.GetNextEntity(id);
         doc.EntityErase(id);

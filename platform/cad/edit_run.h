@@ -1,17 +1,19 @@
 #pragma once
-// One run of an edit over a drawing: its changes are one undo step, and they
-// reach the view once, when the run ends (a run over 10^5 blocks would
-// otherwise repaint and refill the property boxes at every insert).
+// One run of an edit over a drawing (an edit of many blocks, a chart or a
+// diagram drawn whole): its changes are one undo step, and they reach the
+// drawing's watchers (its view, its layer lists) once, when the run ends (a
+// run over 10^5 blocks would otherwise repaint and refill the property boxes
+// at every insert).
 
 #include "platform/cad/document.h"
 
 #include <functional>
 
-namespace drawing {
+namespace platform::cad {
 
 class EditRun {
 public:
-    explicit EditRun(platform::cad::CadDocument& doc) : doc_(doc), saved_(std::move(doc.onChanged))
+    explicit EditRun(CadDocument& doc) : doc_(doc), saved_(std::move(doc.onChanged))
     {
         doc_.onChanged = [this] { changed_ = true; };
         doc_.beginUndoGroup();
@@ -27,9 +29,9 @@ public:
     EditRun& operator=(const EditRun&) = delete;
 
 private:
-    platform::cad::CadDocument& doc_;
+    CadDocument& doc_;
     std::function<void()> saved_;
     bool changed_ = false;
 };
 
-} // namespace drawing
+} // namespace platform::cad
