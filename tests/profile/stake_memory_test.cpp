@@ -151,6 +151,17 @@ TEST(StakeMemory, ACompanionCurveFileFloodedWithLinesHoldsLittleMoreThanItsText)
     }
 }
 
+// Writes a read's profile table and its file, each whole.
+bool WriteProfileAndFile(const QString& profilePath, const QByteArray& profile, const QString& path, const QByteArray& bytes)
+{
+    for (const auto& [file, text] : {std::pair{profilePath, profile}, std::pair{path, bytes}}) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // The older section files (".dc1".."dc6" and ".dcf") flooded with empty
@@ -182,11 +193,7 @@ TEST(StakeMemory, OlderSectionFilesFloodedWithEmptyLinesAndUnknownNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("flood.") + QLatin1String(c.extension));
-        for (const auto& [file, bytes] : {std::pair{dir.filePath(QStringLiteral("flood.dpf")), profile}, std::pair{path, c.bytes}}) {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(f.write(bytes), bytes.size());
-        }
+        ASSERT_TRUE(WriteProfileAndFile(dir.filePath(QStringLiteral("flood.dpf")), profile, path, c.bytes));
         if (!test_support::startPeakAfresh())
             GTEST_SKIP() << "the kernel does not let the peak start afresh";
         const long before = test_support::statusKb("VmRSS:");
@@ -276,11 +283,7 @@ TEST(StakeMemory, ALineOfManyFieldsHoldsLittleMoreThanItsText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("long.") + QLatin1String(c.extension));
-        for (const auto& [file, bytes] : {std::pair{dir.filePath(QStringLiteral("long.dpf")), profile}, std::pair{path, c.bytes}}) {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(f.write(bytes), bytes.size());
-        }
+        ASSERT_TRUE(WriteProfileAndFile(dir.filePath(QStringLiteral("long.dpf")), profile, path, c.bytes));
         if (!test_support::startPeakAfresh())
             GTEST_SKIP() << "the kernel does not let the peak start afresh";
         const long before = test_support::statusKb("VmRSS:");
