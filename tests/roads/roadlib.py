@@ -524,6 +524,9 @@ class Road:
         what = keys or '"Ghi tệp tên khác"'
         before = self.dialog_keys()
         if keys:
+            # the keys go to the main window: under load the file dialog that
+            # just closed can leave the keyboard with no window for a while
+            self.xdo('search', '--onlyvisible', '--name', 'BRELKO', 'windowactivate', '--sync', '%1')
             self.key(keys)
         else:
             b = self.button('Ghi tệp tên khác', timeout=4)
