@@ -1,6 +1,7 @@
 // Shows the map sheet dialog, or sheets it drew, in a skin and photographs
 // the screen with ImageMagick's import (run under xvfb-run):
-//   sheet_screenshot <skin> <free|standard|plan|graticule> <width> <height> <out.png>
+//   sheet_screenshot <skin> <free|standard|plan|graticule|refused> <width> <height> <out.png>
+// (refused: the box that refuses an area of more than a million sheets, up)
 
 #include "mapsheets/ui/taokhung_form.h"
 
@@ -9,6 +10,7 @@
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/core/errors.h"
+#include "platform/core/ui/qt_dialogs.h"
 #include "platform/skin/ui/skin_manager.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
@@ -39,6 +41,9 @@ int main(int argc, char** argv)
     o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
     o.updateCheck = false;
     TMainForm w(o);
+    // messages as the program shows them
+    platform::QtDialogs dialogs(&w);
+    platform::Dialogs::install(&dialogs);
     w.resize(width, height);
     w.move(0, 0);
     w.show();
@@ -94,6 +99,15 @@ int main(int argc, char** argv)
         }
         if (what == QLatin1String("standard"))
             return;
+        if (what == QLatin1String("refused")) {
+            f.EditXTL1->setText("2600000");
+            f.EditYTL1->setText("200000");
+            f.EditXBR1->setText("950000");
+            f.EditYBR1->setText("800000");
+            // the box is modal: the run starts once the window is up, the photograph is taken over it
+            QTimer::singleShot(300, &f, [&f] { f.OKClick(); });
+            return;
+        }
         f.OKClick();
         if (platform::cad::CadController* c = DrawingFrameMain->controller())
             c->zoomExtents();
