@@ -528,22 +528,49 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
 
 QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
 {
-    // The text is made line by line, not from a list of the lines first;
-    // the first line becomes the text itself (a file of one long line holds
-    // it once).
-    QString text;
+    using platform::TextEncoding;
     try {
-        forEachStakeFileLine(page, file, [&](QString&& l) {
-            if (text.isEmpty())
-                text = std::move(l);
-            else
+        const TextEncoding preferred = page.encoding;
+        if (preferred == TextEncoding::Utf16LE || preferred == TextEncoding::Utf16BE) {
+            // The two-byte forms have one mark for the whole text: made
+            // whole, as the text is.
+            QString text;
+            forEachStakeFileLine(page, file, [&](QString&& l) {
                 text += l;
-            text += QStringLiteral("\r\n");
-        });
+                text += QStringLiteral("\r\n");
+            });
+            return platform::encodeForWrite(text, preferred);
+        }
+        // Each line is encoded as it is made and its bytes put after the
+        // last's: no text of the whole file is held beside its bytes. A line
+        // the legacy code page cannot hold makes the whole file UTF-8 with
+        // its mark, as the writing rule has it, so the lines are made again.
+        const auto bytesIn = [&](TextEncoding encoding, QByteArray* out) {
+            *out = encoding == TextEncoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+            bool whole = true;
+            forEachStakeFileLine(page, file, [&](QString&& l) {
+                if (!whole)
+                    return;
+                l += QStringLiteral("\r\n");
+                bool lossless = true;
+                const QByteArray b = encoding == TextEncoding::Legacy ? platform::encodeLegacy(l, &lossless) : l.toUtf8();
+                l = QString();
+                if (!lossless) {
+                    whole = false;
+                    *out = QByteArray();
+                    return;
+                }
+                out->append(b);
+            });
+            return whole;
+        };
+        QByteArray bytes;
+        if (!bytesIn(preferred, &bytes))
+            bytesIn(TextEncoding::Utf8Bom, &bytes);
+        return bytes;
     } catch (const std::exception&) {
         throw platform::Failure(stakeWriteFailureText(file));
     }
-    return platform::encodeForWrite(text, page.encoding);
 }
 
 void SaveFileTDTN(TStakeGrids& page, const QString& file)

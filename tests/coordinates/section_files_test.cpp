@@ -464,3 +464,51 @@ TEST_F(SectionFiles, AStakeOfALongDescriptionIsWrittenInASmallMultipleOfIt)
     EXPECT_LT(peak / double(line.size()), 4.0) << peak / 1048576 << " MB at the peak";
     EXPECT_EQ(written, line + "\r\n");
 }
+
+// A file of many stakes, their cross sections and curves, written back in
+// each encoding it may have been read in: the bytes are those of its lines
+// joined and encoded whole by the writing rule (a legacy file whose lines hold
+// a character the code page lacks goes out as UTF-8 with its mark), and the
+// writer holds its bytes and a line, not the whole text beside them (the text
+// and its encoding were 3.6 to 5.6 times the bytes at the peak, now 2.6).
+TEST_F(SectionFiles, AFileOfManyStakesIsWrittenLineByLineInEachEncoding)
+{
+    using platform::TextEncoding;
+    QByteArray many;
+    for (int i = 0; i < 15000; ++i)
+        many += "POLE\tK" + QByteArray::number(i) + "\t" + QByteArray::number(20 * i) +
+                "\t5.25\t1800000\t0\t0\tNO\t0\tmép đường\r\nL\t\t2.5\t5.10\tbờ trái\r\nR\t\t3\t5.3\r\n";
+    many += "T\t1250.5\t30\t15\t20\t150\t40\tĐ3\r\n";
+    const QString f = path(QStringLiteral("many.dcfx"));
+    {
+        QFile out(f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(many);
+    }
+    TStakeList().swap(StakeSectionList());
+    TCurveList().swap(StakeCurveList());
+    Page p;
+    LoadFileTDTN(p.grids, f);
+    ASSERT_EQ(p.stakes.cell(1, 15000), QStringLiteral("K14999"));
+    const struct {
+        TextEncoding encoding;
+        QString extra; // a stake name put in before the write
+    } cases[] = {{TextEncoding::Utf8, {}},
+                 {TextEncoding::Utf8Bom, {}},
+                 {TextEncoding::Legacy, {}},
+                 {TextEncoding::Legacy, QStringLiteral("K\u4E2D")},
+                 {TextEncoding::Utf16LE, {}}};
+    for (const auto& c : cases) {
+        p.grids.encoding = c.encoding;
+        p.stakes.setCell(1, 7000, c.extra.isEmpty() ? QStringLiteral("K6999") : c.extra);
+        QString text = StakeFileLines(p.grids, f).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        const QByteArray want = platform::encodeForWrite(text, c.encoding);
+        text = QString();
+        QByteArray written;
+        const double peak = test_support::peakBytesOf([&] { written = StakeFileBytes(p.grids, f); });
+        EXPECT_EQ(written, want) << int(c.encoding) << " " << c.extra.toStdString();
+        if (peak >= 0 && c.encoding != TextEncoding::Utf16LE)
+            EXPECT_LT(peak / double(written.size()), 3.2) << int(c.encoding) << ": " << peak / 1048576 << " MB, " << peak / double(written.size()) << "x";
+    }
+    EXPECT_TRUE(platform::encodeForWrite(QStringLiteral("K\u4E2D"), TextEncoding::Legacy).startsWith("\xEF\xBB\xBF"));
+}
