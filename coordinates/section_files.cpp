@@ -7,7 +7,7 @@
 #include "common/names.h"
 #include "coordinates/file_table.h"
 #include "coordinates/project_files.h"
-#include "coordinates/text_lines.h"
+#include "coordinates/held_lines.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -15,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -132,169 +131,21 @@ bool isZero(const QString& t)
 
 QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
 
-// The lines of a stake file, cut as the text list cuts them and decoded as
-// it decodes the whole file. A file of UTF-8 or of the legacy code page with
-// no line longer than kShortLine bytes is held as its bytes, and a line is
-// decoded when it is asked (two bytes a character of the whole file's text
-// are never held at once); any other file as its decoded text.
-class StakeLines {
-public:
-    static constexpr qsizetype kShortLine = 64 * 1024;
-
-    StakeLines() : text_(QString()) {}
-    // False when the file does not exist.
-    bool read(const QString& file, platform::TextEncoding* encoding)
-    {
-        using platform::TextEncoding;
-        if (!QFileInfo(file).isFile())
-            return false;
-        SetLogFileName(file);
-        QByteArray bytes;
-        QString error;
-        if (!platform::readFile(file, &bytes, &error))
-            platform::fail(QStringLiteral("Không đọc được tệp: ") + file + QStringLiteral(" (") + error + QLatin1Char(')'));
-        TextEncoding found = TextEncoding::Legacy;
-        int mark = 0;
-        const bool marked = platform::detectByteOrderMark(bytes, &found, &mark);
-        bool held = false;
-        if (!marked) {
-            // As the whole file's decoding decides: its first block checked
-            // first, then the whole.
-            constexpr qsizetype kProbe = 64 * 1024;
-            qsizetype probe = std::min(bytes.size(), kProbe);
-            while (probe < bytes.size() && probe > 0 && (uchar(bytes[probe]) & 0xC0) == 0x80)
-                --probe;
-            found = platform::isValidUtf8(QByteArrayView(bytes).first(probe)) && wholeUtf8(bytes) ? TextEncoding::Utf8
-                                                                                                  : TextEncoding::Legacy;
-            held = true;
-        } else if (found == TextEncoding::Utf8Bom) {
-            held = wholeUtf8(QByteArrayView(bytes).sliced(mark));
-        }
-        if (held) {
-            const QByteArrayView body = QByteArrayView(bytes).sliced(mark);
-            held = bytes.size() <= TextLines::kMaxSize && cut(body, mark);
-        }
-        if (held) {
-            utf8_ = found != TextEncoding::Legacy;
-            bytes_ = std::move(bytes);
-        } else {
-            platform::DecodedText text = platform::decodeText(bytes);
-            bytes = QByteArray();
-            if (text.text.size() > TextLines::kMaxSize)
-                platform::fail(stakeReadFailureText(file));
-            found = text.encoding;
-            text_ = TextLines(std::move(text.text));
-        }
-        if (encoding)
-            *encoding = found;
-        return true;
-    }
-    int size() const { return bytes_.isNull() ? text_.size() : int(count_); }
-    // Line k, valid until the next line is asked.
-    QStringView operator[](int k) const
-    {
-        if (bytes_.isNull())
-            return text_[k];
-        const size_t i = size_t(k);
-        const qsizetype begin = starts_.empty() ? qsizetype(bases_[i / kBlock]) + offsets_[i] : qsizetype(starts_[i]);
-        qsizetype end = begin;
-        while (end < bytes_.size() && bytes_[end] != '\n' && bytes_[end] != '\r')
-            ++end;
-        const QByteArrayView line = QByteArrayView(bytes_).sliced(begin, end - begin);
-        line_ = utf8_ ? QString::fromUtf8(line) : platform::decodeLegacy(line);
-        return line_;
-    }
-
-private:
-    // Whether the bytes decode as UTF-8 without a fault, as the whole file's
-    // decoding finds it: checked a block at a time, each cut before a byte
-    // that starts a character (a fault never spans such a cut).
-    static bool wholeUtf8(QByteArrayView bytes)
-    {
-        constexpr qsizetype kBlock = 64 * 1024;
-        for (qsizetype at = 0; at < bytes.size();) {
-            qsizetype end = std::min(bytes.size(), at + kBlock);
-            while (end < bytes.size() && (uchar(bytes[end]) & 0xC0) == 0x80)
-                ++end;
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString part = decoder.decode(bytes.sliced(at, end - at));
-            if (decoder.hasError())
-                return false;
-            at = end;
-        }
-        return true;
-    }
-    // Where each line of the body starts (counted from the file's start, its
-    // mark included), as the text list keeps them: for each block of kBlock
-    // lines its first line's start and for each line its distance from that,
-    // or each start whole where a block spans more than two bytes reach.
-    // False when a line is too long to be held as bytes.
-    bool cut(QByteArrayView body, int mark)
-    {
-        size_t lines = 0;
-        qsizetype base = 0;
-        bool shortLines = true, narrow = true;
-        forEachByteLine(body, [&](qsizetype begin, qsizetype end) {
-            shortLines = shortLines && end - begin <= kShortLine;
-            if (lines % kBlock == 0)
-                base = begin;
-            else if (begin - base > UINT16_MAX)
-                narrow = false;
-            ++lines;
-        });
-        if (!shortLines)
-            return false;
-        count_ = lines;
-        if (narrow) {
-            bases_.reserve((lines + kBlock - 1) / kBlock);
-            offsets_.reserve(lines);
-        } else {
-            starts_.reserve(lines);
-        }
-        size_t k = 0;
-        forEachByteLine(body, [&](qsizetype begin, qsizetype) {
-            const uint32_t start = uint32_t(begin + mark);
-            if (!narrow) {
-                starts_.push_back(start);
-            } else {
-                if (k % kBlock == 0)
-                    bases_.push_back(start);
-                offsets_.push_back(uint16_t(start - bases_.back()));
-            }
-            ++k;
-        });
-        return true;
-    }
-    // The lines as platform::forEachLine cuts a text: at CR LF, CR and LF; no
-    // line after a last break.
-    template <typename F>
-    static void forEachByteLine(QByteArrayView t, F&& f)
-    {
-        for (qsizetype start = 0; start < t.size();) {
-            qsizetype end = start;
-            while (end < t.size() && t[end] != '\n' && t[end] != '\r')
-                ++end;
-            f(start, end);
-            if (end == t.size())
-                return;
-            start = end + (t[end] == '\r' && end + 1 < t.size() && t[end + 1] == '\n' ? 2 : 1);
-        }
-    }
-
-    static constexpr size_t kBlock = 64;
-
-    TextLines text_;
-    QByteArray bytes_;
-    size_t count_ = 0;
-    std::vector<uint32_t> bases_, starts_;
-    std::vector<uint16_t> offsets_;
-    bool utf8_ = false;
-    mutable QString line_;
-};
-
-bool readLines(const QString& file, StakeLines* lines, platform::TextEncoding* encoding = nullptr)
+// The lines of `file`, held as coordinates::HeldLines holds them. False when
+// it does not exist.
+bool readLines(const QString& file, HeldLines* lines, platform::TextEncoding* encoding = nullptr)
 {
-    return lines->read(file, encoding);
+    if (!QFileInfo(file).isFile())
+        return false;
+    SetLogFileName(file);
+    QString error;
+    switch (lines->read(file, encoding, &error)) {
+    case HeldLines::Read::Ok: break;
+    case HeldLines::Read::Unreadable:
+        platform::fail(QStringLiteral("Không đọc được tệp: ") + file + QStringLiteral(" (") + error + QLatin1Char(')'));
+    case HeldLines::Read::TooLong: platform::fail(stakeReadFailureText(file));
+    }
+    return true;
 }
 
 // The lines with two fields or more (the rows a stake grid may take) and
@@ -302,7 +153,7 @@ bool readLines(const QString& file, StakeLines* lines, platform::TextEncoding* e
 struct LineCounts {
     int rows = 0, poles = 0;
 };
-LineCounts countLines(const StakeLines& lines, bool ownFormat)
+LineCounts countLines(const HeldLines& lines, bool ownFormat)
 {
     LineCounts n;
     for (int k = 0; k < lines.size(); ++k) {
@@ -489,7 +340,7 @@ QString missingCurveFieldsText(int lines, const QString& file)
 int LoadFileTDTN(TStakeGrids& page, const QString& file)
 {
     return guarded(page, file, [&] {
-        StakeLines lines;
+        HeldLines lines;
         if (!readLines(file, &lines, &page.encoding))
             return 0;
         // The curves are this file's own: a file without curve lines has
@@ -728,7 +579,7 @@ void SaveFileTDTN(TStakeGrids& page, const QString& file)
 int LoadFilePDF(TStakeGrids& page, const QString& file)
 {
     return guarded(page, file, [&] {
-        StakeLines lines;
+        HeldLines lines;
         if (!readLines(file, &lines))
             return 0;
         const int total = lines.size();
@@ -813,7 +664,7 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
 void LoadFileDCF(TStakeGrids& page, const QString& file)
 {
     guarded(page, file, [&] {
-        StakeLines lines;
+        HeldLines lines;
         if (!readLines(file, &lines))
             return 0;
         const int N = lines.size();
@@ -911,7 +762,7 @@ int LoadFileTDTold(TStakeGrids& page, const QString& file)
 void LoadFileNTD(TStakeGrids& page, const QString& file)
 {
     guarded(page, file, [&] {
-        StakeLines lines;
+        HeldLines lines;
         if (!readLines(file, &lines))
             return 0;
         GridModel& g = page.GridTracdoc;
