@@ -52,8 +52,8 @@ public:
             qsizetype probe = std::min(bytes.size(), kProbe);
             while (probe < bytes.size() && probe > 0 && (uchar(bytes[probe]) & 0xC0) == 0x80)
                 --probe;
-            found = platform::isValidUtf8(QByteArrayView(bytes).first(probe)) && wholeUtf8(bytes) ? TextEncoding::Utf8
-                                                                                                  : TextEncoding::Legacy;
+            const bool utf8 = platform::isValidUtf8(QByteArrayView(bytes).first(probe)) && wholeUtf8(bytes);
+            found = utf8 ? TextEncoding::Utf8 : TextEncoding::Legacy;
             held = true;
         } else if (found == TextEncoding::Utf8Bom) {
             held = wholeUtf8(QByteArrayView(bytes).sliced(mark));

@@ -548,7 +548,8 @@ QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
                     return;
                 l += QStringLiteral("\r\n");
                 bool lossless = true;
-                const QByteArray b = encoding == TextEncoding::Legacy ? platform::encodeLegacy(l, &lossless) : l.toUtf8();
+                const QByteArray b =
+                    encoding == TextEncoding::Legacy ? platform::encodeLegacy(l, &lossless) : l.toUtf8();
                 l = QString();
                 if (!lossless) {
                     whole = false;

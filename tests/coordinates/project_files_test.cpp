@@ -476,11 +476,15 @@ TEST(ProjectFiles, APointFileIsHeldAsItsBytesWhileItsLinesAreRead)
              coordinatePage().setCaption(layoutCaption(ObservationLayout::DH1));
              LoadFiletoadodiemmia(k, o, p);
          }},
-        {"b.slk", {"K1 1000 2000 10", "K2 1100 2000 11", "* K1 K2 1.5", "P1 1.5 25.3 123.4530 90.1520 nhà", "P2 1.5 30.1 140.0000 89.5900"}, 'n',
+        {"b.slk",
+         {"K1 1000 2000 10", "K2 1100 2000 11", "* K1 K2 1.5", "P1 1.5 25.3 123.4530 90.1520 nhà",
+          "P2 1.5 30.1 140.0000 89.5900"},
+         'n',
          [](GridModel& k, GridModel& o, const QString& p) { LoadFiletoadodiemmiaK(k, o, p); }},
         {"t.tdd", {"TOA ĐỘ ĐỈNH", "0 20", "A 1000 2000", "D1 1100 2100 300 50", "B 1200 2000"}, 'n',
          [](GridModel& g, GridModel& special, const QString& p) { LoadFiletoadodinh(g, special, p); }},
-        {"p.xyh", {"P1 1000 2000 10", "P2 1100 2000 11 ghi chú"}, ' ', [](GridModel& g, GridModel&, const QString& p) { LoadFiletoadocuc(g, p); }},
+        {"p.xyh", {"P1 1000 2000 10", "P2 1100 2000 11 ghi chú"}, ' ',
+         [](GridModel& g, GridModel&, const QString& p) { LoadFiletoadocuc(g, p); }},
         {"t.slg", {"K1 1000 2000", "K2 1100 2000", "P1 1200 2100 Điểm gốc"}, 'n',
          [](GridModel& g, GridModel&, const QString& p) { LoadFilechuyentoado(g, p); }},
     };
@@ -502,8 +506,10 @@ TEST(ProjectFiles, APointFileIsHeldAsItsBytesWhileItsLinesAreRead)
             resetCoordinatePage();
             GridModel gotA(11, 20), gotB(6, 20);
             const double peak = test_support::peakBytesOf([&] { c.read(gotA, gotB, flooded); });
-            if (peak >= 0)
-                EXPECT_LT(peak / double(bytes.size()), 2.0) << c.name << " " << legacy << ": " << peak / 1048576 << " MB";
+            if (peak >= 0) {
+                EXPECT_LT(peak / double(bytes.size()), 2.0)
+                    << c.name << " " << legacy << ": " << peak / 1048576 << " MB";
+            }
             for (const auto& [a, b] : {std::pair{&wantA, &gotA}, std::pair{&wantB, &gotB}}) {
                 ASSERT_EQ(a->rowCount(), b->rowCount()) << c.name << " " << legacy;
                 for (int r = 0; r < a->rowCount(); ++r)

@@ -507,8 +507,10 @@ TEST_F(SectionFiles, AFileOfManyStakesIsWrittenLineByLineInEachEncoding)
         QByteArray written;
         const double peak = test_support::peakBytesOf([&] { written = StakeFileBytes(p.grids, f); });
         EXPECT_EQ(written, want) << int(c.encoding) << " " << c.extra.toStdString();
-        if (peak >= 0 && c.encoding != TextEncoding::Utf16LE)
-            EXPECT_LT(peak / double(written.size()), 3.2) << int(c.encoding) << ": " << peak / 1048576 << " MB, " << peak / double(written.size()) << "x";
+        if (peak >= 0 && c.encoding != TextEncoding::Utf16LE) {
+            EXPECT_LT(peak / double(written.size()), 3.2)
+                << int(c.encoding) << ": " << peak / 1048576 << " MB, " << peak / double(written.size()) << "x";
+        }
     }
     EXPECT_TRUE(platform::encodeForWrite(QStringLiteral("K\u4E2D"), TextEncoding::Legacy).startsWith("\xEF\xBB\xBF"));
 }
@@ -517,8 +519,8 @@ TEST_F(SectionFiles, AFileOfManyStakesIsWrittenLineByLineInEachEncoding)
 // word (notes the readers pass over), in UTF-8, UTF-8 with its mark and the
 // legacy code page: the read holds the file's bytes and decodes a line when it
 // reads it (the decoded text beside the bytes was 3.0 times the file at the
-// peak, now 1.05), and reads what the file of the stakes alone reads. A file with a line
-// too long to be held so, and a two-byte one, read as before.
+// peak, now 1.05), and reads what the file of the stakes alone reads. A file
+// with a line too long to be held so, and a two-byte one, read as before.
 TEST_F(SectionFiles, AStakeFileIsHeldAsItsBytesWhileItsLinesAreRead)
 {
     const QByteArray note = QByteArray(60, 'n') + "\r\n";
@@ -579,8 +581,9 @@ TEST_F(SectionFiles, AStakeFileIsHeldAsItsBytesWhileItsLinesAreRead)
             const TStakeList stakes = StakeSectionList();
             const TCurveList curves = StakeCurveList();
             const double peak = test_support::peakBytesOf([&] { LoadStakeFile(got.grids, flooded); });
-            if (peak >= 0 && (form == 1 || form == 2))
+            if (peak >= 0 && (form == 1 || form == 2)) {
                 EXPECT_LT(peak / double(bytes.size()), 2.0) << c.name << " " << form << ": " << peak / 1048576 << " MB";
+            }
             EXPECT_EQ(got.grids.encoding, want.grids.encoding) << c.name << " " << form;
             for (const auto& [a, b] : {std::pair{&want.stakes, &got.stakes}, std::pair{&want.left, &got.left},
                                        std::pair{&want.right, &got.right}}) {
