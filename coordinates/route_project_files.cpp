@@ -2,7 +2,7 @@
 // files, the older compressed projects, and the page's file table.
 
 #include "coordinates/project_files.h"
-#include "coordinates/text_lines.h"
+#include "coordinates/held_lines.h"
 
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
@@ -41,12 +41,14 @@ private:
 
 LineFields fieldsOf(QStringView line) { return LineFields(line); }
 
-TextLines readLines(const QString& file)
+// The file's lines as HeldLines holds them: a line as a view is valid until
+// the next is asked, so each reader here reads one line at a time.
+HeldLines readLines(const QString& file)
 {
-    platform::DecodedText text;
-    if (!platform::readTextFile(file, &text) || text.text.size() > TextLines::kMaxSize)
+    HeldLines lines;
+    if (lines.read(file) != HeldLines::Read::Ok)
         platform::fail(readFailureText(file));
-    return TextLines(std::move(text.text));
+    return lines;
 }
 
 void writeLines(const QStringList& lines, const QString& file, platform::TextEncoding encoding)
@@ -128,7 +130,7 @@ void LoadFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
 {
     refuseCompressed(file);
     SetLogFileName(file);
-    const TextLines lines = readLines(file);
+    const HeldLines lines = readLines(file);
     const int N = lines.size();
     if (N < 2 || fieldsOf(lines[1]).size() < 2)
         platform::fail(readFailureText(file));
@@ -160,7 +162,7 @@ void LoadFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
     if (!QFileInfo(ltb).isFile())
         return;
     SetLogFileName(ltb);
-    const TextLines stakes = readLines(ltb);
+    const HeldLines stakes = readLines(ltb);
     const int M = stakes.size();
     special.setRowCount(M + 1);
     for (int m = 1; m <= M; ++m) {
@@ -207,7 +209,7 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
 {
     refuseCompressed(file);
     SetLogFileName(file);
-    const TextLines lines = readLines(file);
+    const HeldLines lines = readLines(file);
     const int N = lines.size();
     if (N < 2)
         platform::fail(readFailureText(file));
@@ -269,7 +271,7 @@ void LoadFiletoadocuc(GridModel& grid, const QString& file)
         return;
     refuseCompressed(file);
     SetLogFileName(file);
-    const TextLines lines = readLines(file);
+    const HeldLines lines = readLines(file);
     const int N = lines.size();
     // A fourth field is a height only when it is a number; otherwise it
     // starts the note, as the writer writes a project without heights.

@@ -7,7 +7,7 @@
 #include "common/names.h"
 #include "coordinates/file_table.h"
 #include "coordinates/project_files.h"
-#include "coordinates/text_lines.h"
+#include "coordinates/held_lines.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -131,25 +131,20 @@ bool isZero(const QString& t)
 
 QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
 
-// The lines of `file`, decoded as the text list decodes it, as views of its
-// text: a file of many short lines costs its text and two bytes a line.
-// False when it does not exist.
-bool readLines(const QString& file, TextLines* lines, platform::TextEncoding* encoding = nullptr)
+// The lines of `file`, held as coordinates::HeldLines holds them. False when
+// it does not exist.
+bool readLines(const QString& file, HeldLines* lines, platform::TextEncoding* encoding = nullptr)
 {
     if (!QFileInfo(file).isFile())
         return false;
     SetLogFileName(file);
-    QByteArray bytes;
     QString error;
-    if (!platform::readFile(file, &bytes, &error))
+    switch (lines->read(file, encoding, &error)) {
+    case HeldLines::Read::Ok: break;
+    case HeldLines::Read::Unreadable:
         platform::fail(QStringLiteral("Không đọc được tệp: ") + file + QStringLiteral(" (") + error + QLatin1Char(')'));
-    platform::DecodedText text = platform::decodeText(bytes);
-    bytes = QByteArray();
-    if (text.text.size() > TextLines::kMaxSize)
-        platform::fail(stakeReadFailureText(file));
-    if (encoding)
-        *encoding = text.encoding;
-    *lines = TextLines(std::move(text.text));
+    case HeldLines::Read::TooLong: platform::fail(stakeReadFailureText(file));
+    }
     return true;
 }
 
@@ -158,7 +153,7 @@ bool readLines(const QString& file, TextLines* lines, platform::TextEncoding* en
 struct LineCounts {
     int rows = 0, poles = 0;
 };
-LineCounts countLines(const TextLines& lines, bool ownFormat)
+LineCounts countLines(const HeldLines& lines, bool ownFormat)
 {
     LineCounts n;
     for (int k = 0; k < lines.size(); ++k) {
@@ -345,7 +340,7 @@ QString missingCurveFieldsText(int lines, const QString& file)
 int LoadFileTDTN(TStakeGrids& page, const QString& file)
 {
     return guarded(page, file, [&] {
-        TextLines lines{QString()};
+        HeldLines lines;
         if (!readLines(file, &lines, &page.encoding))
             return 0;
         // The curves are this file's own: a file without curve lines has
@@ -528,22 +523,50 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
 
 QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
 {
-    // The text is made line by line, not from a list of the lines first;
-    // the first line becomes the text itself (a file of one long line holds
-    // it once).
-    QString text;
+    using platform::TextEncoding;
     try {
-        forEachStakeFileLine(page, file, [&](QString&& l) {
-            if (text.isEmpty())
-                text = std::move(l);
-            else
+        const TextEncoding preferred = page.encoding;
+        if (preferred == TextEncoding::Utf16LE || preferred == TextEncoding::Utf16BE) {
+            // The two-byte forms have one mark for the whole text: made
+            // whole, as the text is.
+            QString text;
+            forEachStakeFileLine(page, file, [&](QString&& l) {
                 text += l;
-            text += QStringLiteral("\r\n");
-        });
+                text += QStringLiteral("\r\n");
+            });
+            return platform::encodeForWrite(text, preferred);
+        }
+        // Each line is encoded as it is made and its bytes put after the
+        // last's: no text of the whole file is held beside its bytes. A line
+        // the legacy code page cannot hold makes the whole file UTF-8 with
+        // its mark, as the writing rule has it, so the lines are made again.
+        const auto bytesIn = [&](TextEncoding encoding, QByteArray* out) {
+            *out = encoding == TextEncoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+            bool whole = true;
+            forEachStakeFileLine(page, file, [&](QString&& l) {
+                if (!whole)
+                    return;
+                l += QStringLiteral("\r\n");
+                bool lossless = true;
+                const QByteArray b =
+                    encoding == TextEncoding::Legacy ? platform::encodeLegacy(l, &lossless) : l.toUtf8();
+                l = QString();
+                if (!lossless) {
+                    whole = false;
+                    *out = QByteArray();
+                    return;
+                }
+                out->append(b);
+            });
+            return whole;
+        };
+        QByteArray bytes;
+        if (!bytesIn(preferred, &bytes))
+            bytesIn(TextEncoding::Utf8Bom, &bytes);
+        return bytes;
     } catch (const std::exception&) {
         throw platform::Failure(stakeWriteFailureText(file));
     }
-    return platform::encodeForWrite(text, page.encoding);
 }
 
 void SaveFileTDTN(TStakeGrids& page, const QString& file)
@@ -557,7 +580,7 @@ void SaveFileTDTN(TStakeGrids& page, const QString& file)
 int LoadFilePDF(TStakeGrids& page, const QString& file)
 {
     return guarded(page, file, [&] {
-        TextLines lines{QString()};
+        HeldLines lines;
         if (!readLines(file, &lines))
             return 0;
         const int total = lines.size();
@@ -642,7 +665,7 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
 void LoadFileDCF(TStakeGrids& page, const QString& file)
 {
     guarded(page, file, [&] {
-        TextLines lines{QString()};
+        HeldLines lines;
         if (!readLines(file, &lines))
             return 0;
         const int N = lines.size();
@@ -740,7 +763,7 @@ int LoadFileTDTold(TStakeGrids& page, const QString& file)
 void LoadFileNTD(TStakeGrids& page, const QString& file)
 {
     guarded(page, file, [&] {
-        TextLines lines{QString()};
+        HeldLines lines;
         if (!readLines(file, &lines))
             return 0;
         GridModel& g = page.GridTracdoc;

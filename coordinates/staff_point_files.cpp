@@ -10,7 +10,7 @@
 #include "coordinates/field/field_files.h"
 #include "coordinates/file_table.h"
 #include "coordinates/side_settings.h"
-#include "coordinates/text_lines.h"
+#include "coordinates/held_lines.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -39,6 +39,9 @@ struct Fields {
     bool tabs = false;
     QStringView line;
 
+    // A line of held lines: the fields keep its decoded text (when it has
+    // one of its own) while they are kept.
+    explicit Fields(HeldLines::Line l) : Fields(l.view) { own_ = std::move(l.own); }
     explicit Fields(QStringView text) : line(text)
     {
         tabs = text.contains(QLatin1Char('\t'));
@@ -92,6 +95,7 @@ struct Fields {
     }
 
 private:
+    QString own_;
     QStringView field(int k) const
     {
         return size_t(k) < spans.size() ? line.mid(spans[size_t(k)].begin, spans[size_t(k)].end - spans[size_t(k)].begin)
@@ -99,14 +103,13 @@ private:
     }
 };
 
-TextLines readText(const QString& file)
+HeldLines readText(const QString& file)
 {
-    platform::DecodedText text;
-    QString error;
     // Past four billion characters a line's start no longer fits its place.
-    if (!platform::readTextFile(file, &text, &error) || text.text.size() > TextLines::kMaxSize)
+    HeldLines lines;
+    if (lines.read(file) != HeldLines::Read::Ok)
         platform::fail(readFailureText(file));
-    return TextLines(std::move(text.text));
+    return lines;
 }
 
 void writeText(const QStringList& lines, const QString& file, platform::TextEncoding encoding)
@@ -157,13 +160,13 @@ void readFixed(GridModel& known, GridModel& obs, const QString& file, const Fixe
     if (IsCompressedOlderProject(file))
         platform::fail(compressedOlderProjectText(file));
     SetLogFileName(file);
-    const TextLines lines = readText(file);
+    const HeldLines lines = readText(file);
     const int N = lines.size();
     if (needTwoLines && N < 2)
         return;
     // Each line's fields are made as the line is read; the grids grow to
     // the rows the lines fill, not to the file's every line.
-    const auto fields = [&](int i) { return Fields(lines[i]); };
+    const auto fields = [&](int i) { return Fields(lines.line(i)); };
     int S = 0, knownRows = 0, obsRows = 0;
     for (int i = 0; i < N; ++i)
         if (fields(i).count() == L.s) {
@@ -315,7 +318,7 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
     if (IsCompressedOlderProject(file))
         platform::fail(compressedOlderProjectText(file));
     SetLogFileName(file);
-    const TextLines lines = readText(file);
+    const HeldLines lines = readText(file);
     const int N = lines.size();
     ColumnRoles roles;
     enum class Notation { Star, Tram, TwoLine } notation = Notation::Star;
@@ -343,7 +346,7 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
         }
     }
     // Each line's fields are made as the line is read, not kept.
-    const auto fields = [&](int i) { return Fields(lines[i]); };
+    const auto fields = [&](int i) { return Fields(lines.line(i)); };
     int F = 0;
     for (int i = 0; i < N; ++i) {
         const Fields x = fields(i);
@@ -406,10 +409,10 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
                      : QStringLiteral("Định dạng tọa độ gốc (*.kc)|*.kc|Tất cả (*.*)|*.*"));
             if (!chosen.isEmpty()) {
                 SetLogFileName(chosen);
-                const TextLines kl = readText(chosen);
+                const HeldLines kl = readText(chosen);
                 int n = 0;
                 for (int i = 0; i < kl.size(); ++i) {
-                    const Fields k(kl[i]);
+                    const Fields k(kl.line(i));
                     if (k.count() < 3)
                         continue;
                     ++n;

@@ -6,6 +6,7 @@
 #include "coordinates/entry_checks.h"
 #include "coordinates/file_table.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "tests/support/process_memory.h"
 
@@ -454,5 +455,67 @@ TEST(StaffPointFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
         const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
         EXPECT_LT(peak / bytes, 14.0) << tabs << ": " << peak / 1048576 << " MB";
         EXPECT_EQ(s.known.cell(1, 1), "K1") << tabs;
+    }
+}
+
+// Staff points, apexes, a traverse and polar points followed by 30,000 notes
+// of one long word (of blanks for the polar points), in UTF-8 and in the
+// legacy code page: the grids read as the file without the notes, and the read
+// holds the file's bytes, decoding a line when it reads it (the decoded text
+// beside the bytes was 3.0 times the file at the peak, now 1.05).
+TEST(ProjectFiles, APointFileIsHeldAsItsBytesWhileItsLinesAreRead)
+{
+    using Read = void (*)(GridModel&, GridModel&, const QString&);
+    const struct {
+        const char* name;
+        QStringList lines;
+        char note; // the note's character
+        Read read;
+    } cases[] = {
+        {"a.sla", kLayout1, 'n', [](GridModel& k, GridModel& o, const QString& p) {
+             coordinatePage().setCaption(layoutCaption(ObservationLayout::DH1));
+             LoadFiletoadodiemmia(k, o, p);
+         }},
+        {"b.slk",
+         {"K1 1000 2000 10", "K2 1100 2000 11", "* K1 K2 1.5", "P1 1.5 25.3 123.4530 90.1520 nhà",
+          "P2 1.5 30.1 140.0000 89.5900"},
+         'n',
+         [](GridModel& k, GridModel& o, const QString& p) { LoadFiletoadodiemmiaK(k, o, p); }},
+        {"t.tdd", {"TOA ĐỘ ĐỈNH", "0 20", "A 1000 2000", "D1 1100 2100 300 50", "B 1200 2000"}, 'n',
+         [](GridModel& g, GridModel& special, const QString& p) { LoadFiletoadodinh(g, special, p); }},
+        {"p.xyh", {"P1 1000 2000 10", "P2 1100 2000 11 ghi chú"}, ' ',
+         [](GridModel& g, GridModel&, const QString& p) { LoadFiletoadocuc(g, p); }},
+        {"t.slg", {"K1 1000 2000", "K2 1100 2000", "P1 1200 2100 Điểm gốc"}, 'n',
+         [](GridModel& g, GridModel&, const QString& p) { LoadFilechuyentoado(g, p); }},
+    };
+    for (const auto& c : cases) {
+        const QByteArray note = QByteArray(60, c.note) + "\r\n";
+        for (const bool legacy : {false, true}) {
+            Folder d;
+            const QString name = QString::fromLatin1(c.name);
+            const QString text = c.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            const QByteArray head = legacy ? platform::encodeLegacy(text) : text.toUtf8();
+            QByteArray bytes = head;
+            for (int i = 0; i < 30000; ++i)
+                bytes += note;
+            platform::ScriptedDialogs dialogs;
+            resetCoordinatePage();
+            GridModel wantA(11, 20), wantB(6, 20);
+            c.read(wantA, wantB, d.write(QStringLiteral("plain_") + name, head));
+            const QString flooded = d.write(name, bytes);
+            resetCoordinatePage();
+            GridModel gotA(11, 20), gotB(6, 20);
+            const double peak = test_support::peakBytesOf([&] { c.read(gotA, gotB, flooded); });
+            if (peak >= 0) {
+                EXPECT_LT(peak / double(bytes.size()), 2.0)
+                    << c.name << " " << legacy << ": " << peak / 1048576 << " MB";
+            }
+            for (const auto& [a, b] : {std::pair{&wantA, &gotA}, std::pair{&wantB, &gotB}}) {
+                ASSERT_EQ(a->rowCount(), b->rowCount()) << c.name << " " << legacy;
+                for (int r = 0; r < a->rowCount(); ++r)
+                    EXPECT_EQ(a->rowCells(r), b->rowCells(r)) << c.name << " " << legacy << " row " << r;
+            }
+            EXPECT_FALSE(gotA.cell(1, 1).isEmpty()) << c.name << " " << legacy;
+        }
     }
 }

@@ -464,3 +464,142 @@ TEST_F(SectionFiles, AStakeOfALongDescriptionIsWrittenInASmallMultipleOfIt)
     EXPECT_LT(peak / double(line.size()), 4.0) << peak / 1048576 << " MB at the peak";
     EXPECT_EQ(written, line + "\r\n");
 }
+
+// A file of many stakes, their cross sections and curves, written back in
+// each encoding it may have been read in: the bytes are those of its lines
+// joined and encoded whole by the writing rule (a legacy file whose lines hold
+// a character the code page lacks goes out as UTF-8 with its mark), and the
+// writer holds its bytes and a line, not the whole text beside them (the text
+// and its encoding were 3.6 to 5.6 times the bytes at the peak, now 2.6).
+TEST_F(SectionFiles, AFileOfManyStakesIsWrittenLineByLineInEachEncoding)
+{
+    using platform::TextEncoding;
+    QByteArray many;
+    for (int i = 0; i < 15000; ++i)
+        many += "POLE\tK" + QByteArray::number(i) + "\t" + QByteArray::number(20 * i) +
+                "\t5.25\t1800000\t0\t0\tNO\t0\tmép đường\r\nL\t\t2.5\t5.10\tbờ trái\r\nR\t\t3\t5.3\r\n";
+    many += "T\t1250.5\t30\t15\t20\t150\t40\tĐ3\r\n";
+    const QString f = path(QStringLiteral("many.dcfx"));
+    {
+        QFile out(f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(many);
+    }
+    TStakeList().swap(StakeSectionList());
+    TCurveList().swap(StakeCurveList());
+    Page p;
+    LoadFileTDTN(p.grids, f);
+    ASSERT_EQ(p.stakes.cell(1, 15000), QStringLiteral("K14999"));
+    const struct {
+        TextEncoding encoding;
+        QString extra; // a stake name put in before the write
+    } cases[] = {{TextEncoding::Utf8, {}},
+                 {TextEncoding::Utf8Bom, {}},
+                 {TextEncoding::Legacy, {}},
+                 {TextEncoding::Legacy, QStringLiteral("K\u4E2D")},
+                 {TextEncoding::Utf16LE, {}}};
+    for (const auto& c : cases) {
+        p.grids.encoding = c.encoding;
+        p.stakes.setCell(1, 7000, c.extra.isEmpty() ? QStringLiteral("K6999") : c.extra);
+        QString text = StakeFileLines(p.grids, f).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        const QByteArray want = platform::encodeForWrite(text, c.encoding);
+        text = QString();
+        QByteArray written;
+        const double peak = test_support::peakBytesOf([&] { written = StakeFileBytes(p.grids, f); });
+        EXPECT_EQ(written, want) << int(c.encoding) << " " << c.extra.toStdString();
+        if (peak >= 0 && c.encoding != TextEncoding::Utf16LE) {
+            EXPECT_LT(peak / double(written.size()), 3.2)
+                << int(c.encoding) << ": " << peak / 1048576 << " MB, " << peak / double(written.size()) << "x";
+        }
+    }
+    EXPECT_TRUE(platform::encodeForWrite(QStringLiteral("K\u4E2D"), TextEncoding::Legacy).startsWith("\xEF\xBB\xBF"));
+}
+
+// Stake files of each reader whose stakes stand among many lines of one long
+// word (notes the readers pass over), in UTF-8, UTF-8 with its mark and the
+// legacy code page: the read holds the file's bytes and decodes a line when it
+// reads it (the decoded text beside the bytes was 3.0 times the file at the
+// peak, now 1.05), and reads what the file of the stakes alone reads. A file
+// with a line too long to be held so, and a two-byte one, read as before.
+TEST_F(SectionFiles, AStakeFileIsHeldAsItsBytesWhileItsLinesAreRead)
+{
+    const QByteArray note = QByteArray(60, 'n') + "\r\n";
+    QByteArray notes;
+    for (int i = 0; i < 30000; ++i)
+        notes += note;
+    const struct {
+        const char* name;
+        QStringList lines;
+    } cases[] = {
+        {"a.dcfx",
+         {"POLE\tK1\t100\t5.25\t1800000\t0\t0\tNO\t0\tđầu tuyến", "L\t\t2.5\t5.10\tmép đường", "R\t\t3\t5.3",
+          "POLE\tK2\t120\t5.5\t1800000\t0\t0\tNO\t0", "T\t1250.5\t30\t15\t20\t150\t40\tĐ3"}},
+        {"b.dpf", {"3", "K1 1000 5 0", "K2 1250.000 5 0 cầu", "K3 1500 5 0", "1", "T 1250.004 30 0 0 150 40 Đ1"}},
+        {"c.ntd",
+         {"SYMBOLS", "SYMBOLS ND TD TC NC", "POLE ND1 100 5.1234 0 0 3.14159265358979", "TARGETL -2 5.2 x bờ trái",
+          "TARGETR 1.5 5.0 x", "POLE K7 170 5.6 0 300 -0.5"}},
+    };
+    const auto encoded = [](const QString& text, int form) {
+        switch (form) {
+        case 0: return text.toUtf8();
+        case 1: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        case 2: return platform::encodeLegacy(text);
+        default: return platform::encodeText(text, platform::TextEncoding::Utf16LE);
+        }
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        for (int form = 0; form < 4; ++form) {
+            QString text;
+            for (int i = 0; i < c.lines.size(); ++i)
+                text += c.lines[i] + QStringLiteral("\r\n");
+            const QString plain = path(QStringLiteral("plain_") + name);
+            {
+                QFile f(plain);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(encoded(text, form));
+            }
+            // The notes go after the last line of a ".dpf" (its counts number
+            // the lines after them) and after the first line elsewhere.
+            const bool pdf = name.endsWith(QLatin1String(".dpf"));
+            QString noted;
+            for (int i = 0; i < c.lines.size(); ++i)
+                noted += c.lines[i] + QStringLiteral("\r\n") +
+                         ((pdf ? i == c.lines.size() - 1 : i == 0) ? QString::fromLatin1(notes) : QString());
+            if (form == 0)
+                noted += QString(100000, QLatin1Char('w')) + QStringLiteral("\r\n"); // a line read as before
+            const QByteArray bytes = encoded(noted, form);
+            noted = QString();
+            const QString flooded = path(name);
+            {
+                QFile f(flooded);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(bytes);
+            }
+            Page want, got;
+            LoadStakeFile(want.grids, plain);
+            const TStakeList stakes = StakeSectionList();
+            const TCurveList curves = StakeCurveList();
+            const double peak = test_support::peakBytesOf([&] { LoadStakeFile(got.grids, flooded); });
+            if (peak >= 0 && (form == 1 || form == 2)) {
+                EXPECT_LT(peak / double(bytes.size()), 2.0) << c.name << " " << form << ": " << peak / 1048576 << " MB";
+            }
+            EXPECT_EQ(got.grids.encoding, want.grids.encoding) << c.name << " " << form;
+            for (const auto& [a, b] : {std::pair{&want.stakes, &got.stakes}, std::pair{&want.left, &got.left},
+                                       std::pair{&want.right, &got.right}}) {
+                ASSERT_EQ(a->rowCount(), b->rowCount()) << c.name << " " << form;
+                for (int r = 0; r < a->rowCount(); ++r)
+                    EXPECT_EQ(a->rowCells(r), b->rowCells(r)) << c.name << " " << form << " row " << r;
+            }
+            ASSERT_EQ(StakeSectionList().size(), stakes.size()) << c.name << " " << form;
+            for (size_t s = 0; s < stakes.size(); ++s) {
+                EXPECT_EQ(StakeSectionList()[s].Line, stakes[s].Line) << c.name << " " << form << " stake " << s;
+                EXPECT_EQ(StakeSectionList()[s].LIT, stakes[s].LIT) << c.name << " " << form << " stake " << s;
+                EXPECT_EQ(StakeSectionList()[s].LIP, stakes[s].LIP) << c.name << " " << form << " stake " << s;
+            }
+            ASSERT_EQ(StakeCurveList().size(), curves.size()) << c.name << " " << form;
+            for (size_t k = 0; k < curves.size(); ++k)
+                EXPECT_EQ(StakeCurveList()[k].Di, curves[k].Di) << c.name << " " << form;
+        }
+    }
+}
