@@ -332,6 +332,12 @@ int TPointPlotter::PlotPointBlocks(CadDocument& doc, GridModel& grid, const std:
         return 0;
     }
     UndoGroup undo(doc);
+    // An insert a row at most: the entities' list grows once, not by
+    // doubling. Only for a plot as big as the drawing, so that many small
+    // plots into a big drawing do not copy the list each time.
+    const size_t rows = size_t(grid.rowCount() - ResumeRow);
+    if (rows >= size_t(doc.lastEntityId()))
+        doc.reserveEntities(rows);
     int counter = s.PlotCounter - 1, plotted = 0;
     for (int row = ResumeRow; row < grid.rowCount(); ++row) {
         if (endOfPoints(grid, row))

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <malloc.h>
 
 using namespace drawing;
 using namespace platform::cad;
@@ -75,6 +76,40 @@ TEST(PointPlotting, LoadsAPointFileAndPlotsSurveyPoints)
     // The whole run is one undo step.
     EXPECT_TRUE(doc.Undo());
     EXPECT_TRUE(inserts(doc).empty());
+}
+
+// A plot of many survey points holds, a point, its insert's record, the
+// values' holder and list, and the texts of a name and a height; what the
+// values have alike (height, rotation, alignment, style...) is held once for
+// them all, and the entities' list is made once at its size.
+TEST(PointPlotting, APlotOfManyPointsHoldsItsInsertsAndLittleMore)
+{
+    constexpr int n = 60000;
+    GridModel grid(6, n + 1);
+    for (int r = 1; r <= n; ++r)
+        grid.setRowCells(r, {QString::number(r), QStringLiteral("D%1").arg(r), QString::number(1000 + r % 300),
+                             QString::number(2000 + r / 300), QString::number(5 + r % 7 * 0.125, 'f', 3)});
+    CadDocument doc;
+    TPointPlotter p = plotter();
+    const auto heap = [] { return double(mallinfo2().uordblks + mallinfo2().hblkhd); };
+    const double before = heap();
+    int plotted = 0;
+    const double peak =
+        test_support::peakBytesOf([&] { plotted = p.PlotPointBlocks(doc, grid, kPointRoles, PlotSettings{}, "Point.dwg", "DiemBD"); });
+    const double held = (heap() - before) / n;
+    ASSERT_EQ(plotted, n);
+    const std::vector<EntityId> all = inserts(doc);
+    ASSERT_EQ(all.size(), size_t(n));
+    EXPECT_EQ(doc.insertAttribValue(all.back(), "POINT"), QStringLiteral("D%1").arg(n));
+    // 120 B of record, 48 of holder, 3 x 104 and 16 of values, 2 x 48 of
+    // texts: 592 (each value holding its own look and the list grown by
+    // doubling, 770)
+    RecordProperty("held", std::to_string(held));
+    RecordProperty("peak", std::to_string(peak / n));
+    EXPECT_LT(held, 640) << held << " B a point";
+    if (peak >= 0) {
+        EXPECT_LT(peak / n, 760) << peak / n << " B a point at the peak";
+    }
 }
 
 TEST(PointPlotting, HeadersStarsAndShortLines)
