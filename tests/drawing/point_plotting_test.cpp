@@ -103,12 +103,10 @@ TEST(PointPlotting, APlotOfManyPointsHoldsItsInsertsAndLittleMore)
     EXPECT_EQ(doc.insertAttribValue(all.back(), "POINT"), QStringLiteral("D%1").arg(n));
     // 120 B of record, 48 of holder, 3 x 104 and 16 of values, 2 x 48 of
     // texts: 592 (each value holding its own look and the list grown by
-    // doubling, 770)
-    RecordProperty("held", std::to_string(held));
-    RecordProperty("peak", std::to_string(peak / n));
+    // doubling: 725, and 728 at the peak)
     EXPECT_LT(held, 640) << held << " B a point";
     if (peak >= 0) {
-        EXPECT_LT(peak / n, 760) << peak / n << " B a point at the peak";
+        EXPECT_LT(peak / n, 680) << peak / n << " B a point at the peak";
     }
 }
 
