@@ -157,9 +157,11 @@ TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSav
     ASSERT_TRUE(test_support::startPeakAfresh());
     const double beforeSave = test_support::statusKb("VmHWM:") / 1024.0;
     ASSERT_TRUE(SavePointFile(file, grid));
-    // The text written, in UTF-16 and in UTF-8; two lists of the lines were 25 times the file.
+    // The bytes written, made line by line in UTF-8 (the text in UTF-16 and
+    // then in UTF-8 was over 3 times the file, two lists of the lines 25 times).
     const double savePeak = test_support::statusKb("VmHWM:") / 1024.0 - beforeSave;
-    EXPECT_LT(savePeak / (text.size() / 1048576.0), 8) << savePeak << " MB";
+    RecordProperty("save", std::to_string(savePeak / (text.size() / 1048576.0)));
+    EXPECT_LT(savePeak / (text.size() / 1048576.0), 2.6) << savePeak << " MB";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), text.replace("D1 10 20 5", "D1\t10\t20").replace("D2 11 21 6", "D2\t11.5\t21"));
