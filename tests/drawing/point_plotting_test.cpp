@@ -160,7 +160,6 @@ TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSav
     // The bytes written, made line by line in UTF-8 (the text in UTF-16 and
     // then in UTF-8 was over 3 times the file, two lists of the lines 25 times).
     const double savePeak = test_support::statusKb("VmHWM:") / 1024.0 - beforeSave;
-    RecordProperty("save", std::to_string(savePeak / (text.size() / 1048576.0)));
     EXPECT_LT(savePeak / (text.size() / 1048576.0), 2.6) << savePeak << " MB";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
