@@ -160,18 +160,19 @@ bool SavePointFile(const PointFile& file, const GridModel& grid, QString* error)
         rows.emplace_back(file.rowLine[size_t(r)], r);
     if (!std::is_sorted(rows.begin(), rows.end()))
         std::sort(rows.begin(), rows.end());
-    QString text;
-    const auto add = [&](const QString& line) {
-        text += line;
-        text += QLatin1String("\r\n");
+    // The file's bytes, UTF-8, made line by line: no text of the whole file
+    // in UTF-16 beside them (a file of empty lines would be four times its size).
+    QByteArray bytes;
+    const auto add = [&](QStringView line) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
     };
     size_t k = 0;
     while (k < rows.size() && rows[k].first < 0)
         ++k;
     platform::forEachLine(file.text, [&](int i, QStringView line) {
         if (k == rows.size() || rows[k].first != i) {
-            text += line;
-            text += QLatin1String("\r\n");
+            add(line);
             return;
         }
         // A line given to several rows takes the last one's text; a row the
@@ -187,7 +188,7 @@ bool SavePointFile(const PointFile& file, const GridModel& grid, QString* error)
     for (int r = loadedRows + 1; r < grid.rowCount(); ++r)
         if (const QString t = rowText(r); !t.isEmpty())
             add(t);
-    return platform::writeTextFile(file.fileName, text, platform::TextEncoding::Utf8, error);
+    return platform::writeFileAtomically(file.fileName, bytes, error);
 }
 
 bool Tachdinhdang(const std::array<int, 5>& roles, RoleColumns* out, QString* message)
@@ -332,6 +333,12 @@ int TPointPlotter::PlotPointBlocks(CadDocument& doc, GridModel& grid, const std:
         return 0;
     }
     UndoGroup undo(doc);
+    // An insert a row at most: the entities' list grows once, not by
+    // doubling. Only for a plot as big as the drawing, so that many small
+    // plots into a big drawing do not copy the list each time.
+    const size_t rows = size_t(grid.rowCount() - ResumeRow);
+    if (rows >= size_t(doc.lastEntityId()))
+        doc.reserveEntities(rows);
     int counter = s.PlotCounter - 1, plotted = 0;
     for (int row = ResumeRow; row < grid.rowCount(); ++row) {
         if (endOfPoints(grid, row))

@@ -595,7 +595,7 @@ QString Run::symbolHref(const QString& icon) const
 QString Run::attributeText(const AttribValue& a) const
 {
     if (r_.texts == TKmlRules::Texts::AsDrawn) {
-        const TextStyle* s = doc_.textStyle(a.style);
+        const TextStyle* s = doc_.textStyle(a.style());
         return TCVN3ToUnicode(s ? s->font : QString(), a.value, o_.codePage);
     }
     return a.value;
@@ -1049,7 +1049,7 @@ void Run::insert(const Entity& e, const WalkPlace* place)
                 surveyAttributes(e, blockName);
         } else {
             for (const AttribValue& a : e.attribs())
-                if (!(a.flags & 1))
+                if (!(a.flags() & 1))
                     pairedAttribute(a.tag, attributeText(a), a.position);
         }
         return;
@@ -1071,7 +1071,7 @@ void Run::insert(const Entity& e, const WalkPlace* place)
         surveyAttributes(e, block ? name : QString());
     } else {
         for (const AttribValue& a : e.attribs())
-            if (!(a.flags & 1))
+            if (!(a.flags() & 1))
                 pairedAttribute(a.tag, attributeText(a), a.position);
     }
 }

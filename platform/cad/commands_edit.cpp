@@ -326,19 +326,19 @@ private:
             ++n;
         }
         for (const AttribValue& a : ins.attribs()) {
-            if (a.flags & 1 || a.value.isEmpty())
+            if (a.flags() & 1 || a.value.isEmpty())
                 continue;
             Entity t;
             t.type = EntityType::Text;
-            t.layer = a.layer >= 0 ? a.layer : ins.layer;
-            t.color = a.color;
+            t.layer = a.layer() >= 0 ? a.layer() : ins.layer;
+            t.color = a.color();
             t.shape().text = a.value;
             t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, a.alignPoint.z, 0, 0, 0}};
-            t.shape().height = a.height;
-            t.shape().rotation = a.rotation;
-            t.shape().widthFactor = a.widthFactor;
-            t.shape().align = a.align;
-            t.shape().style = a.style;
+            t.shape().height = a.height();
+            t.shape().rotation = a.rotation();
+            t.shape().widthFactor = a.widthFactor();
+            t.shape().align = a.align();
+            t.shape().style = a.style();
             created(doc().addEntity(std::move(t)));
             ++n;
         }

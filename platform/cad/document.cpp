@@ -122,6 +122,39 @@ std::size_t EntityShape::hashBits() const
     return h;
 }
 
+const AttribLook& AttribLook::none()
+{
+    static const AttribLook defaults;
+    return defaults;
+}
+
+bool AttribLook::sameBits(const AttribLook& o) const
+{
+    return bits(height) == bits(o.height) && bits(rotation) == bits(o.rotation)
+           && bits(widthFactor) == bits(o.widthFactor) && align == o.align && style == o.style && flags == o.flags
+           && layer == o.layer && color == o.color;
+}
+
+std::size_t AttribLook::hashBits() const
+{
+    std::size_t h = 0;
+    auto mix = [&h](std::uint64_t v) { h ^= std::size_t(v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); };
+    mix(std::uint64_t(std::uint32_t(align)) | std::uint64_t(std::uint32_t(style)) << 32);
+    mix(std::uint64_t(std::uint32_t(flags)) | std::uint64_t(std::uint32_t(layer)) << 32);
+    mix(std::uint64_t(std::uint32_t(color)));
+    for (double d : {height, rotation, widthFactor})
+        mix(bits(d));
+    // every bit into the low ones, which choose a slot (the values of one
+    // block may differ by a sign alone)
+    std::uint64_t x = h;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return std::size_t(x);
+}
+
 const std::vector<AttribValue>& Entity::attribs() const
 {
     static const std::vector<AttribValue> none;
@@ -415,6 +448,23 @@ void CadDocument::shareShape(Entity& e)
         slot = e.shape_;
 }
 
+void CadDocument::shareAttribs(Entity& e)
+{
+    if (!e.hasAttribs())
+        return;
+    if (!looks_)
+        looks_ = std::make_unique<SharedLook[]>(kLookSlots);
+    for (AttribValue& a : e.ownAttribs()) {
+        if (!a.look_ || a.look_.holders() != 1)
+            continue;   // none, or held with others already
+        SharedLook& slot = looks_[a.look_.get().hashBits() & (kLookSlots - 1)];
+        if (slot && slot.get().sameBits(a.look_.get()))
+            a.look_ = slot;
+        else
+            slot = a.look_;
+    }
+}
+
 EntityId CadDocument::added()
 {
     const EntityId id = EntityId(entities_.size());
@@ -428,6 +478,7 @@ EntityId CadDocument::added()
         boxes_.emplace_back();
     ++liveCount_;
     shareShape(e);
+    shareAttribs(e);
     if (!bulk_) {
         touch(id);
         undo_.recordRun(UndoStep::Created, id);
@@ -1167,14 +1218,15 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             a.value = d.defaultValue;
             a.position = place(d.position);
             a.alignPoint = place(d.alignPoint);
-            a.height = d.height * e.shape().sy;
-            a.rotation = d.rotation + angleDeg;
-            a.widthFactor = d.widthFactor;
-            a.align = d.align;
-            a.style = d.style;
-            a.flags = d.flags;
-            a.layer = -1;
-            a.color = d.color;
+            AttribLook& look = a.ownLook();
+            look.height = d.height * e.shape().sy;
+            look.rotation = d.rotation + angleDeg;
+            look.widthFactor = d.widthFactor;
+            look.align = d.align;
+            look.style = d.style;
+            look.flags = d.flags;
+            look.layer = -1;
+            look.color = d.color;
             e.ownAttribs().push_back(std::move(a));
         }
     }

@@ -323,6 +323,9 @@ private:
     // Gives `e` the shape of an entity made before it when the two are the
     // same to the bit, so that equal shapes are held once.
     void shareShape(Entity& e);
+    // Gives the attribute values of `e` the looks of values made before them
+    // that are the same to the bit, so that equal looks are held once.
+    void shareAttribs(Entity& e);
 
     std::vector<Entity> entities_;
     // The entities' boxes, made from them when first asked for (a query, the
@@ -336,6 +339,9 @@ private:
     // same hash comes, so what this costs stays fixed however big the drawing.
     static constexpr size_t kShapeSlots = 4096;
     std::unique_ptr<SharedShape[]> shapes_;
+    // The attribute values' looks last made, kept as the shapes are.
+    static constexpr size_t kLookSlots = 1024;
+    std::unique_ptr<SharedLook[]> looks_;
     int liveCount_ = 0;
     LayerTable layers_;
     LinetypeTable linetypes_;

@@ -1853,9 +1853,10 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
                 readText("ATTRIB", at, a, d);
                 AttribValue v;
                 v.tag = d.tag; v.value = d.defaultValue; v.position = d.position; v.alignPoint = d.alignPoint;
-                v.height = d.height; v.rotation = d.rotation; v.widthFactor = d.widthFactor; v.align = d.align;
-                v.style = d.style; v.flags = d.flags; v.color = d.color;
-                v.layer = d.layer == e.layer ? -1 : d.layer;
+                AttribLook& look = v.ownLook();
+                look.height = d.height; look.rotation = d.rotation; look.widthFactor = d.widthFactor; look.align = d.align;
+                look.style = d.style; look.flags = d.flags; look.color = d.color;
+                look.layer = d.layer == e.layer ? -1 : d.layer;
                 const size_t k = e.ownAttribs().size();
                 if (attribTags_.size() <= k) attribTags_.resize(k + 1);
                 share(v.tag, attribTags_[k]);

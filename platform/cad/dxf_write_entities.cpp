@@ -188,24 +188,31 @@ void Writer::polyline(const Entity& e, unsigned owner, int kind)
 
 // What an attribute and its definition share, from the colour on: the text,
 // its place and look, the tag and flags (and a definition's prompt).
+namespace {
+// A definition holds its look in its own fields, a value through its AttribLook.
+const AttribDef& lookOf(const AttribDef& d) { return d; }
+const AttribLook& lookOf(const AttribValue& v) { return v.look(); }
+} // namespace
+
 template <class A>
 void Writer::attribute(const A& a, const QString& text, const char* subclass, const QString* prompt)
 {
-    colorOf(a.color);
+    const auto& l = lookOf(a);
+    colorOf(l.color);
     if (!r12()) o_.tag(100, "AcDbText");
     o_.num(10, a.position.x); o_.num(20, a.position.y); o_.num(30, a.position.z);
-    o_.num(40, a.height);
+    o_.num(40, l.height);
     o_.str(1, text);
-    if (a.rotation != 0) o_.num(50, a.rotation);
-    if (a.widthFactor != 1) o_.num(41, a.widthFactor);
-    o_.tag(7, styleName(a.style));
-    const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
+    if (l.rotation != 0) o_.num(50, l.rotation);
+    if (l.widthFactor != 1) o_.num(41, l.widthFactor);
+    o_.tag(7, styleName(l.style));
+    const int hz = TextAlign::horizontal(l.align), vt = TextAlign::vertical(l.align);
     if (hz) o_.inum(72, hz);
     if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
     if (!r12()) o_.tag(100, subclass);
     if (prompt) o_.str(3, prompt->isEmpty() ? a.tag : *prompt);
     o_.str(2, a.tag);
-    o_.inum(70, a.flags);
+    o_.inum(70, l.flags);
     if (vt) o_.inum(74, vt);
 }
 
@@ -231,7 +238,7 @@ void Writer::insert(const Entity& e, unsigned owner)
     if (!attribs)
         return;
     for (const AttribValue& a : e.attribs()) {
-        subHead("ATTRIB", a.layer >= 0 ? a.layer : e.layer, self);
+        subHead("ATTRIB", a.layer() >= 0 ? a.layer() : e.layer, self);
         attribute(a, a.value, "AcDbAttribute", nullptr);
     }
     subHead("SEQEND", e.layer, self);

@@ -80,12 +80,11 @@ struct Box {
 using RawTag = std::pair<int, QByteArray>;
 using RawTags = std::vector<RawTag>;
 
-// The value of one attribute of a block insert.
-struct AttribValue {
-    QString tag;
-    QString value;
-    Point3 position;
-    Point3 alignPoint;
+// The fields of an attribute value beside its texts and its points. The
+// values of one block's attribute in the inserts of one scale and rotation
+// have them alike, so a drawing holds them once for all of those (see
+// AttribValue).
+struct AttribLook {
     double height = 0;
     double rotation = 0;
     double widthFactor = 1;
@@ -94,6 +93,93 @@ struct AttribValue {
     int flags = 0;           // 1 invisible, 2 constant, 4 verify, 8 preset
     int layer = -1;          // -1: the insert's layer
     int color = 256;
+
+    static const AttribLook& none();   // every field at its default
+    // Every field the same to the bit (a -0 is no 0, a NaN equals its own bits).
+    bool sameBits(const AttribLook& o) const;
+    std::size_t hashBits() const;
+};
+
+// An attribute value's AttribLook, held by every value that has the same
+// one. Reading costs nothing; changing makes the holder's own copy first
+// when another holds it too. None reads as every field at its default.
+class SharedLook {
+public:
+    SharedLook() = default;
+    SharedLook(const SharedLook& o) : n_(o.n_) { if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed); }
+    SharedLook(SharedLook&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
+    ~SharedLook() { release(); }
+    SharedLook& operator=(const SharedLook& o)
+    {
+        if (o.n_) o.n_->refs.fetch_add(1, std::memory_order_relaxed);
+        release();
+        n_ = o.n_;
+        return *this;
+    }
+    SharedLook& operator=(SharedLook&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            n_ = o.n_;
+            o.n_ = nullptr;
+        }
+        return *this;
+    }
+    explicit operator bool() const { return n_ != nullptr; }
+    const AttribLook& get() const { return n_ ? *n_ : AttribLook::none(); }
+    AttribLook& own()
+    {
+        if (!n_) {
+            n_ = new Node;
+        } else if (n_->refs.load(std::memory_order_acquire) != 1) {
+            Node* mine = new Node(*n_);
+            release();
+            n_ = mine;
+        }
+        return *n_;
+    }
+    bool sameAs(const SharedLook& o) const { return n_ == o.n_; }
+    std::uint32_t holders() const { return n_ ? n_->refs.load(std::memory_order_relaxed) : 0; }
+
+private:
+    // the count in the room the look leaves at its end
+    struct Node : AttribLook {
+        Node() = default;
+        Node(const Node& o) : AttribLook(o) {}
+        std::atomic<std::uint32_t> refs{1};
+    };
+    static_assert(sizeof(Node) == sizeof(AttribLook));
+    void release()
+    {
+        if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete n_;
+        n_ = nullptr;
+    }
+    Node* n_ = nullptr;
+};
+
+// The value of one attribute of a block insert: its tag and text and its
+// points as fields, the rest (AttribLook) read through the accessors and
+// changed through ownLook().
+struct AttribValue {
+    QString tag;
+    QString value;
+    Point3 position;
+    Point3 alignPoint;
+
+    const AttribLook& look() const { return look_.get(); }
+    // This value's own look to change (copied first when others hold it).
+    AttribLook& ownLook() { return look_.own(); }
+    double height() const { return look().height; }
+    double rotation() const { return look().rotation; }
+    double widthFactor() const { return look().widthFactor; }
+    int align() const { return look().align; }
+    int style() const { return look().style; }
+    int flags() const { return look().flags; }
+    int layer() const { return look().layer; }
+    int color() const { return look().color; }
+
+    SharedLook look_;   // none: every field at its default
 };
 
 // Text alignment codes of AddText2: 0 left, 1 centre, 2 right (on the base

@@ -264,12 +264,12 @@ void flattenBlock(const CadDocument& doc, const Entity& ins, double tol, std::ve
         }
     }
     for (const AttribValue& a : ins.attribs()) {
-        if (a.flags & 1)
+        if (a.flags() & 1)
             continue;
         Entity t;
         t.type = EntityType::Text;
         t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, 0, 0, 0, 0}};
-        t.shape().height = a.height; t.shape().rotation = a.rotation; t.shape().align = a.align; t.shape().widthFactor = a.widthFactor;
+        t.shape().height = a.height(); t.shape().rotation = a.rotation(); t.shape().align = a.align(); t.shape().widthFactor = a.widthFactor();
         XY c[4];
         textCorners(t, a.value, c);
         out.push_back({c[0], c[1], c[2], c[3], c[0]});
@@ -426,12 +426,12 @@ Box entityBox(const CadDocument& doc, const Entity& e)
             b.add(e.v[0].x, e.v[0].y);
         }
         for (const AttribValue& a : e.attribs()) {
-            if (a.flags & 1)
+            if (a.flags() & 1)
                 continue;
             Entity t;
             t.type = EntityType::Text;
             t.v = {{a.position.x, a.position.y, 0, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, 0, 0, 0, 0}};
-            t.shape().height = a.height; t.shape().rotation = a.rotation; t.shape().align = a.align; t.shape().widthFactor = a.widthFactor;
+            t.shape().height = a.height(); t.shape().rotation = a.rotation(); t.shape().align = a.align(); t.shape().widthFactor = a.widthFactor();
             XY c[4];
             textCorners(t, a.value, c);
             for (const XY& p : c)
@@ -593,8 +593,9 @@ void transformEntity(Entity& e, const Affine& m)
                 a.position.x = q.x; a.position.y = q.y;
                 q = m.apply(a.alignPoint.x, a.alignPoint.y);
                 a.alignPoint.x = q.x; a.alignPoint.y = q.y;
-                a.height *= k;
-                a.rotation += turn;
+                AttribLook& look = a.ownLook();
+                look.height *= k;
+                look.rotation += turn;
             }
         break;
     case EntityType::Rectangle:

@@ -164,7 +164,7 @@ void CadDocument::importXref(int block, const CadDocument& src)
             e.shape().block = e.shape().block >= 0 && e.shape().block < int(blockMap.size()) ? blockMap[size_t(e.shape().block)] : -1;
         if (e.hasAttribs())
             for (AttribValue& a : e.ownAttribs())
-                if (a.layer >= 0) a.layer = mapLayer(a.layer);
+                if (a.layer() >= 0) a.ownLook().layer = mapLayer(a.layer());
         return e;
     };
     for (size_t i = 0; i < srcBlocks.size(); ++i) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <malloc.h>
 
 using namespace drawing;
 using namespace platform::cad;
@@ -77,6 +78,38 @@ TEST(PointPlotting, LoadsAPointFileAndPlotsSurveyPoints)
     EXPECT_TRUE(inserts(doc).empty());
 }
 
+// A plot of many survey points holds, a point, its insert's record, the
+// values' holder and list, and the texts of a name and a height; what the
+// values have alike (height, rotation, alignment, style...) is held once for
+// them all, and the entities' list is made once at its size.
+TEST(PointPlotting, APlotOfManyPointsHoldsItsInsertsAndLittleMore)
+{
+    constexpr int n = 60000;
+    GridModel grid(6, n + 1);
+    for (int r = 1; r <= n; ++r)
+        grid.setRowCells(r, {QString::number(r), QStringLiteral("D%1").arg(r), QString::number(1000 + r % 300),
+                             QString::number(2000 + r / 300), QString::number(5 + r % 7 * 0.125, 'f', 3)});
+    CadDocument doc;
+    TPointPlotter p = plotter();
+    const auto heap = [] { return double(mallinfo2().uordblks + mallinfo2().hblkhd); };
+    const double before = heap();
+    int plotted = 0;
+    const double peak =
+        test_support::peakBytesOf([&] { plotted = p.PlotPointBlocks(doc, grid, kPointRoles, PlotSettings{}, "Point.dwg", "DiemBD"); });
+    const double held = (heap() - before) / n;
+    ASSERT_EQ(plotted, n);
+    const std::vector<EntityId> all = inserts(doc);
+    ASSERT_EQ(all.size(), size_t(n));
+    EXPECT_EQ(doc.insertAttribValue(all.back(), "POINT"), QStringLiteral("D%1").arg(n));
+    // 120 B of record, 48 of holder, 3 x 104 and 16 of values, 2 x 48 of
+    // texts: 592 (each value holding its own look and the list grown by
+    // doubling: 725, and 728 at the peak)
+    EXPECT_LT(held, 640) << held << " B a point";
+    if (peak >= 0) {
+        EXPECT_LT(peak / n, 680) << peak / n << " B a point at the peak";
+    }
+}
+
 TEST(PointPlotting, HeadersStarsAndShortLines)
 {
     QTemporaryDir dir;
@@ -124,9 +157,10 @@ TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSav
     ASSERT_TRUE(test_support::startPeakAfresh());
     const double beforeSave = test_support::statusKb("VmHWM:") / 1024.0;
     ASSERT_TRUE(SavePointFile(file, grid));
-    // The text written, in UTF-16 and in UTF-8; two lists of the lines were 25 times the file.
+    // The bytes written, made line by line in UTF-8 (the text in UTF-16 and
+    // then in UTF-8 was over 3 times the file, two lists of the lines 25 times).
     const double savePeak = test_support::statusKb("VmHWM:") / 1024.0 - beforeSave;
-    EXPECT_LT(savePeak / (text.size() / 1048576.0), 8) << savePeak << " MB";
+    EXPECT_LT(savePeak / (text.size() / 1048576.0), 2.6) << savePeak << " MB";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), text.replace("D1 10 20 5", "D1\t10\t20").replace("D2 11 21 6", "D2\t11.5\t21"));

@@ -154,7 +154,7 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
             const auto a = std::find_if(e.attribs().begin(), e.attribs().end(),
                                         [&](const cad::AttribValue& v) { return v.tag == tag; });
             ASSERT_NE(a, e.attribs().end()) << tag;
-            const cad::TextStyle* style = doc.textStyle(a->style);
+            const cad::TextStyle* style = doc.textStyle(a->style());
             ASSERT_NE(style, nullptr) << tag;
             EXPECT_EQ(style->name, "TIMES") << tag;
             EXPECT_EQ(cad::displayTextForFont(a->value, style->font), text) << tag;

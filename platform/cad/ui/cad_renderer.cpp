@@ -250,16 +250,16 @@ void drawInsert(Ctx& c, const Entity& e, const Affine* outer, const QColor& col,
             drawEntity(c, be, &full, col, e.layer, depth + 1);
     }
     for (const AttribValue& a : e.attribs()) {
-        if (a.flags & 1) continue;
-        const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
+        if (a.flags() & 1) continue;
+        const int hz = TextAlign::horizontal(a.align()), vt = TextAlign::vertical(a.align());
         const Point3& at = (hz || vt) && hz != 3 && hz != 5 ? a.alignPoint : a.position;
         XY w{at.x, at.y};
         if (outer) w = outer->apply(w.x, w.y);
-        const TextStyle* s = c.doc.textStyle(a.style);
+        const TextStyle* s = c.doc.textStyle(a.style());
         const QString shown = s ? displayTextForFont(a.value, s->font) : a.value;
-        QColor ac = a.color >= 1 && a.color <= 255 ? CadRenderer::colorOf(a.color, c.opt) : col;
-        drawText(c, shown, toPx(c.view, w.x, w.y), a.height * c.view.scale * (outer ? std::sqrt(std::fabs(outer->det())) : 1),
-                 a.rotation, a.widthFactor, hz, vt, s ? s->font : QString(), ac);
+        QColor ac = a.color() >= 1 && a.color() <= 255 ? CadRenderer::colorOf(a.color(), c.opt) : col;
+        drawText(c, shown, toPx(c.view, w.x, w.y), a.height() * c.view.scale * (outer ? std::sqrt(std::fabs(outer->det())) : 1),
+                 a.rotation(), a.widthFactor(), hz, vt, s ? s->font : QString(), ac);
     }
 }
 

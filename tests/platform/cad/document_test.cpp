@@ -1,4 +1,5 @@
 #include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
 #include "platform/cad/geometry.h"
 
 #include <gtest/gtest.h>
@@ -557,9 +558,10 @@ TEST(CadDocument, AnEntityHoldsItsFieldsAndItsBoxOnlyOnceAskedFor)
         const char* what;
         double bound;   // bytes an entity, beyond its record
     };
-    // the values' holder (48 B) and their list (3 x 144 B and its 16 B);
-    // the text's shape and its own 16 B
-    const Kind kinds[] = {{"insert", 48 + 3 * sizeof(AttribValue) + 16 + valueTexts},
+    // the values' holder (48 B) and their list (3 x 104 B and its 16 B: a
+    // value's tag, text and points, its look held once for all the inserts;
+    // 3 x 144 B when each value held its own); the text's shape and its own 16 B
+    const Kind kinds[] = {{"insert", 48 + 3 * 104 + 16 + valueTexts},
                           {"line", 0},
                           {"text", sizeof(EntityShape) + 8 + 48}};
     for (const Kind& k : kinds) {
@@ -685,6 +687,91 @@ TEST(CadDocument, AnInsertsValuesAndTheOtherKindsFieldsAreHeldApart)
     EXPECT_EQ(d.insertAttribValue(id, QStringLiteral("POINT")), QStringLiteral("P1"));
     ASSERT_TRUE(d.Redo());
     EXPECT_EQ(d.insertAttribValue(id, QStringLiteral("POINT")), QStringLiteral("P9"));
+}
+
+// The values of the inserts of one block at one scale and rotation hold
+// their height, rotation, width, alignment, style, flags, layer and colour
+// once; a change to one insert's values is theirs alone, undone and redone,
+// and a DXF written carries every field as it was.
+TEST(CadDocument, TheInsertsValuesHoldTheirLookOnceAndChangeItApart)
+{
+    CadDocument d;
+    Block b;
+    b.name = QStringLiteral("PointX");
+    AttribDef def;
+    def.tag = QStringLiteral("ELEV");
+    def.position = {1, 2, 0};
+    def.alignPoint = {3, 2, 0};
+    def.height = 1.5;
+    def.rotation = 10;
+    def.widthFactor = 0.75;
+    def.align = 10;
+    def.flags = 8;
+    def.color = 3;
+    b.attribs.push_back(def);
+    def.tag = QStringLiteral("ZERO");
+    def.height = -0.0;   // a -0 is no 0: held apart, its sign kept
+    b.attribs.push_back(def);
+    const int block = d.addBlock(b);
+    const EntityId a = d.AddInsBlock(block, 10, 20, 0, 2, 30);
+    const EntityId c = d.AddInsBlock(block, 50, 60, 0, 2, 30);
+    const EntityId other = d.AddInsBlock(block, 50, 60, 0, 1, 0);
+    const EntityId twin = d.AddInsBlock(block, 70, 80, 0, 2, 30);
+    const auto value = [&d](EntityId id, size_t k) -> const AttribValue& { return d.entity(id)->attribs().at(k); };
+    EXPECT_TRUE(value(a, 0).look_.sameAs(value(c, 0).look_));
+    EXPECT_FALSE(value(a, 0).look_.sameAs(value(other, 0).look_));
+    EXPECT_FALSE(value(a, 0).look_.sameAs(value(a, 1).look_));
+    EXPECT_TRUE(std::signbit(value(a, 1).height()));
+    const AttribValue& v = value(c, 0);
+    EXPECT_EQ(v.height(), 3);
+    EXPECT_EQ(v.rotation(), 40);
+    EXPECT_EQ(v.widthFactor(), 0.75);
+    EXPECT_EQ(v.align(), 10);
+    EXPECT_EQ(v.flags(), 8);
+    EXPECT_EQ(v.color(), 3);
+    EXPECT_EQ(v.layer(), -1);
+    EXPECT_EQ(value(other, 0).height(), 1.5);
+    EXPECT_EQ(value(other, 0).rotation(), 10);
+
+    ASSERT_TRUE(d.EntityScale(a, 0, 0, 2));
+    ASSERT_TRUE(d.EntityRotate(a, 0, 0, 5));
+    EXPECT_EQ(value(a, 0).height(), 6);
+    EXPECT_EQ(value(a, 0).rotation(), 45);
+    EXPECT_EQ(value(c, 0).height(), 3);
+    EXPECT_EQ(value(c, 0).rotation(), 40);
+    EXPECT_TRUE(value(c, 0).look_.sameAs(value(twin, 0).look_));
+    ASSERT_TRUE(d.Undo());
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(value(a, 0).height(), 3);
+    EXPECT_EQ(value(a, 0).rotation(), 40);
+    ASSERT_TRUE(d.Redo());
+    EXPECT_EQ(value(a, 0).height(), 6);
+    EXPECT_EQ(value(c, 0).height(), 3);
+
+    for (DxfVersion version : {DxfVersion::R12, DxfVersion::R2000, DxfVersion::R2007}) {
+        DxfWriteOptions o;
+        o.version = version;
+        CadDocument back;
+        ASSERT_TRUE(readDxf(writeDxf(d, o), back)) << int(version);
+        for (EntityId id : {a, c, other, twin})
+            for (size_t k = 0; k < 2; ++k) {
+                const AttribValue& x = value(id, k);
+                const AttribValue& y = back.entity(id)->attribs().at(k);
+                EXPECT_EQ(y.tag, x.tag);
+                EXPECT_EQ(y.position, x.position);
+                EXPECT_EQ(y.alignPoint, x.alignPoint);
+                EXPECT_EQ(std::signbit(y.height()), std::signbit(x.height()));
+                EXPECT_DOUBLE_EQ(y.height(), x.height());
+                EXPECT_DOUBLE_EQ(y.rotation(), x.rotation());
+                EXPECT_EQ(y.widthFactor(), x.widthFactor());
+                EXPECT_EQ(y.align(), x.align());
+                EXPECT_EQ(y.flags(), x.flags());
+                EXPECT_EQ(y.color(), x.color());
+                EXPECT_EQ(y.layer(), x.layer());
+            }
+        // read back, the values alike are held once again
+        EXPECT_TRUE(back.entity(c)->attribs()[0].look_.sameAs(back.entity(twin)->attribs()[0].look_));
+    }
 }
 
 // A chart or a plot repeats its labels, marks and point blocks by the
