@@ -109,8 +109,6 @@ private:
         a_.az12Deg = AzimuthDeg(P1.X, P1.Y, P2.X, P2.Y);
         a_.D01 = PlaneDistance(P0, P1) * (1 - sc_.mid(P1.Y, P0.Y));
         a_.D12 = PlaneDistance(P1, P2) * (1 - sc_.mid(P1.Y, P2.Y));
-        a_.az10 = SplitDegrees(a_.az10Deg);
-        a_.az12 = SplitDegrees(a_.az12Deg);
         real beta = a_.az12Deg - a_.az10Deg;
         if (beta < 0)
             beta += 360;
@@ -132,8 +130,6 @@ private:
         a_.side = side_;
         const real Q = std::fabs(a_.az12Deg - a_.az10Deg);
         a_.alphaDeg = Q < 180 ? 180 - Q : Q - 180;
-        a_.alpha = SplitDegrees(a_.alphaDeg);
-        a_.apexAngle = {179 - a_.alpha.D, 59 - a_.alpha.M, 60 - a_.alpha.S};
         if (PlaneDistance(P0, P1) == 0 || PlaneDistance(P1, P2) == 0)
             message(a_.name + QStringLiteral(": Cánh tuyến ") + (PlaneDistance(P0, P1) == 0 ? r0_.name : a_.name)
                     + QStringLiteral(" - ") + (PlaneDistance(P0, P1) == 0 ? a_.name : r2_.name)
@@ -143,7 +139,7 @@ private:
     // The curve elements of the apex, with the radius codes and the checks.
     void curveStep()
     {
-        const real alpha = DmsToRad(a_.alpha);
+        const real alpha = DmsToRad(a_.alpha());
         real R = r1_.R, L = r1_.L;
         a_.Tprev = prevT_;
         if (L != 0 && R == 0) {
@@ -192,8 +188,8 @@ private:
         const RoutePoint& P1 = a_.P1;
         const CurveElements& c = a_.curve;
         right_ = side_ == QLatin1String("P");
-        a10_ = DmsToRad(a_.az10);
-        a12_ = DmsToRad(a_.az12);
+        a10_ = DmsToRad(a_.az10());
+        a12_ = DmsToRad(a_.az12());
         ain_ = NormalizeRad(a10_ + kPi);
         const real T = c.T;
         const RoutePoint TD0 = along(P1, a10_, T * (1 + sc_.mid(P1.Y, P1.Y + T * std::sin(a10_))));
@@ -725,7 +721,7 @@ QString stakeLine(const StakeRecord& s, RouteList list, bool chainageLabels)
 QString bdcLine(const ApexResult& a)
 {
     const CurveElements& c = a.curve;
-    const DmsParts shown = RoundedDms(a.apexAngle, 1);
+    const DmsParts shown = RoundedDms(a.apexAngle(), 1);
     return a.name.trimmed() + Str(a.midChainage, 12, 3) + Str(a.P1.X, 12, 3) + Str(a.P1.Y, 11, 3) + QLatin1Char(' ')
          + a.side + QLatin1Char(' ') + Str(shown.D, 4, 0) + Str(shown.M, 4, 0) + Str(shown.S, 6, 1) + Str(c.R, 9, 2)
          + Str(c.L, 8, 2) + Str(c.T, 9, 3) + Str(c.E, 9, 3) + Str(c.K, 9, 3);
@@ -740,7 +736,7 @@ QStringList RouteFileLines(const CenterlineResult& r, RouteList list)
         lines.reserve(qsizetype(r.apexes.size()));
         for (const ApexResult& a : r.apexes)
             lines << (list == RouteList::Bdc ? bdcLine(a)
-                                             : YtcLine(a.side, a.ytcChainage, a.apexAngle, a.curve.R, a.curve.L, a.name));
+                                             : YtcLine(a.side, a.ytcChainage, a.apexAngle(), a.curve.R, a.curve.L, a.name));
         return lines;
     }
     lines.reserve(qsizetype(r.stakes.size()));

@@ -64,19 +64,33 @@ struct StakeRecord {
 // What one apex gave, for the report, the .bdc line and the drawing.
 struct ApexResult {
     QString name, prevName, nextName;
-    RoutePoint P0, P1, P2;
-    real az10Deg = 0, az12Deg = 0, beta = 0, alphaDeg = 0;
-    DmsParts az10, az12, alpha, apexAngle; // apexAngle: 179 − αD, 59 − αM, 60 − αS
-    real D01 = 0, D12 = 0;
     QString side;     // "P" right, "T" left
     QString relation; // 7 blanks, " THUẬN " or " NGHỊCH"
+    bool transition = false;
+    RoutePoint P0, P1, P2;
+    real az10Deg = 0, az12Deg = 0, beta = 0, alphaDeg = 0;
+    real D01 = 0, D12 = 0;
     CurveElements curve;
     real Tprev = 0;
-    bool transition = false;
     RoutePoint ND, TD, P, TC, NC, C;
     real chND = 0, chTD = 0, chP = 0, chTC = 0, chNC = 0, midChainage = 0;
     real ytcChainage = 0; // chP as the curve-file line gives it: when the midpoint was staked (a later break shifts chP)
+
+    // The angles in degrees, minutes and seconds, split from the degrees
+    // above when they are read (a walk of many apexes holds the degrees
+    // alone). apexAngle: 179 − αD, 59 − αM, 60 − αS.
+    DmsParts az10() const { return SplitDegrees(az10Deg); }
+    DmsParts az12() const { return SplitDegrees(az12Deg); }
+    DmsParts alpha() const { return SplitDegrees(alphaDeg); }
+    DmsParts apexAngle() const
+    {
+        const DmsParts a = alpha();
+        return {179 - a.D, 59 - a.M, 60 - a.S};
+    }
 };
+// An apex result holds its long-double records and its texts, no more (a
+// walk holds one an apex).
+static_assert(sizeof(ApexResult) <= 768);
 
 struct CenterlineResult {
     std::vector<StakeRecord> stakes;

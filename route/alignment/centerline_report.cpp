@@ -123,10 +123,10 @@ void apexTable(ReportDocument& doc, const ApexResult& a)
               centred(QStringLiteral("P (m)")), centred(QStringLiteral("K (M)"))},
              true);
     t += row(edges, {centred(rtfEscape(a.name)), righted(num(a.P1.X)), righted(num(a.P1.Y)), righted(num(a.D12)),
-                     righted(angleText(a.alpha)), righted(num(a.D01 - (c.T + a.Tprev)))},
+                     righted(angleText(a.alpha())), righted(num(a.D01 - (c.T + a.Tprev)))},
              false, true);
-    t += row(edges, {centred(rtfEscape(a.nextName)), righted(num(a.P2.X)), righted(num(a.P2.Y)), righted(angleText(a.az12, true)),
-                     righted(angleText(a.apexAngle)), righted(mark)},
+    t += row(edges, {centred(rtfEscape(a.nextName)), righted(num(a.P2.X)), righted(num(a.P2.Y)), righted(angleText(a.az12(), true)),
+                     righted(angleText(a.apexAngle())), righted(mark)},
              false, true);
     t += row(edges, {centred(turn), righted(Str(c.R, 3, 3)), righted(Str(c.L, 3, 3)), righted(num(c.T)), righted(num(c.E)),
                      righted(num(c.K))},

@@ -585,7 +585,29 @@ TEST_F(CenterlineRun, AWalkOfManyApexesHoldsItsRecordsAndWritesTheSameFiles)
     ASSERT_EQ(ytc.size(), apexes);
     ASSERT_EQ(bdc.size(), apexes);
     EXPECT_TRUE(bdc[0].startsWith("D1")) << bdc[0].toStdString();
-    EXPECT_EQ(ytc[0], YtcLine(r.apexes[0].side, r.apexes[0].chP, r.apexes[0].apexAngle, 300, 40, "D1"));
+    EXPECT_EQ(ytc[0], YtcLine(r.apexes[0].side, r.apexes[0].chP, r.apexes[0].apexAngle(), 300, 40, "D1"));
     for (RouteList l : {RouteList::Dpf, RouteList::Asc, RouteList::OfsT, RouteList::OfsP})
         EXPECT_EQ(RouteFileLines(r, l).size(), qsizetype(r.stakes.size()));
+}
+
+// The angles' degrees, minutes and seconds are split when they are read: a
+// walk of many apexes holds some 770 B an apex result, not 910 B. Angle
+// points a long leg apart give a stake or two an apex beside it: the walk's
+// peak was some 1,256 B an apex, and is some 1,111 B.
+TEST_F(CenterlineRun, AWalkOfManyAnglePointsHoldsTheirDegreesAlone)
+{
+    std::vector<ApexRow> rows{{"A", 0, 0}};
+    const int apexes = 100000;
+    for (int i = 1; i <= apexes; ++i)
+        rows.push_back({QStringLiteral("D%1").arg(i), real(1000) * i, real(1000) * (i % 2)});
+    rows.push_back({"B", real(1000) * (apexes + 1), 0});
+    o.interval = 5000;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const CenterlineResult r = ComputeCenterline(rows, {}, o);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    ASSERT_EQ(r.apexes.size(), size_t(apexes));
+    EXPECT_LT(r.stakes.size(), size_t(3 * apexes));
+    EXPECT_LT(peak / apexes, 1180.0) << peak / 1048576 << " MB for " << r.stakes.size() << " stakes";
 }
