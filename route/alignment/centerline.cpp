@@ -48,6 +48,10 @@ public:
         CHBASE_ = o_.startChainage;
         lower_ = o_.startChainage;
         res_.chainageLabels = o_.chainageLabels;
+        res_.startName = rows_.front().name;
+        res_.start = {rows_.front().X, rows_.front().Y};
+        res_.endName = rows_.back().name;
+        res_.end = {rows_.back().X, rows_.back().Y};
         // an apex result a row between the ends, a leg list an apex and one
         res_.apexes.reserve(size_t(std::max(0, n - 2)));
         res_.legStakes.reserve(size_t(std::max(0, n - 1)));
@@ -92,19 +96,17 @@ private:
         r1_ = rows_[b + 1];
         r2_ = rows_[b + 2];
         a_ = ApexResult();
-        a_.prevName = r0_.name;
         a_.name = r1_.name;
-        a_.nextName = r2_.name;
-        a_.P0 = {r0_.X, r0_.Y};
+        P0_ = {r0_.X, r0_.Y};
         a_.P1 = {r1_.X, r1_.Y};
-        a_.P2 = {r2_.X, r2_.Y};
+        P2_ = {r2_.X, r2_.Y};
         num_ = ApexNumberText(r1_.name);
         midWritten_ = false;
     }
 
     void apexAngles()
     {
-        const RoutePoint &P0 = a_.P0, &P1 = a_.P1, &P2 = a_.P2;
+        const RoutePoint &P0 = P0_, &P1 = a_.P1, &P2 = P2_;
         a_.az10Deg = AzimuthDeg(P1.X, P1.Y, P0.X, P0.Y);
         a_.az12Deg = AzimuthDeg(P1.X, P1.Y, P2.X, P2.Y);
         a_.D01 = PlaneDistance(P0, P1) * (1 - sc_.mid(P1.Y, P0.Y));
@@ -243,13 +245,13 @@ private:
     // ---- side directions
     void incomingDirs(Eval& e) const
     {
-        const real az = AzimuthRad(a_.P1, a_.P0);
+        const real az = AzimuthRad(a_.P1, P0_);
         e.leftDir = az + kPi / 2;
         e.rightDir = az + 3 * kPi / 2;
     }
     void outgoingDirs(Eval& e) const
     {
-        const real az = AzimuthRad(a_.P1, a_.P2);
+        const real az = AzimuthRad(a_.P1, P2_);
         e.leftDir = az + 3 * kPi / 2;
         e.rightDir = az + kPi / 2;
     }
@@ -281,9 +283,9 @@ private:
         const CurveElements& c = a_.curve;
         switch (element) {
         case Element::TangentIn:
-            e.c = along(a_.P0, ain_, (ch - CHBASE_) * (1 + k_));
+            e.c = along(P0_, ain_, (ch - CHBASE_) * (1 + k_));
             incomingDirs(e);
-            e.kAfter = sc_.mid(a_.P0.Y, e.c.Y);
+            e.kAfter = sc_.mid(P0_.Y, e.c.Y);
             break;
         case Element::Entry: {
             const real l = ch - a_.chND;
@@ -374,7 +376,7 @@ private:
             return;
         }
         // The inside of the corner lies halfway between the two legs.
-        const real a = AzimuthRad(a_.P1, a_.P0), b = AzimuthRad(a_.P1, a_.P2);
+        const real a = AzimuthRad(a_.P1, P0_), b = AzimuthRad(a_.P1, P2_);
         const real delta = NormalizeRad(b - a);
         const real inside = a + delta / 2 + (delta > kPi ? kPi : 0);
         e.leftDir = right_ ? inside + kPi : inside;
@@ -547,7 +549,7 @@ private:
         CH_ = CHBASE_;
         if (curveCounter_ == 0) {
             Eval e;
-            e.c = a_.P0;
+            e.c = P0_;
             incomingDirs(e);
             append(name_, CHBASE_, e);
         }
@@ -559,7 +561,7 @@ private:
         mainPoints();
         const CurveElements& c = a_.curve;
         startStake();
-        k_ = sc_.at(a_.P0.Y);
+        k_ = sc_.at(P0_.Y);
         Eval e;
         if (!a_.transition) {
             a_.chTD = a_.chND = CHBASE_ + a_.D01 - c.T;
@@ -642,7 +644,7 @@ private:
         while (CH_ < CHEND_)
             stakeStep(Element::TangentOut);
         Eval e;
-        e.c = a_.P2;
+        e.c = P2_;
         outgoingDirs(e);
         append(QStringLiteral("  ") + r2_.name, CHEND_, e);
     }
@@ -654,6 +656,7 @@ private:
     CenterlineResult res_;
 
     ApexRow r0_, r1_, r2_;
+    RoutePoint P0_, P2_; // the points before and after the apex
     ApexResult a_;
     QString num_;
     QString side_ = QStringLiteral("P");
@@ -729,19 +732,22 @@ QString bdcLine(const ApexResult& a)
 
 } // namespace
 
+void ForEachRouteFileLine(const CenterlineResult& r, RouteList list, const std::function<void(const QString&)>& f)
+{
+    if (list == RouteList::Bdc || list == RouteList::Ytc) {
+        for (const ApexResult& a : r.apexes)
+            f(list == RouteList::Bdc ? bdcLine(a) : YtcLine(a.side, a.ytcChainage, a.apexAngle(), a.curve.R, a.curve.L, a.name));
+        return;
+    }
+    for (const StakeRecord& s : r.stakes)
+        f(stakeLine(s, list, r.chainageLabels));
+}
+
 QStringList RouteFileLines(const CenterlineResult& r, RouteList list)
 {
     QStringList lines;
-    if (list == RouteList::Bdc || list == RouteList::Ytc) {
-        lines.reserve(qsizetype(r.apexes.size()));
-        for (const ApexResult& a : r.apexes)
-            lines << (list == RouteList::Bdc ? bdcLine(a)
-                                             : YtcLine(a.side, a.ytcChainage, a.apexAngle(), a.curve.R, a.curve.L, a.name));
-        return lines;
-    }
-    lines.reserve(qsizetype(r.stakes.size()));
-    for (const StakeRecord& s : r.stakes)
-        lines << stakeLine(s, list, r.chainageLabels);
+    lines.reserve(qsizetype(list == RouteList::Bdc || list == RouteList::Ytc ? r.apexes.size() : r.stakes.size()));
+    ForEachRouteFileLine(r, list, [&](const QString& line) { lines << line; });
     return lines;
 }
 

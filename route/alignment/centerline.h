@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace route_alignment {
@@ -62,12 +63,14 @@ struct StakeRecord {
 };
 
 // What one apex gave, for the report, the .bdc line and the drawing.
+// The points before and after an apex (P0, P2) and their names are the
+// walk's: CenterlineResult gives them.
 struct ApexResult {
-    QString name, prevName, nextName;
+    QString name;
     QString side;     // "P" right, "T" left
     QString relation; // 7 blanks, " THUẬN " or " NGHỊCH"
     bool transition = false;
-    RoutePoint P0, P1, P2;
+    RoutePoint P1;
     real az10Deg = 0, az12Deg = 0, beta = 0, alphaDeg = 0;
     real D01 = 0, D12 = 0;
     CurveElements curve;
@@ -90,17 +93,28 @@ struct ApexResult {
 };
 // An apex result holds its long-double records and its texts, no more (a
 // walk holds one an apex).
-static_assert(sizeof(ApexResult) <= 768);
+static_assert(sizeof(ApexResult) <= 656);
 
 struct CenterlineResult {
     std::vector<StakeRecord> stakes;
     std::vector<ApexResult> apexes;
+    // the route's first and last points (the rows before the first apex and
+    // after the last)
+    QString startName, endName;
+    RoutePoint start, end;
     // The report's stake rows leg by leg: legStakes[i] are the stakes written
     // while the leg of index i (first apex 0, ..., last leg n) was walked.
     std::vector<std::vector<int>> legStakes;
     QStringList messages;
     int errorCount = 0;
     bool chainageLabels = true; // the options' first field of the .tdt and .dpf lines
+
+    // The point before apex i (P0) and the point after it (P2), and their
+    // names: the apexes' neighbours, or the route's ends.
+    const RoutePoint& previousPoint(size_t i) const { return i == 0 ? start : apexes[i - 1].P1; }
+    const RoutePoint& nextPoint(size_t i) const { return i + 1 >= apexes.size() ? end : apexes[i + 1].P1; }
+    const QString& previousName(size_t i) const { return i == 0 ? startName : apexes[i - 1].name; }
+    const QString& nextName(size_t i) const { return i + 1 >= apexes.size() ? endName : apexes[i + 1].name; }
 };
 
 // The route files of a walk. Their lines are made from the stakes and the
@@ -108,6 +122,8 @@ struct CenterlineResult {
 // holds its records, not seven formatted lines of each.
 enum class RouteList { Tdt, Bdc, Ytc, Dpf, Asc, OfsT, OfsP };
 QStringList RouteFileLines(const CenterlineResult& result, RouteList list);
+// Calls f(line) for each of them, in order, with no list of them made.
+void ForEachRouteFileLine(const CenterlineResult& result, RouteList list, const std::function<void(const QString&)>& f);
 
 // The fixed-width curve-file line of one apex: side letter and 9 blanks,
 // Str(P:13:3), the apex angle Str(D:4:0) Str(M:3:0) Str(S:5:1), Str(R:11:3),
