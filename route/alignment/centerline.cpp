@@ -48,6 +48,10 @@ public:
         CHBASE_ = o_.startChainage;
         lower_ = o_.startChainage;
         res_.chainageLabels = o_.chainageLabels;
+        res_.startName = rows_.front().name;
+        res_.start = {rows_.front().X, rows_.front().Y};
+        res_.endName = rows_.back().name;
+        res_.end = {rows_.back().X, rows_.back().Y};
         // an apex result a row between the ends, a leg list an apex and one
         res_.apexes.reserve(size_t(std::max(0, n - 2)));
         res_.legStakes.reserve(size_t(std::max(0, n - 1)));
@@ -92,25 +96,21 @@ private:
         r1_ = rows_[b + 1];
         r2_ = rows_[b + 2];
         a_ = ApexResult();
-        a_.prevName = r0_.name;
         a_.name = r1_.name;
-        a_.nextName = r2_.name;
-        a_.P0 = {r0_.X, r0_.Y};
+        P0_ = {r0_.X, r0_.Y};
         a_.P1 = {r1_.X, r1_.Y};
-        a_.P2 = {r2_.X, r2_.Y};
+        P2_ = {r2_.X, r2_.Y};
         num_ = ApexNumberText(r1_.name);
         midWritten_ = false;
     }
 
     void apexAngles()
     {
-        const RoutePoint &P0 = a_.P0, &P1 = a_.P1, &P2 = a_.P2;
+        const RoutePoint &P0 = P0_, &P1 = a_.P1, &P2 = P2_;
         a_.az10Deg = AzimuthDeg(P1.X, P1.Y, P0.X, P0.Y);
         a_.az12Deg = AzimuthDeg(P1.X, P1.Y, P2.X, P2.Y);
         a_.D01 = PlaneDistance(P0, P1) * (1 - sc_.mid(P1.Y, P0.Y));
         a_.D12 = PlaneDistance(P1, P2) * (1 - sc_.mid(P1.Y, P2.Y));
-        a_.az10 = SplitDegrees(a_.az10Deg);
-        a_.az12 = SplitDegrees(a_.az12Deg);
         real beta = a_.az12Deg - a_.az10Deg;
         if (beta < 0)
             beta += 360;
@@ -132,8 +132,6 @@ private:
         a_.side = side_;
         const real Q = std::fabs(a_.az12Deg - a_.az10Deg);
         a_.alphaDeg = Q < 180 ? 180 - Q : Q - 180;
-        a_.alpha = SplitDegrees(a_.alphaDeg);
-        a_.apexAngle = {179 - a_.alpha.D, 59 - a_.alpha.M, 60 - a_.alpha.S};
         if (PlaneDistance(P0, P1) == 0 || PlaneDistance(P1, P2) == 0)
             message(a_.name + QStringLiteral(": Cánh tuyến ") + (PlaneDistance(P0, P1) == 0 ? r0_.name : a_.name)
                     + QStringLiteral(" - ") + (PlaneDistance(P0, P1) == 0 ? a_.name : r2_.name)
@@ -143,7 +141,7 @@ private:
     // The curve elements of the apex, with the radius codes and the checks.
     void curveStep()
     {
-        const real alpha = DmsToRad(a_.alpha);
+        const real alpha = DmsToRad(a_.alpha());
         real R = r1_.R, L = r1_.L;
         a_.Tprev = prevT_;
         if (L != 0 && R == 0) {
@@ -192,8 +190,8 @@ private:
         const RoutePoint& P1 = a_.P1;
         const CurveElements& c = a_.curve;
         right_ = side_ == QLatin1String("P");
-        a10_ = DmsToRad(a_.az10);
-        a12_ = DmsToRad(a_.az12);
+        a10_ = DmsToRad(a_.az10());
+        a12_ = DmsToRad(a_.az12());
         ain_ = NormalizeRad(a10_ + kPi);
         const real T = c.T;
         const RoutePoint TD0 = along(P1, a10_, T * (1 + sc_.mid(P1.Y, P1.Y + T * std::sin(a10_))));
@@ -247,13 +245,13 @@ private:
     // ---- side directions
     void incomingDirs(Eval& e) const
     {
-        const real az = AzimuthRad(a_.P1, a_.P0);
+        const real az = AzimuthRad(a_.P1, P0_);
         e.leftDir = az + kPi / 2;
         e.rightDir = az + 3 * kPi / 2;
     }
     void outgoingDirs(Eval& e) const
     {
-        const real az = AzimuthRad(a_.P1, a_.P2);
+        const real az = AzimuthRad(a_.P1, P2_);
         e.leftDir = az + 3 * kPi / 2;
         e.rightDir = az + kPi / 2;
     }
@@ -285,9 +283,9 @@ private:
         const CurveElements& c = a_.curve;
         switch (element) {
         case Element::TangentIn:
-            e.c = along(a_.P0, ain_, (ch - CHBASE_) * (1 + k_));
+            e.c = along(P0_, ain_, (ch - CHBASE_) * (1 + k_));
             incomingDirs(e);
-            e.kAfter = sc_.mid(a_.P0.Y, e.c.Y);
+            e.kAfter = sc_.mid(P0_.Y, e.c.Y);
             break;
         case Element::Entry: {
             const real l = ch - a_.chND;
@@ -378,7 +376,7 @@ private:
             return;
         }
         // The inside of the corner lies halfway between the two legs.
-        const real a = AzimuthRad(a_.P1, a_.P0), b = AzimuthRad(a_.P1, a_.P2);
+        const real a = AzimuthRad(a_.P1, P0_), b = AzimuthRad(a_.P1, P2_);
         const real delta = NormalizeRad(b - a);
         const real inside = a + delta / 2 + (delta > kPi ? kPi : 0);
         e.leftDir = right_ ? inside + kPi : inside;
@@ -551,7 +549,7 @@ private:
         CH_ = CHBASE_;
         if (curveCounter_ == 0) {
             Eval e;
-            e.c = a_.P0;
+            e.c = P0_;
             incomingDirs(e);
             append(name_, CHBASE_, e);
         }
@@ -563,7 +561,7 @@ private:
         mainPoints();
         const CurveElements& c = a_.curve;
         startStake();
-        k_ = sc_.at(a_.P0.Y);
+        k_ = sc_.at(P0_.Y);
         Eval e;
         if (!a_.transition) {
             a_.chTD = a_.chND = CHBASE_ + a_.D01 - c.T;
@@ -646,7 +644,7 @@ private:
         while (CH_ < CHEND_)
             stakeStep(Element::TangentOut);
         Eval e;
-        e.c = a_.P2;
+        e.c = P2_;
         outgoingDirs(e);
         append(QStringLiteral("  ") + r2_.name, CHEND_, e);
     }
@@ -658,6 +656,7 @@ private:
     CenterlineResult res_;
 
     ApexRow r0_, r1_, r2_;
+    RoutePoint P0_, P2_; // the points before and after the apex
     ApexResult a_;
     QString num_;
     QString side_ = QStringLiteral("P");
@@ -725,7 +724,7 @@ QString stakeLine(const StakeRecord& s, RouteList list, bool chainageLabels)
 QString bdcLine(const ApexResult& a)
 {
     const CurveElements& c = a.curve;
-    const DmsParts shown = RoundedDms(a.apexAngle, 1);
+    const DmsParts shown = RoundedDms(a.apexAngle(), 1);
     return a.name.trimmed() + Str(a.midChainage, 12, 3) + Str(a.P1.X, 12, 3) + Str(a.P1.Y, 11, 3) + QLatin1Char(' ')
          + a.side + QLatin1Char(' ') + Str(shown.D, 4, 0) + Str(shown.M, 4, 0) + Str(shown.S, 6, 1) + Str(c.R, 9, 2)
          + Str(c.L, 8, 2) + Str(c.T, 9, 3) + Str(c.E, 9, 3) + Str(c.K, 9, 3);
@@ -733,19 +732,22 @@ QString bdcLine(const ApexResult& a)
 
 } // namespace
 
+void ForEachRouteFileLine(const CenterlineResult& r, RouteList list, const std::function<void(const QString&)>& f)
+{
+    if (list == RouteList::Bdc || list == RouteList::Ytc) {
+        for (const ApexResult& a : r.apexes)
+            f(list == RouteList::Bdc ? bdcLine(a) : YtcLine(a.side, a.ytcChainage, a.apexAngle(), a.curve.R, a.curve.L, a.name));
+        return;
+    }
+    for (const StakeRecord& s : r.stakes)
+        f(stakeLine(s, list, r.chainageLabels));
+}
+
 QStringList RouteFileLines(const CenterlineResult& r, RouteList list)
 {
     QStringList lines;
-    if (list == RouteList::Bdc || list == RouteList::Ytc) {
-        lines.reserve(qsizetype(r.apexes.size()));
-        for (const ApexResult& a : r.apexes)
-            lines << (list == RouteList::Bdc ? bdcLine(a)
-                                             : YtcLine(a.side, a.ytcChainage, a.apexAngle, a.curve.R, a.curve.L, a.name));
-        return lines;
-    }
-    lines.reserve(qsizetype(r.stakes.size()));
-    for (const StakeRecord& s : r.stakes)
-        lines << stakeLine(s, list, r.chainageLabels);
+    lines.reserve(qsizetype(list == RouteList::Bdc || list == RouteList::Ytc ? r.apexes.size() : r.stakes.size()));
+    ForEachRouteFileLine(r, list, [&](const QString& line) { lines << line; });
     return lines;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace route_alignment {
@@ -62,31 +63,58 @@ struct StakeRecord {
 };
 
 // What one apex gave, for the report, the .bdc line and the drawing.
+// The points before and after an apex (P0, P2) and their names are the
+// walk's: CenterlineResult gives them.
 struct ApexResult {
-    QString name, prevName, nextName;
-    RoutePoint P0, P1, P2;
-    real az10Deg = 0, az12Deg = 0, beta = 0, alphaDeg = 0;
-    DmsParts az10, az12, alpha, apexAngle; // apexAngle: 179 − αD, 59 − αM, 60 − αS
-    real D01 = 0, D12 = 0;
+    QString name;
     QString side;     // "P" right, "T" left
     QString relation; // 7 blanks, " THUẬN " or " NGHỊCH"
+    bool transition = false;
+    RoutePoint P1;
+    real az10Deg = 0, az12Deg = 0, beta = 0, alphaDeg = 0;
+    real D01 = 0, D12 = 0;
     CurveElements curve;
     real Tprev = 0;
-    bool transition = false;
     RoutePoint ND, TD, P, TC, NC, C;
     real chND = 0, chTD = 0, chP = 0, chTC = 0, chNC = 0, midChainage = 0;
     real ytcChainage = 0; // chP as the curve-file line gives it: when the midpoint was staked (a later break shifts chP)
+
+    // The angles in degrees, minutes and seconds, split from the degrees
+    // above when they are read (a walk of many apexes holds the degrees
+    // alone). apexAngle: 179 − αD, 59 − αM, 60 − αS.
+    DmsParts az10() const { return SplitDegrees(az10Deg); }
+    DmsParts az12() const { return SplitDegrees(az12Deg); }
+    DmsParts alpha() const { return SplitDegrees(alphaDeg); }
+    DmsParts apexAngle() const
+    {
+        const DmsParts a = alpha();
+        return {179 - a.D, 59 - a.M, 60 - a.S};
+    }
 };
+// An apex result holds its long-double records and its texts, no more (a
+// walk holds one an apex).
+static_assert(sizeof(ApexResult) <= 656);
 
 struct CenterlineResult {
     std::vector<StakeRecord> stakes;
     std::vector<ApexResult> apexes;
+    // the route's first and last points (the rows before the first apex and
+    // after the last)
+    QString startName, endName;
+    RoutePoint start, end;
     // The report's stake rows leg by leg: legStakes[i] are the stakes written
     // while the leg of index i (first apex 0, ..., last leg n) was walked.
     std::vector<std::vector<int>> legStakes;
     QStringList messages;
     int errorCount = 0;
     bool chainageLabels = true; // the options' first field of the .tdt and .dpf lines
+
+    // The point before apex i (P0) and the point after it (P2), and their
+    // names: the apexes' neighbours, or the route's ends.
+    const RoutePoint& previousPoint(size_t i) const { return i == 0 ? start : apexes[i - 1].P1; }
+    const RoutePoint& nextPoint(size_t i) const { return i + 1 >= apexes.size() ? end : apexes[i + 1].P1; }
+    const QString& previousName(size_t i) const { return i == 0 ? startName : apexes[i - 1].name; }
+    const QString& nextName(size_t i) const { return i + 1 >= apexes.size() ? endName : apexes[i + 1].name; }
 };
 
 // The route files of a walk. Their lines are made from the stakes and the
@@ -94,6 +122,8 @@ struct CenterlineResult {
 // holds its records, not seven formatted lines of each.
 enum class RouteList { Tdt, Bdc, Ytc, Dpf, Asc, OfsT, OfsP };
 QStringList RouteFileLines(const CenterlineResult& result, RouteList list);
+// Calls f(line) for each of them, in order, with no list of them made.
+void ForEachRouteFileLine(const CenterlineResult& result, RouteList list, const std::function<void(const QString&)>& f);
 
 // The fixed-width curve-file line of one apex: side letter and 9 blanks,
 // Str(P:13:3), the apex angle Str(D:4:0) Str(M:3:0) Str(S:5:1), Str(R:11:3),

@@ -80,9 +80,12 @@ void stakeTable(ReportDocument& doc, const CenterlineResult& r, const std::vecto
     doc.Add(QStringLiteral("\\tblend1\\pard\\plain\\par"));
 }
 
-void firstLegTable(ReportDocument& doc, const ApexResult& a)
+void firstLegTable(ReportDocument& doc, const CenterlineResult& r)
 {
-    title(doc, QStringLiteral("Bảng cánh khởi tuyến đầu: ") + rtfEscape(a.prevName) + QStringLiteral("\\endash  ") + rtfEscape(a.name));
+    const ApexResult& a = r.apexes[0];
+    const QString& prevName = r.previousName(0);
+    const RoutePoint& P0 = r.previousPoint(0);
+    title(doc, QStringLiteral("Bảng cánh khởi tuyến đầu: ") + rtfEscape(prevName) + QStringLiteral("\\endash  ") + rtfEscape(a.name));
     const std::vector<int> edges{1277, 3166, 4902, 6511, 8107, 9783};
     QString t = QStringLiteral("\\tblstart1");
     t += row({1277, 4901, 6510, 8106, 9782},
@@ -93,17 +96,20 @@ void firstLegTable(ReportDocument& doc, const ApexResult& a)
              {centred(QString()), centred(QStringLiteral("X(m)")), centred(QStringLiteral("Y(m)")), centred(QStringLiteral("S (m)")),
               centred(QStringLiteral("(\\super o  \\nosupersub '  \")")), centred(QString())},
              true);
-    t += row(edges, {centred(rtfEscape(a.prevName)), righted(num(a.P0.X)), righted(num(a.P0.Y)), righted(QString()), righted(QString()),
+    t += row(edges, {centred(rtfEscape(prevName)), righted(num(P0.X)), righted(num(P0.Y)), righted(QString()), righted(QString()),
                      centred(QString())},
              false, true);
     t += row(edges, {centred(rtfEscape(a.name)), righted(num(a.P1.X)), righted(num(a.P1.Y)), righted(num(a.D01)),
-                     righted(angleText(SplitDegrees(AzimuthDeg(a.P0.X, a.P0.Y, a.P1.X, a.P1.Y)), true)), centred(QString())},
+                     righted(angleText(SplitDegrees(AzimuthDeg(P0.X, P0.Y, a.P1.X, a.P1.Y)), true)), centred(QString())},
              false);
     doc.Add(t + QStringLiteral("\\tblend1\\pard\\plain\\par"));
 }
 
-void apexTable(ReportDocument& doc, const ApexResult& a)
+void apexTable(ReportDocument& doc, const CenterlineResult& r, size_t i)
 {
+    const ApexResult& a = r.apexes[i];
+    const QString& nextName = r.nextName(i);
+    const RoutePoint& P2 = r.nextPoint(i);
     title(doc, QStringLiteral("Bảng các thông số tuyến tại đỉnh:  ") + rtfEscape(a.name));
     platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\par"));
     const std::vector<int> edges{1277, 3166, 4902, 6511, 8107, 9783};
@@ -123,10 +129,10 @@ void apexTable(ReportDocument& doc, const ApexResult& a)
               centred(QStringLiteral("P (m)")), centred(QStringLiteral("K (M)"))},
              true);
     t += row(edges, {centred(rtfEscape(a.name)), righted(num(a.P1.X)), righted(num(a.P1.Y)), righted(num(a.D12)),
-                     righted(angleText(a.alpha)), righted(num(a.D01 - (c.T + a.Tprev)))},
+                     righted(angleText(a.alpha())), righted(num(a.D01 - (c.T + a.Tprev)))},
              false, true);
-    t += row(edges, {centred(rtfEscape(a.nextName)), righted(num(a.P2.X)), righted(num(a.P2.Y)), righted(angleText(a.az12, true)),
-                     righted(angleText(a.apexAngle)), righted(mark)},
+    t += row(edges, {centred(rtfEscape(nextName)), righted(num(P2.X)), righted(num(P2.Y)), righted(angleText(a.az12(), true)),
+                     righted(angleText(a.apexAngle())), righted(mark)},
              false, true);
     t += row(edges, {centred(turn), righted(Str(c.R, 3, 3)), righted(Str(c.L, 3, 3)), righted(num(c.T)), righted(num(c.E)),
                      righted(num(c.K))},
@@ -161,8 +167,8 @@ ReportDocument CenterlineReport(const CenterlineResult& r, const CenterlineOptio
             + QStringLiteral(" Năm ") + d.mid(6, 4) + QStringLiteral("\\par"));
     for (size_t i = 0; i < r.apexes.size(); ++i) {
         if (i == 0)
-            firstLegTable(doc, r.apexes[0]);
-        apexTable(doc, r.apexes[i]);
+            firstLegTable(doc, r);
+        apexTable(doc, r, i);
         if (i < r.legStakes.size())
             stakeTable(doc, r, r.legStakes[i]);
     }

@@ -7,10 +7,13 @@
 #include "common/list_text.h"
 #include "common/names.h"
 
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 #include "platform/core/text_lines.h"
+
+#include <QSaveFile>
 
 namespace route_alignment {
 
@@ -143,21 +146,82 @@ std::vector<SpecialStake> ReadSpecialStakes(const GridModel& grid, SpecialStakeM
     return list;
 }
 
+namespace {
+
+// One route file written a piece at a time as its lines are made: each line
+// and CR LF in the legacy code page, or, when a line has a letter the code
+// page has no byte for, the whole file again as UTF-8 with its mark (as a
+// list saved in the legacy code page is). The file is replaced only once it
+// is all written. False when it could not be written.
+bool writeRouteFile(const CenterlineResult& r, RouteList which, const QString& name)
+{
+    // Only the program's own code page is known to spell each letter apart
+    // from its neighbours: another one is given the file's text whole.
+    const QString page = platform::legacyCodePage();
+    if (page.compare(QLatin1String("windows-1258"), Qt::CaseInsensitive) != 0) {
+        try {
+            aStringList(RouteFileLines(r, which)).SaveToFile(name, platform::TextEncoding::Legacy);
+        } catch (const platform::Failure&) {
+            return false;
+        }
+        return true;
+    }
+    constexpr qsizetype kPiece = 64 * 1024;
+    const auto write = [&](bool utf8) {
+        QSaveFile out(name);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return 0;
+        QByteArray piece;
+        bool ok = true, lossless = true;
+        if (utf8)
+            piece = QByteArrayLiteral("\xEF\xBB\xBF");
+        ForEachRouteFileLine(r, which, [&](const QString& line) {
+            if (!ok || !lossless)
+                return;
+            if (utf8) {
+                piece += line.toUtf8();
+            } else {
+                bool spelt = true;
+                piece += platform::encodeWindows1258(line, &spelt);
+                lossless = spelt;
+            }
+            piece += "\r\n";
+            if (piece.size() >= kPiece) {
+                ok = out.write(piece) == piece.size();
+                piece.clear();
+            }
+        });
+        if (!lossless) {
+            out.cancelWriting();
+            return -1;
+        }
+        if (ok && !piece.isEmpty())
+            ok = out.write(piece) == piece.size();
+        if (!ok) {
+            out.cancelWriting();
+            return 0;
+        }
+        return out.commit() ? 1 : 0;
+    };
+    int written = write(false);
+    if (written < 0)
+        written = write(true);
+    return written > 0;
+}
+
+} // namespace
+
 void SaveRouteLists(const CenterlineResult& r, const RouteFileNames& f)
 {
-    // one file's lines at a time, made from the stakes and apexes
+    // one file at a time, its lines made from the stakes and apexes as it is
+    // written
     const std::pair<RouteList, QString> files[] = {{RouteList::Tdt, f.tdt}, {RouteList::Bdc, f.bdc}, {RouteList::Ytc, f.ytc},
                                                    {RouteList::Dpf, f.dpf}, {RouteList::Asc, f.asc}, {RouteList::OfsT, f.ofsT},
                                                    {RouteList::OfsP, f.ofsP}};
-    for (const auto& [which, name] : files) {
-        aStringList list(RouteFileLines(r, which));
-        try {
-            list.SaveToFile(name, platform::TextEncoding::Legacy);
-        } catch (const platform::Failure&) {
+    for (const auto& [which, name] : files)
+        if (!writeRouteFile(r, which, name))
             throw platform::Failure(QStringLiteral("Không thể ghi vào tệp: [") + name
                                     + QStringLiteral("], kết quả tính tọa độ tim tuyến chưa được ghi đủ."));
-        }
-    }
 }
 
 CenterlineRunResult RunCenterlineComputation(const GridModel& apexGrid, const GridModel& specialGrid,

@@ -13,6 +13,7 @@
 #include "platform/core/text_lines.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -72,37 +73,72 @@ QStringList TableFileLines(const platform::GridModel& g, int mode, const QString
     return out;
 }
 
+namespace {
+
+// The file's bytes in pieces, in order, to put(QByteArrayView): UTF-16 LE
+// with a byte-order mark, each line ended by CR LF; an empty table gives the
+// mark alone. A UTF-16 text keeps every letter, so the encoding is the one
+// asked for. The pieces come out of one buffer of some 64 KB: the text of
+// the table is never held whole beside its grid.
+template <typename Put>
+void putTableFileBytes(const platform::GridModel& g, int mode, const QString& extension, const QString& title, Put&& put)
+{
+    static const QString kBreak = QStringLiteral("\r\n");
+    constexpr qsizetype kChunk = 64 * 1024;
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QByteArray buffer;
+    bool any = false;
+    const auto add = [&](QStringView text) {
+        if (buffer.size() >= kChunk) {
+            put(QByteArrayView(buffer));
+            buffer.resize(0);
+        }
+        const qsizetype at = buffer.size();
+        buffer.resize(at + encoder.requiredSpace(text.size()));
+        char* end = encoder.appendToBuffer(buffer.data() + at, text);
+        buffer.truncate(end - buffer.constData());
+    };
+    forEachTableFileLine(g, mode, extension, title, [&](const QString& line) {
+        any = true;
+        add(line);
+        add(kBreak);
+    });
+    if (!any) {
+        put(QByteArrayView(platform::encodeText(QString(), platform::TextEncoding::Utf16LE)));
+        return;
+    }
+    if (!buffer.isEmpty())
+        put(QByteArrayView(buffer));
+}
+
+} // namespace
+
 QByteArray TableFileBytes(const platform::GridModel& g, int mode, const QString& extension, const QString& title)
 {
     // The lines are made twice, first for their size and then for their
-    // bytes: the save holds the bytes it writes and one line, not the lines
-    // and their text beside them. A UTF-16 text keeps every letter, so the
-    // encoding is the one asked for.
-    static const QString kBreak = QStringLiteral("\r\n");
+    // bytes: the bytes are held once, with one line beside them.
     qsizetype chars = 0;
-    forEachTableFileLine(g, mode, extension, title, [&](const QString& line) { chars += line.size() + kBreak.size(); });
-    if (chars == 0)
-        return platform::encodeText(QString(), platform::TextEncoding::Utf16LE);
-    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    forEachTableFileLine(g, mode, extension, title, [&](const QString& line) { chars += line.size() + 2; });
     QByteArray bytes;
     bytes.reserve(2 * (chars + 1));
-    const auto put = [&](QStringView text) {
-        const qsizetype at = bytes.size();
-        bytes.resize(at + encoder.requiredSpace(text.size()));
-        char* end = encoder.appendToBuffer(bytes.data() + at, text);
-        bytes.truncate(end - bytes.constData());
-    };
-    forEachTableFileLine(g, mode, extension, title, [&](const QString& line) {
-        put(line);
-        put(kBreak);
-    });
+    putTableFileBytes(g, mode, extension, title, [&](QByteArrayView piece) { bytes.append(piece); });
     return bytes;
 }
 
 void WriteTableFile(const platform::GridModel& g, int mode, const QString& file, const QString& title)
 {
-    const QByteArray bytes = TableFileBytes(g, mode, QStringLiteral(".") + QFileInfo(file).suffix(), title);
-    if (!platform::writeFileAtomically(file, bytes))
+    // Written as they are made, a piece at a time: a save of many rows holds
+    // its grid and one piece, not the file's bytes beside them. The file is
+    // replaced only once every piece is written.
+    QSaveFile out(file);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (ok)
+        putTableFileBytes(g, mode, QStringLiteral(".") + QFileInfo(file).suffix(), title, [&](QByteArrayView piece) {
+            ok = ok && out.write(piece.data(), piece.size()) == piece.size();
+        });
+    if (!ok)
+        out.cancelWriting();
+    if (!ok || !out.commit())
         throw platform::Failure(QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc ghi dữ liệu vào tệp tin: \"") + file
                                 + QStringLiteral("\""));
 }

@@ -5,6 +5,7 @@
 
 #include "route/alignment/apex_file.h"
 #include "route/alignment/centerline.h"
+#include "route/alignment/centerline_run.h"
 #include "route/alignment/route_drawing.h"
 
 #include "fuzz_support.h"
@@ -27,15 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const platform::Abort&) {
         return 0;
     }
-    std::vector<ApexRow> rows;
-    rows.reserve(table.apexes.size() + 2);
-    rows.push_back({table.StartName, table.StartPoint.X, table.StartPoint.Y});
-    for (const RouteApexEntry& e : table.apexes)
-        rows.push_back({e.ApexName, e.Apex.X, e.Apex.Y, e.Radius, e.TransitionLength});
-    rows.push_back({table.EndName, table.EndPoint.X, table.EndPoint.Y});
     {
-        // The table is drawn, then let go with its drawing before the walk,
-        // as the program draws an apex file and walks an apex grid apart.
+        // The table is drawn and its drawing let go, then its rows are taken
+        // for the walk and the table let go, as the program draws an apex
+        // file and walks an apex grid apart.
         platform::cad::CadDocument doc;
         doc.FileNew();
         try {
@@ -47,12 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             DrawApexFileCenterline(&doc, table, s);
         } catch (const platform::Failure&) {
         }
-        RouteApexTable().apexes.swap(table.apexes);
     }
+    std::vector<ApexRow> rows;
+    rows.reserve(table.apexes.size() + 2);
+    rows.push_back({table.StartName, table.StartPoint.X, table.StartPoint.Y});
+    for (const RouteApexEntry& e : table.apexes)
+        rows.push_back({e.ApexName, e.Apex.X, e.Apex.Y, e.Radius, e.TransitionLength});
+    rows.push_back({table.EndName, table.EndPoint.X, table.EndPoint.Y});
+    RouteApexTable().apexes.swap(table.apexes);
     // The stake interval grows with the route so that a walk writes some
     // 25 stakes at most: the fuzzer is after the geometry, and every stake
-    // costs its seven formatted file lines, so a walk of hundreds spent the
-    // run on writing the same kind of line again. A route whose length is
+    // costs a line in five of the route files, so a walk of hundreds spent
+    // the run on writing the same kind of line again. A route whose length is
     // no number keeps 20 m and must be refused by the walk.
     real length = 0;
     for (size_t i = 1; i < rows.size(); ++i)
@@ -66,10 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     o.maxStakes = 10000;
     try {
         const CenterlineResult r = ComputeCenterline(rows, {}, o);
-        // the route files' lines, as a run writes them, one file at a time
-        for (RouteList l : {RouteList::Tdt, RouteList::Bdc, RouteList::Ytc, RouteList::Dpf, RouteList::Asc, RouteList::OfsT,
-                            RouteList::OfsP})
-            RouteFileLines(r, l);
+        // the route files, written as a run writes them, one file at a time
+        SaveRouteLists(r, SetRouteFileNames(path));
     } catch (const platform::Failure&) {
     }
     return 0;

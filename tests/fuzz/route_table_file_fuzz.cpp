@@ -1,6 +1,6 @@
 // Fuzz target of the table form's text files (.xyh, .tdd, .bdc): any bytes
 // fill the grid or end with the reader's message; the curve elements of what
-// was read are computed and made into the bytes the form's save writes,
+// was read are computed and written as the form's save writes them,
 // without a crash.
 
 #include "route/alignment/table_form_data.h"
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             route_alignment::LoadTableFile(grid, mode, path);
             if (mode == 2)
                 route_alignment::ComputeCurveTable(grid, {});
-            route_alignment::TableFileBytes(grid, mode, QStringLiteral(".bdc"), QStringLiteral("t"));
+            route_alignment::WriteTableFile(grid, mode, path + QStringLiteral(".bdc"), QStringLiteral("t"));
         } catch (const platform::Failure&) {
         } catch (const platform::Abort&) {
         }

@@ -3,6 +3,7 @@
 
 #include "common/a_string_list.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 #include "support/oracles.h"
@@ -585,7 +586,93 @@ TEST_F(CenterlineRun, AWalkOfManyApexesHoldsItsRecordsAndWritesTheSameFiles)
     ASSERT_EQ(ytc.size(), apexes);
     ASSERT_EQ(bdc.size(), apexes);
     EXPECT_TRUE(bdc[0].startsWith("D1")) << bdc[0].toStdString();
-    EXPECT_EQ(ytc[0], YtcLine(r.apexes[0].side, r.apexes[0].chP, r.apexes[0].apexAngle, 300, 40, "D1"));
+    EXPECT_EQ(ytc[0], YtcLine(r.apexes[0].side, r.apexes[0].chP, r.apexes[0].apexAngle(), 300, 40, "D1"));
     for (RouteList l : {RouteList::Dpf, RouteList::Asc, RouteList::OfsT, RouteList::OfsP})
         EXPECT_EQ(RouteFileLines(r, l).size(), qsizetype(r.stakes.size()));
+}
+
+// An apex result holds its angles in degrees alone (split into degrees,
+// minutes and seconds when they are read) and not its neighbours' points and
+// names (the walk's result gives them): some 660 B an apex, not 910 B. Angle
+// points a long leg apart give a stake or two an apex beside it: the walk's
+// peak was some 1,256 B an apex, and is some 1,000 B.
+TEST_F(CenterlineRun, AWalkOfManyAnglePointsHoldsLittleMoreThanTheirRecords)
+{
+    std::vector<ApexRow> rows{{"A", 0, 0}};
+    const int apexes = 100000;
+    for (int i = 1; i <= apexes; ++i)
+        rows.push_back({QStringLiteral("D%1").arg(i), real(1000) * i, real(1000) * (i % 2)});
+    rows.push_back({"B", real(1000) * (apexes + 1), 0});
+    o.interval = 5000;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const CenterlineResult r = ComputeCenterline(rows, {}, o);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    ASSERT_EQ(r.apexes.size(), size_t(apexes));
+    EXPECT_LT(r.stakes.size(), size_t(3 * apexes));
+    EXPECT_LT(peak / apexes, 1120.0) << peak / 1048576 << " MB for " << r.stakes.size() << " stakes";
+}
+
+// The route files are written a piece at a time as their lines are made: the
+// save holds a piece beside the walk's records, not a file's lines, its text
+// and its bytes (a peak of some 7.8 times the bytes of the biggest file, now
+// under 0.02), and the files are the bytes of before.
+TEST_F(CenterlineRun, TheRouteFilesOfAWalkOfManyStakesAreWrittenAsTheirLinesAreMade)
+{
+    std::vector<ApexRow> rows{{"A", 0, 0}};
+    const int apexes = 5000;
+    for (int i = 1; i <= apexes; ++i)
+        rows.push_back({QStringLiteral("Đ%1").arg(i), real(1000) * i, real(1000) * (i % 2), 300, real(i % 3 ? 40 : 0)});
+    rows.push_back({"B", real(1000) * (apexes + 1), 0});
+    o.interval = 20;
+    const CenterlineResult r = ComputeCenterline(rows, {}, o);
+    ASSERT_GT(r.stakes.size(), size_t(200000));
+    const RouteFileNames names = SetRouteFileNames(o.apexFileName);
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    SaveRouteLists(r, names);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const std::pair<RouteList, QString> files[] = {{RouteList::Tdt, names.tdt}, {RouteList::Bdc, names.bdc},
+                                                   {RouteList::Ytc, names.ytc}, {RouteList::Dpf, names.dpf},
+                                                   {RouteList::Asc, names.asc}, {RouteList::OfsT, names.ofsT},
+                                                   {RouteList::OfsP, names.ofsP}};
+    qint64 biggest = 0;
+    for (const auto& [which, name] : files) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = f.readAll();
+        biggest = std::max<qint64>(biggest, bytes.size());
+        EXPECT_EQ(bytes, platform::encodeForWrite(aStringList(RouteFileLines(r, which)).Text(), platform::TextEncoding::Legacy))
+            << name.toStdString();
+    }
+    EXPECT_GT(biggest, 10 << 20);
+    EXPECT_LT(peak / double(biggest), 0.25) << peak / 1048576 << " MB for a file of " << biggest / 1048576 << " MB";
+}
+
+// A name the code page has no letters for: that file is UTF-8 with its mark,
+// as the list was; the others stay in the code page.
+TEST_F(CenterlineRun, ARouteFileWithALetterTheCodePageLacksIsWrittenInUtf8)
+{
+    const std::vector<ApexRow> rows{{"A", 0, 0}, {QString::fromUtf8("Đỉnh中"), 1000, 0, 300, 40}, {"B", 1000, 1000}};
+    const CenterlineResult r = ComputeCenterline(rows, {}, o);
+    const RouteFileNames names = SetRouteFileNames(o.apexFileName);
+    SaveRouteLists(r, names);
+    for (const auto& [which, name] : {std::pair{RouteList::Bdc, names.bdc}, std::pair{RouteList::Tdt, names.tdt}}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = aStringList(RouteFileLines(r, which)).Text();
+        EXPECT_EQ(f.readAll(), platform::encodeForWrite(text, platform::TextEncoding::Legacy)) << name.toStdString();
+    }
+    QFile bdc(names.bdc);
+    ASSERT_TRUE(bdc.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bdc.readAll().startsWith("\xEF\xBB\xBF"));
+    // a file that cannot be written ends the run's save with its message
+    try {
+        SaveRouteLists(r, SetRouteFileNames(dir.filePath("no/such/Route.tdd")));
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().endsWith("], kết quả tính tọa độ tim tuyến chưa được ghi đủ.")) << f.message().toStdString();
+    }
 }

@@ -25,9 +25,9 @@ TEST(RouteGeometry, AzimuthsAndTurnOfANorthThenEastRoute)
     const ApexResult& a = r.apexes[0];
     EXPECT_DOUBLE_EQ(double(a.beta), 270.0);
     EXPECT_EQ(a.side, "P");
-    EXPECT_EQ(a.apexAngle.D, 89);
-    EXPECT_EQ(a.apexAngle.M, 59);
-    EXPECT_NEAR(double(a.apexAngle.S), 60.0, 1e-9);
+    EXPECT_EQ(a.apexAngle().D, 89);
+    EXPECT_EQ(a.apexAngle().M, 59);
+    EXPECT_NEAR(double(a.apexAngle().S), 60.0, 1e-9);
     EXPECT_EQ(a.relation, QString(7, ' '));
 }
 
@@ -47,7 +47,7 @@ TEST(RouteGeometry, RadiusCodes)
     CenterlineResult r = ComputeCenterline(rows({{"A", 0, 0}, {"D1", 1000, 0, 1001, 60}, {"B", 1500, 500}}), {}, o);
     ASSERT_EQ(r.apexes.size(), 1u);
     EXPECT_NEAR(double(r.apexes[0].curve.K), 120.0, 1e-9);
-    EXPECT_NEAR(double(r.apexes[0].curve.R * DmsToRad(r.apexes[0].alpha)), 60.0, 1e-9);
+    EXPECT_NEAR(double(r.apexes[0].curve.R * DmsToRad(r.apexes[0].alpha())), 60.0, 1e-9);
     // 999: the curve starts at the start point, T = D01 exactly.
     r = ComputeCenterline(rows({{"A", 0, 0}, {"D1", 400, 0, 999, 60}, {"B", 800, 400}}), {}, o);
     ASSERT_EQ(r.errorCount, 0) << r.messages.join("\n").toStdString();

@@ -103,8 +103,10 @@ TEST(TableForm, TextFilesRoundTrip)
 // A save of many rows holds the bytes it writes and a line at a time (the
 // lines, their text and its bytes were held at once, some three times the
 // file), and writes the bytes the lines give, each line ended by CR LF.
-TEST(TableForm, ASaveOfManyRowsHoldsItsBytes)
+TEST(TableForm, ASaveOfManyRowsWritesItsBytesAPieceAtATime)
 {
+    // The save writes its bytes as it makes them: it holds a piece of them
+    // beside the grid, not the whole file (a peak of the bytes written once).
     QTemporaryDir dir;
     platform::GridModel g(12, 25);
     const int rows = 100000;
@@ -126,7 +128,7 @@ TEST(TableForm, ASaveOfManyRowsHoldsItsBytes)
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        EXPECT_LT(peak / double(bytes.size()), 1.6) << ext.toStdString() << ": " << peak / 1048576 << " MB";
+        EXPECT_LT(peak / double(bytes.size()), 0.3) << ext.toStdString() << ": " << peak / 1048576 << " MB";
         const QStringList lines = TableFileLines(g, mode, QStringLiteral(".") + ext, QStringLiteral("Tọa độ đỉnh"));
         ASSERT_GT(lines.size(), rows / 2);
         const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
