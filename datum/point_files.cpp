@@ -172,6 +172,138 @@ bool loadText(QString& text, const QString& fName)
     return true;
 }
 
+// A file's read failure, in the words the line list uses.
+[[noreturn]] void failToReadFile(const QString& fName, const QFile& file)
+{
+    platform::fail(QStringLiteral("Không đọc được tệp: ") + fName + QStringLiteral(" (") + file.errorString()
+                   + QLatin1Char(')'));
+}
+
+// Blocks of whole lines of `file` (each ends after a line feed; the last one
+// as the file ends), in a buffer of one block and the line carried over.
+template <class F>
+void forEachLineBlock(QFile& file, const QString& fName, F&& block)
+{
+    constexpr qsizetype kBlock = 256 << 10;
+    QByteArray buffer;
+    for (;;) {
+        const qsizetype carried = buffer.size();
+        if (buffer.capacity() < carried + kBlock)
+            buffer.reserve(carried + kBlock);
+        buffer.resize(carried + kBlock);
+        const qint64 got = file.read(buffer.data() + carried, kBlock);
+        if (got < 0)
+            failToReadFile(fName, file);
+        buffer.resize(carried + qsizetype(got));
+        if (got == 0) {
+            if (!buffer.isEmpty())
+                block(buffer.constData(), buffer.constData() + buffer.size());
+            return;
+        }
+        const qsizetype lf = buffer.lastIndexOf('\n');
+        if (lf < 0)
+            continue;
+        block(buffer.constData(), buffer.constData() + lf + 1);
+        const qsizetype tail = buffer.size() - (lf + 1);
+        std::memmove(buffer.data(), buffer.constData() + lf + 1, size_t(tail));
+        buffer.resize(tail);
+    }
+}
+
+// The lines of [p, end) as the line list cuts them: at a line feed, a lone CR
+// or the CR of CR LF, each line without its break.
+template <class F>
+void forEachByteLine(const char* p, const char* end, F&& line)
+{
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = lf ? lf : end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
+        if (cr) {
+            line(p, cr);
+            p = cr + 1 < stop || !lf ? cr + 1 : lf + 1;
+        } else {
+            line(p, stop);
+            p = lf ? lf + 1 : end;
+        }
+    }
+}
+
+// The lines of a file read by the program's rule, the same lines as a walk
+// of loadText's text gives, read in blocks of whole lines: the text is never
+// held whole, only the line being read. `count(lines)` is told how many
+// lines there are first, then `line(n, view)` gets each in order. A file the
+// list decodes whole (UTF-16, a code page other than windows-1258) is read
+// whole. False when the file is missing; a compressed project is refused.
+template <class Count, class Line>
+bool forEachFileLine(const QString& fName, Count&& count, Line&& line)
+{
+    if (!QFileInfo::exists(fName))
+        return false;
+    if (isCompressedProject(fName))
+        platform::fail(compressedProjectMessage(fName));
+    SetLogFileName(fName);
+    platform::pumpEventsNow();
+    enum class Decoder { Whole, Utf8, Cp1258 };
+    Decoder decoder = Decoder::Whole;
+    platform::TextEncoding encoding = platform::TextEncoding::Utf8;
+    try {
+        QFile file(fName);
+        if (!file.open(QIODevice::ReadOnly))
+            failToReadFile(fName, file);
+        int markLength = 0;
+        const bool hasBom = platform::detectByteOrderMark(file.peek(4), &encoding, &markLength);
+        // The list's rule: a byte-order mark, then valid UTF-8 (the whole
+        // file: a block cut after a line feed never cuts a character), then
+        // the code page. The lines are counted on the way.
+        bool valid = true;
+        int lines = 0;
+        forEachLineBlock(file, fName, [&](const char* b, const char* e) {
+            if (!hasBom && valid)
+                valid = platform::isValidUtf8(QByteArrayView(b, e));
+            forEachByteLine(b, e, [&](const char*, const char*) { ++lines; });
+        });
+        if (!hasBom)
+            encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+        if (encoding == platform::TextEncoding::Utf8 || encoding == platform::TextEncoding::Utf8Bom)
+            decoder = Decoder::Utf8;
+        else if (encoding == platform::TextEncoding::Legacy &&
+                 platform::legacyCodePage().compare(QLatin1String("windows-1258"), Qt::CaseInsensitive) == 0)
+            decoder = Decoder::Cp1258;
+        if (decoder != Decoder::Whole) {
+            count(lines);
+            if (!file.seek(0))
+                failToReadFile(fName, file);
+            int n = 0;
+            bool first = true;
+            forEachLineBlock(file, fName, [&](const char* b, const char* e) {
+                if (first && encoding == platform::TextEncoding::Utf8Bom && e - b >= 3 &&
+                    std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
+                    b += 3;
+                first = false;
+                forEachByteLine(b, e, [&](const char* lb, const char* le) {
+                    const QString text = decoder == Decoder::Utf8
+                                             ? QString::fromUtf8(lb, le - lb)
+                                             : platform::decodeWindows1258(QByteArrayView(lb, le));
+                    line(n++, QStringView(text));
+                });
+            });
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        platform::fail(openErrorMessage(fName));
+    }
+    // decoded whole, as the list decodes it
+    QString text;
+    if (!LoadListText(fName, &text))
+        platform::fail(openErrorMessage(fName));
+    int lines = 0;
+    platform::forEachLine(text, [&](int, QStringView) { ++lines; });
+    count(lines);
+    platform::forEachLine(text, [&](int n, QStringView view) { line(n, view); });
+    return true;
+}
+
 // The fields of line n for laying out a point line, the first
 // kLaidFields of them made: no layout reads a later one. With `views`, the
 // fields of a tabbed line are texts over the line's own characters, no copy
@@ -730,18 +862,20 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
     const GridColumns g = columnsOf(grid);
     if (!g.valid)
         return r;
-    QString text;
-    if (!loadText(text, fName))
-        return r;
     PointLineLayout layout(g, fName);
-    platform::forEachLine(text, [&](int, QStringView) { ++r.lines; });
-    ensureRows(grid, r.lines + 2);
     // The question about a line's X names the line: the line asked about is
     // put at its number in a list whose other lines are empty, and taken out
     // again once read.
     aStringList asking;
-    try {
-        platform::forEachLine(text, [&](int n, QStringView view) {
+    // The file is read a block of lines at a time, each line laid into its
+    // row as it comes: the rows are made first, for the lines counted.
+    const auto count = [&](int lines) {
+        r.lines = lines;
+        ensureRows(grid, r.lines + 2);
+    };
+    // A line that fails to be laid out fails the file's reading.
+    forEachFileLine(fName, count, [&](int n, QStringView view) {
+        try {
             const QString line = view.toString();
             // The row's cells are changed together and written once.
             QStringList cells = grid.rowCells(n + 2);
@@ -754,10 +888,10 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
                 return x;
             });
             grid.setRowCells(n + 2, cells);
-        });
-    } catch (const std::exception&) {
-        platform::fail(openErrorMessage(fName));
-    }
+        } catch (const std::exception&) {
+            platform::fail(openErrorMessage(fName));
+        }
+    });
     return r;
 }
 
@@ -970,10 +1104,15 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             const auto forEachBlock = [&](QFile& f, qint64 from, auto&& block) {
                 if (!f.seek(from))
                     platform::fail(openErrorMessage(fName));
+                // The buffer holds the carried part of a line and one block
+                // read after it, in room of that size: it is never grown by
+                // doubling, and the carried bytes are moved to its start.
                 QByteArray buffer;
                 qint64 at = from;  // where `buffer` begins in the file
                 for (;;) {
                     const qsizetype carried = buffer.size();
+                    if (buffer.capacity() < carried + kBlock)
+                        buffer.reserve(carried + kBlock);
                     buffer.resize(carried + kBlock);
                     const qint64 got = f.read(buffer.data() + carried, kBlock);
                     if (got < 0)
@@ -989,7 +1128,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                         continue;
                     if (!block(QByteArrayView(buffer.constData(), lf + 1), at))
                         return;
-                    buffer.remove(0, lf + 1);
+                    const qsizetype tail = buffer.size() - (lf + 1);
+                    std::memmove(buffer.data(), buffer.constData() + lf + 1, size_t(tail));
+                    buffer.resize(tail);
                     at += lf + 1;
                 }
             };

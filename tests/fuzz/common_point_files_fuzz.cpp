@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace datum;
-    const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
+    const auto decoded = [&] { return platform::decodeText(fuzz_support::bytes(data, size)).text; };
     // The text read as views gives the points its lines give (compared on
     // smaller inputs, where a string for each line costs little). The lines
     // end at CR LF, LF or CR; a pattern would not cut a text that is not
     // valid UTF-16 at all.
     const QStringList lines = size <= (1u << 16)
-                                  ? QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').split(u'\n')
+                                  ? decoded().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').split(u'\n')
                                   : QStringList();
     const auto same = [](const std::vector<TCommonPointLine>& a, const std::vector<TCommonPointLine>& b) {
         if (a.size() != b.size())
@@ -34,7 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     };
     for (const bool rpt : {false, true}) {
-        const auto points = rpt ? ReadRptText(text) : ReadSlText(text);
+        // The file's text goes once its points are read, as the page lets
+        // it go.
+        const auto points = [&] {
+            const QString text = decoded();
+            return rpt ? ReadRptText(text) : ReadSlText(text);
+        }();
         if (size <= (1u << 16) && !same(points, rpt ? ReadRptLines(lines) : ReadSlLines(lines)))
             __builtin_trap();
         // The table goes once its file's text is written, before it is read
@@ -49,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             return text;
         }();
-        const auto back = ReadSlText(saved);
         // Every point with a name, X1 or Y1 comes back, in order.
         size_t kept = 0;
         for (const auto& p : points) {
@@ -58,11 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             ++kept;
         }
-        if (back.size() != kept)
+        // The saved text has no blank line, so a run of its lines reads as
+        // those lines do in the whole: it is read back a run at a time, the
+        // points it gives checked and let go.
+        size_t back = 0;
+        const auto check = [&](QStringView run) {
+            for (const auto& p : ReadSlText(run)) {
+                if (back >= kept || p.x1 != points[back].x1.trimmed() || p.y2 != points[back].y2.trimmed())
+                    __builtin_trap();
+                ++back;
+            }
+        };
+        qsizetype from = 0;
+        for (qsizetype at = 0, n = 0; at < saved.size(); ++at)
+            if (saved[at] == u'\n' && ++n % 4096 == 0) {
+                check(QStringView(saved).sliced(from, at + 1 - from));
+                from = at + 1;
+            }
+        check(QStringView(saved).sliced(from));
+        if (back != kept)
             __builtin_trap();
-        for (size_t i = 0; i < kept; ++i)
-            if (back[i].x1 != points[i].x1.trimmed() || back[i].y2 != points[i].y2.trimmed())
-                __builtin_trap();
     }
     return 0;
 }
