@@ -6,6 +6,7 @@
 #include "common/list_text.h"
 #include "common/names.h"
 #include "datum/grid_values.h"
+#include "datum/list_file_lines.h"
 #include "datum/zones.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
@@ -172,69 +173,10 @@ bool loadText(QString& text, const QString& fName)
     return true;
 }
 
-// A file's read failure, in the words the line list uses.
-[[noreturn]] void failToReadFile(const QString& fName, const QFile& file)
-{
-    platform::fail(QStringLiteral("Không đọc được tệp: ") + fName + QStringLiteral(" (") + file.errorString()
-                   + QLatin1Char(')'));
-}
-
-// Blocks of whole lines of `file` (each ends after a line feed; the last one
-// as the file ends), in a buffer of one block and the line carried over.
-template <class F>
-void forEachLineBlock(QFile& file, const QString& fName, F&& block)
-{
-    constexpr qsizetype kBlock = 256 << 10;
-    QByteArray buffer;
-    for (;;) {
-        const qsizetype carried = buffer.size();
-        if (buffer.capacity() < carried + kBlock)
-            buffer.reserve(carried + kBlock);
-        buffer.resize(carried + kBlock);
-        const qint64 got = file.read(buffer.data() + carried, kBlock);
-        if (got < 0)
-            failToReadFile(fName, file);
-        buffer.resize(carried + qsizetype(got));
-        if (got == 0) {
-            if (!buffer.isEmpty())
-                block(buffer.constData(), buffer.constData() + buffer.size());
-            return;
-        }
-        const qsizetype lf = buffer.lastIndexOf('\n');
-        if (lf < 0)
-            continue;
-        block(buffer.constData(), buffer.constData() + lf + 1);
-        const qsizetype tail = buffer.size() - (lf + 1);
-        std::memmove(buffer.data(), buffer.constData() + lf + 1, size_t(tail));
-        buffer.resize(tail);
-    }
-}
-
-// The lines of [p, end) as the line list cuts them: at a line feed, a lone CR
-// or the CR of CR LF, each line without its break.
-template <class F>
-void forEachByteLine(const char* p, const char* end, F&& line)
-{
-    while (p < end) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        const char* stop = lf ? lf : end;
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
-        if (cr) {
-            line(p, cr);
-            p = cr + 1 < stop || !lf ? cr + 1 : lf + 1;
-        } else {
-            line(p, stop);
-            p = lf ? lf + 1 : end;
-        }
-    }
-}
-
-// The lines of a file read by the program's rule, the same lines as a walk
-// of loadText's text gives, read in blocks of whole lines: the text is never
-// held whole, only the line being read. `count(lines)` is told how many
-// lines there are first, then `line(n, view)` gets each in order. A file the
-// list decodes whole (UTF-16, a code page other than windows-1258) is read
-// whole. False when the file is missing; a compressed project is refused.
+// The lines of a file read by the program's rule, as loadText gives them,
+// read a block of lines at a time (the text never held whole): first
+// `count(lines)`, then `line(n, view)` for each. False when the file is
+// missing; a compressed project is refused.
 template <class Count, class Line>
 bool forEachFileLine(const QString& fName, Count&& count, Line&& line)
 {
@@ -243,64 +185,14 @@ bool forEachFileLine(const QString& fName, Count&& count, Line&& line)
     if (isCompressedProject(fName))
         platform::fail(compressedProjectMessage(fName));
     SetLogFileName(fName);
-    platform::pumpEventsNow();
-    enum class Decoder { Whole, Utf8, Cp1258 };
-    Decoder decoder = Decoder::Whole;
-    platform::TextEncoding encoding = platform::TextEncoding::Utf8;
+    std::optional<TListFileLines> lines;
     try {
-        QFile file(fName);
-        if (!file.open(QIODevice::ReadOnly))
-            failToReadFile(fName, file);
-        int markLength = 0;
-        const bool hasBom = platform::detectByteOrderMark(file.peek(4), &encoding, &markLength);
-        // The list's rule: a byte-order mark, then valid UTF-8 (the whole
-        // file: a block cut after a line feed never cuts a character), then
-        // the code page. The lines are counted on the way.
-        bool valid = true;
-        int lines = 0;
-        forEachLineBlock(file, fName, [&](const char* b, const char* e) {
-            if (!hasBom && valid)
-                valid = platform::isValidUtf8(QByteArrayView(b, e));
-            forEachByteLine(b, e, [&](const char*, const char*) { ++lines; });
-        });
-        if (!hasBom)
-            encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
-        if (encoding == platform::TextEncoding::Utf8 || encoding == platform::TextEncoding::Utf8Bom)
-            decoder = Decoder::Utf8;
-        else if (encoding == platform::TextEncoding::Legacy &&
-                 platform::legacyCodePage().compare(QLatin1String("windows-1258"), Qt::CaseInsensitive) == 0)
-            decoder = Decoder::Cp1258;
-        if (decoder != Decoder::Whole) {
-            count(lines);
-            if (!file.seek(0))
-                failToReadFile(fName, file);
-            int n = 0;
-            bool first = true;
-            forEachLineBlock(file, fName, [&](const char* b, const char* e) {
-                if (first && encoding == platform::TextEncoding::Utf8Bom && e - b >= 3 &&
-                    std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
-                    b += 3;
-                first = false;
-                forEachByteLine(b, e, [&](const char* lb, const char* le) {
-                    const QString text = decoder == Decoder::Utf8
-                                             ? QString::fromUtf8(lb, le - lb)
-                                             : platform::decodeWindows1258(QByteArrayView(lb, le));
-                    line(n++, QStringView(text));
-                });
-            });
-            return true;
-        }
+        lines.emplace(fName);
     } catch (const std::bad_alloc&) {
         platform::fail(openErrorMessage(fName));
     }
-    // decoded whole, as the list decodes it
-    QString text;
-    if (!LoadListText(fName, &text))
-        platform::fail(openErrorMessage(fName));
-    int lines = 0;
-    platform::forEachLine(text, [&](int, QStringView) { ++lines; });
-    count(lines);
-    platform::forEachLine(text, [&](int n, QStringView view) { line(n, view); });
+    count(lines->count());
+    lines->forEach(line);
     return true;
 }
 

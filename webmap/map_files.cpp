@@ -3,6 +3,7 @@
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
 #include "common/list_text.h"
+#include "datum/list_file_lines.h"
 #include "platform/core/app_paths.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
@@ -65,6 +66,22 @@ bool loadText(QString& text, const QString& fileName)
     if (!fi.isFile() || fi.size() > kMaxFileBytes)
         return false;
     return LoadListText(fileName, &text);
+}
+
+// The file's lines as the line list reads them, read a block of lines at a
+// time: a file costs a line, not its text. False when the file is missing,
+// too big for this page or its text does not fit.
+bool loadLines(std::optional<datum::TListFileLines>& lines, const QString& fileName)
+{
+    QFileInfo fi(fileName);
+    if (!fi.isFile() || fi.size() > kMaxFileBytes)
+        return false;
+    try {
+        lines.emplace(fileName);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 // A key line of a settings file: its column 0 and its last column, when it
@@ -223,9 +240,9 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     if (!QFileInfo(fileName).isFile())
         return;
     const QString fail = QStringLiteral("Có lỗi trong khi mở tệp tin: \"%1\"").arg(fileName);
-    QString text;
+    std::optional<datum::TListFileLines> file;
     try {
-        if (!loadText(text, fileName))
+        if (!loadLines(file, fileName))
             throw platform::Failure(fail);
     } catch (const platform::Failure&) {
         throw platform::Failure(fail);
@@ -236,7 +253,7 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     ColumnLayout layout;
     QStringView cells[4];
     int filled = 0, single = 0;
-    platform::forEachLine(text, [&](int, QStringView line) {
+    file->forEach([&](int, QStringView line) {
         if (line.trimmed().isEmpty())
             return;
         if (lineColumns(line, layout, cells) >= 2)
@@ -253,7 +270,7 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     const QString checkTrue = grid.checkTrueText();
     const QString checkFalse = grid.checkFalseText();
     int row = 0;
-    platform::forEachLine(text, [&](int, QStringView line) {
+    file->forEach([&](int, QStringView line) {
         if (line.trimmed().isEmpty())
             return;
         const int n = lineColumns(line, layout, cells);
@@ -308,15 +325,15 @@ QString DocumentIniName(const QString& pointFile)
 
 void LoadIni(const QString& fileName, MapDocumentSettings& s)
 {
-    QString text;
+    std::optional<datum::TListFileLines> text;
     try {
-        if (!loadText(text, fileName))
+        if (!loadLines(text, fileName))
             return;
     } catch (const platform::Failure&) {
         return;
     }
     ColumnLayout layout;
-    platform::forEachLine(text, [&](int, QStringView line) {
+    text->forEach([&](int, QStringView line) {
         QStringView key, value;
         if (!keyAndValue(line, layout, key, value))
             return;
@@ -362,15 +379,15 @@ QString GetFileNameIni()
 
 void LoadIniCf(const QString& fileName, TMapOptions& options)
 {
-    QString text;
+    std::optional<datum::TListFileLines> text;
     try {
-        if (!loadText(text, fileName))
+        if (!loadLines(text, fileName))
             return;
     } catch (const platform::Failure&) {
         return;
     }
     ColumnLayout layout;
-    platform::forEachLine(text, [&](int, QStringView line) {
+    text->forEach([&](int, QStringView line) {
         QStringView key, value;
         if (!keyAndValue(line, layout, key, value))
             return;
