@@ -33,43 +33,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 return false;
         return true;
     };
+    // The coordinates a point comes back with, folded in order into one
+    // number: the read-back is checked against it, the points let go.
+    const auto fold = [](size_t h, const QString& x1, const QString& y2) {
+        h = h * 1000003u ^ qHash(x1);
+        return h * 1000003u ^ qHash(y2);
+    };
     for (const bool rpt : {false, true}) {
         // The file's text goes once its points are read, as the page lets
         // it go.
-        const auto points = [&] {
+        auto points = [&] {
             const QString text = decoded();
             return rpt ? ReadRptText(text) : ReadSlText(text);
         }();
         if (size <= (1u << 16) && !same(points, rpt ? ReadRptLines(lines) : ReadSlLines(lines)))
             __builtin_trap();
+        // Every point with a name, X1 or Y1 comes back, in order.
+        size_t kept = 0, want = 0;
+        for (const auto& p : points) {
+            auto clean = [](const QString& s) { return s.trimmed().isEmpty(); };
+            if (clean(p.name) && clean(p.x1) && clean(p.y1))
+                break;
+            want = fold(want, p.x1.trimmed(), p.y2.trimmed());
+            ++kept;
+        }
         // The table goes once its file's text is written, before it is read
-        // back, as the program writes and reads it.
+        // back, as the program writes and reads it; the points go once they
+        // are in the table.
         const QString saved = [&] {
             TPointTable t;
             SetTitleGrid(t, kCaptionPlane1, kCaptionPlane2);
             FillCommonPoints(t, points, 10);
+            points = std::vector<TCommonPointLine>();
             QString text = SaveSlText(t);
             // the text is the lines the page joined before
             if (size <= (1u << 16) && text != SaveSlLines(t).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
                 __builtin_trap();
             return text;
         }();
-        // Every point with a name, X1 or Y1 comes back, in order.
-        size_t kept = 0;
-        for (const auto& p : points) {
-            auto clean = [](const QString& s) { return s.trimmed().isEmpty(); };
-            if (clean(p.name) && clean(p.x1) && clean(p.y1))
-                break;
-            ++kept;
-        }
         // The saved text has no blank line, so a run of its lines reads as
-        // those lines do in the whole: it is read back a run at a time, the
-        // points it gives checked and let go.
-        size_t back = 0;
+        // those lines do in the whole: it is read back a run at a time.
+        size_t back = 0, got = 0;
         const auto check = [&](QStringView run) {
             for (const auto& p : ReadSlText(run)) {
-                if (back >= kept || p.x1 != points[back].x1.trimmed() || p.y2 != points[back].y2.trimmed())
-                    __builtin_trap();
+                got = fold(got, p.x1, p.y2);
                 ++back;
             }
         };
@@ -80,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 from = at + 1;
             }
         check(QStringView(saved).sliced(from));
-        if (back != kept)
+        if (back != kept || got != want)
             __builtin_trap();
     }
     return 0;
