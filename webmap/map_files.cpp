@@ -247,13 +247,22 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     } catch (const platform::Failure&) {
         throw platform::Failure(fail);
     }
+    // The file is read again for each walk: one that cannot be (gone since)
+    // fails as the opening does.
+    const auto walk = [&](auto&& line) {
+        try {
+            file->forEach(line);
+        } catch (const platform::Failure&) {
+            throw platform::Failure(fail);
+        }
+    };
     // A blank line holds no point and gets no row: a file of blank lines
     // costs no more than its text. A line of one column (a word alone) gets
     // its row unless such lines are a flood.
     ColumnLayout layout;
     QStringView cells[4];
     int filled = 0, single = 0;
-    file->forEach([&](int, QStringView line) {
+    walk([&](int, QStringView line) {
         if (line.trimmed().isEmpty())
             return;
         if (lineColumns(line, layout, cells) >= 2)
@@ -270,7 +279,7 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     const QString checkTrue = grid.checkTrueText();
     const QString checkFalse = grid.checkFalseText();
     int row = 0;
-    file->forEach([&](int, QStringView line) {
+    walk([&](int, QStringView line) {
         if (line.trimmed().isEmpty())
             return;
         const int n = lineColumns(line, layout, cells);
@@ -332,29 +341,34 @@ void LoadIni(const QString& fileName, MapDocumentSettings& s)
     } catch (const platform::Failure&) {
         return;
     }
-    ColumnLayout layout;
-    text->forEach([&](int, QStringView line) {
-        QStringView key, value;
-        if (!keyAndValue(line, layout, key, value))
-            return;
-        const auto index = whole(value);
-        auto setIndex = [&](int& target, int count) {
-            if (index && *index >= 0 && *index < count)
-                target = *index;
-        };
-        if (key == QLatin1String("IDHetoado"))
-            setIndex(s.IDHetoado, 4);
-        else if (key == QLatin1String("IDTinhthanh"))
-            setIndex(s.IDTinhthanh, 1000);
-        else if (key == QLatin1String("Kinhtuyentrucdo"))
-            s.Kinhtuyentrucdo = value.toString();
-        else if (key == QLatin1String("Kinhtuyentrucphut"))
-            s.Kinhtuyentrucphut = value.toString();
-        else if (key == QLatin1String("IDMuichieu"))
-            setIndex(s.IDMuichieu, 2);
-        else if (key == QLatin1String("IDThamso"))
-            setIndex(s.IDThamso, 2);
-    });
+    // A file that cannot be read again (gone since) keeps the settings read.
+    try {
+        ColumnLayout layout;
+        text->forEach([&](int, QStringView line) {
+            QStringView key, value;
+            if (!keyAndValue(line, layout, key, value))
+                return;
+            const auto index = whole(value);
+            auto setIndex = [&](int& target, int count) {
+                if (index && *index >= 0 && *index < count)
+                    target = *index;
+            };
+            if (key == QLatin1String("IDHetoado"))
+                setIndex(s.IDHetoado, 4);
+            else if (key == QLatin1String("IDTinhthanh"))
+                setIndex(s.IDTinhthanh, 1000);
+            else if (key == QLatin1String("Kinhtuyentrucdo"))
+                s.Kinhtuyentrucdo = value.toString();
+            else if (key == QLatin1String("Kinhtuyentrucphut"))
+                s.Kinhtuyentrucphut = value.toString();
+            else if (key == QLatin1String("IDMuichieu"))
+                setIndex(s.IDMuichieu, 2);
+            else if (key == QLatin1String("IDThamso"))
+                setIndex(s.IDThamso, 2);
+        });
+    } catch (const platform::Failure&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void SaveIni(const QString& fileName, const MapDocumentSettings& s)
@@ -386,17 +400,22 @@ void LoadIniCf(const QString& fileName, TMapOptions& options)
     } catch (const platform::Failure&) {
         return;
     }
-    ColumnLayout layout;
-    text->forEach([&](int, QStringView line) {
-        QStringView key, value;
-        if (!keyAndValue(line, layout, key, value))
-            return;
-        const double v = number(value).value_or(0.0);
-        if (key == QLatin1String("Vidomacdinh"))
-            options.DefaultLatitude = v >= 8 && v <= 24 ? v : 21.0;
-        else if (key == QLatin1String("Kinhdomacdinh"))
-            options.DefaultLongitude = v >= 102 && v <= 110 ? v : 105.0;
-    });
+    // A file that cannot be read again (gone since) keeps the settings read.
+    try {
+        ColumnLayout layout;
+        text->forEach([&](int, QStringView line) {
+            QStringView key, value;
+            if (!keyAndValue(line, layout, key, value))
+                return;
+            const double v = number(value).value_or(0.0);
+            if (key == QLatin1String("Vidomacdinh"))
+                options.DefaultLatitude = v >= 8 && v <= 24 ? v : 21.0;
+            else if (key == QLatin1String("Kinhdomacdinh"))
+                options.DefaultLongitude = v >= 102 && v <= 110 ? v : 105.0;
+        });
+    } catch (const platform::Failure&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool SaveIniCf(const QString& fileName, double lat, double lon, QString* error)
