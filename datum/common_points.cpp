@@ -282,6 +282,7 @@ void FillCommonPoints(TCellTable& grid, const std::vector<TCommonPointLine>& poi
     for (int r = 2; r < grid.rowCount(); ++r)
         for (int k = 1; k <= last; ++k)
             grid.setCell(k, r, QString());
+    grid.reserveRows(std::max(int(points.size()) + 2, minRows));
     int row = 1;
     for (const TCommonPointLine& p : points) {
         ++row;

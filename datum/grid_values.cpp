@@ -26,12 +26,24 @@ void TPointTable::setCell(int column, int row, const QString& text)
 {
     if (row < 0 || column < 0)
         return;
-    while (rows.size() <= row)
-        rows.append(QStringList());
+    if (rows.size() <= row)
+        rows.resize(row + 1);
+    // A row made longer gets room for the whole heading row at once, not a
+    // list grown cell by cell.
+    const qsizetype width = std::max<qsizetype>(column + 1, rows.size() > 1 ? rows[1].size() : 0);
     QStringList& r = rows[row];
-    while (r.size() <= column)
-        r.append(QString());
+    if (r.size() <= column) {
+        if (r.capacity() < width)
+            r.reserve(width);
+        r.resize(column + 1);
+    }
     r[column] = text;
+}
+
+void TPointTable::reserveRows(int count)
+{
+    if (count > rows.capacity())
+        rows.reserve(count);
 }
 
 QStringList TPointTable::header() const { return rows.size() > 1 ? rows[1] : QStringList(); }

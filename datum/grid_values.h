@@ -45,6 +45,9 @@ public:
     virtual void setCell(int column, int row, const QString& text) = 0;
     // Row 1, the column headers (empty when the table has fewer rows).
     virtual QStringList header() const = 0;
+    // Room for `rows` rows, for a writer that knows how many it will write;
+    // a table may ignore it.
+    virtual void reserveRows(int rows) { (void)rows; }
     // A number cell: fixedText(v, decimals, width) written with setCell. A
     // table may keep the text without an allocation of its own.
     virtual void setNumberCell(int column, int row, double v, int decimals, int width);
@@ -66,6 +69,7 @@ struct TPointTable final : TCellTable {
     QString cell(int column, int row) const override;
     void setCell(int column, int row, const QString& text) override;
     QStringList header() const override;
+    void reserveRows(int count) override;
 };
 
 // The page's grid (GridToado, GridDiemTrung) as a table. Results are the

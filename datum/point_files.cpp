@@ -6,6 +6,7 @@
 #include "common/list_text.h"
 #include "common/names.h"
 #include "datum/grid_values.h"
+#include "datum/list_file_lines.h"
 #include "datum/zones.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
@@ -169,6 +170,29 @@ bool loadText(QString& text, const QString& fName)
     SetLogFileName(fName);
     if (!LoadListText(fName, &text))
         platform::fail(openErrorMessage(fName));
+    return true;
+}
+
+// The lines of a file read by the program's rule, as loadText gives them,
+// read a block of lines at a time (the text never held whole): first
+// `count(lines)`, then `line(n, view)` for each. False when the file is
+// missing; a compressed project is refused.
+template <class Count, class Line>
+bool forEachFileLine(const QString& fName, Count&& count, Line&& line)
+{
+    if (!QFileInfo::exists(fName))
+        return false;
+    if (isCompressedProject(fName))
+        platform::fail(compressedProjectMessage(fName));
+    SetLogFileName(fName);
+    std::optional<TListFileLines> lines;
+    try {
+        lines.emplace(fName);
+    } catch (const std::bad_alloc&) {
+        platform::fail(openErrorMessage(fName));
+    }
+    count(lines->count());
+    lines->forEach(line);
     return true;
 }
 
@@ -730,18 +754,20 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
     const GridColumns g = columnsOf(grid);
     if (!g.valid)
         return r;
-    QString text;
-    if (!loadText(text, fName))
-        return r;
     PointLineLayout layout(g, fName);
-    platform::forEachLine(text, [&](int, QStringView) { ++r.lines; });
-    ensureRows(grid, r.lines + 2);
     // The question about a line's X names the line: the line asked about is
     // put at its number in a list whose other lines are empty, and taken out
     // again once read.
     aStringList asking;
-    try {
-        platform::forEachLine(text, [&](int n, QStringView view) {
+    // The file is read a block of lines at a time, each line laid into its
+    // row as it comes: the rows are made first, for the lines counted.
+    const auto count = [&](int lines) {
+        r.lines = lines;
+        ensureRows(grid, r.lines + 2);
+    };
+    // A line that fails to be laid out fails the file's reading.
+    forEachFileLine(fName, count, [&](int n, QStringView view) {
+        try {
             const QString line = view.toString();
             // The row's cells are changed together and written once.
             QStringList cells = grid.rowCells(n + 2);
@@ -754,10 +780,10 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
                 return x;
             });
             grid.setRowCells(n + 2, cells);
-        });
-    } catch (const std::exception&) {
-        platform::fail(openErrorMessage(fName));
-    }
+        } catch (const std::exception&) {
+            platform::fail(openErrorMessage(fName));
+        }
+    });
     return r;
 }
 
@@ -970,10 +996,15 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             const auto forEachBlock = [&](QFile& f, qint64 from, auto&& block) {
                 if (!f.seek(from))
                     platform::fail(openErrorMessage(fName));
+                // The buffer holds the carried part of a line and one block
+                // read after it, in room of that size: it is never grown by
+                // doubling, and the carried bytes are moved to its start.
                 QByteArray buffer;
                 qint64 at = from;  // where `buffer` begins in the file
                 for (;;) {
                     const qsizetype carried = buffer.size();
+                    if (buffer.capacity() < carried + kBlock)
+                        buffer.reserve(carried + kBlock);
                     buffer.resize(carried + kBlock);
                     const qint64 got = f.read(buffer.data() + carried, kBlock);
                     if (got < 0)
@@ -989,7 +1020,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                         continue;
                     if (!block(QByteArrayView(buffer.constData(), lf + 1), at))
                         return;
-                    buffer.remove(0, lf + 1);
+                    const qsizetype tail = buffer.size() - (lf + 1);
+                    std::memmove(buffer.data(), buffer.constData() + lf + 1, size_t(tail));
+                    buffer.resize(tail);
                     at += lf + 1;
                 }
             };

@@ -3,6 +3,7 @@
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
 #include "common/list_text.h"
+#include "datum/list_file_lines.h"
 #include "platform/core/app_paths.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
@@ -65,6 +66,22 @@ bool loadText(QString& text, const QString& fileName)
     if (!fi.isFile() || fi.size() > kMaxFileBytes)
         return false;
     return LoadListText(fileName, &text);
+}
+
+// The file's lines as the line list reads them, read a block of lines at a
+// time: a file costs a line, not its text. False when the file is missing,
+// too big for this page or its text does not fit.
+bool loadLines(std::optional<datum::TListFileLines>& lines, const QString& fileName)
+{
+    QFileInfo fi(fileName);
+    if (!fi.isFile() || fi.size() > kMaxFileBytes)
+        return false;
+    try {
+        lines.emplace(fileName);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 // A key line of a settings file: its column 0 and its last column, when it
@@ -223,20 +240,29 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     if (!QFileInfo(fileName).isFile())
         return;
     const QString fail = QStringLiteral("Có lỗi trong khi mở tệp tin: \"%1\"").arg(fileName);
-    QString text;
+    std::optional<datum::TListFileLines> file;
     try {
-        if (!loadText(text, fileName))
+        if (!loadLines(file, fileName))
             throw platform::Failure(fail);
     } catch (const platform::Failure&) {
         throw platform::Failure(fail);
     }
+    // The file is read again for each walk: one that cannot be (gone since)
+    // fails as the opening does.
+    const auto walk = [&](auto&& line) {
+        try {
+            file->forEach(line);
+        } catch (const platform::Failure&) {
+            throw platform::Failure(fail);
+        }
+    };
     // A blank line holds no point and gets no row: a file of blank lines
     // costs no more than its text. A line of one column (a word alone) gets
     // its row unless such lines are a flood.
     ColumnLayout layout;
     QStringView cells[4];
     int filled = 0, single = 0;
-    platform::forEachLine(text, [&](int, QStringView line) {
+    walk([&](int, QStringView line) {
         if (line.trimmed().isEmpty())
             return;
         if (lineColumns(line, layout, cells) >= 2)
@@ -253,7 +279,7 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     const QString checkTrue = grid.checkTrueText();
     const QString checkFalse = grid.checkFalseText();
     int row = 0;
-    platform::forEachLine(text, [&](int, QStringView line) {
+    walk([&](int, QStringView line) {
         if (line.trimmed().isEmpty())
             return;
         const int n = lineColumns(line, layout, cells);
@@ -308,36 +334,41 @@ QString DocumentIniName(const QString& pointFile)
 
 void LoadIni(const QString& fileName, MapDocumentSettings& s)
 {
-    QString text;
+    std::optional<datum::TListFileLines> text;
     try {
-        if (!loadText(text, fileName))
+        if (!loadLines(text, fileName))
             return;
     } catch (const platform::Failure&) {
         return;
     }
-    ColumnLayout layout;
-    platform::forEachLine(text, [&](int, QStringView line) {
-        QStringView key, value;
-        if (!keyAndValue(line, layout, key, value))
-            return;
-        const auto index = whole(value);
-        auto setIndex = [&](int& target, int count) {
-            if (index && *index >= 0 && *index < count)
-                target = *index;
-        };
-        if (key == QLatin1String("IDHetoado"))
-            setIndex(s.IDHetoado, 4);
-        else if (key == QLatin1String("IDTinhthanh"))
-            setIndex(s.IDTinhthanh, 1000);
-        else if (key == QLatin1String("Kinhtuyentrucdo"))
-            s.Kinhtuyentrucdo = value.toString();
-        else if (key == QLatin1String("Kinhtuyentrucphut"))
-            s.Kinhtuyentrucphut = value.toString();
-        else if (key == QLatin1String("IDMuichieu"))
-            setIndex(s.IDMuichieu, 2);
-        else if (key == QLatin1String("IDThamso"))
-            setIndex(s.IDThamso, 2);
-    });
+    // A file that cannot be read again (gone since) keeps the settings read.
+    try {
+        ColumnLayout layout;
+        text->forEach([&](int, QStringView line) {
+            QStringView key, value;
+            if (!keyAndValue(line, layout, key, value))
+                return;
+            const auto index = whole(value);
+            auto setIndex = [&](int& target, int count) {
+                if (index && *index >= 0 && *index < count)
+                    target = *index;
+            };
+            if (key == QLatin1String("IDHetoado"))
+                setIndex(s.IDHetoado, 4);
+            else if (key == QLatin1String("IDTinhthanh"))
+                setIndex(s.IDTinhthanh, 1000);
+            else if (key == QLatin1String("Kinhtuyentrucdo"))
+                s.Kinhtuyentrucdo = value.toString();
+            else if (key == QLatin1String("Kinhtuyentrucphut"))
+                s.Kinhtuyentrucphut = value.toString();
+            else if (key == QLatin1String("IDMuichieu"))
+                setIndex(s.IDMuichieu, 2);
+            else if (key == QLatin1String("IDThamso"))
+                setIndex(s.IDThamso, 2);
+        });
+    } catch (const platform::Failure&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void SaveIni(const QString& fileName, const MapDocumentSettings& s)
@@ -362,24 +393,29 @@ QString GetFileNameIni()
 
 void LoadIniCf(const QString& fileName, TMapOptions& options)
 {
-    QString text;
+    std::optional<datum::TListFileLines> text;
     try {
-        if (!loadText(text, fileName))
+        if (!loadLines(text, fileName))
             return;
     } catch (const platform::Failure&) {
         return;
     }
-    ColumnLayout layout;
-    platform::forEachLine(text, [&](int, QStringView line) {
-        QStringView key, value;
-        if (!keyAndValue(line, layout, key, value))
-            return;
-        const double v = number(value).value_or(0.0);
-        if (key == QLatin1String("Vidomacdinh"))
-            options.DefaultLatitude = v >= 8 && v <= 24 ? v : 21.0;
-        else if (key == QLatin1String("Kinhdomacdinh"))
-            options.DefaultLongitude = v >= 102 && v <= 110 ? v : 105.0;
-    });
+    // A file that cannot be read again (gone since) keeps the settings read.
+    try {
+        ColumnLayout layout;
+        text->forEach([&](int, QStringView line) {
+            QStringView key, value;
+            if (!keyAndValue(line, layout, key, value))
+                return;
+            const double v = number(value).value_or(0.0);
+            if (key == QLatin1String("Vidomacdinh"))
+                options.DefaultLatitude = v >= 8 && v <= 24 ? v : 21.0;
+            else if (key == QLatin1String("Kinhdomacdinh"))
+                options.DefaultLongitude = v >= 102 && v <= 110 ? v : 105.0;
+        });
+    } catch (const platform::Failure&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool SaveIniCf(const QString& fileName, double lat, double lon, QString* error)

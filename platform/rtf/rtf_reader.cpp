@@ -1811,6 +1811,9 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument* document)
     document->clear();
     applyPageSetup(document, result.page);
     parser->build(document);
+    // What was parsed is in the document now: it goes before the pages are
+    // laid out.
+    parser.reset();
     keepBlocksOnPages(document);
     document->clearUndoRedoStacks();
     document->setModified(false);

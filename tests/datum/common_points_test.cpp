@@ -447,3 +447,23 @@ TEST(CommonPointFit, KeepingTheLengthScaleFitsRotationAndShiftOnly)
     X0Y0toX1Y1(fit, FitModel::Helmert, 1000, 2000, X, Y);
     EXPECT_NEAR(std::hypot(X - fit.HelmertXo, Y - fit.HelmertYo), std::hypot(1000 - fit.Xtb, 2000 - fit.Ytb), 1e-9);
 }
+
+// The table a file's points fill takes the room of its cells: a row's list
+// made at the heading row's width, the rows made at once, not grown a cell
+// and a row at a time (344 B a row, 280 now).
+TEST(CommonPointFiles, AFilledTableTakesTheRoomOfItsCells)
+{
+    TPointTable t = commonTable();
+    std::vector<TCommonPointLine> points;
+    for (int k = 0; k < 100000; ++k)
+        points.push_back({QStringLiteral("P%1").arg(k), QStringLiteral("2345678.%1").arg(k), QStringLiteral("567890.2"),
+                          QStringLiteral("2345690.9"), QStringLiteral("5678%1.4").arg(k)});
+    const double peak = test_support::peakBytesOf([&] { FillCommonPoints(t, points, 10); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    EXPECT_LT(peak / 100000, 310) << peak / 1048576 << " MB";
+    ASSERT_EQ(t.rowCount(), 100002);
+    EXPECT_EQ(t.rows[2], (QStringList{"1", "P0", "2345678.0", "567890.2", "P0", "2345690.9", "56780.4"}));
+    EXPECT_EQ(t.rows[100001][0], QStringLiteral("100000"));
+    EXPECT_EQ(t.rows[100001][6], QStringLiteral("567899999.4"));
+}

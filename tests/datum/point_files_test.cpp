@@ -674,3 +674,48 @@ TEST_F(PointFiles, AFileConvertedOnSeveralThreadsGivesTheBytesAndMarksOfOneThrea
     EXPECT_EQ(stopped.result, RunResult::Stopped);
     EXPECT_EQ(readAll(old), QByteArray("cũ"));
 }
+
+// A point file is read a block of lines at a time into the grid: beyond the
+// grid's own rows the read holds a line or two, not the file's text (twice
+// the file in UTF-16, held while the rows were made). The same rows as a
+// file read whole, UTF-8 with and without its mark and the code page alike.
+TEST_F(PointFiles, APointFileIsReadIntoTheGridWithoutItsWholeText)
+{
+    QByteArray text;
+    for (int k = 0; k < 100000; ++k)
+        text += QByteArray::number(k + 1) + " P" + QByteArray::number(k) + " 2345678." + QByteArray::number(k % 1000) +
+                " 575000.125 12.5\r\n";
+    const QString path = file("big.dtl", text);
+    // The grid's own rows, as a grid of the same rows costs them.
+    const auto rowsOnly = pageGrid(5);
+    rowsOnly->setRowCount(100002);
+    for (int r = 2; r < 100002; ++r)
+        rowsOnly->setRowCells(r, QStringList{QString::number(r - 1), QStringLiteral("P%1").arg(r - 2), QStringLiteral("2345678.%1").arg((r - 2) % 1000),
+                                             QStringLiteral("575000.125"), QStringLiteral("12.5"), QStringLiteral("P%1").arg(r - 2)});
+    auto g = pageGrid(5);
+    const double grid = test_support::peakBytesOf([&] {
+        auto h = pageGrid(5);
+        h->setRowCount(100002);
+        for (int r = 2; r < 100002; ++r)
+            h->setRowCells(r, rowsOnly->rowCells(r));
+    });
+    const double read = test_support::peakBytesOf([&] { EXPECT_EQ(LoadFileToado(*g, path).lines, 100000); });
+    if (grid < 0 || read < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    EXPECT_LT(read - grid, 0.75 * double(text.size()))
+        << read / 1048576 << " MB read, " << grid / 1048576 << " MB the rows alone";
+    EXPECT_EQ(g->rowCells(2).mid(0, 6), rowsOnly->rowCells(2).mid(0, 6));
+    EXPECT_EQ(g->rowCells(100001).mid(0, 6), rowsOnly->rowCells(100001).mid(0, 6));
+
+    // The lines of every break and encoding come as a whole read gives them.
+    const QByteArray lines = "1 A 2345.678 575000.125 12.5\r\n2 \xC3\xB4 2346 575001\r3 B 2347 575002 13\n\n4 C 1 2";
+    for (const QByteArray& bytes : {lines, QByteArray("\xEF\xBB\xBF") + lines, QByteArray(lines).replace("\xC3\xB4", "\xF4")}) {
+        auto one = pageGrid(5);
+        const TPointFileLoad r = LoadFileToado(*one, file("lines.dtl", bytes));
+        EXPECT_EQ(r.lines, 5);
+        EXPECT_EQ(one->cell(1, 2), QStringLiteral("A"));
+        EXPECT_EQ(one->cell(1, 3), QStringLiteral("ô"));
+        EXPECT_EQ(one->cell(3, 4), QStringLiteral("575002"));
+        EXPECT_EQ(one->cell(1, 6), QStringLiteral("C"));
+    }
+}

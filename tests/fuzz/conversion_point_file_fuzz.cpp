@@ -45,8 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layOut(common);
     try {
         if (kind <= 3) {
-            datum::LoadFileToado(points, path);
-            datum::ConvertPointFile(path, dir.filePath(QStringLiteral("result.txt")), points.rowCells(1), {0, 1, 2, 3, 4},
+            // The page reads a file into its grid, or converts it in one
+            // pass without it: the grid read goes before the pass.
+            QStringList header;
+            {
+                platform::GridModel read(10, 5);
+                layOut(read);
+                datum::LoadFileToado(read, path);
+                header = read.rowCells(1);
+            }
+            datum::ConvertPointFile(path, dir.filePath(QStringLiteral("result.txt")), header, {0, 1, 2, 3, 4},
                                     [](datum::TCellTable& t, datum::TCellMarks&, datum::TRunState&) {
                                         t.setCell(6, t.rowCount() - 1, QStringLiteral("kq"));
                                         return datum::RunResult::Completed;

@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QTextDocument document;
-    platform::rtf::readRtf(fuzz_support::bytes(data, size), &document);
+    // read over the input's own bytes, as the program reads over the file's
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    platform::rtf::readRtf(bytes, &document);
     return 0;
 }

@@ -380,6 +380,53 @@ TEST(WebMapFiles, ReadersOfFloodsHoldASmallMultipleOfTheFile)
     }
 }
 
+// The page's point file and its settings files are read a block of lines at
+// a time: beyond the grid's own rows a read holds a line or two, not the
+// file's bytes and its text (three times the file, held while the rows were
+// made or the settings read).
+TEST(WebMapFiles, APointFileAndItsSettingsAreReadWithoutTheirWholeText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("points.txt"));
+    QByteArray points;
+    for (int k = 0; k < 100000; ++k)
+        points += QByteArray::number(k + 1) + "\tP" + QByteArray::number(k) + "\t2323000." + QByteArray::number(k % 1000) +
+                  "\t500000.25\r\n";
+    writeBytes(path, points);
+    platform::GridModel grid(6, 2), rows(6, 2);
+    const double read = test_support::peakBytesOf([&] { Doctoado(grid, path); });
+    // the same rows made by hand: what the grid's rows cost
+    const double own = test_support::peakBytesOf([&] {
+        rows.setRowCount(grid.rowCount());
+        for (int r = 1; r < grid.rowCount(); ++r) {
+            rows.setRowCells(r, grid.rowCells(r));
+            rows.setReadOnly(4, r, true);
+            rows.addCheckBox(5, r, true);
+        }
+    });
+    if (own < 0 || read < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_EQ(grid.rowCount(), 100001);
+    EXPECT_EQ(grid.cell(1, 100000), QStringLiteral("P99999"));
+    EXPECT_EQ(grid.cell(2, 100000), QStringLiteral("2323000.999"));
+    EXPECT_TRUE(grid.hasCheckBox(5, 100000));
+    EXPECT_LT(read - own, 0.75 * double(points.size()))
+        << read / 1048576 << " MB read, " << own / 1048576 << " MB the rows alone";
+
+    const QByteArray empty(4'000'000, '\n');
+    const QByteArray settings = empty + "IDHetoado = 3\r\n" + empty + "Vidomacdinh = 20.5\r\nKinhtuyentrucdo = 104\r\n";
+    writeBytes(path, settings);
+    MapDocumentSettings s;
+    TMapOptions o;
+    const double ini = test_support::peakBytesOf([&] { LoadIni(path, s); });
+    const double cf = test_support::peakBytesOf([&] { LoadIniCf(path, o); });
+    EXPECT_EQ(s.IDHetoado, 3);
+    EXPECT_EQ(s.Kinhtuyentrucdo, QStringLiteral("104"));
+    EXPECT_EQ(o.DefaultLatitude, 20.5);
+    EXPECT_LT(ini, 0.25 * double(settings.size())) << ini / 1048576 << " MB";
+    EXPECT_LT(cf, 0.25 * double(settings.size())) << cf / 1048576 << " MB";
+}
+
 TEST(WebMapFiles, DefaultCentre)
 {
     QTemporaryDir dir;

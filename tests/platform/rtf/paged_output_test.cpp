@@ -6,6 +6,7 @@
 #include "platform/rtf/rtf_writer.h"
 #include "platform/core/file_io.h"
 #include "support/test_paths.h"
+#include "tests/support/process_memory.h"
 
 #include <QTextBlock>
 #include <memory>
@@ -304,4 +305,26 @@ TEST(KeepOnPages, PlaneAdjustmentReportKeepsEveryHeadingWithItsTable)
     ASSERT_TRUE(readRtf(writeRtf(doc), &again).ok);
     EXPECT_EQ(writeRtf(again), writeRtf(doc));
     EXPECT_EQ(writeRtf(doc).count("\\pagebb"), bytes.count("\\pagebb"));
+}
+
+// What the reader parsed goes once the document is built, before its pages
+// are laid out to keep headings with their paragraphs: a long report's peak
+// is the document and its layout, not those and the parsed text as well
+// (36.7 times the file before, 29 now).
+TEST(KeepOnPages, ALongReportIsLaidOutWithoutWhatWasParsed)
+{
+    QByteArray rtf = keepReport(0, {});
+    rtf.chop(1);
+    for (int i = 0; i < 4000; ++i)
+        rtf += "\\pard\\plain\\keepn\\f0\\fs24\\b Muc " + QByteArray::number(i) + "\\b0\\par\n\\pard\\plain\\f0\\fs24 " +
+               QByteArray("Noi dung cua muc, mot dong dai vua phai cua bao cao ") + QByteArray::number(i) + "\\par\n";
+    rtf += "}";
+    QTextDocument doc;
+    ReadResult r;
+    const double peak = test_support::peakBytesOf([&] { r = readRtf(rtf, &doc); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(blockWith(doc, QStringLiteral("Muc 3999")).next().text(), QStringLiteral("Noi dung cua muc, mot dong dai vua phai cua bao cao 3999"));
+    EXPECT_LT(peak / double(rtf.size()), 33) << peak / 1048576 << " MB for " << rtf.size() / 1048576.0 << " MB";
 }
