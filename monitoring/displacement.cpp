@@ -655,9 +655,10 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 const int row = cycleWords ? 2 + (i - first) : i + 2;
                 if (row >= g.rowCount())
                     g.setRowCount(row + 1);
-                // The row is its number (column 0, kept) and the line's cells,
-                // written whole.
-                const QStringView number = g.cellView(0, row);
+                // The row is its number (column 0, as the numbering after the
+                // read gives it, so the row is not written again for it) and
+                // the line's cells, written whole.
+                const QString number = QString::number(row - 1);
                 QString cells = storedRow([&](auto&& put) {
                     put(number, {});
                     forEachColumn(line, [&](qsizetype k, QStringView cell) {
