@@ -160,16 +160,52 @@ QString valueFault(const platform::GridModel& g, int r, int c, const QString& ax
     return {};
 }
 
+// The cells of a row as the grid stores them, read one after another in one
+// walk of the row's text: reading a wide row's cells by their column would
+// make and keep the row's cell starts. The cells after the stored ones read
+// empty. For a row with text (a row kept as its number alone would be made
+// a row of text); valid while the grid is not changed.
+class RowCells {
+public:
+    RowCells(const platform::GridModel& g, int row) : text_(g.storedRowView(row)) {}
+    QStringView next()
+    {
+        if (at_ > text_.size())
+            return {};
+        qsizetype e = text_.indexOf(QChar(platform::GridModel::kCellSeparator), at_);
+        if (e < 0)
+            e = text_.size();
+        const QStringView v = text_.sliced(at_, e - at_);
+        at_ = e + 1;
+        return v;
+    }
+
+private:
+    QStringView text_;
+    qsizetype at_ = 0;
+};
+
 // The data of the named row r of the table (GetValues). Raises
 // platform::Failure on a coordinate that is not a number or out of range.
 Tdatcdn rowValues(const platform::GridModel& g, int r, const QString& name)
 {
     Tdatcdn p;
     p.Ten = name;
+    const size_t pairs = size_t(std::max(0, (g.columnCount() - 2) / 2));
+    p.cK.reserve(pairs);
+    p.X.reserve(pairs);
+    p.Y.reserve(pairs);
+    // The pairs from column 2, beside their headings in row 0.
+    RowCells heads(g, 0), cells(g, r);
+    for (int c = 0; c < 2; ++c) {
+        heads.next();
+        cells.next();
+    }
     for (int c = 2; c + 1 < g.columnCount(); c += 2) {
-        p.cK.push_back(lastWordNumber(g.cell(c, 0)));
+        p.cK.push_back(lastWordNumber(heads.next().toString()));
+        heads.next();
         double v = 0;
-        const QString x = g.cell(c, r).trimmed(), y = g.cell(c + 1, r).trimmed();
+        const QString x = cells.next().trimmed().toString(), y = cells.next().trimmed().toString();
         if (x.isEmpty()) {
             p.X.push_back(kNoCoord);
         } else if (!readNumber(x, &v)) {
@@ -233,12 +269,12 @@ public:
     explicit CycleItems(DisplacementDocument& d) : d_(d)
     {
         for (int i = 0; i < d.cycles.size(); ++i)
-            if (find(QStringView(d.cycles[i]).trimmed()) < 0)
+            if (find(d.cycles.at(i).trimmed()) < 0)
                 place(i);
     }
-    void add(const QString& n)
+    void add(QStringView n)
     {
-        const QStringView key = QStringView(n).trimmed();
+        const QStringView key = n.trimmed();
         if (find(key) >= 0)
             return;
         d_.cycles.append(n);
@@ -264,7 +300,7 @@ private:
             return -1;
         const size_t mask = slots_.size() - 1;
         for (size_t i = qHash(key) & mask; slots_[i] != 0; i = (i + 1) & mask)
-            if (QStringView(d_.cycles[slots_[i] - 1]).trimmed() == key)
+            if (d_.cycles.at(slots_[i] - 1).trimmed() == key)
                 return slots_[i] - 1;
         return -1;
     }
@@ -283,7 +319,7 @@ private:
     void put(int item)
     {
         const size_t mask = slots_.size() - 1;
-        size_t i = qHash(QStringView(d_.cycles[item]).trimmed()) & mask;
+        size_t i = qHash(d_.cycles.at(item).trimmed()) & mask;
         while (slots_[i] != 0)
             i = (i + 1) & mask;
         slots_[i] = item + 1;
@@ -340,6 +376,64 @@ QString upperAscii(const QString& s)
 
 } // namespace
 
+CycleList::CycleList(std::initializer_list<QString> names)
+{
+    ends_.reserve(names.size());
+    for (const QString& n : names)
+        append(n);
+}
+
+QStringView CycleList::at(qsizetype i) const
+{
+    const qsizetype b = i == 0 ? 0 : ends_[size_t(i - 1)];
+    return QStringView(text_).sliced(b, ends_[size_t(i)] - b);
+}
+
+bool CycleList::contains(QStringView name) const
+{
+    for (qsizetype i = 0; i < size(); ++i)
+        if (at(i) == name)
+            return true;
+    return false;
+}
+
+QStringList CycleList::toList() const
+{
+    QStringList out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        out.append(at(i).toString());
+    return out;
+}
+
+void CycleList::append(QStringView name)
+{
+    text_.append(name);
+    ends_.push_back(text_.size());
+}
+
+void CycleList::clear()
+{
+    text_.clear();
+    ends_.clear();
+}
+
+void CycleList::squeeze()
+{
+    text_.squeeze();
+    ends_.shrink_to_fit();
+}
+
+bool operator==(const CycleList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i) != b[i])
+            return false;
+    return true;
+}
+
 DisplacementDocument::DisplacementDocument() : GridTD(10, 19)
 {
     GridTD.setFixedRows(2);
@@ -374,7 +468,7 @@ void SetPairHeader(platform::GridModel& g, int c, const QString& number)
 
 void SelectCycles(DisplacementDocument& d)
 {
-    const QStringList& c = d.cycles;
+    const CycleList& c = d.cycles;
     d.CBoxCkcs = c.value(0);
     if (c.size() >= 3) {
         d.CBoxCKi = c[2];
@@ -445,7 +539,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
             auto setColumns = [&](int n) { g.setColumnCount(n); };
             // The cycles' columns are found first; their headings are then
             // written into the two heading rows whole, each made once.
-            auto pairHeader = [&](int, const QString& number) { cycleItems.add(number); };
+            auto pairHeader = [&](int, QStringView number) { cycleItems.add(number); };
             qsizetype words = 0;
             QStringView firstWord;
             forEachWord(headerLine, [&](qsizetype k, QStringView word) {
@@ -467,7 +561,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                         const int c = p % 2 == 0 ? int(p) + 2 : int(p) + 1;
                         if (c + 1 >= g.columnCount())
                             setColumns(c + 2);
-                        pairHeader(c, word.toString());
+                        pairHeader(c, word);
                     }
                     previous = word;
                     return true;
@@ -561,9 +655,10 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 const int row = cycleWords ? 2 + (i - first) : i + 2;
                 if (row >= g.rowCount())
                     g.setRowCount(row + 1);
-                // The row is its number (column 0, kept) and the line's cells,
-                // written whole.
-                const QStringView number = g.cellView(0, row);
+                // The row is its number (column 0, as the numbering after the
+                // read gives it, so the row is not written again for it) and
+                // the line's cells, written whole.
+                const QString number = QString::number(row - 1);
                 QString cells = storedRow([&](auto&& put) {
                     put(number, {});
                     forEachColumn(line, [&](qsizetype k, QStringView cell) {
@@ -588,6 +683,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 return true;
             });
         }
+        d.cycles.squeeze();
     }
     numberRows(g);
     SelectCycles(d);
@@ -623,34 +719,69 @@ bool LoadCdnFile(DisplacementDocument& d, const QString& path, QString* error)
 
 namespace {
 
-// The lines of the ".cdn" file, each handed to `put` as it is made.
+// The lines of the ".cdn" file, each handed to `put` in pieces as it is
+// made: put(piece, ends) with ends true on a line's last piece. A line is
+// cut only before a tab, into pieces of a few ten thousand characters, so
+// the header of many cycles or a point of many cycles is never held whole.
+// Each row's cells are read in one walk of the row.
 template <typename Put>
 void cdnLines(const DisplacementDocument& d, Put put)
 {
+    constexpr qsizetype kPiece = 32768;
     const platform::GridModel& g = d.GridTD;
-    QString line = QStringLiteral("\t");
+    const int columns = g.columnCount();
+    QString line;
+    line.reserve(kPiece + 256);
+    auto cellDone = [&] {
+        if (line.size() >= kPiece) {
+            put(QStringView(line), false);
+            line.resize(0);
+        }
+    };
+    auto lineDone = [&] {
+        put(QStringView(line), true);
+        line.resize(0);
+    };
+    line += u'\t';
     int previous = 0;
-    for (int c = 2; c + 1 < g.columnCount(); c += 2) {
-        bool ok = false;
-        int n = lastWordNumber(g.cell(c, 0), &ok);
-        if (!ok)
-            n = previous + 1;
-        line += QStringLiteral("\t\tCK ") + QString::number(n);
-        previous = n;
+    {
+        RowCells heads(g, 0);
+        heads.next();
+        heads.next();
+        for (int c = 2; c + 1 < columns; c += 2) {
+            bool ok = false;
+            int n = lastWordNumber(heads.next().toString(), &ok);
+            heads.next();
+            if (!ok)
+                n = previous + 1;
+            line += QLatin1String("\t\tCK ");
+            line += QString::number(n);
+            previous = n;
+            cellDone();
+        }
     }
-    put(line);
+    lineDone();
     // Every named row, blank rows passed over, to the last.
+    // (The name is looked at first: a row the grid keeps as its number
+    // alone is passed over without being made a row of text.)
     for (int r = 2; r < g.rowCount(); ++r) {
-        const QString name = g.cell(1, r).trimmed();
+        const QStringView name = g.cellView(1, r).trimmed();
         if (name.isEmpty())
             continue;
-        line = name;
-        for (int c = 2; c < g.columnCount(); ++c) {
-            const QString v = g.cell(c, r).trimmed();
+        RowCells cells(g, r);
+        cells.next();
+        cells.next();
+        line += name;
+        for (int c = 2; c < columns; ++c) {
+            const QStringView v = cells.next().trimmed();
             line += u'\t';
-            line += v.isEmpty() ? QStringLiteral("NO") : v;
+            if (v.isEmpty())
+                line += QLatin1String("NO");
+            else
+                line += v;
+            cellDone();
         }
-        put(line);
+        lineDone();
     }
 }
 
@@ -659,16 +790,22 @@ void cdnLines(const DisplacementDocument& d, Put put)
 QStringList CdnSaveLines(const DisplacementDocument& d)
 {
     QStringList out;
-    cdnLines(d, [&](const QString& line) { out.append(line); });
+    QString line;
+    cdnLines(d, [&](QStringView piece, bool ends) {
+        line += piece;
+        if (ends)
+            out.append(std::exchange(line, QString()));
+    });
     return out;
 }
 
 QString CdnSaveText(const DisplacementDocument& d)
 {
     QString text;
-    cdnLines(d, [&](const QString& line) {
-        text += line;
-        text += QStringLiteral("\r\n");
+    cdnLines(d, [&](QStringView piece, bool ends) {
+        text += piece;
+        if (ends)
+            text += QStringLiteral("\r\n");
     });
     return text;
 }
@@ -706,9 +843,9 @@ bool SaveCdnFile(DisplacementDocument& d, const QString& path, QString* error)
     // has not, the whole file in UTF-8 with a byte-order mark, as every text
     // file the program writes.
     bool lossless = true;
-    cdnLines(d, [&](const QString& line) {
+    cdnLines(d, [&](QStringView piece, bool) {
         if (lossless)
-            platform::encodeLegacy(line, &lossless);
+            platform::encodeLegacy(piece, &lossless);
     });
     QSaveFile file(path);
     auto failed = [&] {
@@ -720,9 +857,11 @@ bool SaveCdnFile(DisplacementDocument& d, const QString& path, QString* error)
     if (!file.open(QIODevice::WriteOnly))
         return failed();
     bool written = lossless || file.write("\xEF\xBB\xBF") == 3;
-    cdnLines(d, [&](const QString& line) {
-        const QByteArray bytes = lossless ? platform::encodeLegacy(line) : line.toUtf8();
-        written = written && file.write(bytes) == bytes.size() && file.write("\r\n") == 2;
+    cdnLines(d, [&](QStringView piece, bool ends) {
+        if (!written)
+            return;
+        const QByteArray bytes = lossless ? platform::encodeLegacy(piece) : piece.toUtf8();
+        written = file.write(bytes) == bytes.size() && (!ends || file.write("\r\n") == 2);
     });
     if (!written)
         return failed();

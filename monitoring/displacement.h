@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <initializer_list>
 #include <vector>
 
 namespace platform::cad {
@@ -18,6 +20,38 @@ namespace monitoring {
 
 // A point without a coordinate in a cycle.
 inline constexpr double kNoCoord = -99999999.0;
+
+// The cycles' names as the three cycle boxes list them, in order: one
+// string of all their characters and where each ends, a few bytes a cycle
+// however many cycles a file names.
+class CycleList {
+public:
+    CycleList() = default;
+    CycleList(std::initializer_list<QString> names);
+
+    qsizetype size() const { return qsizetype(ends_.size()); }
+    bool isEmpty() const { return ends_.empty(); }
+    // A view of the list's own text, valid until the list next changes.
+    QStringView at(qsizetype i) const;
+    QString operator[](qsizetype i) const { return at(i).toString(); }
+    QString value(qsizetype i) const { return i >= 0 && i < size() ? operator[](i) : QString(); }
+    QString last() const { return operator[](size() - 1); }
+    bool contains(QStringView name) const;
+    QStringList toList() const;
+
+    void append(QStringView name);
+    void clear();
+    void reserve(qsizetype items) { ends_.reserve(size_t(items)); }
+    // Gives back the room grown past the names held.
+    void squeeze();
+
+    friend bool operator==(const CycleList& a, const QStringList& b);
+    friend bool operator==(const CycleList& a, const CycleList& b) { return a.ends_ == b.ends_ && a.text_ == b.text_; }
+
+private:
+    QString text_;
+    std::vector<qsizetype> ends_;
+};
 
 inline const QString kDefaultDisplacementTitle = QStringLiteral("LƯỚI QUAN TRẮC CHUYỂN DỊCH NGANG CÔNG TRÌNH");
 
@@ -31,7 +65,7 @@ struct DisplacementDocument {
     QString sEdit2 = QStringLiteral("2");     // "Cỡ chữ (mm)"
     QString sEdit3 = QStringLiteral("2");     // "Ô lưới" (mm)
     QString sEdit1Hint = QStringLiteral("2 mm thực địa ứng với 1cm trên bản vẽ");
-    QStringList cycles;                       // the items of the three cycle boxes
+    CycleList cycles;                         // the items of the three cycle boxes
     QString CBoxCkcs, CBoxCKi, CBoxCKJ;       // base cycle, cycle i, cycle i - 1
     QString filename;
     double dMax = 0;                          // largest displacement component (mm)

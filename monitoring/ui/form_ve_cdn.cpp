@@ -139,7 +139,7 @@ void TFormVeCDN::documentToControls()
     ui_->sEdit3->setText(doc_.sEdit3);
     for (QComboBox* b : {ui_->CBoxCkcs, ui_->CBoxCKi, ui_->CBoxCKJ}) {
         b->clear();
-        b->addItems(doc_.cycles);
+        b->addItems(doc_.cycles.toList());
     }
     ui_->CBoxCkcs->setCurrentText(doc_.CBoxCkcs);
     ui_->CBoxCKi->setCurrentText(doc_.CBoxCKi);

@@ -120,7 +120,7 @@ void IniFile::parse(const QString& text)
     sections_.push_back({});
     walk(
         [&](QStringView raw, qsizetype start) {
-            sections_.push_back({int(lines_.size()), false, 0, {}});
+            sections_.push_back(Section(int(lines_.size())));
             lines_.push_back({start, int32_t(raw.size()), kHeader});
         },
         [&](QStringView raw, qsizetype start, qsizetype eq) {
@@ -261,10 +261,11 @@ const IniFile::Section* IniFile::findSection(const QString& name) const
 
 void IniFile::addKey(const Section& s, uint32_t hash, int at) const
 {
-    const size_t mask = s.keyIndex.size() - 1;
+    std::vector<Slot>& index = *s.keyIndex;
+    const size_t mask = index.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        if (s.keyIndex[i].at < 0) {
-            s.keyIndex[i] = {hash, int32_t(at)};
+        if (index[i].at < 0) {
+            index[i] = {hash, int32_t(at)};
             return;
         }
     }
@@ -277,8 +278,11 @@ void IniFile::indexKeys(const Section& s) const
     size_t keys = 0;
     for (int i = begin; i < end; ++i)
         keys += lines_[size_t(i)].isKey() && lines_[size_t(i)].info > 0;
-    s.keyIndex.assign(tableSize(keys), Slot{});
-    const size_t mask = s.keyIndex.size() - 1;
+    if (!s.keyIndex)
+        s.keyIndex = std::make_unique<std::vector<Slot>>();
+    std::vector<Slot>& index = *s.keyIndex;
+    index.assign(tableSize(keys), Slot{});
+    const size_t mask = index.size() - 1;
     for (int i = begin; i < end; ++i) {
         const Line& l = lines_[size_t(i)];
         if (!l.isKey())
@@ -289,7 +293,7 @@ void IniFile::indexKeys(const Section& s) const
         const QString f = key.toCaseFolded();
         const uint32_t h = hashOf(f);
         for (size_t j = h & mask;; j = (j + 1) & mask) {
-            Slot& slot = s.keyIndex[j];
+            Slot& slot = index[j];
             if (slot.at < 0) {
                 slot = {h, int32_t(i - begin)};
                 break;
@@ -300,7 +304,6 @@ void IniFile::indexKeys(const Section& s) const
         }
     }
     s.keys = int32_t(keys);
-    s.indexed = true;
 }
 
 int IniFile::findLine(const QString& section, const QString& key) const
@@ -308,14 +311,14 @@ int IniFile::findLine(const QString& section, const QString& key) const
     const Section* s = findSection(section);
     if (!s)
         return -1;
-    if (!s->indexed)
+    if (!s->keyIndex)
         indexKeys(*s);
     const QString f = key.toCaseFolded();
     const uint32_t h = hashOf(f);
-    const size_t mask = s->keyIndex.size() - 1;
+    const size_t mask = s->keyIndex->size() - 1;
     const int begin = s->first + 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
-        const Slot& slot = s->keyIndex[i];
+        const Slot& slot = (*s->keyIndex)[i];
         if (slot.at < 0)
             return -1;
         if (slot.hash == h && keyOf(lines_[size_t(begin + slot.at)]).toCaseFolded() == f)
@@ -436,7 +439,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         if (sections_.empty())
             sections_.push_back({});
         const QString header = QLatin1Char('[') + section + QLatin1Char(']');
-        sections_.push_back({int(lines_.size()), false, 0, {}});
+        sections_.push_back(Section(int(lines_.size())));
         lines_.push_back({addWritten(header), int32_t(header.size()), kHeader});
         k = sections_.size() - 1;
         if (sectionsIndexed_) {
@@ -492,9 +495,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString rawText = key + QLatin1Char('=') + value;
     lines_.insert(lines_.begin() + at, Line{addWritten(rawText), int32_t(rawText.size()), int32_t(key.size())});
     shiftSections(k, 1);
-    if (s.indexed && !key.isEmpty()) {
-        if (tableSize(size_t(++s.keys)) > s.keyIndex.size())
-            s.indexed = false; // made afresh, larger, at the next look-up
+    if (s.keyIndex && !key.isEmpty()) {
+        if (tableSize(size_t(++s.keys)) > s.keyIndex->size())
+            s.keyIndex.reset(); // made afresh, larger, at the next look-up
         else
             addKey(s, hashOf(key.toCaseFolded()), at - begin);
     }
@@ -527,7 +530,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
             dropWritten(lines_[size_t(i)]);
             lines_.erase(lines_.begin() + i);
             shiftSections(k, -1);
-            sections_[k].indexed = false;
+            sections_[k].keyIndex.reset();
             changed();
             return;
         }

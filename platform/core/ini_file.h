@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -85,11 +86,26 @@ private:
         uint32_t hash = 0;
         int32_t at = -1; // the line's place after its section's header; -1: free
     };
+    // A section's index is made at its first look-up and only then: a file
+    // of many small sections costs a few bytes for each until it is read.
     struct Section {
         int first = -1;        // its header's line; -1 for the lines before the first header
-        mutable bool indexed = false;
         mutable int32_t keys = 0; // in the index
-        mutable std::vector<Slot> keyIndex;
+        mutable std::unique_ptr<std::vector<Slot>> keyIndex; // null until made
+
+        Section() = default;
+        explicit Section(int firstLine) : first(firstLine) {}
+        Section(Section&&) noexcept = default;
+        Section& operator=(Section&&) noexcept = default;
+        // A copy (of a file copied whole) is indexed afresh at its first look-up.
+        Section(const Section& o) : first(o.first) {}
+        Section& operator=(const Section& o)
+        {
+            first = o.first;
+            keys = 0;
+            keyIndex.reset();
+            return *this;
+        }
     };
 
     QStringView raw(const Line& l) const;

@@ -200,3 +200,44 @@ TEST(IniFile, AFileFloodedWithLinesHoldsLittleMoreThanItsText)
     expected.replace("w\r\n  [ Keys ]", "w\r\nW=1\r\n  [ Keys ]");
     EXPECT_TRUE(readAll(path) == expected);
 }
+
+// A file of 400,000 sections of a header each, read as text: a section is
+// a small record beside its header's, its index of keys made only when it
+// is looked in (a section held room for an index of its own, 40 bytes in
+// all: the text read at 10.3 times its size, now 5.9). Its sections are
+// found, the first of a name winning, and a key written goes to the section
+// named.
+TEST(IniFile, AFileOfManySmallSectionsHoldsNoIndexUntilOneIsRead)
+{
+    const int n = 400000;
+    QString text;
+    text.reserve(8 * n);
+    for (int i = 0; i < n; ++i)
+        text += i % 2 ? QStringLiteral("[S%1]\n").arg(i % 1000) : QStringLiteral("[s]\n");
+    text += QStringLiteral("[Last]\nK=v\n");
+    const double input = double(text.toUtf8().size());
+    IniFile ini;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    ini.parse(text);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    // Each header a line's record and its section's, 32 bytes for 5 or 7.
+    EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+    EXPECT_EQ(ini.sections().size(), n + 1);
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("s999")));
+    EXPECT_EQ(ini.readString(QStringLiteral("last"), QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("S"), QStringLiteral("K")));
+    ini.writeString(QStringLiteral("S7"), QStringLiteral("A"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("S7"), QStringLiteral("B"), QStringLiteral("2"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("s7"), QStringLiteral("b"), -1), 2);
+    const QString back = ini.text();
+    EXPECT_TRUE(back.startsWith(QStringLiteral("[s]\r\n[S1]\r\n[s]\r\n[S3]\r\n[s]\r\n[S5]\r\n[s]\r\n[S7]\r\nA=1\r\nB=2\r\n[s]\r\n")))
+        << back.left(80).toStdString();
+    EXPECT_TRUE(back.endsWith(QStringLiteral("[Last]\r\nK=v\r\n")));
+    EXPECT_EQ(back.size(), text.size() + text.count(u'\n') + 10);
+    // A copy of the file reads as the first.
+    const IniFile copy = ini;
+    EXPECT_EQ(copy.readInteger(QStringLiteral("S7"), QStringLiteral("A"), -1), 1);
+    EXPECT_EQ(copy.text(), back);
+}
