@@ -460,7 +460,9 @@ void SSKhepTGKT(TGnssResults& r, int standard)
 {
     if (!hasItems(r.ListTugiac))
         return;
-    const JoinedPairs index(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{});
+    // The baselines are read where they are: a list of none joins nothing.
+    static const std::vector<TTridocanhB1> none;
+    const JoinedPairs index(r.ListB1 ? *r.ListB1 : none);
     r.ListTugiac2.emplace();
     for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
         TLoop& loop = (*r.ListTugiac)[size_t(q)];
