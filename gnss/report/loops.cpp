@@ -212,7 +212,7 @@ struct SideMeasurements {
 
 // The variants of a loop from its sides' measurements.
 void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB1>& list, const BaselineIndex& index,
-              size_t& budget)
+              size_t& budget, LoopSearchRoom& room)
 {
     const int sides = loop.sideCount();
     SideMeasurements m;
@@ -303,7 +303,7 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
         measured.z[size_t(n)] = m.Dz[size_t(n)].data();
         measured.size[size_t(n)] = m.Dx[size_t(n)].size();
     }
-    const ClosureExtremes found = loopExtremes(measured, looked);
+    const ClosureExtremes found = loopExtremes(measured, looked, room);
     keep(evaluate(found.best));
     if (looked > 1)
         keep(evaluate(found.worst));
@@ -388,9 +388,10 @@ void findTriangles(TGnssResults& r, const BaselineIndex& index)
     // The loops are made once all are found, each in the room it takes.
     r.ListTamgiac->reserve(found.size());
     size_t budget = kVariantBudget;
+    LoopSearchRoom room;
     for (const Corners& corners : found) {
         r.ListTamgiac->push_back(newLoop(corners, index));
-        fillLoop(r.ListTamgiac->back(), corners, list, index, budget);
+        fillLoop(r.ListTamgiac->back(), corners, list, index, budget, room);
     }
     noteCutLoops(r, *r.ListTamgiac);
 }
@@ -435,9 +436,10 @@ void findQuadrilaterals(TGnssResults& r, const BaselineIndex& index)
     // The loops are made once all are found, each in the room it takes.
     r.ListTugiac->reserve(found.size());
     size_t budget = kVariantBudget;
+    LoopSearchRoom room;
     for (const Corners& corners : found) {
         r.ListTugiac->push_back(newLoop(corners, index));
-        fillLoop(r.ListTugiac->back(), corners, list, index, budget);
+        fillLoop(r.ListTugiac->back(), corners, list, index, budget, room);
     }
     noteCutLoops(r, *r.ListTugiac);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -102,6 +103,11 @@ ClosureExtremes walkVariants(const LoopSides& s, size_t looked)
     return found;
 }
 
+} // namespace
+
+// What the working room of the searches holds.
+namespace loop_room {
+
 // Three components by their bits: measurements and sums that are the same
 // number in every component give the same closures.
 struct ComponentBits {
@@ -123,23 +129,30 @@ struct ComponentBits {
     }
 };
 
-// The components met so far (open addressing: one block of memory).
+// The components met so far (open addressing: one block of memory, kept
+// from one use to the next).
 class ComponentSet {
 public:
-    explicit ComponentSet(size_t expected)
+    ComponentSet() = default;
+    explicit ComponentSet(size_t expected) { reset(expected); }
+    // Empty, with room for `expected` components.
+    void reset(size_t expected)
     {
         size_t size = 64;
         while (size < 2 * expected)
             size *= 2;
-        slots_.resize(size);
+        size_ = size;
+        if (slots_.size() < size)
+            slots_.resize(size);
         used_.assign(size, 0);
+        count_ = 0;
     }
     // True the first time `b` is inserted.
     bool insert(const ComponentBits& b)
     {
-        if (2 * (count_ + 1) > slots_.size())
+        if (2 * (count_ + 1) > size_)
             grow();
-        const size_t mask = slots_.size() - 1;
+        const size_t mask = size_ - 1;
         ComponentBits* const slots = slots_.data();
         unsigned char* const used = used_.data();
         for (size_t i = b.hash() & mask;; i = (i + 1) & mask) {
@@ -156,19 +169,41 @@ private:
     void grow()
     {
         std::vector<ComponentBits> old;
-        std::vector<unsigned char> oldUsed;
-        old.swap(slots_), oldUsed.swap(used_);
-        slots_.resize(2 * old.size());
-        used_.assign(slots_.size(), 0);
-        count_ = 0;
-        for (size_t i = 0; i < old.size(); ++i)
-            if (oldUsed[i])
-                insert(old[i]);
+        old.reserve(count_);
+        for (size_t i = 0; i < size_; ++i)
+            if (used_[i])
+                old.push_back(slots_[i]);
+        reset(size_);
+        for (const ComponentBits& b : old)
+            insert(b);
     }
     std::vector<ComponentBits> slots_;
     std::vector<unsigned char> used_;
-    size_t count_ = 0;
+    size_t size_ = 0, count_ = 0;
 };
+
+// A choice of the sides from the split, and a node of the tree over them.
+struct Completion {
+    double q[3];
+    double reach;   // the sum of its measurements' largest components
+    uint64_t index; // in the row
+    uint32_t at[3]; // the measurement of each side from the split
+};
+struct Node {
+    double lo[3], hi[3];
+    double reach; // the largest of its completions'
+    uint32_t begin, end;
+    int32_t left = -1, right = -1;
+};
+
+} // namespace loop_room
+
+namespace {
+
+using loop_room::ComponentBits;
+using loop_room::ComponentSet;
+using loop_room::Completion;
+using loop_room::Node;
 
 // The split search takes values whose sums and squares stay finite numbers.
 bool boundedValues(const LoopSides& s)
@@ -204,10 +239,31 @@ struct SplitPlan {
 // the worst only with a closure strictly beyond it: the first of equal
 // closures is kept as the walk keeps it. The last row, cut short by `looked`,
 // is walked.
+
+
+} // namespace
+
+// The working room of the searches, kept from one loop to the next: a run
+// over many loops allocates it once at the size of its largest loop.
+struct LoopSearchRoom::Buffers {
+    std::array<std::vector<size_t>, 4> kept;
+    std::array<std::vector<double>, 4> largest;
+    std::vector<loop_room::Completion> completions;
+    std::vector<loop_room::Node> nodes;
+    loop_room::ComponentSet sideSeen, rowSeen;
+};
+
+LoopSearchRoom::LoopSearchRoom() : buffers_(std::make_unique<Buffers>()) {}
+LoopSearchRoom::~LoopSearchRoom() = default;
+
+namespace {
+
 class SplitSearch {
 public:
-    SplitSearch(const LoopSides& s, const std::array<std::vector<size_t>, 4>& kept, const SplitPlan& plan)
-        : count_(s.count), at_(plan.at), tail_(s.count - plan.at), rowLength_(plan.rowLength)
+    SplitSearch(const LoopSides& s, const std::array<std::vector<size_t>, 4>& kept, const SplitPlan& plan,
+                LoopSearchRoom::Buffers& room)
+        : largest_(room.largest), count_(s.count), at_(plan.at), tail_(s.count - plan.at), rowLength_(plan.rowLength),
+          completions_(room.completions), nodes_(room.nodes), seen_(room.rowSeen)
     {
         for (int n = 0; n < count_; ++n) {
             x_[n] = s.x[size_t(n)], y_[n] = s.y[size_t(n)], z_[n] = s.z[size_t(n)];
@@ -230,7 +286,8 @@ public:
         computed_ = 0;
         computedMost_ = most;
         found_ = {};
-        ComponentSet seen(64);
+        ComponentSet& seen = seen_;
+        seen.reset(64);
         // The rows in their order over the kept measurements of the sides
         // before `at_`, with the sums and the row number before each side
         // kept as the choices advance (summed as the walk sums them).
@@ -281,24 +338,13 @@ public:
     double largest(int n, size_t k) const { return largestAt_[n][k]; }
 
 private:
-    struct Completion {
-        double q[3];
-        double reach;   // the sum of its measurements' largest components
-        uint64_t index; // in the row
-        uint32_t at[3]; // the measurement of each side from at_
-    };
-    struct Node {
-        double lo[3], hi[3];
-        double reach; // the largest of its completions'
-        uint32_t begin, end;
-        int32_t left = -1, right = -1;
-    };
-
     void buildTree()
     {
         size_t size = 1;
         for (int n = at_; n < count_; ++n)
             size *= keptSize_[n];
+        completions_.clear();
+        nodes_.clear();
         completions_.reserve(size);
         size_t pos[3] = {0, 0, 0};
         for (;;) {
@@ -353,14 +399,24 @@ private:
                 axis = c;
         if (end - begin <= kLeaf || !(node.hi[axis] > node.lo[axis]))
             return at;
-        // Split at the middle of the box's widest side, in one pass; the
-        // median where that leaves a side empty or the tree grows deep.
+        // Split at the middle of the box's widest side, in one pass that
+        // moves only the completions on the wrong side; the median where that
+        // leaves a side empty or the tree grows deep.
         const double split = node.lo[axis] + (node.hi[axis] - node.lo[axis]) / 2;
         uint32_t mid = begin;
-        if (depth < 40)
-            for (uint32_t i = begin; i < end; ++i)
-                if (all[i].q[axis] <= split)
-                    std::swap(all[i], all[mid++]);
+        if (depth < 40) {
+            uint32_t i = begin, j = end;
+            for (;;) {
+                while (i < j && all[i].q[axis] <= split)
+                    ++i;
+                while (i < j && !(all[j - 1].q[axis] <= split))
+                    --j;
+                if (i >= j)
+                    break;
+                std::swap(all[i++], all[--j]);
+            }
+            mid = i;
+        }
         if (mid == begin || mid == end) {
             mid = begin + (end - begin) / 2;
             std::nth_element(completions_.begin() + begin, completions_.begin() + mid, completions_.begin() + end,
@@ -515,14 +571,15 @@ private:
     size_t size_[4] = {0, 0, 0, 0};
     const size_t* kept_[4] = {};
     size_t keptSize_[4] = {0, 0, 0, 0};
-    std::vector<double> largest_[4];
+    std::array<std::vector<double>, 4>& largest_;
     const double* largestAt_[4] = {};
     const int count_, at_, tail_;
     const size_t rowLength_;
     double rowReach_ = 0;
     size_t computed_ = 0, computedMost_ = 0;
-    std::vector<Completion> completions_;
-    std::vector<Node> nodes_;
+    std::vector<Completion>& completions_;
+    std::vector<Node>& nodes_;
+    ComponentSet& seen_;
     double p_[3] = {0, 0, 0};
     double best_ = 0, worst_ = 0, rowBest_ = 0, rowWorst_ = 0;
     uint64_t rowBestAt_ = kNone, rowWorstAt_ = kNone;
@@ -575,7 +632,7 @@ bool boundedMeasurement(const LoopSides& s, int n, size_t k)
 // their order; of the two, the lesser and the greater closure, the first
 // variant of equal ones. A closure that is no number is neither, unless
 // variant 0's is.
-ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how)
+ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how, LoopSearchRoom& room)
 {
     const int count = s.count;
     std::array<std::vector<size_t>, 4> good;
@@ -645,7 +702,7 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
                 sub.x[size_t(n)] = x[size_t(n)].data(), sub.y[size_t(n)] = y[size_t(n)].data(), sub.z[size_t(n)] = z[size_t(n)].data();
                 sub.size[size_t(n)] = good[size_t(n)].size();
             }
-            const ClosureExtremes e = loopExtremes(sub, below, how);
+            const ClosureExtremes e = loopExtremes(sub, below, room, how);
             const auto original = [&](size_t v) {
                 std::array<size_t, 4> at{0, 0, 0, 0};
                 size_t index = 0;
@@ -727,14 +784,23 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
 
 ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearch how)
 {
+    LoopSearchRoom room;
+    return loopExtremes(s, looked, room, how);
+}
+
+ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearchRoom& room, LoopSearch how)
+{
     if (how == LoopSearch::Walk || (how == LoopSearch::Chosen && looked < kSplitFrom) || looked < 2)
         return walkVariants(s, looked);
     if (!boundedValues(s))
-        return partedExtremes(s, looked, how);
+        return partedExtremes(s, looked, how, room);
     // Each side's measurements that differ from every earlier one.
-    std::array<std::vector<size_t>, 4> kept;
+    LoopSearchRoom::Buffers& buffers = room.buffers();
+    std::array<std::vector<size_t>, 4>& kept = buffers.kept;
     for (int n = 0; n < s.count; ++n) {
-        ComponentSet seen(s.size[size_t(n)]);
+        kept[size_t(n)].clear();
+        ComponentSet& seen = buffers.sideSeen;
+        seen.reset(s.size[size_t(n)]);
         for (size_t k = 0; k < s.size[size_t(n)]; ++k)
             if (seen.insert(ComponentBits(s.x[size_t(n)][k], s.y[size_t(n)][k], s.z[size_t(n)][k])))
                 kept[size_t(n)].push_back(k);
@@ -745,7 +811,7 @@ ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearch how)
     // The chosen search gives way to the walk where it would compute half
     // as many closures as the walk.
     const size_t most = how == LoopSearch::Chosen ? looked / 2 : SIZE_MAX;
-    if (const std::optional<ClosureExtremes> found = SplitSearch(s, kept, plan).run(s, looked, most))
+    if (const std::optional<ClosureExtremes> found = SplitSearch(s, kept, plan, buffers).run(s, looked, most))
         return *found;
     return walkVariants(s, looked);
 }
