@@ -168,8 +168,8 @@ public:
 private:
     void grow()
     {
-        std::vector<ComponentBits> old;
-        old.reserve(count_);
+        std::vector<ComponentBits>& old = moved_;
+        old.clear();
         for (size_t i = 0; i < size_; ++i)
             if (used_[i])
                 old.push_back(slots_[i]);
@@ -177,6 +177,7 @@ private:
         for (const ComponentBits& b : old)
             insert(b);
     }
+    std::vector<ComponentBits> moved_;
     std::vector<ComponentBits> slots_;
     std::vector<unsigned char> used_;
     size_t size_ = 0, count_ = 0;
@@ -251,6 +252,11 @@ struct LoopSearchRoom::Buffers {
     std::vector<loop_room::Completion> completions;
     std::vector<loop_room::Node> nodes;
     loop_room::ComponentSet sideSeen, rowSeen;
+    // A loop with measurements out of the split search's range: the others
+    // and where they are.
+    std::array<std::vector<size_t>, 4> bounded, unbounded;
+    std::array<std::vector<unsigned char>, 4> isUnbounded;
+    std::array<std::vector<double>, 4> boundedX, boundedY, boundedZ;
 };
 
 LoopSearchRoom::LoopSearchRoom() : buffers_(std::make_unique<Buffers>()) {}
@@ -286,8 +292,12 @@ public:
         computed_ = 0;
         computedMost_ = most;
         found_ = {};
+        // The set of row sums takes room for every row at once.
+        size_t keptRows = 1;
+        for (int n = 0; n < at_; ++n)
+            keptRows = std::min(keptRows * keptSize_[n], rows + 1);
         ComponentSet& seen = seen_;
-        seen.reset(64);
+        seen.reset(std::min(keptRows, rows + 1));
         // The rows in their order over the kept measurements of the sides
         // before `at_`, with the sums and the row number before each side
         // kept as the choices advance (summed as the walk sums them).
@@ -626,6 +636,78 @@ bool boundedMeasurement(const LoopSides& s, int n, size_t k)
     return std::fabs(s.x[size_t(n)][k]) <= 1e100 && std::fabs(s.y[size_t(n)][k]) <= 1e100 && std::fabs(s.z[size_t(n)][k]) <= 1e100;
 }
 
+// A closure made of a few numbers that are the same in every variant of a
+// set and of others that differ but are known to lie within a bound: the
+// term is the number (constant) or the bound.
+struct ClosureTerm {
+    bool constant = true;
+    double value = 0;
+};
+
+// Whether every number within `bound` of 0, added to `a`, gives `a` again
+// (it lies below half the spacing of the numbers around a, with room for the
+// roundings of the bound).
+bool absorbs(double a, double bound)
+{
+    if (std::isinf(a))
+        return std::isfinite(bound);
+    const double m = std::fabs(a);
+    return bound * (1 + 1e-12) < (m - std::nextafter(m, 0.0)) / 2;
+}
+
+// The sum of two terms as the closure sums them, or none when it may differ
+// from variant to variant.
+std::optional<ClosureTerm> sumOf(const ClosureTerm& a, const ClosureTerm& b)
+{
+    if (a.constant && b.constant)
+        return ClosureTerm{true, a.value + b.value};
+    if (a.constant)
+        return absorbs(a.value, b.value) ? std::optional(a) : std::nullopt;
+    if (b.constant)
+        return absorbs(b.value, a.value) ? std::optional(b) : std::nullopt;
+    return ClosureTerm{false, (a.value + b.value) * (1 + 1e-12)};
+}
+
+// Whether every variant taking measurement k of side j and a bounded one on
+// every other side has one closure: each component of the measurement either
+// takes up whatever the other sides add to it (the sum is that component in
+// every variant), or the square of the sum is taken up by the squares of such
+// components. `largest[n][c]` is the largest magnitude of component c among
+// the bounded measurements of side n.
+bool oneClosure(const LoopSides& s, int j, size_t k, const std::array<std::array<double, 3>, 4>& largest)
+{
+    const double own[3] = {s.x[size_t(j)][k], s.y[size_t(j)][k], s.z[size_t(j)][k]};
+    std::optional<ClosureTerm> sq;
+    for (int c = 0; c < 3; ++c) {
+        // The sides before j are summed first, then the measurement, then
+        // the sides after it one by one.
+        double before = 0, after = 0, all = std::fabs(own[c]);
+        for (int n = 0; n < s.count; ++n) {
+            if (n == j)
+                continue;
+            const double l = largest[size_t(n)][size_t(c)];
+            if (n < j)
+                before += l;
+            else
+                after = std::max(after, l);
+            all += l;
+        }
+        ClosureTerm term;
+        if (std::isnan(own[c]))
+            return false;
+        if (absorbs(own[c], before * (1 + 1e-12)) && absorbs(own[c], after))
+            term = {true, own[c] * own[c]};
+        else if (all == 0)
+            term = {true, 0.0};
+        else
+            term = {false, all * (1 + 1e-12) * all * (1 + 1e-12)};
+        sq = c == 0 ? term : sumOf(*sq, term);
+        if (!sq)
+            return false;
+    }
+    return sq->constant;
+}
+
 // A loop some of whose measurements the split search does not take: the
 // variants of the others alone are searched as a loop of their own, and the
 // variants taking one of them at least (a few, as a rule) are walked in
@@ -635,9 +717,12 @@ bool boundedMeasurement(const LoopSides& s, int n, size_t k)
 ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how, LoopSearchRoom& room)
 {
     const int count = s.count;
-    std::array<std::vector<size_t>, 4> good;
-    std::array<std::vector<unsigned char>, 4> bad;
-    std::array<std::vector<size_t>, 4> badAt;
+    LoopSearchRoom::Buffers& buffers = room.buffers();
+    std::array<std::vector<size_t>, 4>& good = buffers.bounded;
+    std::array<std::vector<unsigned char>, 4>& bad = buffers.isUnbounded;
+    std::array<std::vector<size_t>, 4>& badAt = buffers.unbounded;
+    for (int n = 0; n < 4; ++n)
+        good[size_t(n)].clear(), badAt[size_t(n)].clear();
     // stride[n]: the variants of one choice of the sides before n.
     std::array<size_t, 5> stride{1, 1, 1, 1, 1};
     for (int n = count - 1; n >= 0; --n)
@@ -670,6 +755,29 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
         anyGood = anyGood && !good[size_t(n)].empty();
     if (!anyGood)
         return walkVariants(s, looked);
+    // Where the unbounded measurements are all on one side, a variant takes
+    // one of them at most; where each of them gives one closure whatever the
+    // other sides take (a value so large that the others vanish beside it),
+    // the first variant taking it stands for all that do.
+    int unboundedSides = 0, unboundedSide = 0;
+    for (int n = 0; n < count; ++n)
+        if (!badAt[size_t(n)].empty())
+            ++unboundedSides, unboundedSide = n;
+    bool oneEach = unboundedSides == 1;
+    if (oneEach) {
+        std::array<std::array<double, 3>, 4> largest{};
+        for (int n = 0; n < count; ++n)
+            for (size_t k : good[size_t(n)]) {
+                largest[size_t(n)][0] = std::max(largest[size_t(n)][0], std::fabs(s.x[size_t(n)][k]));
+                largest[size_t(n)][1] = std::max(largest[size_t(n)][1], std::fabs(s.y[size_t(n)][k]));
+                largest[size_t(n)][2] = std::max(largest[size_t(n)][2], std::fabs(s.z[size_t(n)][k]));
+            }
+        for (size_t k : badAt[size_t(unboundedSide)])
+            if (!oneClosure(s, unboundedSide, k, largest)) {
+                oneEach = false;
+                break;
+            }
+    }
     {
         std::array<size_t, 5> goodStride{1, 1, 1, 1, 1};
         for (int n = count - 1; n >= 0; --n)
@@ -689,13 +797,16 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
         }
         // Where many variants take an unbounded measurement, the walk of
         // them all is as quick.
-        if (looked - below > looked / 4)
+        if (!oneEach && looked - below > looked / 4)
             return walkVariants(s, looked);
         if (below > 0) {
-            std::array<std::vector<double>, 4> x, y, z;
+            std::array<std::vector<double>, 4>& x = buffers.boundedX;
+            std::array<std::vector<double>, 4>& y = buffers.boundedY;
+            std::array<std::vector<double>, 4>& z = buffers.boundedZ;
             LoopSides sub;
             sub.count = count;
             for (int n = 0; n < count; ++n) {
+                x[size_t(n)].clear(), y[size_t(n)].clear(), z[size_t(n)].clear();
                 for (size_t k : good[size_t(n)])
                     x[size_t(n)].push_back(s.x[size_t(n)][k]), y[size_t(n)].push_back(s.y[size_t(n)][k]),
                         z[size_t(n)].push_back(s.z[size_t(n)][k]);
@@ -719,6 +830,22 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
             offer(bestAt, bestDs);
             offer(worstAt, worstDs);
         }
+    }
+    if (oneEach) {
+        // The first variant taking each: the first bounded measurement of
+        // every other side.
+        for (size_t k : badAt[size_t(unboundedSide)]) {
+            std::array<size_t, 4> at{0, 0, 0, 0};
+            size_t index = 0;
+            for (int n = 0; n < count; ++n) {
+                at[size_t(n)] = n == unboundedSide ? k : good[size_t(n)].front();
+                const size_t step = timesOrMost(at[size_t(n)], stride[size_t(n) + 1]);
+                index = step > SIZE_MAX - index ? SIZE_MAX : index + step;
+            }
+            if (index < looked)
+                offer(index, variantClosure(s, at));
+        }
+        return found;
     }
     // The variants taking an unbounded measurement, row by row (a row: one
     // choice of the sides before the last, its sums summed as
