@@ -580,3 +580,31 @@ TEST(GnssLoops, ManyLoopsHoldLittleMoreThanTheirVariants)
     EXPECT_EQ(r.ListTamgiac2->size() + r.ListTugiac3->size(), size_t(5 * kNetworks)); // 2 + 1 + 2 variants a network
     EXPECT_LT(peak / double(loops), 1800.0) << peak / 1048576 << " MB";
 }
+
+// The quadrilateral check reads the baseline list where it is: over a list
+// of 200,000 repeats of one network its peak is a small part of the list.
+TEST(GnssLoops, TheQuadrilateralCheckHoldsNoCopyOfTheBaselines)
+{
+    TGnssResults r;
+    r.ListB1.emplace();
+    constexpr size_t kBaselines = 200000;
+    r.ListB1->reserve(kBaselines);
+    const QString names[] = {"A", "B", "C", "D"}, symbol = "B1";
+    for (size_t i = 0; i < kBaselines; ++i) {
+        TTridocanhB1 t;
+        t.T1 = names[i % 4], t.T2 = names[(i + 1) % 4], t.Kyhieu = symbol;
+        t.DX = 100, t.DY = double(i % 7), t.DZ = 1;
+        r.ListB1->push_back(t);
+    }
+    r.ListTugiac.emplace();
+    TLoop& loop = r.ListTugiac->emplace_back();
+    loop.corners = {"A", "B", "C", "D"};
+    loop.Shvk = "A_B_C_D";
+    loop.variants.emplace_back().DS = 0.01;
+    const double listBytes = double(kBaselines * sizeof(TTridocanhB1));
+    const double peak = test_support::peakBytesOf([&] { SSKhepTGKT(r, 0); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_EQ(r.ListTugiac2->size(), 1u); // neither diagonal is measured
+    EXPECT_LT(peak, listBytes / 4) << peak / 1048576 << " MB beside a list of " << listBytes / 1048576 << " MB";
+}
