@@ -413,3 +413,27 @@ TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
     EXPECT_LT((peak - kept) / double(build.baselines), 40.0)
         << (peak - kept) / 1048576 << " MB beside " << kept / 1048576 << " MB of rows";
 }
+
+// The table's text of 60,000 points and as many baselines is made once at
+// its size: the peak of writing it is little more than the text itself.
+TEST(XyhTable, TheTextIsMadeAtItsSize)
+{
+    QString text, sides;
+    for (int i = 0; i < 60000; ++i) {
+        text += QStringLiteral("\tP%1\t%2.125\t%3.5\t1%4.25\tFxy\r\n").arg(i).arg(2300000 + i).arg(500000 + i).arg(i % 90);
+        sides += QStringLiteral("P%1\tQ%1\r\n").arg(i);
+    }
+    text += sides;
+    sides = QString();
+    platform::GridModel points, baselines;
+    SetupXyhPointGrid(points);
+    SetupXyhBaselineGrid(baselines);
+    ASSERT_EQ(ReadXyhTableText(text, points, baselines).points, 60000);
+    QString written;
+    const double peak = test_support::peakBytesOf([&] { written = XyhTableText(points, baselines); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    EXPECT_EQ(written, text);
+    const double bytes = double(written.size()) * 2;
+    EXPECT_LT(peak, 1.15 * bytes) << peak / 1048576 << " MB for a text of " << bytes / 1048576 << " MB";
+}
