@@ -225,23 +225,6 @@ struct SplitPlan {
     double cost = 0;
 };
 
-// The split search. The variants are rows: one choice of the sides before
-// `at` (the row's partial sum P, summed as the walk sums it), and in each
-// row every choice of the other sides. A side's measurement equal in every
-// component to an earlier one, and a row whose P equals an earlier row's,
-// give closures an earlier variant gives too: they are left out (the first
-// of equal closures counts, and a variant with an earlier measurement on a
-// side is an earlier variant). The remaining choices of the other sides are
-// kept in a tree over their approximate sums Q; a row's closest and farthest
-// variants are those of P + Q near the least and the greatest, each within
-// `room` of its closure, so every variant that can be a row's best or worst
-// is among the tree's answers, and each answer's closure is computed as the
-// walk computes it. Rows go in their order and a row replaces the best or
-// the worst only with a closure strictly beyond it: the first of equal
-// closures is kept as the walk keeps it. The last row, cut short by `looked`,
-// is walked.
-
-
 } // namespace
 
 // The working room of the searches, kept from one loop to the next: a run
@@ -264,6 +247,21 @@ LoopSearchRoom::~LoopSearchRoom() = default;
 
 namespace {
 
+// The split search. The variants are rows: one choice of the sides before
+// `at` (the row's partial sum P, summed as the walk sums it), and in each
+// row every choice of the other sides. A side's measurement equal in every
+// component to an earlier one, and a row whose P equals an earlier row's,
+// give closures an earlier variant gives too: they are left out (the first
+// of equal closures counts, and a variant with an earlier measurement on a
+// side is an earlier variant). The remaining choices of the other sides are
+// kept in a tree over their approximate sums Q; a row's closest and farthest
+// variants are those of P + Q near the least and the greatest, each within
+// `room` of its closure, so every variant that can be a row's best or worst
+// is among the tree's answers, and each answer's closure is computed as the
+// walk computes it. Rows go in their order and a row replaces the best or
+// the worst only with a closure strictly beyond it: the first of equal
+// closures is kept as the walk keeps it. The last row, cut short by `looked`,
+// is walked.
 class SplitSearch {
 public:
     SplitSearch(const LoopSides& s, const std::array<std::vector<size_t>, 4>& kept, const SplitPlan& plan,
