@@ -204,9 +204,11 @@ TLoop newLoop(const Corners& corners, const BaselineIndex& index)
 }
 
 // The measurements of each side of a loop, signed in the loop direction, in
-// ListB1 order: what its variants are made of, held while they are made.
+// ListB1 order: what its variants are made of, held while they are made
+// (each baseline by its place in ListB1, its symbol read when a variant
+// keeps it).
 struct SideMeasurements {
-    std::vector<QStringList> K;
+    std::vector<std::vector<int>> K;
     std::vector<std::vector<double>> Dx, Dy, Dz, Dh;
 };
 
@@ -227,10 +229,14 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
         const int on = index.pair(S, E);
         if (on < 0)
             continue;
+        const size_t measured = index.byPair[size_t(on)].size();
+        m.K[size_t(n)].reserve(measured);
+        m.Dx[size_t(n)].reserve(measured), m.Dy[size_t(n)].reserve(measured);
+        m.Dz[size_t(n)].reserve(measured), m.Dh[size_t(n)].reserve(measured);
         for (int i : index.byPair[size_t(on)]) {
             const TTridocanhB1& b = list[size_t(i)];
             const double sign = index.ends[size_t(i)][0] == S ? 1.0 : -1.0;
-            m.K[size_t(n)].append(b.Kyhieu);
+            m.K[size_t(n)].push_back(i);
             m.Dx[size_t(n)].push_back(sign * b.DX);
             m.Dy[size_t(n)].push_back(sign * b.DY);
             m.Dz[size_t(n)].push_back(sign * b.DZ);
@@ -287,7 +293,7 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
     const auto keep = [&](const Variant& r) {
         TLoopVariant& kept = loop.variants.emplace_back();
         for (int n = 0; n < sides; ++n)
-            kept.Ky[size_t(n)] = m.K[size_t(n)][qsizetype(r.at[size_t(n)])];
+            kept.Ky[size_t(n)] = list[size_t(m.K[size_t(n)][size_t(r.at[size_t(n)])])].Kyhieu;
         kept.DX = r.dx, kept.DY = r.dy, kept.DZ = r.dz, kept.DS = r.ds, kept.Ca = r.ca, kept.DH = r.dh;
     };
     if (!cut) {
