@@ -204,15 +204,17 @@ TLoop newLoop(const Corners& corners, const BaselineIndex& index)
 }
 
 // The measurements of each side of a loop, signed in the loop direction, in
-// ListB1 order: what its variants are made of, held while they are made.
+// ListB1 order: what its variants are made of, held while they are made
+// (each baseline by its place in ListB1, its symbol read when a variant
+// keeps it).
 struct SideMeasurements {
-    std::vector<QStringList> K;
+    std::vector<std::vector<int>> K;
     std::vector<std::vector<double>> Dx, Dy, Dz, Dh;
 };
 
 // The variants of a loop from its sides' measurements.
 void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB1>& list, const BaselineIndex& index,
-              size_t& budget)
+              size_t& budget, LoopSearchRoom& room)
 {
     const int sides = loop.sideCount();
     SideMeasurements m;
@@ -227,10 +229,14 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
         const int on = index.pair(S, E);
         if (on < 0)
             continue;
+        const size_t measured = index.byPair[size_t(on)].size();
+        m.K[size_t(n)].reserve(measured);
+        m.Dx[size_t(n)].reserve(measured), m.Dy[size_t(n)].reserve(measured);
+        m.Dz[size_t(n)].reserve(measured), m.Dh[size_t(n)].reserve(measured);
         for (int i : index.byPair[size_t(on)]) {
             const TTridocanhB1& b = list[size_t(i)];
             const double sign = index.ends[size_t(i)][0] == S ? 1.0 : -1.0;
-            m.K[size_t(n)].append(b.Kyhieu);
+            m.K[size_t(n)].push_back(i);
             m.Dx[size_t(n)].push_back(sign * b.DX);
             m.Dy[size_t(n)].push_back(sign * b.DY);
             m.Dz[size_t(n)].push_back(sign * b.DZ);
@@ -287,7 +293,7 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
     const auto keep = [&](const Variant& r) {
         TLoopVariant& kept = loop.variants.emplace_back();
         for (int n = 0; n < sides; ++n)
-            kept.Ky[size_t(n)] = m.K[size_t(n)][qsizetype(r.at[size_t(n)])];
+            kept.Ky[size_t(n)] = list[size_t(m.K[size_t(n)][size_t(r.at[size_t(n)])])].Kyhieu;
         kept.DX = r.dx, kept.DY = r.dy, kept.DZ = r.dz, kept.DS = r.ds, kept.Ca = r.ca, kept.DH = r.dh;
     };
     if (!cut) {
@@ -303,7 +309,7 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
         measured.z[size_t(n)] = m.Dz[size_t(n)].data();
         measured.size[size_t(n)] = m.Dx[size_t(n)].size();
     }
-    const ClosureExtremes found = loopExtremes(measured, looked);
+    const ClosureExtremes found = loopExtremes(measured, looked, room);
     keep(evaluate(found.best));
     if (looked > 1)
         keep(evaluate(found.worst));
@@ -388,9 +394,10 @@ void findTriangles(TGnssResults& r, const BaselineIndex& index)
     // The loops are made once all are found, each in the room it takes.
     r.ListTamgiac->reserve(found.size());
     size_t budget = kVariantBudget;
+    LoopSearchRoom room;
     for (const Corners& corners : found) {
         r.ListTamgiac->push_back(newLoop(corners, index));
-        fillLoop(r.ListTamgiac->back(), corners, list, index, budget);
+        fillLoop(r.ListTamgiac->back(), corners, list, index, budget, room);
     }
     noteCutLoops(r, *r.ListTamgiac);
 }
@@ -435,9 +442,10 @@ void findQuadrilaterals(TGnssResults& r, const BaselineIndex& index)
     // The loops are made once all are found, each in the room it takes.
     r.ListTugiac->reserve(found.size());
     size_t budget = kVariantBudget;
+    LoopSearchRoom room;
     for (const Corners& corners : found) {
         r.ListTugiac->push_back(newLoop(corners, index));
-        fillLoop(r.ListTugiac->back(), corners, list, index, budget);
+        fillLoop(r.ListTugiac->back(), corners, list, index, budget, room);
     }
     noteCutLoops(r, *r.ListTugiac);
 }
@@ -460,7 +468,9 @@ void SSKhepTGKT(TGnssResults& r, int standard)
 {
     if (!hasItems(r.ListTugiac))
         return;
-    const JoinedPairs index(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{});
+    // The baselines are read where they are: a list of none joins nothing.
+    static const std::vector<TTridocanhB1> none;
+    const JoinedPairs index(r.ListB1 ? *r.ListB1 : none);
     r.ListTugiac2.emplace();
     for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
         TLoop& loop = (*r.ListTugiac)[size_t(q)];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -102,6 +103,11 @@ ClosureExtremes walkVariants(const LoopSides& s, size_t looked)
     return found;
 }
 
+} // namespace
+
+// What the working room of the searches holds.
+namespace loop_room {
+
 // Three components by their bits: measurements and sums that are the same
 // number in every component give the same closures.
 struct ComponentBits {
@@ -123,23 +129,30 @@ struct ComponentBits {
     }
 };
 
-// The components met so far (open addressing: one block of memory).
+// The components met so far (open addressing: one block of memory, kept
+// from one use to the next).
 class ComponentSet {
 public:
-    explicit ComponentSet(size_t expected)
+    ComponentSet() = default;
+    explicit ComponentSet(size_t expected) { reset(expected); }
+    // Empty, with room for `expected` components.
+    void reset(size_t expected)
     {
         size_t size = 64;
         while (size < 2 * expected)
             size *= 2;
-        slots_.resize(size);
+        size_ = size;
+        if (slots_.size() < size)
+            slots_.resize(size);
         used_.assign(size, 0);
+        count_ = 0;
     }
     // True the first time `b` is inserted.
     bool insert(const ComponentBits& b)
     {
-        if (2 * (count_ + 1) > slots_.size())
+        if (2 * (count_ + 1) > size_)
             grow();
-        const size_t mask = slots_.size() - 1;
+        const size_t mask = size_ - 1;
         ComponentBits* const slots = slots_.data();
         unsigned char* const used = used_.data();
         for (size_t i = b.hash() & mask;; i = (i + 1) & mask) {
@@ -155,20 +168,43 @@ public:
 private:
     void grow()
     {
-        std::vector<ComponentBits> old;
-        std::vector<unsigned char> oldUsed;
-        old.swap(slots_), oldUsed.swap(used_);
-        slots_.resize(2 * old.size());
-        used_.assign(slots_.size(), 0);
-        count_ = 0;
-        for (size_t i = 0; i < old.size(); ++i)
-            if (oldUsed[i])
-                insert(old[i]);
+        std::vector<ComponentBits>& old = moved_;
+        old.clear();
+        for (size_t i = 0; i < size_; ++i)
+            if (used_[i])
+                old.push_back(slots_[i]);
+        reset(size_);
+        for (const ComponentBits& b : old)
+            insert(b);
     }
+    std::vector<ComponentBits> moved_;
     std::vector<ComponentBits> slots_;
     std::vector<unsigned char> used_;
-    size_t count_ = 0;
+    size_t size_ = 0, count_ = 0;
 };
+
+// A choice of the sides from the split, and a node of the tree over them.
+struct Completion {
+    double q[3];
+    double reach;   // the sum of its measurements' largest components
+    uint64_t index; // in the row
+    uint32_t at[3]; // the measurement of each side from the split
+};
+struct Node {
+    double lo[3], hi[3];
+    double reach; // the largest of its completions'
+    uint32_t begin, end;
+    int32_t left = -1, right = -1;
+};
+
+} // namespace loop_room
+
+namespace {
+
+using loop_room::ComponentBits;
+using loop_room::ComponentSet;
+using loop_room::Completion;
+using loop_room::Node;
 
 // The split search takes values whose sums and squares stay finite numbers.
 bool boundedValues(const LoopSides& s)
@@ -189,6 +225,28 @@ struct SplitPlan {
     double cost = 0;
 };
 
+} // namespace
+
+// The working room of the searches, kept from one loop to the next: a run
+// over many loops allocates it once at the size of its largest loop.
+struct LoopSearchRoom::Buffers {
+    std::array<std::vector<size_t>, 4> kept;
+    std::array<std::vector<double>, 4> largest;
+    std::vector<loop_room::Completion> completions;
+    std::vector<loop_room::Node> nodes;
+    loop_room::ComponentSet sideSeen, rowSeen;
+    // A loop with measurements out of the split search's range: the others
+    // and where they are.
+    std::array<std::vector<size_t>, 4> bounded, unbounded;
+    std::array<std::vector<unsigned char>, 4> isUnbounded;
+    std::array<std::vector<double>, 4> boundedX, boundedY, boundedZ;
+};
+
+LoopSearchRoom::LoopSearchRoom() : buffers_(std::make_unique<Buffers>()) {}
+LoopSearchRoom::~LoopSearchRoom() = default;
+
+namespace {
+
 // The split search. The variants are rows: one choice of the sides before
 // `at` (the row's partial sum P, summed as the walk sums it), and in each
 // row every choice of the other sides. A side's measurement equal in every
@@ -206,8 +264,10 @@ struct SplitPlan {
 // is walked.
 class SplitSearch {
 public:
-    SplitSearch(const LoopSides& s, const std::array<std::vector<size_t>, 4>& kept, const SplitPlan& plan)
-        : count_(s.count), at_(plan.at), tail_(s.count - plan.at), rowLength_(plan.rowLength)
+    SplitSearch(const LoopSides& s, const std::array<std::vector<size_t>, 4>& kept, const SplitPlan& plan,
+                LoopSearchRoom::Buffers& room)
+        : largest_(room.largest), count_(s.count), at_(plan.at), tail_(s.count - plan.at), rowLength_(plan.rowLength),
+          completions_(room.completions), nodes_(room.nodes), seen_(room.rowSeen)
     {
         for (int n = 0; n < count_; ++n) {
             x_[n] = s.x[size_t(n)], y_[n] = s.y[size_t(n)], z_[n] = s.z[size_t(n)];
@@ -230,7 +290,12 @@ public:
         computed_ = 0;
         computedMost_ = most;
         found_ = {};
-        ComponentSet seen(64);
+        // The set of row sums takes room for every row at once.
+        size_t keptRows = 1;
+        for (int n = 0; n < at_; ++n)
+            keptRows = std::min(keptRows * keptSize_[n], rows + 1);
+        ComponentSet& seen = seen_;
+        seen.reset(std::min(keptRows, rows + 1));
         // The rows in their order over the kept measurements of the sides
         // before `at_`, with the sums and the row number before each side
         // kept as the choices advance (summed as the walk sums them).
@@ -281,24 +346,13 @@ public:
     double largest(int n, size_t k) const { return largestAt_[n][k]; }
 
 private:
-    struct Completion {
-        double q[3];
-        double reach;   // the sum of its measurements' largest components
-        uint64_t index; // in the row
-        uint32_t at[3]; // the measurement of each side from at_
-    };
-    struct Node {
-        double lo[3], hi[3];
-        double reach; // the largest of its completions'
-        uint32_t begin, end;
-        int32_t left = -1, right = -1;
-    };
-
     void buildTree()
     {
         size_t size = 1;
         for (int n = at_; n < count_; ++n)
             size *= keptSize_[n];
+        completions_.clear();
+        nodes_.clear();
         completions_.reserve(size);
         size_t pos[3] = {0, 0, 0};
         for (;;) {
@@ -353,14 +407,24 @@ private:
                 axis = c;
         if (end - begin <= kLeaf || !(node.hi[axis] > node.lo[axis]))
             return at;
-        // Split at the middle of the box's widest side, in one pass; the
-        // median where that leaves a side empty or the tree grows deep.
+        // Split at the middle of the box's widest side, in one pass that
+        // moves only the completions on the wrong side; the median where that
+        // leaves a side empty or the tree grows deep.
         const double split = node.lo[axis] + (node.hi[axis] - node.lo[axis]) / 2;
         uint32_t mid = begin;
-        if (depth < 40)
-            for (uint32_t i = begin; i < end; ++i)
-                if (all[i].q[axis] <= split)
-                    std::swap(all[i], all[mid++]);
+        if (depth < 40) {
+            uint32_t i = begin, j = end;
+            for (;;) {
+                while (i < j && all[i].q[axis] <= split)
+                    ++i;
+                while (i < j && !(all[j - 1].q[axis] <= split))
+                    --j;
+                if (i >= j)
+                    break;
+                std::swap(all[i++], all[--j]);
+            }
+            mid = i;
+        }
         if (mid == begin || mid == end) {
             mid = begin + (end - begin) / 2;
             std::nth_element(completions_.begin() + begin, completions_.begin() + mid, completions_.begin() + end,
@@ -515,14 +579,15 @@ private:
     size_t size_[4] = {0, 0, 0, 0};
     const size_t* kept_[4] = {};
     size_t keptSize_[4] = {0, 0, 0, 0};
-    std::vector<double> largest_[4];
+    std::array<std::vector<double>, 4>& largest_;
     const double* largestAt_[4] = {};
     const int count_, at_, tail_;
     const size_t rowLength_;
     double rowReach_ = 0;
     size_t computed_ = 0, computedMost_ = 0;
-    std::vector<Completion> completions_;
-    std::vector<Node> nodes_;
+    std::vector<Completion>& completions_;
+    std::vector<Node>& nodes_;
+    ComponentSet& seen_;
     double p_[3] = {0, 0, 0};
     double best_ = 0, worst_ = 0, rowBest_ = 0, rowWorst_ = 0;
     uint64_t rowBestAt_ = kNone, rowWorstAt_ = kNone;
@@ -569,18 +634,93 @@ bool boundedMeasurement(const LoopSides& s, int n, size_t k)
     return std::fabs(s.x[size_t(n)][k]) <= 1e100 && std::fabs(s.y[size_t(n)][k]) <= 1e100 && std::fabs(s.z[size_t(n)][k]) <= 1e100;
 }
 
+// A closure made of a few numbers that are the same in every variant of a
+// set and of others that differ but are known to lie within a bound: the
+// term is the number (constant) or the bound.
+struct ClosureTerm {
+    bool constant = true;
+    double value = 0;
+};
+
+// Whether every number within `bound` of 0, added to `a`, gives `a` again
+// (it lies below half the spacing of the numbers around a, with room for the
+// roundings of the bound).
+bool absorbs(double a, double bound)
+{
+    if (std::isinf(a))
+        return std::isfinite(bound);
+    const double m = std::fabs(a);
+    return bound * (1 + 1e-12) < (m - std::nextafter(m, 0.0)) / 2;
+}
+
+// The sum of two terms as the closure sums them, or none when it may differ
+// from variant to variant.
+std::optional<ClosureTerm> sumOf(const ClosureTerm& a, const ClosureTerm& b)
+{
+    if (a.constant && b.constant)
+        return ClosureTerm{true, a.value + b.value};
+    if (a.constant)
+        return absorbs(a.value, b.value) ? std::optional(a) : std::nullopt;
+    if (b.constant)
+        return absorbs(b.value, a.value) ? std::optional(b) : std::nullopt;
+    return ClosureTerm{false, (a.value + b.value) * (1 + 1e-12)};
+}
+
+// Whether every variant taking measurement k of side j and a bounded one on
+// every other side has one closure: each component of the measurement either
+// takes up whatever the other sides add to it (the sum is that component in
+// every variant), or the square of the sum is taken up by the squares of such
+// components. `largest[n][c]` is the largest magnitude of component c among
+// the bounded measurements of side n.
+bool oneClosure(const LoopSides& s, int j, size_t k, const std::array<std::array<double, 3>, 4>& largest)
+{
+    const double own[3] = {s.x[size_t(j)][k], s.y[size_t(j)][k], s.z[size_t(j)][k]};
+    std::optional<ClosureTerm> sq;
+    for (int c = 0; c < 3; ++c) {
+        // The sides before j are summed first, then the measurement, then
+        // the sides after it one by one.
+        double before = 0, after = 0, all = std::fabs(own[c]);
+        for (int n = 0; n < s.count; ++n) {
+            if (n == j)
+                continue;
+            const double l = largest[size_t(n)][size_t(c)];
+            if (n < j)
+                before += l;
+            else
+                after = std::max(after, l);
+            all += l;
+        }
+        ClosureTerm term;
+        if (std::isnan(own[c]))
+            return false;
+        if (absorbs(own[c], before * (1 + 1e-12)) && absorbs(own[c], after))
+            term = {true, own[c] * own[c]};
+        else if (all == 0)
+            term = {true, 0.0};
+        else
+            term = {false, all * (1 + 1e-12) * all * (1 + 1e-12)};
+        sq = c == 0 ? term : sumOf(*sq, term);
+        if (!sq)
+            return false;
+    }
+    return sq->constant;
+}
+
 // A loop some of whose measurements the split search does not take: the
 // variants of the others alone are searched as a loop of their own, and the
 // variants taking one of them at least (a few, as a rule) are walked in
 // their order; of the two, the lesser and the greater closure, the first
 // variant of equal ones. A closure that is no number is neither, unless
 // variant 0's is.
-ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how)
+ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how, LoopSearchRoom& room)
 {
     const int count = s.count;
-    std::array<std::vector<size_t>, 4> good;
-    std::array<std::vector<unsigned char>, 4> bad;
-    std::array<std::vector<size_t>, 4> badAt;
+    LoopSearchRoom::Buffers& buffers = room.buffers();
+    std::array<std::vector<size_t>, 4>& good = buffers.bounded;
+    std::array<std::vector<unsigned char>, 4>& bad = buffers.isUnbounded;
+    std::array<std::vector<size_t>, 4>& badAt = buffers.unbounded;
+    for (int n = 0; n < 4; ++n)
+        good[size_t(n)].clear(), badAt[size_t(n)].clear();
     // stride[n]: the variants of one choice of the sides before n.
     std::array<size_t, 5> stride{1, 1, 1, 1, 1};
     for (int n = count - 1; n >= 0; --n)
@@ -613,6 +753,29 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
         anyGood = anyGood && !good[size_t(n)].empty();
     if (!anyGood)
         return walkVariants(s, looked);
+    // Where the unbounded measurements are all on one side, a variant takes
+    // one of them at most; where each of them gives one closure whatever the
+    // other sides take (a value so large that the others vanish beside it),
+    // the first variant taking it stands for all that do.
+    int unboundedSides = 0, unboundedSide = 0;
+    for (int n = 0; n < count; ++n)
+        if (!badAt[size_t(n)].empty())
+            ++unboundedSides, unboundedSide = n;
+    bool oneEach = unboundedSides == 1;
+    if (oneEach) {
+        std::array<std::array<double, 3>, 4> largest{};
+        for (int n = 0; n < count; ++n)
+            for (size_t k : good[size_t(n)]) {
+                largest[size_t(n)][0] = std::max(largest[size_t(n)][0], std::fabs(s.x[size_t(n)][k]));
+                largest[size_t(n)][1] = std::max(largest[size_t(n)][1], std::fabs(s.y[size_t(n)][k]));
+                largest[size_t(n)][2] = std::max(largest[size_t(n)][2], std::fabs(s.z[size_t(n)][k]));
+            }
+        for (size_t k : badAt[size_t(unboundedSide)])
+            if (!oneClosure(s, unboundedSide, k, largest)) {
+                oneEach = false;
+                break;
+            }
+    }
     {
         std::array<size_t, 5> goodStride{1, 1, 1, 1, 1};
         for (int n = count - 1; n >= 0; --n)
@@ -632,20 +795,23 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
         }
         // Where many variants take an unbounded measurement, the walk of
         // them all is as quick.
-        if (looked - below > looked / 4)
+        if (!oneEach && looked - below > looked / 4)
             return walkVariants(s, looked);
         if (below > 0) {
-            std::array<std::vector<double>, 4> x, y, z;
+            std::array<std::vector<double>, 4>& x = buffers.boundedX;
+            std::array<std::vector<double>, 4>& y = buffers.boundedY;
+            std::array<std::vector<double>, 4>& z = buffers.boundedZ;
             LoopSides sub;
             sub.count = count;
             for (int n = 0; n < count; ++n) {
+                x[size_t(n)].clear(), y[size_t(n)].clear(), z[size_t(n)].clear();
                 for (size_t k : good[size_t(n)])
                     x[size_t(n)].push_back(s.x[size_t(n)][k]), y[size_t(n)].push_back(s.y[size_t(n)][k]),
                         z[size_t(n)].push_back(s.z[size_t(n)][k]);
                 sub.x[size_t(n)] = x[size_t(n)].data(), sub.y[size_t(n)] = y[size_t(n)].data(), sub.z[size_t(n)] = z[size_t(n)].data();
                 sub.size[size_t(n)] = good[size_t(n)].size();
             }
-            const ClosureExtremes e = loopExtremes(sub, below, how);
+            const ClosureExtremes e = loopExtremes(sub, below, room, how);
             const auto original = [&](size_t v) {
                 std::array<size_t, 4> at{0, 0, 0, 0};
                 size_t index = 0;
@@ -662,6 +828,22 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
             offer(bestAt, bestDs);
             offer(worstAt, worstDs);
         }
+    }
+    if (oneEach) {
+        // The first variant taking each: the first bounded measurement of
+        // every other side.
+        for (size_t k : badAt[size_t(unboundedSide)]) {
+            std::array<size_t, 4> at{0, 0, 0, 0};
+            size_t index = 0;
+            for (int n = 0; n < count; ++n) {
+                at[size_t(n)] = n == unboundedSide ? k : good[size_t(n)].front();
+                const size_t step = timesOrMost(at[size_t(n)], stride[size_t(n) + 1]);
+                index = step > SIZE_MAX - index ? SIZE_MAX : index + step;
+            }
+            if (index < looked)
+                offer(index, variantClosure(s, at));
+        }
+        return found;
     }
     // The variants taking an unbounded measurement, row by row (a row: one
     // choice of the sides before the last, its sums summed as
@@ -727,14 +909,23 @@ ClosureExtremes partedExtremes(const LoopSides& s, size_t looked, LoopSearch how
 
 ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearch how)
 {
+    LoopSearchRoom room;
+    return loopExtremes(s, looked, room, how);
+}
+
+ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearchRoom& room, LoopSearch how)
+{
     if (how == LoopSearch::Walk || (how == LoopSearch::Chosen && looked < kSplitFrom) || looked < 2)
         return walkVariants(s, looked);
     if (!boundedValues(s))
-        return partedExtremes(s, looked, how);
+        return partedExtremes(s, looked, how, room);
     // Each side's measurements that differ from every earlier one.
-    std::array<std::vector<size_t>, 4> kept;
+    LoopSearchRoom::Buffers& buffers = room.buffers();
+    std::array<std::vector<size_t>, 4>& kept = buffers.kept;
     for (int n = 0; n < s.count; ++n) {
-        ComponentSet seen(s.size[size_t(n)]);
+        kept[size_t(n)].clear();
+        ComponentSet& seen = buffers.sideSeen;
+        seen.reset(s.size[size_t(n)]);
         for (size_t k = 0; k < s.size[size_t(n)]; ++k)
             if (seen.insert(ComponentBits(s.x[size_t(n)][k], s.y[size_t(n)][k], s.z[size_t(n)][k])))
                 kept[size_t(n)].push_back(k);
@@ -745,7 +936,7 @@ ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearch how)
     // The chosen search gives way to the walk where it would compute half
     // as many closures as the walk.
     const size_t most = how == LoopSearch::Chosen ? looked / 2 : SIZE_MAX;
-    if (const std::optional<ClosureExtremes> found = SplitSearch(s, kept, plan).run(s, looked, most))
+    if (const std::optional<ClosureExtremes> found = SplitSearch(s, kept, plan, buffers).run(s, looked, most))
         return *found;
     return walkVariants(s, looked);
 }

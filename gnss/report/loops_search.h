@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
 namespace gnss_report {
 
@@ -36,6 +37,23 @@ enum class LoopSearch {
 // walked where they are few). The chosen search also walks a loop whose
 // closures lie so close together that splitting would not pay.
 ClosureExtremes loopExtremes(const LoopSides& sides, size_t looked, LoopSearch how = LoopSearch::Chosen);
+
+// The working room of the searches (the split search's tree and sets): a
+// run over many loops passes one to every search, which reuses what the
+// loops before it allocated.
+class LoopSearchRoom {
+public:
+    LoopSearchRoom();
+    ~LoopSearchRoom();
+    LoopSearchRoom(const LoopSearchRoom&) = delete;
+    LoopSearchRoom& operator=(const LoopSearchRoom&) = delete;
+    struct Buffers;
+    Buffers& buffers() { return *buffers_; }
+
+private:
+    std::unique_ptr<Buffers> buffers_;
+};
+ClosureExtremes loopExtremes(const LoopSides& sides, size_t looked, LoopSearchRoom& room, LoopSearch how = LoopSearch::Chosen);
 
 // The closure of the variant taking measurement at[n] on side n.
 double variantClosure(const LoopSides& sides, const std::array<size_t, 4>& at);

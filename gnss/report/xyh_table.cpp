@@ -116,31 +116,70 @@ void AppendXyhBaselineRow(GridModel& grid)
     grid.addCheckBox(3, r, false);
 }
 
+namespace {
+
+// A cell as the file holds it: a tab or a line break inside it would split
+// the record, so each is a blank.
+void appendField(QString& text, QStringView cell)
+{
+    const qsizetype at = text.size();
+    text += cell;
+    QChar* const d = text.data();
+    for (qsizetype i = at; i < text.size(); ++i)
+        if (d[i] == u'\t' || d[i] == u'\r' || d[i] == u'\n')
+            d[i] = u' ';
+}
+
+bool blankCell(const GridModel& grid, int col, int row) { return grid.cellView(col, row).trimmed().isEmpty(); }
+
+// Calls f(row, fixXY, fixH) for each point row the file holds.
+template <typename F>
+void forEachPointRow(const GridModel& points, F&& f)
+{
+    for (int r = 1; r < points.rowCount(); ++r)
+        if (!blankCell(points, 1, r) && !blankCell(points, 2, r))
+            f(r, XyhChecked(points, 5, r), XyhChecked(points, 6, r));
+}
+
+template <typename F>
+void forEachBaselineRow(const GridModel& baselines, F&& f)
+{
+    for (int r = 1; r < baselines.rowCount(); ++r)
+        if (!blankCell(baselines, 1, r) && !blankCell(baselines, 2, r))
+            f(r);
+}
+
+} // namespace
+
 QString XyhTableText(const GridModel& points, const GridModel& baselines)
 {
+    // The text is made once at its size: its length is counted first.
+    qsizetype size = 0;
+    forEachPointRow(points, [&](int r, bool fixXY, bool fixH) {
+        size += 4 + 2 + (fixXY ? 4 : 0) + (fixH ? 3 : 0);
+        for (int c = 1; c <= 4; ++c)
+            size += points.cellView(c, r).size();
+    });
+    forEachBaselineRow(baselines, [&](int r) { size += baselines.cellView(1, r).size() + baselines.cellView(2, r).size() + 3; });
     QString text;
-    const QString tab(QLatin1Char('\t'));
-    for (int r = 1; r < points.rowCount(); ++r) {
-        if (XyhCell(points, 1, r).isEmpty() || XyhCell(points, 2, r).isEmpty())
-            continue;
-        QStringList fields = {QString(), points.cell(1, r), points.cell(2, r), points.cell(3, r), points.cell(4, r)};
-        if (XyhChecked(points, 5, r))
-            fields << QStringLiteral("Fxy");
-        if (XyhChecked(points, 6, r))
-            fields << QStringLiteral("Fh");
-        // A tab or a line break inside a cell would split the record.
-        for (QString& f : fields)
-            f.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
-        text += fields.join(tab) + QStringLiteral("\r\n");
-    }
-    for (int r = 1; r < baselines.rowCount(); ++r) {
-        QString a = baselines.cell(1, r), b = baselines.cell(2, r);
-        if (a.trimmed().isEmpty() || b.trimmed().isEmpty())
-            continue;
-        for (QString* f : {&a, &b})
-            f->replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
-        text += a + tab + b + QStringLiteral("\r\n");
-    }
+    text.reserve(size);
+    forEachPointRow(points, [&](int r, bool fixXY, bool fixH) {
+        for (int c = 1; c <= 4; ++c) {
+            text += u'\t';
+            appendField(text, points.cellView(c, r));
+        }
+        if (fixXY)
+            text += QLatin1String("\tFxy");
+        if (fixH)
+            text += QLatin1String("\tFh");
+        text += QLatin1String("\r\n");
+    });
+    forEachBaselineRow(baselines, [&](int r) {
+        appendField(text, baselines.cellView(1, r));
+        text += u'\t';
+        appendField(text, baselines.cellView(2, r));
+        text += QLatin1String("\r\n");
+    });
     return text;
 }
 

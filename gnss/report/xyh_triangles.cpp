@@ -99,10 +99,13 @@ constexpr double kLargestCoordinate = 1e12;
 
 } // namespace
 
-std::vector<TXyhPair> TriangleBaselines(const std::vector<QString>& names, const std::vector<double>& X,
-                                        const std::vector<double>& Y, QStringList* coincident)
+namespace {
+
+// TriangleBaselines() as pairs of numbers in the list of names.
+std::vector<std::array<int, 2>> trianglePairs(const std::vector<QString>& names, const std::vector<double>& X,
+                                              const std::vector<double>& Y, QStringList* coincident)
 {
-    std::vector<TXyhPair> pairs;
+    std::vector<std::array<int, 2>> written;
     std::vector<int> firstPoint;
     const std::vector<int> vertex = vertexOfPoints(X, Y, firstPoint);
     std::vector<std::vector<int>> pointsAt(firstPoint.size());
@@ -117,7 +120,7 @@ std::vector<TXyhPair> TriangleBaselines(const std::vector<QString>& names, const
                 *coincident << group.join(QStringLiteral(" - "));
             }
     if (firstPoint.size() < 3)
-        return pairs;
+        return written;
     std::vector<double> ex, ny;
     for (int p : firstPoint) {
         ex.push_back(Y[size_t(p)]);
@@ -140,7 +143,6 @@ std::vector<TXyhPair> TriangleBaselines(const std::vector<QString>& names, const
     // The pairs of names met, either way round, and the pairs of points
     // written: the list of names is made once all are known.
     PairSet seen;
-    std::vector<std::array<int, 2>> written;
     auto add = [&](int a, int b) {
         const uint32_t na = nameOf[size_t(a)], nb = nameOf[size_t(b)];
         if (seen.contains(na, nb) || seen.contains(nb, na))
@@ -165,6 +167,17 @@ std::vector<TXyhPair> TriangleBaselines(const std::vector<QString>& names, const
         side(b, c);
         side(c, a);
     });
+    written.shrink_to_fit();
+    return written;
+}
+
+} // namespace
+
+std::vector<TXyhPair> TriangleBaselines(const std::vector<QString>& names, const std::vector<double>& X,
+                                        const std::vector<double>& Y, QStringList* coincident)
+{
+    const std::vector<std::array<int, 2>> written = trianglePairs(names, X, Y, coincident);
+    std::vector<TXyhPair> pairs;
     pairs.reserve(written.size());
     for (const std::array<int, 2>& w : written)
         pairs.emplace_back(names[size_t(w[0])], names[size_t(w[1])]);
@@ -178,8 +191,11 @@ TTriangleBuild BuildTriangleNetwork(platform::GridModel& points, platform::GridM
         if (r < baselines.rowCount() && (!XyhCell(baselines, 1, r).isEmpty() || !XyhCell(baselines, 2, r).isEmpty()))
             return build;
     build.ran = true;
+    // The points by number, each with its row: the sides are written from
+    // the names in the point grid, the lists let go first.
     std::vector<QString> names;
     std::vector<double> X, Y;
+    std::vector<int> rowOf;
     for (int r = 1; r < points.rowCount(); ++r) {
         if (XyhCell(points, 1, r).isEmpty() || XyhCell(points, 2, r).isEmpty() || XyhCell(points, 3, r).isEmpty()
             || XyhCell(points, 4, r).isEmpty())
@@ -192,8 +208,10 @@ TTriangleBuild BuildTriangleNetwork(platform::GridModel& points, platform::GridM
         X.push_back(x);
         Y.push_back(y);
         names.push_back(XyhCell(points, 1, r));
+        rowOf.push_back(r);
     }
-    const std::vector<TXyhPair> pairs = TriangleBaselines(names, X, Y, &build.coincident);
+    const std::vector<std::array<int, 2>> pairs = trianglePairs(names, X, Y, &build.coincident);
+    names = {}, X = {}, Y = {};
     if (pairs.empty())
         return build;
     if (baselines.rowCount() < int(pairs.size()) + 1)
@@ -201,8 +219,8 @@ TTriangleBuild BuildTriangleNetwork(platform::GridModel& points, platform::GridM
     for (size_t i = 0; i < pairs.size(); ++i) {
         const int r = int(i) + 1;
         baselines.setCell(0, r, QString::number(r));
-        baselines.setCell(1, r, pairs[i].first);
-        baselines.setCell(2, r, pairs[i].second);
+        baselines.setCell(1, r, XyhCell(points, 1, rowOf[size_t(pairs[i][0])]));
+        baselines.setCell(2, r, XyhCell(points, 1, rowOf[size_t(pairs[i][1])]));
         baselines.removeCheckBox(3, r);
         baselines.setCell(3, r, QString());
         baselines.addCheckBox(3, r, false);

@@ -8,6 +8,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -68,6 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t baselines = 0;
     forEachInputLine(text, [&](QByteArrayView line) { baselines += twoColumns(line); });
     r.ListB1->reserve(baselines);
+    // A point met again shares the text of its name with the baselines
+    // before (a network names each point on many lines): the names are
+    // looked up while the lines are read, and the table goes before the
+    // search.
+    std::unordered_map<std::string_view, QString> names;
+    const auto name = [&](QByteArrayView column) -> const QString& {
+        auto [it, added] = names.try_emplace(std::string_view(column.data(), size_t(column.size())));
+        if (added)
+            it->second = QString::fromLatin1(column);
+        return it->second;
+    };
     int k = 0;
     forEachInputLine(text, [&](QByteArrayView line) {
         if (!twoColumns(line))
@@ -75,16 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::array<QByteArrayView, 6> c;
         const int n = firstColumns(line, c);
         gnss_report::TTridocanhB1 b;
-        b.T1 = QString::fromLatin1(c[0]);
-        b.T2 = QString::fromLatin1(c[1]);
-        b.Kyhieu = QStringLiteral("B%1").arg(++k);
+        b.T1 = name(c[0]);
+        b.T2 = name(c[1]);
+        b.Kyhieu = QLatin1Char('B') + QString::number(++k);
         // A column that is not there reads as an empty one: 0.
         b.DX = c[2].toDouble();
         b.DY = c[3].toDouble();
         b.DZ = c[4].toDouble();
         b.DH = n > 5 ? c[5].toDouble() : gnss_report::MissingValue;
-        r.ListB1->push_back(b);
+        r.ListB1->push_back(std::move(b));
     });
+    names = {};
     // The search does not depend on the standard: it runs once, and the
     // checks of each standard over what it found (SSKhep is the search and
     // SSKhepTGKT). Each check sets its limits and its lists afresh, so the

@@ -12,15 +12,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // What was read writes back and reads again to the same cells, as the
-    // window opens a table it saved: the grids written and the text they
-    // were read from are let go first.
+    // window opens a table it saved: the text read goes once the grids hold
+    // it, and the grids once they are written.
     QString written;
     {
-        const platform::DecodedText text = platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
         platform::GridModel points, baselines;
         gnss_report::SetupXyhPointGrid(points);
         gnss_report::SetupXyhBaselineGrid(baselines);
-        gnss_report::ReadXyhTableText(text.text, points, baselines);
+        {
+            const platform::DecodedText text = platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+            gnss_report::ReadXyhTableText(text.text, points, baselines);
+        }
         try {
             if (points.rowCount() <= 2000)
                 gnss_report::BuildTriangleNetwork(points, baselines);

@@ -9,6 +9,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,6 +222,8 @@ RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
     std::uniform_int_distribution<int> pick(0, 2);
     std::uniform_real_distribution<double> unit(-1, 1);
     const double mean[4][3] = {{812.4, -35.2, 61.0}, {-22.3, 679.9, -81.3}, {-815.9, -42.8, 32.9}, {25.8, -601.9, -12.6}};
+    // Kind 10: measurements of one scale, up to the split search's range.
+    const double scale = kind == 10 ? std::array<double, 4>{1, 1e97, 1e100, 1e100}[size_t(std::uniform_int_distribution<int>(0, 3)(rng))] : 1;
     double pool[3][3];
     for (auto& p : pool)
         for (double& c : p)
@@ -240,6 +245,7 @@ RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
                 switch (kind) {
                 case 0:
                 case 9: v[c] = mean[n][c] + noise(rng); break;
+                case 10: v[c] = std::clamp(scale * (pick(rng) == 0 ? (mean[n][c] + noise(rng)) / 1000 : unit(rng)), -1e100, 1e100); break;
                 case 1: v[c] = small(rng); break;
                 case 2: v[c] = 0.1 * small(rng) + (n == sides - 1 ? -0.3 : 0.1); break;
                 case 3: v[c] = pool[pick(rng)][c]; break;
@@ -266,13 +272,18 @@ RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
     }
     // Close repeats with one or two measurements out of the split search's
     // range: the rest is split, those are walked.
-    if (kind == 9) {
-        const double out[] = {1e120, -1e200, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                              std::numeric_limits<double>::quiet_NaN()};
-        for (int k = std::uniform_int_distribution<int>(1, 2)(rng); k > 0; --k) {
-            const size_t n = std::uniform_int_distribution<size_t>(0, size_t(sides) - 1)(rng);
+    // Kind 10: values just past that range, beside which the others may
+    // or may not vanish (some on one side only), and squares that overflow.
+    if (kind == 9 || kind == 10) {
+        const double out9[] = {1e120, -1e200, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+        const double out10[] = {2e100, -1.5e101, 1e116, -3e116, 1.4e154, -1e300};
+        const double* out = kind == 9 ? out9 : out10;
+        const size_t oneSide = std::uniform_int_distribution<size_t>(0, size_t(sides) - 1)(rng);
+        for (int k = std::uniform_int_distribution<int>(1, 3)(rng); k > 0; --k) {
+            const size_t n = kind == 10 && pick(rng) != 0 ? oneSide : std::uniform_int_distribution<size_t>(0, size_t(sides) - 1)(rng);
             const size_t i = std::uniform_int_distribution<size_t>(0, l.x[n].size() - 1)(rng);
-            (pick(rng) == 0 ? l.x : pick(rng) == 0 ? l.y : l.z)[n][i] = out[std::uniform_int_distribution<int>(0, 4)(rng)];
+            (pick(rng) == 0 ? l.x : pick(rng) == 0 ? l.y : l.z)[n][i] = out[std::uniform_int_distribution<int>(0, kind == 9 ? 4 : 5)(rng)];
         }
     }
     l.sides.count = sides;
@@ -294,10 +305,10 @@ TEST(GnssLoops, EverySearchFindsTheFirstBestAndWorstOfEveryVariant)
 {
     std::mt19937 rng(80);
     int checked = 0;
-    for (int kind = 0; kind < 10; ++kind)
-        for (int trial = 0; trial < (kind == 9 ? 60 : 400); ++trial) {
+    for (int kind = 0; kind < 11; ++kind)
+        for (int trial = 0; trial < (kind >= 9 ? 120 : 400); ++trial) {
             // Mostly small loops; a few large enough for the chosen search to split.
-            const int most = kind == 9 ? 16 : trial % 40 == 0 ? 14 : 7;
+            const int most = kind >= 9 ? 16 : trial % 40 == 0 ? 14 : 7;
             const RandomLoop l = randomLoop(rng, kind, most);
             for (const size_t looked : {l.total, std::uniform_int_distribution<size_t>(1, l.total)(rng)}) {
                 const ClosureExtremes want = everyVariant(l.sides, looked);
@@ -311,7 +322,7 @@ TEST(GnssLoops, EverySearchFindsTheFirstBestAndWorstOfEveryVariant)
                 ++checked;
             }
         }
-    EXPECT_EQ(checked, (9 * 400 + 60) * 2);
+    EXPECT_EQ(checked, (9 * 400 + 2 * 120) * 2);
 }
 
 // The run's budget of variants: a quadrilateral of 40 measurements a side
@@ -568,4 +579,32 @@ TEST(GnssLoops, ManyLoopsHoldLittleMoreThanTheirVariants)
     const size_t loops = r.ListTamgiac->size() + r.ListTugiac->size();
     EXPECT_EQ(r.ListTamgiac2->size() + r.ListTugiac3->size(), size_t(5 * kNetworks)); // 2 + 1 + 2 variants a network
     EXPECT_LT(peak / double(loops), 1800.0) << peak / 1048576 << " MB";
+}
+
+// The quadrilateral check reads the baseline list where it is: over a list
+// of 200,000 repeats of one network its peak is a small part of the list.
+TEST(GnssLoops, TheQuadrilateralCheckHoldsNoCopyOfTheBaselines)
+{
+    TGnssResults r;
+    r.ListB1.emplace();
+    constexpr size_t kBaselines = 200000;
+    r.ListB1->reserve(kBaselines);
+    const QString names[] = {"A", "B", "C", "D"}, symbol = "B1";
+    for (size_t i = 0; i < kBaselines; ++i) {
+        TTridocanhB1 t;
+        t.T1 = names[i % 4], t.T2 = names[(i + 1) % 4], t.Kyhieu = symbol;
+        t.DX = 100, t.DY = double(i % 7), t.DZ = 1;
+        r.ListB1->push_back(t);
+    }
+    r.ListTugiac.emplace();
+    TLoop& loop = r.ListTugiac->emplace_back();
+    loop.corners = {"A", "B", "C", "D"};
+    loop.Shvk = "A_B_C_D";
+    loop.variants.emplace_back().DS = 0.01;
+    const double listBytes = double(kBaselines * sizeof(TTridocanhB1));
+    const double peak = test_support::peakBytesOf([&] { SSKhepTGKT(r, 0); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_EQ(r.ListTugiac2->size(), 1u); // neither diagonal is measured
+    EXPECT_LT(peak, listBytes / 4) << peak / 1048576 << " MB beside a list of " << listBytes / 1048576 << " MB";
 }

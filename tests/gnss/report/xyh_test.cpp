@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <random>
 #include <set>
@@ -382,4 +384,56 @@ TEST(XyhGeodesy, HeightsDirectionsAndTexts)
     SetZoneSettings("105", "00", -1, false, z);
     EXPECT_EQ(z.GnssZoneTextXYH, "ZONE: 6°");
     EXPECT_EQ(z.XYHScaleFactor, 0.9999);
+}
+
+// The network figure of 60,000 points: what it holds beside the rows it
+// writes (the triangulation, the sides as numbers) is let go before or as
+// the rows are written, so its peak rises little above what the rows keep.
+TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
+{
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> u(0, 50000);
+    constexpr int kPoints = 60000;
+    QString text;
+    for (int i = 0; i < kPoints; ++i)
+        text += QStringLiteral("\tP%1\t%2\t%3\t10\r\n").arg(i).arg(2300000 + u(rng), 0, 'f', 3).arg(500000 + u(rng), 0, 'f', 3);
+    platform::GridModel points, baselines;
+    SetupXyhPointGrid(points);
+    SetupXyhBaselineGrid(baselines);
+    ASSERT_EQ(ReadXyhTableText(text, points, baselines).points, kPoints);
+    text = QString();
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmHWM:");
+    const TTriangleBuild build = BuildTriangleNetwork(points, baselines);
+    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    malloc_trim(0);
+    const double kept = double(test_support::statusKb("VmRSS:") - before) * 1024;
+    ASSERT_GT(build.baselines, int(2.9 * kPoints));
+    EXPECT_LT((peak - kept) / double(build.baselines), 40.0)
+        << (peak - kept) / 1048576 << " MB beside " << kept / 1048576 << " MB of rows";
+}
+
+// The table's text of 60,000 points and as many baselines is made once at
+// its size: the peak of writing it is little more than the text itself.
+TEST(XyhTable, TheTextIsMadeAtItsSize)
+{
+    QString text, sides;
+    for (int i = 0; i < 60000; ++i) {
+        text += QStringLiteral("\tP%1\t%2.125\t%3.5\t1%4.25\tFxy\r\n").arg(i).arg(2300000 + i).arg(500000 + i).arg(i % 90);
+        sides += QStringLiteral("P%1\tQ%1\r\n").arg(i);
+    }
+    text += sides;
+    sides = QString();
+    platform::GridModel points, baselines;
+    SetupXyhPointGrid(points);
+    SetupXyhBaselineGrid(baselines);
+    ASSERT_EQ(ReadXyhTableText(text, points, baselines).points, 60000);
+    QString written;
+    const double peak = test_support::peakBytesOf([&] { written = XyhTableText(points, baselines); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    EXPECT_EQ(written, text);
+    const double bytes = double(written.size()) * 2;
+    EXPECT_LT(peak, 1.15 * bytes) << peak / 1048576 << " MB for a text of " << bytes / 1048576 << " MB";
 }
