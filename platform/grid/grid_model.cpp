@@ -309,6 +309,18 @@ void GridModel::Row::retain(uintptr_t w)
         ++m->refs;
 }
 
+uint64_t GridModel::Row::checksOf(uintptr_t w)
+{
+    const Marks* m = marksOf(w);
+    return m ? m->checks : uint64_t(w >> kShift);
+}
+
+const GridModel::AttrList* GridModel::Row::listOf(uintptr_t w)
+{
+    const Marks* m = marksOf(w);
+    return m ? &m->list : nullptr;
+}
+
 uint64_t GridModel::Row::checks() const
 {
     const uintptr_t w = attrWord();
@@ -397,6 +409,9 @@ GridModel::RowStore::Chunk& GridModel::RowStore::made(Slot& s)
     if (s.packed) {
         for (unsigned j = 0; j < kChunk; ++j)
             c->rows[j].assign(s.packed->row(j));
+        if (uintptr_t* attrs = s.packed->attrs.get())
+            for (unsigned j = 0; j < kChunk; ++j)
+                c->rows[j].giveAttrWord(std::exchange(attrs[j], Row::kPlain));
         s.packed.reset();
     }
     for (unsigned j = 0; j < s.numbered; ++j)
@@ -414,9 +429,11 @@ bool GridModel::RowStore::pack(size_t k)
     if (!s.rows)
         return false;
     qsizetype total = 0;
+    bool attributed = false;
     for (const Row& r : s.rows->rows) {
-        if (r.hasAttrs() || r.starts())
+        if (r.starts())
             return false;
+        attributed |= r.hasAttrs();
         const QStringView t = r.text();
         if (t.size() > kPackedRow)
             return false;
@@ -431,7 +448,7 @@ bool GridModel::RowStore::pack(size_t k)
         }
         total += t.size();
     }
-    if (total == 0) {
+    if (total == 0 && !attributed) {
         s.rows.reset(); // every row blank
         return true;
     }
@@ -444,6 +461,11 @@ bool GridModel::RowStore::pack(size_t k)
         std::copy_n(t.utf16(), t.size(), out + at);
         at += uint32_t(t.size());
         p->end[j] = at;
+    }
+    if (attributed) {
+        p->attrs = std::make_unique<uintptr_t[]>(kChunk);
+        for (unsigned j = 0; j < kChunk; ++j)
+            p->attrs[j] = s.rows->rows[j].takeAttrWord();
     }
     s.rows.reset();
     s.packed = std::move(p);
@@ -526,8 +548,11 @@ void GridModel::RowStore::resize(size_t n)
                     c->rows[j] = Row();
             } else if (Packed* p = s.packed.get()) {
                 const uint32_t e = p->end[n % kChunk - 1];
-                for (size_t j = n % kChunk; j < kChunk; ++j)
+                for (size_t j = n % kChunk; j < kChunk; ++j) {
                     p->end[j] = e;
+                    if (p->attrs)
+                        Row::releaseWord(std::exchange(p->attrs[j], Row::kPlain));
+                }
             } else
                 s.numbered = std::min(s.numbered, unsigned(n % kChunk));
         }
@@ -554,7 +579,7 @@ void GridModel::RowStore::move(size_t from, size_t to)
     const auto blankAt = [this](size_t i) {
         const Slot& s = chunks_[i / kChunk];
         if (s.packed)
-            return s.packed->row(unsigned(i % kChunk)).isEmpty();
+            return s.packed->row(unsigned(i % kChunk)).isEmpty() && packedWord(i) == Row::kPlain;
         return s.rows ? s.rows->rows[i % kChunk].isBlank() : i % kChunk >= s.numbered;
     };
     if (!blankAt(from))
@@ -949,8 +974,10 @@ bool GridModel::changeAttributes(int col, int row, bool create, F&& f)
 {
     if (!inside(col, row))
         return false;
+    if (rows_.packedAt(size_t(row)) && rows_.packedWord(size_t(row)) != Row::kPlain)
+        rows_[size_t(row)]; // the block's rows made, to change the row's marks
     if (rows_.packedAt(size_t(row))) {
-        // Plain text alone: the cell has the defaults.
+        // A row without attributes: the cell has the defaults.
         if (!create)
             return false;
         CellAttributes a;
@@ -1000,15 +1027,25 @@ CellAttributes GridModel::attributes(int col, int row) const
 {
     if (!inside(col, row))
         return {};
-    if (int n; rows_.numberAt(size_t(row), &n) || rows_.packedAt(size_t(row)))
+    if (int n; rows_.numberAt(size_t(row), &n))
         return {};
-    const Row& r = rows_[size_t(row)];
-    if (r.plainCheck(col)) {
+    uint64_t checks;
+    const AttrList* list;
+    if (rows_.packedAt(size_t(row))) {
+        const uintptr_t w = rows_.packedWord(size_t(row));
+        checks = Row::checksOf(w);
+        list = Row::listOf(w);
+    } else {
+        const Row& r = rows_[size_t(row)];
+        checks = r.checks();
+        list = r.list();
+    }
+    if (col >= 0 && col < Row::kChecked && (checks >> col & 1)) {
         CellAttributes a;
         a.checkBox = true;
         return a;
     }
-    if (const AttrList* list = r.list()) {
+    if (list) {
         auto it = std::lower_bound(list->begin(), list->end(), col, [](const auto& p, int c) { return p.first < c; });
         if (it != list->end() && it->first == col)
             return it->second;
@@ -1044,7 +1081,7 @@ void GridModel::removeAllComments()
         for (auto& p : attrs.list)
             p.second.comment.clear();
         setAttrs(r, std::move(attrs));
-    }, false, false);
+    }, false);
     notify({GridChange::Kind::Reset, 0, 0, {}});
 }
 

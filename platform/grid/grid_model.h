@@ -157,8 +157,9 @@ public:
     bool rowHasAttributes(int row) const
     {
         int n;
-        return row >= 0 && row < rowCount() && !rows_.numberAt(size_t(row), &n) && !rows_.packedAt(size_t(row))
-            && rows_[size_t(row)].hasAttrs();
+        if (row < 0 || row >= rowCount() || rows_.numberAt(size_t(row), &n))
+            return false;
+        return rows_.packedAt(size_t(row)) ? rows_.packedWord(size_t(row)) != Row::kPlain : rows_[size_t(row)].hasAttrs();
     }
     GridColor cellColor(int col, int row) const { return attributes(col, row).background; }
     GridColor fontColor(int col, int row) const { return attributes(col, row).font; }
@@ -322,6 +323,24 @@ private:
         // Takes `marks` (one reference of it, or none when null) in place of
         // what the row had, with `checks` beside them when there are none.
         void setMarks(Marks* marks, uint64_t checks);
+        // The attribute word (see below) of a row without cell starts taken
+        // out, the row left with none, and given back: a packed block keeps
+        // its rows' words, each with its reference to its marks.
+        static constexpr uintptr_t kPlain = 1; // the word of a row without attributes
+        uintptr_t takeAttrWord()
+        {
+            const uintptr_t w = attrWord();
+            setAttrWord(kPlain);
+            return w;
+        }
+        void giveAttrWord(uintptr_t w)
+        {
+            release(attrWord());
+            setAttrWord(w);
+        }
+        static uint64_t checksOf(uintptr_t w);
+        static const AttrList* listOf(uintptr_t w);
+        static void releaseWord(uintptr_t w) { release(w); }
         std::unique_ptr<CellStarts>& startsSlot() const;
         const CellStarts* starts() const { return extra() ? extra()->starts.get() : nullptr; }
         void dropStarts() const;
@@ -331,7 +350,7 @@ private:
         // shared marks; neither, the Extra (the attribute word in it). kLong
         // in any form: the text is a QString. An attribute word is the first
         // two forms alone.
-        static constexpr uintptr_t kBits = 1, kLong = 2, kMarks = 4, kTags = 7;
+        static constexpr uintptr_t kBits = kPlain, kLong = 2, kMarks = 4, kTags = 7;
         static constexpr int kShift = 2;
         struct Extra {
             uintptr_t attrs = kBits; // the row's attribute word
@@ -407,12 +426,13 @@ private:
     // told by numberAt(); reaching a row of such a block as a Row makes the
     // block's rows (what they would have held).
     //
-    // A block whose rows hold plain text alone (no attributes, no cell
-    // starts, no text another string shares, none very long or wide) is
-    // packed once it is left: its rows' texts one after another in one
-    // string, with where each ends, so a grid of a million short rows costs
-    // little more than its characters. Its rows are read from there
-    // (textAt()); reaching one as a Row makes the block's rows again. The
+    // A block whose rows hold plain text (no cell starts, no text another
+    // string shares, none very long or wide) is packed once it is left: its
+    // rows' texts one after another in one string, with where each ends, and
+    // the rows' attribute words where any row has attributes, so a grid of a
+    // million short rows costs little more than its characters. Its rows are
+    // read from there (textAt(), packedWord()); reaching one as a Row makes
+    // the block's rows again. The
     // last few blocks written stay Rows, so a block written row by row, or
     // cell by cell, is not packed and made again at every write. A block is
     // packed only at the end of a write (wrote(), and the row moves of
@@ -443,8 +463,14 @@ private:
                 return nullptr;
             return &(*this)[i];
         }
-        // True when row i's block is packed: the row has plain text alone.
+        // True when row i's block is packed.
         bool packedAt(size_t i) const { return bool(chunks_[i / kChunk].packed); }
+        // A packed row's attribute word (Row::kPlain: none).
+        uintptr_t packedWord(size_t i) const
+        {
+            const Packed& p = *chunks_[i / kChunk].packed;
+            return p.attrs ? p.attrs[i % kChunk] : Row::kPlain;
+        }
         // Row i's stored text (a numbered block's rows are made to tell it).
         QStringView textAt(size_t i) const
         {
@@ -516,8 +542,18 @@ private:
             Row rows[kChunk];
         };
         struct Packed {
+            Packed() = default;
+            Packed(const Packed&) = delete;
+            Packed& operator=(const Packed&) = delete;
+            ~Packed()
+            {
+                if (attrs)
+                    for (size_t j = 0; j < kChunk; ++j)
+                        Row::releaseWord(attrs[j]);
+            }
             uint32_t end[kChunk]; // where each row's text ends in `text`
             QString text;
+            std::unique_ptr<uintptr_t[]> attrs; // the rows' attribute words, null when none has any
             QStringView row(unsigned j) const
             {
                 const uint32_t b = j ? end[j - 1] : 0;

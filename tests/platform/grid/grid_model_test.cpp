@@ -750,9 +750,9 @@ TEST(GridModel, NumberedRowsCostAFewBytesEach)
 TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
 {
     // A million rows of a few characters, one grid row a line as readers
-    // fill them (most of one short cell, some of two), then read as a save
-    // reads them: they cost little more than their characters (a row once
-    // cost its 48 bytes). Then edited, painted, inserted into and cut from
+    // fill them (most of one short cell, some of two, every fourth with a
+    // check box), then read as a save reads them: they cost little more
+    // than their characters (a row once cost its 48 bytes). Then edited, painted, inserted into and cut from
     // across their blocks, undone and redone: every cell and its colour as a
     // model of row ids says, and the moves never make every row again at once.
     if (!test_support::startPeakAfresh())
@@ -766,6 +766,8 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
             return QString::fromUtf16(words[id % 8]);
         if (col == 2 && id % 8 == 3)
             return QString::number(id % 1000);
+        if (col == 3 && id % 4 == 0)
+            return QStringLiteral("N");
         return QString();
     };
     const long before = test_support::statusKb("VmRSS:");
@@ -777,10 +779,12 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
         for (int c = 0; c < 3; ++c)
             if (const QString t = text(r, c); !t.isEmpty())
                 g.setCell(c, r, t);
+        if (r % 4 == 0)
+            g.addCheckBox(3, r, false);
     }
     qsizetype chars = 0, want = 0;
     for (int r = 1; r <= rows; ++r) {
-        ASSERT_FALSE(g.rowHasAttributes(r));
+        ASSERT_EQ(g.rowHasAttributes(r), r % 4 == 0) << r;
         for (int c = 0; c < 4; ++c) {
             chars += g.cellView(c, r).size();
             want += text(r, c).size();
@@ -793,7 +797,7 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
     g.setSelection({2, 1, 2, rows});
     EXPECT_EQ(g.selectionStats().numbers, 125000);
     const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
-    EXPECT_LT(perRow, 16) << "a short plain row held " << perRow << " bytes";
+    EXPECT_LT(perRow, 24) << "a short row held " << perRow << " bytes";
 
     // The model: the id of each row (below 0 for a row inserted since), the
     // cells written since and the cells painted, by id; each step as what it
@@ -895,7 +899,9 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
                 const auto p = painted.find({ids[size_t(r)], c});
                 ASSERT_EQ(g.cellColor(c, r), p == painted.end() ? kGridWindow : p->second) << when << " " << c << "," << r;
             }
-            ASSERT_EQ(g.rowHasAttributes(r), painted.count({ids[size_t(r)], 3}) > 0) << when << " " << r;
+            const bool box = ids[size_t(r)] > 0 && ids[size_t(r)] % 4 == 0;
+            ASSERT_EQ(g.hasCheckBox(3, r), box) << when << " " << r;
+            ASSERT_EQ(g.rowHasAttributes(r), box || painted.count({ids[size_t(r)], 3}) > 0) << when << " " << r;
         }
     };
     check("after the edits");
@@ -1083,6 +1089,181 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
             const QString t = pick() + (random() % 3 ? QString() : QString::number(step));
             if (g.editCell(c, r, t) && cleaned(t) != want[size_t(r)][size_t(c)]) {
                 want[size_t(r)][size_t(c)] = cleaned(t);
+                recorded(before);
+            }
+        }
+        }
+        check(step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST(GridModel, PackedRowsKeepTheirCellsAndAttributesThroughEveryChange)
+{
+    // Runs of rows written as readers write them, their cells marked as
+    // pages mark them (check boxes, read-only cells, colours, comments), so
+    // the blocks left behind are packed with their attributes; then edits,
+    // marks, rows and columns inserted and removed, comments taken off,
+    // undone and redone, every cell's text and attributes checked against a
+    // plain model after each step.
+    struct Cell {
+        QString text;
+        CellAttributes a;
+    };
+    using Rows = std::vector<std::vector<Cell>>;
+    GridModel g(6, 1);
+    Rows want(1, std::vector<Cell>(6));
+    std::vector<Rows> undone, redone;
+    std::mt19937 random(7);
+    const QStringList texts{"", "7", "12.345", "Y", "N", "điểm", "a text longer than a row holds in place"};
+    const auto pick = [&] { return QStringView(texts[int(random() % uint32_t(texts.size()))]).toString(); };
+    const auto check = [&](int step) {
+        ASSERT_EQ(g.rowCount(), int(want.size())) << "step " << step;
+        ASSERT_EQ(g.columnCount(), int(want[0].size())) << "step " << step;
+        for (int r = 0; r < g.rowCount(); ++r) {
+            bool any = false;
+            for (int c = 0; c < g.columnCount(); ++c) {
+                const Cell& w = want[size_t(r)][size_t(c)];
+                ASSERT_EQ(g.cell(c, r), w.text) << "step " << step << " cell " << c << "," << r;
+                ASSERT_EQ(g.cellView(c, r), QStringView(w.text)) << "step " << step << " cell " << c << "," << r;
+                ASSERT_TRUE(sameAttributes(g.attributes(c, r), w.a)) << "step " << step << " cell " << c << "," << r;
+                any |= !w.a.isDefault();
+            }
+            ASSERT_EQ(g.rowHasAttributes(r), any) << "step " << step << " row " << r;
+        }
+    };
+    const auto recorded = [&](const Rows& before) {
+        undone.push_back(before);
+        redone.clear();
+    };
+    const auto unrecorded = [&] {
+        g.clearUndoHistory();
+        undone.clear(), redone.clear();
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int rows = g.rowCount(), cols = g.columnCount();
+        const int r = int(random() % uint32_t(rows)), c = int(random() % uint32_t(cols));
+        const Rows before = want;
+        switch (step < 12 ? 0 : random() % 10) {
+        case 0: { // a run of rows written and marked as a reader does
+            const int at = int(random() % uint32_t(rows + 1)), n = 64 + int(random() % 200);
+            if (at + n > 1400)
+                break;
+            if (at + n > rows) {
+                g.setRowCount(at + n);
+                want.resize(size_t(at + n), std::vector<Cell>(size_t(cols)));
+            }
+            for (int k = at; k < at + n; ++k) {
+                for (int col = 0; col < cols; ++col)
+                    if (random() % 2) {
+                        const QString t = pick();
+                        g.setCell(col, k, t);
+                        want[size_t(k)][size_t(col)].text = t;
+                    }
+                if (k % 3 == 0) {
+                    g.addCheckBox(cols - 1, k, k % 2);
+                    Cell& w = want[size_t(k)][size_t(cols - 1)];
+                    w.a.checkBox = true;
+                    if (w.text != "Y" && w.text != "N")
+                        w.text = k % 2 ? "Y" : "N";
+                }
+                if (k % 7 == 0) {
+                    g.setReadOnly(0, k, true);
+                    want[size_t(k)][0].a.readOnly = true;
+                }
+            }
+            unrecorded();
+            break;
+        }
+        case 1: { // a mark on one cell
+            Cell& w = want[size_t(r)][size_t(c)];
+            switch (random() % 4) {
+            case 0:
+                g.setCellColor(c, r, kGridRed);
+                w.a.background = kGridRed;
+                break;
+            case 1:
+                g.setComment(c, r, QStringLiteral("sai số"));
+                w.a.comment = QStringLiteral("sai số");
+                break;
+            case 2:
+                g.removeCheckBox(c, r);
+                w.a.checkBox = false;
+                break;
+            case 3:
+                g.setReadOnly(c, r, false);
+                w.a.readOnly = false;
+                break;
+            }
+            unrecorded();
+            break;
+        }
+        case 2: // every comment taken off
+            g.removeAllComments();
+            for (auto& row : want)
+                for (Cell& w : row)
+                    w.a.comment.clear();
+            unrecorded();
+            break;
+        case 3: { // rows in or out, recorded
+            GridModel::UndoGroup group(g);
+            const int n = 1 + int(random() % 70);
+            if (random() % 2 && rows > n + 1) {
+                const int at = std::min(r, rows - n);
+                g.removeRows(at, n);
+                want.erase(want.begin() + at, want.begin() + at + n);
+            } else {
+                g.insertRows(r, n);
+                want.insert(want.begin() + r, size_t(n), std::vector<Cell>(size_t(cols)));
+            }
+            recorded(before);
+            break;
+        }
+        case 4: { // a column in or out, recorded
+            GridModel::UndoGroup group(g);
+            if (cols > 4 && random() % 2) {
+                g.removeColumns(c, 1);
+                for (auto& row : want)
+                    row.erase(row.begin() + c);
+            } else if (cols < 10) {
+                g.insertColumns(c, 1);
+                for (auto& row : want)
+                    row.insert(row.begin() + c, Cell());
+            } else {
+                break;
+            }
+            recorded(before);
+            break;
+        }
+        case 5:
+        case 6: // undo
+            if (g.undo()) {
+                redone.push_back(want);
+                want = undone.back();
+                undone.pop_back();
+            } else {
+                ASSERT_TRUE(undone.empty()) << "step " << step;
+            }
+            break;
+        case 7: // redo
+            if (g.redo()) {
+                undone.push_back(want);
+                want = redone.back();
+                redone.pop_back();
+            } else {
+                ASSERT_TRUE(redone.empty()) << "step " << step;
+            }
+            break;
+        default: { // a user's edit, refused in a read-only cell
+            const QString t = pick() + QString::number(step);
+            Cell& w = want[size_t(r)][size_t(c)];
+            if (g.editCell(c, r, t) != !w.a.readOnly) {
+                ADD_FAILURE() << "step " << step << " edit of " << c << "," << r;
+                return;
+            }
+            if (!w.a.readOnly) {
+                w.text = t;
                 recorded(before);
             }
         }
