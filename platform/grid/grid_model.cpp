@@ -612,6 +612,9 @@ void GridModel::RowStore::insert(size_t at, std::vector<Row>&& rows)
     for (size_t k = 0; k < rows.size(); ++k)
         if (!rows[k].isBlank())
             (*this)[at + k] = std::move(rows[k]);
+    if (!rows.empty())
+        for (size_t k = at / kChunk; k <= (at + rows.size() - 1) / kChunk; ++k)
+            settle(k);
 }
 
 std::vector<GridModel::Row> GridModel::RowStore::erase(size_t at, size_t count, bool keep)
@@ -1300,6 +1303,9 @@ void GridModel::restoreColumns(int at, const RemovedColumns& removed)
             setAttrs(rows_[i], std::move(attrs));
         }
     }
+    for (const auto& [i, per] : removed.rows)
+        if (i < rows_.size())
+            rows_.settleAt(i);
     notify({GridChange::Kind::Reset, 0, 0, {}});
 }
 

@@ -489,6 +489,9 @@ private:
         // Notes that row i was written: its block is kept as Rows, and the
         // block written longest ago of the last few is packed when it can be.
         void wrote(size_t i);
+        // Packs row i's block when it can be and is not one of the last
+        // written (at the end of a change that made its rows).
+        void settleAt(size_t i) { settle(i / kChunk); }
         // True when row i is one of a numbered block's rows that hold a
         // number: *n gets it (the row's whole text is its decimal digits).
         bool numberAt(size_t i, int* n) const
