@@ -855,7 +855,9 @@ QString GridModel::storedRowText(int row) const
         return QString();
     if (int n; rows_.numberAt(size_t(row), &n))
         return QString::number(n);
-    if (rows_.packedAt(size_t(row)))
+    // A long row's text is shared, so a packed block's rows are made for
+    // it; a short one's is a copy either way.
+    if (rows_.packedAt(size_t(row)) && rows_.textAt(size_t(row)).size() <= Row::kInline)
         return rows_.textAt(size_t(row)).toString();
     return rows_[size_t(row)].string();
 }

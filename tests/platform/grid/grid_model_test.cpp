@@ -1274,6 +1274,22 @@ TEST(GridModel, PackedRowsKeepTheirCellsAndAttributesThroughEveryChange)
     }
 }
 
+TEST(GridModel, ALongRowOfAPackedBlockSharesItsStoredText)
+{
+    // Records kept beside rows hold each row's stored text and tell a row
+    // unchanged by its data: a long row of a block packed since is shared
+    // as a row's own text was, and its cells read the same.
+    GridModel g(3, 400);
+    for (int r = 0; r < 400; ++r)
+        g.setCell(1, r, QStringLiteral("Cọc %1 là một cọc có tên dài").arg(r));
+    const QString kept = g.storedRowText(5);
+    EXPECT_EQ(kept, QStringLiteral("\x1f" "Cọc 5 là một cọc có tên dài"));
+    EXPECT_EQ(QStringView(kept).utf16(), g.storedRowView(5).utf16());
+    EXPECT_EQ(QStringView(g.storedRowText(5)).utf16(), QStringView(kept).utf16());
+    EXPECT_EQ(g.cell(1, 6), QStringLiteral("Cọc 6 là một cọc có tên dài"));
+    EXPECT_EQ(g.storedRowText(6), QStringLiteral("\x1f" "Cọc 6 là một cọc có tên dài"));
+}
+
 TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
 {
     // A cell whose only attribute is a check box (within the first 62
