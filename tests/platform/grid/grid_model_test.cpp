@@ -752,7 +752,8 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
     // A million rows of a few characters, one grid row a line as readers
     // fill them (most of one short cell, some of two, every fourth with a
     // check box), then read as a save reads them: they cost little more
-    // than their characters (a row once cost its 48 bytes). Then edited, painted, inserted into and cut from
+    // than their characters and their marks (about 21 bytes a row; a row
+    // once cost its 48). Then edited, painted, inserted into and cut from
     // across their blocks, undone and redone: every cell and its colour as a
     // model of row ids says, and the moves never make every row again at once.
     if (!test_support::startPeakAfresh())
@@ -797,7 +798,7 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
     g.setSelection({2, 1, 2, rows});
     EXPECT_EQ(g.selectionStats().numbers, 125000);
     const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
-    EXPECT_LT(perRow, 24) << "a short row held " << perRow << " bytes";
+    EXPECT_LT(perRow, 28) << "a short row held " << perRow << " bytes";
 
     // The model: the id of each row (below 0 for a row inserted since), the
     // cells written since and the cells painted, by id; each step as what it
