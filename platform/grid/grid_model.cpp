@@ -61,6 +61,28 @@ bool cellBounds(const R& r, int col, qsizetype* b, qsizetype* e)
     return true;
 }
 
+// Bounds of cell `col` in a text walked from its start (a packed row's).
+bool viewBounds(QStringView text, int col, qsizetype* b, qsizetype* e)
+{
+    qsizetype i = 0;
+    for (int c = 0; c < col; ++c) {
+        const qsizetype j = text.indexOf(QChar(kSep), i);
+        if (j < 0)
+            return false;
+        i = j + 1;
+    }
+    const qsizetype j = text.indexOf(QChar(kSep), i);
+    *b = i;
+    *e = j < 0 ? text.size() : j;
+    return true;
+}
+
+// A packed row is at most this long and stores cells before kIndexedFrom
+// alone, so reading any of its cells by a walk from its start costs little;
+// a longer or wider row stays a Row (with its cell starts), and so does its
+// block.
+constexpr qsizetype kPackedRow = 1024;
+
 int storedCells(QStringView text) { return int(text.count(QChar(kSep))) + 1; }
 
 QString clean(const QString& text)
@@ -287,6 +309,18 @@ void GridModel::Row::retain(uintptr_t w)
         ++m->refs;
 }
 
+uint64_t GridModel::Row::checksOf(uintptr_t w)
+{
+    const Marks* m = marksOf(w);
+    return m ? m->checks : uint64_t(w >> kShift);
+}
+
+const GridModel::AttrList* GridModel::Row::listOf(uintptr_t w)
+{
+    const Marks* m = marksOf(w);
+    return m ? &m->list : nullptr;
+}
+
 uint64_t GridModel::Row::checks() const
 {
     const uintptr_t w = attrWord();
@@ -372,11 +406,89 @@ const GridModel::Row& GridModel::RowStore::blank()
 GridModel::RowStore::Chunk& GridModel::RowStore::made(Slot& s)
 {
     auto c = std::make_unique<Chunk>();
+    if (s.packed) {
+        for (unsigned j = 0; j < kChunk; ++j)
+            c->rows[j].assign(s.packed->row(j));
+        if (uintptr_t* attrs = s.packed->attrs.get())
+            for (unsigned j = 0; j < kChunk; ++j)
+                c->rows[j].giveAttrWord(std::exchange(attrs[j], Row::kPlain));
+        s.packed.reset();
+    }
     for (unsigned j = 0; j < s.numbered; ++j)
         c->rows[j].assign(QStringView(QString::number(s.first + int(j))));
     s.numbered = 0;
     s.rows = std::move(c);
     return *s.rows;
+}
+
+bool GridModel::RowStore::pack(size_t k)
+{
+    if (k >= chunks_.size())
+        return false;
+    Slot& s = chunks_[k];
+    if (!s.rows)
+        return false;
+    qsizetype total = 0;
+    bool attributed = false;
+    for (const Row& r : s.rows->rows) {
+        if (r.starts())
+            return false;
+        attributed |= r.hasAttrs();
+        const QStringView t = r.text();
+        if (t.size() > kPackedRow)
+            return false;
+        // A text shared with a string kept elsewhere stays shared.
+        if (const QString* own = r.longText(); own && !own->isDetached())
+            return false;
+        if (t.size() > 2 * kIndexedFrom) {
+            qsizetype seps = 0;
+            for (qsizetype i = t.indexOf(QChar(kSep)); i >= 0; i = t.indexOf(QChar(kSep), i + 1))
+                if (++seps >= kIndexedFrom)
+                    return false;
+        }
+        total += t.size();
+    }
+    if (total == 0 && !attributed) {
+        s.rows.reset(); // every row blank
+        return true;
+    }
+    auto p = std::make_unique<Packed>();
+    p->text = QString(total, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(p->text.data());
+    uint32_t at = 0;
+    for (unsigned j = 0; j < kChunk; ++j) {
+        const QStringView t = s.rows->rows[j].text();
+        std::copy_n(t.utf16(), t.size(), out + at);
+        at += uint32_t(t.size());
+        p->end[j] = at;
+    }
+    if (attributed) {
+        p->attrs = std::make_unique<uintptr_t[]>(kChunk);
+        for (unsigned j = 0; j < kChunk; ++j)
+            p->attrs[j] = s.rows->rows[j].takeAttrWord();
+    }
+    s.rows.reset();
+    s.packed = std::move(p);
+    return true;
+}
+
+void GridModel::RowStore::settle(size_t k)
+{
+    if (std::find(std::begin(recent_), std::end(recent_), k) == std::end(recent_))
+        pack(k);
+}
+
+void GridModel::RowStore::wrote(size_t i)
+{
+    size_t left = i / kChunk;
+    const size_t k = left;
+    for (size_t& r : recent_) {
+        std::swap(left, r);
+        if (left == k)
+            return;
+    }
+    if (left != npos)
+        pack(left);
 }
 
 namespace {
@@ -403,7 +515,7 @@ bool plainNumber(QStringView text, int* n)
 bool GridModel::RowStore::putNumbered(size_t i, int col, QStringView text)
 {
     Slot& s = chunks_[i / kChunk];
-    if (s.rows)
+    if (s.rows || s.packed)
         return false;
     const unsigned j = unsigned(i % kChunk);
     if (j < s.numbered) {
@@ -431,10 +543,17 @@ void GridModel::RowStore::resize(size_t n)
         const size_t lastChunk = (n + kChunk - 1) / kChunk;
         if (n % kChunk != 0) {
             Slot& s = chunks_[n / kChunk];
-            if (Chunk* c = s.rows.get())
+            if (Chunk* c = s.rows.get()) {
                 for (size_t j = n % kChunk; j < kChunk; ++j)
                     c->rows[j] = Row();
-            else
+            } else if (Packed* p = s.packed.get()) {
+                const uint32_t e = p->end[n % kChunk - 1];
+                for (size_t j = n % kChunk; j < kChunk; ++j) {
+                    p->end[j] = e;
+                    if (p->attrs)
+                        Row::releaseWord(std::exchange(p->attrs[j], Row::kPlain));
+                }
+            } else
                 s.numbered = std::min(s.numbered, unsigned(n % kChunk));
         }
         chunks_.resize(lastChunk);
@@ -450,6 +569,7 @@ void GridModel::RowStore::clear()
         if (s.rows)
             for (Row& r : s.rows->rows)
                 r = Row();
+        s.packed.reset();
         s.numbered = 0;
     }
 }
@@ -458,6 +578,8 @@ void GridModel::RowStore::move(size_t from, size_t to)
 {
     const auto blankAt = [this](size_t i) {
         const Slot& s = chunks_[i / kChunk];
+        if (s.packed)
+            return s.packed->row(unsigned(i % kChunk)).isEmpty() && packedWord(i) == Row::kPlain;
         return s.rows ? s.rows->rows[i % kChunk].isBlank() : i % kChunk >= s.numbered;
     };
     if (!blankAt(from))
@@ -470,8 +592,18 @@ void GridModel::RowStore::insertBlank(size_t at, size_t count)
 {
     const size_t old = size_;
     resize(old + count);
-    for (size_t i = old; i-- > at;)
+    if (old <= at)
+        return;
+    // Each block the moves are done with is packed again as they go on, so
+    // the packed blocks are never all made at once.
+    size_t settled = chunks_.size(); // blocks from here on are done
+    for (size_t i = old; i-- > at;) {
         move(i, i + count);
+        while (settled > 0 && (settled - 1) * kChunk >= i + count)
+            settle(--settled);
+    }
+    for (size_t k = at / kChunk; k < settled; ++k)
+        settle(k);
 }
 
 void GridModel::RowStore::insert(size_t at, std::vector<Row>&& rows)
@@ -480,6 +612,9 @@ void GridModel::RowStore::insert(size_t at, std::vector<Row>&& rows)
     for (size_t k = 0; k < rows.size(); ++k)
         if (!rows[k].isBlank())
             (*this)[at + k] = std::move(rows[k]);
+    if (!rows.empty())
+        for (size_t k = at / kChunk; k <= (at + rows.size() - 1) / kChunk; ++k)
+            settle(k);
 }
 
 std::vector<GridModel::Row> GridModel::RowStore::erase(size_t at, size_t count, bool keep)
@@ -491,9 +626,15 @@ std::vector<GridModel::Row> GridModel::RowStore::erase(size_t at, size_t count, 
             if (Row* r = find(at + k))
                 out[k] = std::move(*r);
     }
-    for (size_t i = at + count; i < size_; ++i)
+    size_t settled = at / kChunk; // blocks before it are done
+    for (size_t i = at + count; i < size_; ++i) {
         move(i, i - count);
+        while ((settled + 1) * kChunk + count <= i + 1)
+            settle(settled++);
+    }
     resize(size_ - count); // blanks the rows left past the end
+    for (size_t k = settled; k < chunks_.size(); ++k)
+        settle(k);
 
     return out;
 }
@@ -591,6 +732,8 @@ QString GridModel::cell(int col, int row) const
     if (int n; inside(col, row) && rows_.numberAt(size_t(row), &n))
         return col == 0 ? QString::number(n) : QString();
     const QStringView view = cellView(col, row);
+    if (inside(col, row) && rows_.packedAt(size_t(row)))
+        return view.toString();
     const QString* whole = view.isEmpty() ? nullptr : rows_[size_t(row)].longText();
     if (whole && view.size() == whole->size())
         return *whole; // shares the row's data
@@ -603,8 +746,12 @@ QStringView GridModel::cellView(int col, int row) const
         return {};
     if (int n; col != 0 && rows_.numberAt(size_t(row), &n))
         return {};
-    const Row& r = rows_[size_t(row)];
     qsizetype b, e;
+    if (rows_.packedAt(size_t(row))) {
+        const QStringView text = rows_.textAt(size_t(row));
+        return viewBounds(text, col, &b, &e) ? text.sliced(b, e - b) : QStringView();
+    }
+    const Row& r = rows_[size_t(row)];
     if (!cellBounds(r, col, &b, &e))
         return {};
     return r.text().sliced(b, e - b);
@@ -614,8 +761,9 @@ void GridModel::setText(int col, int row, QStringView text, const QString* whole
 {
     if (rows_.putNumbered(size_t(row), col, text))
         ; // kept as a number, or nothing to write
-    else if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
+    else if (!text.isEmpty() || !rows_.textAt(size_t(row)).isEmpty())
         putCell(rows_[size_t(row)], col, text, whole);
+    rows_.wrote(size_t(row));
     notifyCell(col, row);
 }
 
@@ -645,9 +793,12 @@ bool GridModel::setCell(int col, int row, QStringView text)
     if (!inside(col, row))
         return false;
     // A view of the row's own text is copied first: the row's text may move
-    // while the cell is written.
+    // while the cell is written. So is a view of any row of a packed block,
+    // whose text goes when its rows are made.
     int n;
-    const QStringView own = rows_.numberAt(size_t(row), &n) ? QStringView() : std::as_const(rows_)[size_t(row)].text();
+    const QStringView own = rows_.packedAt(size_t(row)) ? rows_.packedText(size_t(row))
+        : rows_.numberAt(size_t(row), &n)               ? QStringView()
+                                                        : std::as_const(rows_)[size_t(row)].text();
     const std::less<const char16_t*> before;
     const bool inOwn = !own.isEmpty() && !text.isEmpty() && !before(text.utf16(), own.utf16())
         && before(text.utf16(), own.utf16() + own.size());
@@ -678,8 +829,8 @@ QStringList GridModel::rowCells(int row) const
             out.append(c == 0 ? QString::number(n) : QString());
         return out;
     }
-    const Row& r = rows_[size_t(row)];
-    const QStringView all = r.text();
+    const QStringView all = rows_.textAt(size_t(row));
+    const QString* own = rows_.packedAt(size_t(row)) ? nullptr : rows_[size_t(row)].longText();
     qsizetype b = 0;
     for (int c = 0; c < columns_; ++c) {
         if (b > all.size()) {
@@ -689,8 +840,8 @@ QStringList GridModel::rowCells(int row) const
         qsizetype e = all.indexOf(QChar(kSep), b);
         if (e < 0)
             e = all.size();
-        if (b == 0 && e == all.size() && r.isLong())
-            out.append(*r.longText()); // one cell: shares the row's data
+        if (b == 0 && e == all.size() && own)
+            out.append(*own); // one cell: shares the row's data
         else
             out.append(e > b ? all.sliced(b, e - b).toString() : QString());
         b = e + 1;
@@ -704,6 +855,10 @@ QString GridModel::storedRowText(int row) const
         return QString();
     if (int n; rows_.numberAt(size_t(row), &n))
         return QString::number(n);
+    // A long row's text is shared, so a packed block's rows are made for
+    // it; a short one's is a copy either way.
+    if (rows_.packedAt(size_t(row)) && rows_.textAt(size_t(row)).size() <= Row::kInline)
+        return rows_.textAt(size_t(row)).toString();
     return rows_[size_t(row)].string();
 }
 
@@ -711,7 +866,7 @@ QStringView GridModel::storedRowView(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return rows_[size_t(row)].text();
+    return rows_.textAt(size_t(row));
 }
 
 void GridModel::setRowCells(int row, const QStringList& cells)
@@ -746,8 +901,9 @@ void GridModel::setRowCells(int row, const QStringList& cells)
         ; // a blank row stays blank
     else if (n == 1 && rows_.putNumbered(size_t(row), 0, text))
         ; // a number row
-    else if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
+    else if (!text.isEmpty() || !rows_.textAt(size_t(row)).isEmpty())
         rows_[size_t(row)].assign(text);
+    rows_.wrote(size_t(row));
     notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
 }
 
@@ -785,8 +941,9 @@ void GridModel::setStoredRowText(int row, QString text)
         ; // a blank row stays blank
     else if (!text.contains(QChar(kSep)) && rows_.putNumbered(size_t(row), 0, text))
         ; // a number row
-    else if (!text.isEmpty() || !std::as_const(rows_)[size_t(row)].text().isEmpty())
+    else if (!text.isEmpty() || !rows_.textAt(size_t(row)).isEmpty())
         rows_[size_t(row)].assign(text);
+    rows_.wrote(size_t(row));
     notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
 }
 
@@ -822,6 +979,21 @@ bool GridModel::changeAttributes(int col, int row, bool create, F&& f)
 {
     if (!inside(col, row))
         return false;
+    if (rows_.packedAt(size_t(row)) && rows_.packedWord(size_t(row)) != Row::kPlain)
+        rows_[size_t(row)]; // the block's rows made, to change the row's marks
+    if (rows_.packedAt(size_t(row))) {
+        // A row without attributes: the cell has the defaults.
+        if (!create)
+            return false;
+        CellAttributes a;
+        f(a);
+        if (a.isDefault())
+            return true;
+        RowAttrs attrs;
+        attrs.list.push_back({col, std::move(a)});
+        setAttrs(rows_[size_t(row)], std::move(attrs));
+        return true;
+    }
     const Row& now = std::as_const(rows_)[size_t(row)];
     const AttrList* list = now.list();
     const auto at = [&] {
@@ -862,13 +1034,23 @@ CellAttributes GridModel::attributes(int col, int row) const
         return {};
     if (int n; rows_.numberAt(size_t(row), &n))
         return {};
-    const Row& r = rows_[size_t(row)];
-    if (r.plainCheck(col)) {
+    uint64_t checks;
+    const AttrList* list;
+    if (rows_.packedAt(size_t(row))) {
+        const uintptr_t w = rows_.packedWord(size_t(row));
+        checks = Row::checksOf(w);
+        list = Row::listOf(w);
+    } else {
+        const Row& r = rows_[size_t(row)];
+        checks = r.checks();
+        list = r.list();
+    }
+    if (col >= 0 && col < Row::kChecked && (checks >> col & 1)) {
         CellAttributes a;
         a.checkBox = true;
         return a;
     }
-    if (const AttrList* list = r.list()) {
+    if (list) {
         auto it = std::lower_bound(list->begin(), list->end(), col, [](const auto& p, int c) { return p.first < c; });
         if (it != list->end() && it->first == col)
             return it->second;
@@ -1123,6 +1305,9 @@ void GridModel::restoreColumns(int at, const RemovedColumns& removed)
             setAttrs(rows_[i], std::move(attrs));
         }
     }
+    for (const auto& [i, per] : removed.rows)
+        if (i < rows_.size())
+            rows_.settleAt(i);
     notify({GridChange::Kind::Reset, 0, 0, {}});
 }
 
@@ -1197,7 +1382,7 @@ SelectionStats GridModel::selectionStats() const
         const bool numbered = rows_.numberAt(size_t(row), &number0);
         if (numbered)
             number = QString::number(number0);
-        const QStringView text = numbered ? QStringView(number) : rows_[size_t(row)].text();
+        const QStringView text = numbered ? QStringView(number) : rows_.textAt(size_t(row));
         const char16_t* p = text.utf16();
         const qsizetype n = text.size();
         qsizetype i = 0;

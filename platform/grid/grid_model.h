@@ -10,6 +10,9 @@
 // holds a shared string. A wide row, once reached far along, also keeps where
 // its cells start, so reading or writing any of its cells costs the same
 // wherever it lies.
+// Rows of plain text in a block of rows written a while ago are held packed,
+// their texts one after another, so a file of short lines read one grid row
+// a line costs little more than its characters.
 //
 // Cell attributes: background and font colour, a comment, a check box (its
 // state is the cell's text: the grid's check text for true or false), and
@@ -154,7 +157,9 @@ public:
     bool rowHasAttributes(int row) const
     {
         int n;
-        return row >= 0 && row < rowCount() && !rows_.numberAt(size_t(row), &n) && rows_[size_t(row)].hasAttrs();
+        if (row < 0 || row >= rowCount() || rows_.numberAt(size_t(row), &n))
+            return false;
+        return rows_.packedAt(size_t(row)) ? rows_.packedWord(size_t(row)) != Row::kPlain : rows_[size_t(row)].hasAttrs();
     }
     GridColor cellColor(int col, int row) const { return attributes(col, row).background; }
     GridColor fontColor(int col, int row) const { return attributes(col, row).font; }
@@ -318,6 +323,24 @@ private:
         // Takes `marks` (one reference of it, or none when null) in place of
         // what the row had, with `checks` beside them when there are none.
         void setMarks(Marks* marks, uint64_t checks);
+        // The attribute word (see below) of a row without cell starts taken
+        // out, the row left with none, and given back: a packed block keeps
+        // its rows' words, each with its reference to its marks.
+        static constexpr uintptr_t kPlain = 1; // the word of a row without attributes
+        uintptr_t takeAttrWord()
+        {
+            const uintptr_t w = attrWord();
+            setAttrWord(kPlain);
+            return w;
+        }
+        void giveAttrWord(uintptr_t w)
+        {
+            release(attrWord());
+            setAttrWord(w);
+        }
+        static uint64_t checksOf(uintptr_t w);
+        static const AttrList* listOf(uintptr_t w);
+        static void releaseWord(uintptr_t w) { release(w); }
         std::unique_ptr<CellStarts>& startsSlot() const;
         const CellStarts* starts() const { return extra() ? extra()->starts.get() : nullptr; }
         void dropStarts() const;
@@ -327,7 +350,7 @@ private:
         // shared marks; neither, the Extra (the attribute word in it). kLong
         // in any form: the text is a QString. An attribute word is the first
         // two forms alone.
-        static constexpr uintptr_t kBits = 1, kLong = 2, kMarks = 4, kTags = 7;
+        static constexpr uintptr_t kBits = kPlain, kLong = 2, kMarks = 4, kTags = 7;
         static constexpr int kShift = 2;
         struct Extra {
             uintptr_t attrs = kBits; // the row's attribute word
@@ -402,6 +425,18 @@ private:
     // million numbered rows costs a few bytes a block. Its rows' texts are
     // told by numberAt(); reaching a row of such a block as a Row makes the
     // block's rows (what they would have held).
+    //
+    // A block whose rows hold plain text (no cell starts, no text another
+    // string shares, none very long or wide) is packed once it is left: its
+    // rows' texts one after another in one string, with where each ends, and
+    // the rows' attribute words where any row has attributes, so a grid of a
+    // million short rows costs little more than its characters. Its rows are
+    // read from there (textAt(), packedWord()); reaching one as a Row makes
+    // the block's rows again. The
+    // last few blocks written stay Rows, so a block written row by row, or
+    // cell by cell, is not packed and made again at every write. A block is
+    // packed only at the end of a write (wrote(), and the row moves of
+    // insertBlank() and erase()), never while a Row of it is reached.
     class RowStore {
     public:
         static constexpr size_t kChunk = 64;
@@ -411,7 +446,7 @@ private:
             const Slot& s = chunks_[i / kChunk];
             if (s.rows)
                 return s.rows->rows[i % kChunk];
-            if (i % kChunk < s.numbered)
+            if (s.packed || i % kChunk < s.numbered)
                 return made(const_cast<Slot&>(s)).rows[i % kChunk];
             return blank();
         }
@@ -424,10 +459,39 @@ private:
         Row* find(size_t i)
         {
             Slot& s = chunks_[i / kChunk];
-            if (!s.rows && s.numbered == 0)
+            if (!s.rows && !s.packed && s.numbered == 0)
                 return nullptr;
             return &(*this)[i];
         }
+        // True when row i's block is packed.
+        bool packedAt(size_t i) const { return bool(chunks_[i / kChunk].packed); }
+        // A packed row's attribute word (Row::kPlain: none).
+        uintptr_t packedWord(size_t i) const
+        {
+            const Packed& p = *chunks_[i / kChunk].packed;
+            return p.attrs ? p.attrs[i % kChunk] : Row::kPlain;
+        }
+        // Row i's stored text (a numbered block's rows are made to tell it).
+        QStringView textAt(size_t i) const
+        {
+            const Slot& s = chunks_[i / kChunk];
+            if (s.packed)
+                return s.packed->row(unsigned(i % kChunk));
+            return (*this)[i].text();
+        }
+        // The whole packed text of row i's block (empty when not packed):
+        // what making the block's rows again frees.
+        QStringView packedText(size_t i) const
+        {
+            const Slot& s = chunks_[i / kChunk];
+            return s.packed ? QStringView(s.packed->text) : QStringView();
+        }
+        // Notes that row i was written: its block is kept as Rows, and the
+        // block written longest ago of the last few is packed when it can be.
+        void wrote(size_t i);
+        // Packs row i's block when it can be and is not one of the last
+        // written (at the end of a change that made its rows).
+        void settleAt(size_t i) { settle(i / kChunk); }
         // True when row i is one of a numbered block's rows that hold a
         // number: *n gets it (the row's whole text is its decimal digits).
         bool numberAt(size_t i, int* n) const
@@ -457,16 +521,22 @@ private:
         // f(i, row) for each row in a block, so every row that is not blank;
         // the numbered blocks' rows only when `numbered` (they are made as
         // Rows then: pass them over where a number alone is left as it is).
+        // A packed block's rows are made for f and packed again after it
+        // (pass them over with `packed` false where plain text is left as
+        // it is).
         template <typename F>
-        void forEachHeld(F&& f, bool numbered = true)
+        void forEachHeld(F&& f, bool numbered = true, bool packed = true)
         {
             for (size_t k = 0; k < chunks_.size(); ++k) {
                 Slot& s = chunks_[k];
-                if (!s.rows && (!numbered || s.numbered == 0))
+                const bool wasPacked = bool(s.packed);
+                if (!s.rows && (!numbered || s.numbered == 0) && (!packed || !wasPacked))
                     continue;
                 Chunk& c = s.rows ? *s.rows : made(s);
                 for (size_t j = 0; j < kChunk && k * kChunk + j < size_; ++j)
                     f(k * kChunk + j, c.rows[j]);
+                if (wasPacked)
+                    pack(k);
             }
         }
 
@@ -474,18 +544,47 @@ private:
         struct Chunk {
             Row rows[kChunk];
         };
+        struct Packed {
+            Packed() = default;
+            Packed(const Packed&) = delete;
+            Packed& operator=(const Packed&) = delete;
+            ~Packed()
+            {
+                if (attrs)
+                    for (size_t j = 0; j < kChunk; ++j)
+                        Row::releaseWord(attrs[j]);
+            }
+            uint32_t end[kChunk]; // where each row's text ends in `text`
+            QString text;
+            std::unique_ptr<uintptr_t[]> attrs; // the rows' attribute words, null when none has any
+            QStringView row(unsigned j) const
+            {
+                const uint32_t b = j ? end[j - 1] : 0;
+                return QStringView(text).sliced(b, end[j] - b);
+            }
+        };
         struct Slot {
             std::unique_ptr<Chunk> rows;
+            std::unique_ptr<Packed> packed; // the rows' texts, when packed (no block)
             int first = 0;         // the number of the block's first row
             unsigned numbered = 0; // rows holding first, first + 1, ... (no block)
         };
         static const Row& blank();
-        // The slot's block, made (with its numbered rows) when it has none.
+        // The slot's block, made (with its numbered or packed rows) when it
+        // has none.
         static Chunk& made(Slot& s);
+        // Packs block k when its rows all can be (a block of blank rows is
+        // no block at all then); false when it stays as it is.
+        bool pack(size_t k);
+        // Packs block k unless it is one of the last written.
+        void settle(size_t k);
         // Row `to` takes row `from`'s text and attributes; `from` is blank after.
         void move(size_t from, size_t to);
         std::vector<Slot> chunks_;
         size_t size_ = 0;
+        // The blocks written last, the latest first (npos: none).
+        static constexpr size_t kRecent = 4, npos = size_t(-1);
+        size_t recent_[kRecent] = {npos, npos, npos, npos};
     };
 
     struct Action;
@@ -556,7 +655,7 @@ void GridModel::forEachStoredCell(int row, F&& f) const
 {
     if (row < 0 || row >= rowCount())
         return;
-    const QStringView text = rows_[size_t(row)].text();
+    const QStringView text = rows_.textAt(size_t(row));
     qsizetype b = 0;
     for (int c = 0; c < columns_; ++c) {
         qsizetype e = text.indexOf(QChar(kSep), b);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 
 using namespace platform;
@@ -746,6 +747,186 @@ TEST(GridModel, NumberedRowsCostAFewBytesEach)
     EXPECT_EQ(g.cell(0, 1), "M1");
 }
 
+TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
+{
+    // A million rows of a few characters, one grid row a line as readers
+    // fill them (most of one short cell, some of two, every fourth with a
+    // check box), then read as a save reads them: they cost little more
+    // than their characters and their marks (about 21 bytes a row; a row
+    // once cost its 48). Then edited, painted, inserted into and cut from
+    // across their blocks, undone and redone: every cell and its colour as a
+    // model of row ids says, and the moves never make every row again at once.
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    const int rows = 1000000;
+    static const char16_t* const words[] = {u"A1", u"12", u"x", u"bờ", u"5.50", u"P", u"107", u"-"};
+    const auto text = [](int id, int col) -> QString {
+        if (id <= 0)
+            return QString(); // a row inserted since
+        if (col == 0)
+            return QString::fromUtf16(words[id % 8]);
+        if (col == 2 && id % 8 == 3)
+            return QString::number(id % 1000);
+        if (col == 3 && id % 4 == 0)
+            return QStringLiteral("N");
+        return QString();
+    };
+    const long before = test_support::statusKb("VmRSS:");
+    GridModel g(4, 1);
+    g.setCell(0, 0, QStringLiteral("Điểm"));
+    g.reserveRows(rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+        g.insertRows(r, 1);
+        for (int c = 0; c < 3; ++c)
+            if (const QString t = text(r, c); !t.isEmpty())
+                g.setCell(c, r, t);
+        if (r % 4 == 0)
+            g.addCheckBox(3, r, false);
+    }
+    qsizetype chars = 0, want = 0;
+    for (int r = 1; r <= rows; ++r) {
+        ASSERT_EQ(g.rowHasAttributes(r), r % 4 == 0) << r;
+        for (int c = 0; c < 4; ++c) {
+            chars += g.cellView(c, r).size();
+            want += text(r, c).size();
+            ASSERT_EQ(g.cell(c, r), text(r, c)) << c << "," << r;
+        }
+    }
+    EXPECT_EQ(chars, want);
+    EXPECT_EQ(g.rowCells(11), QStringList({"bờ", {}, "11", {}}));
+    EXPECT_EQ(g.storedRowText(11), QStringLiteral("bờ\x1f\x1f" "11"));
+    g.setSelection({2, 1, 2, rows});
+    EXPECT_EQ(g.selectionStats().numbers, 125000);
+    const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+    EXPECT_LT(perRow, 28) << "a short row held " << perRow << " bytes";
+
+    // The model: the id of each row (below 0 for a row inserted since), the
+    // cells written since and the cells painted, by id; each step as what it
+    // did to the ids, with the cells written before and after it.
+    std::vector<int> ids(size_t(rows) + 1);
+    ids.reserve(size_t(rows) + 10000);
+    for (int r = 0; r <= rows; ++r)
+        ids[size_t(r)] = r;
+    std::map<std::pair<int, int>, QString> written;
+    std::map<std::pair<int, int>, GridColor> painted;
+    int nextNew = -1;
+    const auto cellOf = [&](int r, int c) {
+        const int id = ids[size_t(r)];
+        if (auto it = written.find({id, c}); it != written.end())
+            return it->second;
+        return text(id, c);
+    };
+    struct Step {
+        int at = 0;
+        std::vector<int> in, out; // ids inserted and removed at `at`
+        std::map<std::pair<int, int>, QString> before, after;
+    };
+    std::vector<Step> undone, redone;
+    const auto play = [&](const Step& s, bool forward) {
+        const std::vector<int>& gone = forward ? s.out : s.in;
+        const std::vector<int>& come = forward ? s.in : s.out;
+        ids.erase(ids.begin() + s.at, ids.begin() + s.at + qsizetype(gone.size()));
+        ids.insert(ids.begin() + s.at, come.begin(), come.end());
+        written = forward ? s.after : s.before;
+    };
+    // The largest rise of the peak over what the process held before a step.
+    long rise = 0;
+    std::mt19937 random(2026);
+    for (int step = 0; step < 40; ++step) {
+        ASSERT_TRUE(test_support::startPeakAfresh());
+        const long held = test_support::statusKb("VmRSS:");
+        Step done;
+        done.before = written;
+        GridModel::UndoGroup group(g);
+        const int r = 1 + int(random() % uint32_t(g.rowCount() - 1));
+        done.at = r;
+        switch (step % 4) {
+        case 0: { // cells of rows far apart
+            for (int k = 0; k < 50; ++k) {
+                const int at = 1 + int(random() % uint32_t(g.rowCount() - 1)), c = int(random() % 4);
+                const QString t = k % 3 ? QString::number(k) : QString();
+                g.setCell(c, at, t);
+                written[{ids[size_t(at)], c}] = t;
+            }
+            break;
+        }
+        case 1: { // rows in, not on a block's edge, some of them written
+            const int n = 1 + int(random() % 100);
+            g.insertRows(r, n);
+            for (int k = 0; k < n; ++k)
+                done.in.push_back(nextNew--);
+            ids.insert(ids.begin() + r, done.in.begin(), done.in.end());
+            g.setCell(1, r, QStringLiteral("mới"));
+            written[{ids[size_t(r)], 1}] = QStringLiteral("mới");
+            break;
+        }
+        case 2: { // rows out
+            const int n = std::min(g.rowCount() - r, 1 + int(random() % 200));
+            g.removeRows(r, n);
+            done.out.assign(ids.begin() + r, ids.begin() + r + n);
+            ids.erase(ids.begin() + r, ids.begin() + r + n);
+            break;
+        }
+        case 3: { // one cell edited
+            g.editCell(0, r, QStringLiteral("sửa"));
+            written[{ids[size_t(r)], 0}] = QStringLiteral("sửa");
+            break;
+        }
+        }
+        if (step % 8 == 7) {
+            // A few cells of rows read at first painted (not recorded: they
+            // stay through undo and redo) and one cleared again.
+            for (int k = 0; k < 5; ++k) {
+                int at;
+                do
+                    at = 1 + int(random() % uint32_t(g.rowCount() - 1));
+                while (ids[size_t(at)] < 0);
+                g.setCellColor(3, at, kGridRed);
+                painted[{ids[size_t(at)], 3}] = kGridRed;
+            }
+            const int at = 1 + int(random() % uint32_t(g.rowCount() - 1));
+            g.setCellColor(3, at, kGridWindow);
+            painted.erase({ids[size_t(at)], 3});
+        }
+        done.after = written;
+        undone.push_back(std::move(done));
+        rise = std::max(rise, test_support::statusKb("VmHWM:") - held);
+    }
+    const auto check = [&](const char* when) {
+        ASSERT_EQ(g.rowCount(), int(ids.size())) << when;
+        for (int r = 1; r < g.rowCount(); ++r) {
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_EQ(g.cell(c, r), cellOf(r, c)) << when << " " << c << "," << r;
+                const auto p = painted.find({ids[size_t(r)], c});
+                ASSERT_EQ(g.cellColor(c, r), p == painted.end() ? kGridWindow : p->second) << when << " " << c << "," << r;
+            }
+            const bool box = ids[size_t(r)] > 0 && ids[size_t(r)] % 4 == 0;
+            ASSERT_EQ(g.hasCheckBox(3, r), box) << when << " " << r;
+            ASSERT_EQ(g.rowHasAttributes(r), box || painted.count({ids[size_t(r)], 3}) > 0) << when << " " << r;
+        }
+    };
+    check("after the edits");
+    for (int k = 0; k < 25; ++k) {
+        ASSERT_TRUE(test_support::startPeakAfresh());
+        const long held = test_support::statusKb("VmRSS:");
+        ASSERT_TRUE(g.undo());
+        rise = std::max(rise, test_support::statusKb("VmHWM:") - held);
+        play(undone.back(), false);
+        redone.push_back(std::move(undone.back()));
+        undone.pop_back();
+    }
+    check("undone");
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_TRUE(g.redo());
+        play(redone.back(), true);
+        redone.pop_back();
+    }
+    check("redone");
+    // A step making every row again would cost 48 MB (a step rose by about
+    // 0.4 MB here).
+    EXPECT_LT(rise, 4096) << "a step's peak rose by " << rise << " kB";
+}
+
 TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
 {
     // Rows that cross from held in place to long and back with every edit:
@@ -756,8 +937,10 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
     // row and column count against a plain list of rows (and a stack of its
     // states for undo and redo). Now and then the rows from one on are
     // numbered as a page numbers them (held as numbers alone until written),
-    // and most steps read the cells' texts without views of them, so the
-    // numbered rows meet the edits as they are held.
+    // or a run of rows is written as a reader writes them (blocks of plain
+    // text left behind are packed), and most steps read the cells' texts
+    // without views of them, so numbered and packed rows meet the edits as
+    // they are held.
     using Rows = std::vector<std::vector<QString>>;
     GridModel g(6, 8);
     Rows want(8, std::vector<QString>(6));
@@ -802,7 +985,27 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
         const int rows = g.rowCount(), cols = g.columnCount();
         const int r = rows ? int(random() % uint32_t(rows)) : 0, c = int(random() % uint32_t(cols));
         const Rows before = want;
-        switch (random() % 17) {
+        switch (random() % 18) {
+        case 17: { // a run of rows written cell by cell, unrecorded, the grid grown to hold it
+            const int at = int(random() % uint32_t(rows + 1)), n = 64 + int(random() % 300);
+            if (at + n > 520)
+                break;
+            if (at + n > rows) {
+                g.setRowCount(at + n);
+                want.resize(size_t(at + n), std::vector<QString>(size_t(cols)));
+            }
+            for (int k = at; k < at + n; ++k)
+                for (int col = 0; col < cols; ++col)
+                    if (random() % 2) {
+                        // a text of its own, as a line read from a file
+                        const QString t = QStringView(pick()).toString();
+                        g.setCell(col, k, t);
+                        want[size_t(k)][size_t(col)] = cleaned(t);
+                    }
+            g.clearUndoHistory();
+            undone.clear(), redone.clear();
+            break;
+        }
         case 16: { // the rows from one on numbered, unrecorded: the history goes with it
             const int first = int(random() % uint32_t(rows + 1)), offset = int(random() % 3);
             for (int k = first; k < rows; ++k) {
@@ -895,6 +1098,197 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
         if (::testing::Test::HasFatalFailure())
             return;
     }
+}
+
+TEST(GridModel, PackedRowsKeepTheirCellsAndAttributesThroughEveryChange)
+{
+    // Runs of rows written as readers write them, their cells marked as
+    // pages mark them (check boxes, read-only cells, colours, comments), so
+    // the blocks left behind are packed with their attributes; then edits,
+    // marks, rows and columns inserted and removed, comments taken off,
+    // undone and redone, every cell's text and attributes checked against a
+    // plain model after each step.
+    struct Cell {
+        QString text;
+        CellAttributes a;
+    };
+    using Rows = std::vector<std::vector<Cell>>;
+    GridModel g(6, 1);
+    Rows want(1, std::vector<Cell>(6));
+    std::vector<Rows> undone, redone;
+    std::mt19937 random(7);
+    const QStringList texts{"", "7", "12.345", "Y", "N", "điểm", "a text longer than a row holds in place"};
+    const auto pick = [&] { return QStringView(texts[int(random() % uint32_t(texts.size()))]).toString(); };
+    const auto check = [&](int step) {
+        ASSERT_EQ(g.rowCount(), int(want.size())) << "step " << step;
+        ASSERT_EQ(g.columnCount(), int(want[0].size())) << "step " << step;
+        for (int r = 0; r < g.rowCount(); ++r) {
+            bool any = false;
+            for (int c = 0; c < g.columnCount(); ++c) {
+                const Cell& w = want[size_t(r)][size_t(c)];
+                ASSERT_EQ(g.cell(c, r), w.text) << "step " << step << " cell " << c << "," << r;
+                ASSERT_EQ(g.cellView(c, r), QStringView(w.text)) << "step " << step << " cell " << c << "," << r;
+                ASSERT_TRUE(sameAttributes(g.attributes(c, r), w.a)) << "step " << step << " cell " << c << "," << r;
+                any |= !w.a.isDefault();
+            }
+            ASSERT_EQ(g.rowHasAttributes(r), any) << "step " << step << " row " << r;
+        }
+    };
+    const auto recorded = [&](const Rows& before) {
+        undone.push_back(before);
+        redone.clear();
+    };
+    const auto unrecorded = [&] {
+        g.clearUndoHistory();
+        undone.clear(), redone.clear();
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int rows = g.rowCount(), cols = g.columnCount();
+        const int r = int(random() % uint32_t(rows)), c = int(random() % uint32_t(cols));
+        const Rows before = want;
+        switch (step < 12 ? 0 : random() % 10) {
+        case 0: { // a run of rows written and marked as a reader does
+            const int at = int(random() % uint32_t(rows + 1)), n = 64 + int(random() % 200);
+            if (at + n > 1400)
+                break;
+            if (at + n > rows) {
+                g.setRowCount(at + n);
+                want.resize(size_t(at + n), std::vector<Cell>(size_t(cols)));
+            }
+            for (int k = at; k < at + n; ++k) {
+                for (int col = 0; col < cols; ++col)
+                    if (random() % 2) {
+                        const QString t = pick();
+                        g.setCell(col, k, t);
+                        want[size_t(k)][size_t(col)].text = t;
+                    }
+                if (k % 3 == 0) {
+                    g.addCheckBox(cols - 1, k, k % 2);
+                    Cell& w = want[size_t(k)][size_t(cols - 1)];
+                    w.a.checkBox = true;
+                    if (w.text != "Y" && w.text != "N")
+                        w.text = k % 2 ? "Y" : "N";
+                }
+                if (k % 7 == 0) {
+                    g.setReadOnly(0, k, true);
+                    want[size_t(k)][0].a.readOnly = true;
+                }
+            }
+            unrecorded();
+            break;
+        }
+        case 1: { // a mark on one cell
+            Cell& w = want[size_t(r)][size_t(c)];
+            switch (random() % 4) {
+            case 0:
+                g.setCellColor(c, r, kGridRed);
+                w.a.background = kGridRed;
+                break;
+            case 1:
+                g.setComment(c, r, QStringLiteral("sai số"));
+                w.a.comment = QStringLiteral("sai số");
+                break;
+            case 2:
+                g.removeCheckBox(c, r);
+                w.a.checkBox = false;
+                break;
+            case 3:
+                g.setReadOnly(c, r, false);
+                w.a.readOnly = false;
+                break;
+            }
+            unrecorded();
+            break;
+        }
+        case 2: // every comment taken off
+            g.removeAllComments();
+            for (auto& row : want)
+                for (Cell& w : row)
+                    w.a.comment.clear();
+            unrecorded();
+            break;
+        case 3: { // rows in or out, recorded
+            GridModel::UndoGroup group(g);
+            const int n = 1 + int(random() % 70);
+            if (random() % 2 && rows > n + 1) {
+                const int at = std::min(r, rows - n);
+                g.removeRows(at, n);
+                want.erase(want.begin() + at, want.begin() + at + n);
+            } else {
+                g.insertRows(r, n);
+                want.insert(want.begin() + r, size_t(n), std::vector<Cell>(size_t(cols)));
+            }
+            recorded(before);
+            break;
+        }
+        case 4: { // a column in or out, recorded
+            GridModel::UndoGroup group(g);
+            if (cols > 4 && random() % 2) {
+                g.removeColumns(c, 1);
+                for (auto& row : want)
+                    row.erase(row.begin() + c);
+            } else if (cols < 10) {
+                g.insertColumns(c, 1);
+                for (auto& row : want)
+                    row.insert(row.begin() + c, Cell());
+            } else {
+                break;
+            }
+            recorded(before);
+            break;
+        }
+        case 5:
+        case 6: // undo
+            if (g.undo()) {
+                redone.push_back(want);
+                want = undone.back();
+                undone.pop_back();
+            } else {
+                ASSERT_TRUE(undone.empty()) << "step " << step;
+            }
+            break;
+        case 7: // redo
+            if (g.redo()) {
+                undone.push_back(want);
+                want = redone.back();
+                redone.pop_back();
+            } else {
+                ASSERT_TRUE(redone.empty()) << "step " << step;
+            }
+            break;
+        default: { // a user's edit, refused in a read-only cell
+            const QString t = pick() + QString::number(step);
+            Cell& w = want[size_t(r)][size_t(c)];
+            if (g.editCell(c, r, t) != !w.a.readOnly) {
+                ADD_FAILURE() << "step " << step << " edit of " << c << "," << r;
+                return;
+            }
+            if (!w.a.readOnly) {
+                w.text = t;
+                recorded(before);
+            }
+        }
+        }
+        check(step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST(GridModel, ALongRowOfAPackedBlockSharesItsStoredText)
+{
+    // Records kept beside rows hold each row's stored text and tell a row
+    // unchanged by its data: a long row of a block packed since is shared
+    // as a row's own text was, and its cells read the same.
+    GridModel g(3, 400);
+    for (int r = 0; r < 400; ++r)
+        g.setCell(1, r, QStringLiteral("Cọc %1 là một cọc có tên dài").arg(r));
+    const QString kept = g.storedRowText(5);
+    EXPECT_EQ(kept, QStringLiteral("\x1f" "Cọc 5 là một cọc có tên dài"));
+    EXPECT_EQ(QStringView(kept).utf16(), g.storedRowView(5).utf16());
+    EXPECT_EQ(QStringView(g.storedRowText(5)).utf16(), QStringView(kept).utf16());
+    EXPECT_EQ(g.cell(1, 6), QStringLiteral("Cọc 6 là một cọc có tên dài"));
+    EXPECT_EQ(g.storedRowText(6), QStringLiteral("\x1f" "Cọc 6 là một cọc có tên dài"));
 }
 
 TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
