@@ -52,12 +52,14 @@ private:
 // Writes the lines in the document's encoding; platform::Failure when the
 // file cannot be written.
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName);
-// The lines a writer puts down, held as blocks of text (whole lines, about
-// 64 K characters each, never grown by copying the text before them) and
-// encoded block by block when saved: the very bytes a new line list of the
-// same lines saves (CR LF after each line, the document's encoding, UTF-8
-// with a mark when the code page cannot hold the text), at the cost of the
-// text and the bytes, not of a string for each line.
+// The lines a writer puts down, held as blocks of their UTF-8 bytes (whole
+// lines, about 64 KB each, never grown by copying the text before them; a
+// long line is a block of its own) and written block by block to the file
+// when saved: the very bytes a new line list of the same lines saves (CR LF
+// after each line, the document's encoding, UTF-8 with a mark when the code
+// page cannot hold the text), at the cost of the UTF-8 bytes, not of a string
+// for each line nor of the file's bytes whole. A line with a lone half of a
+// surrogate pair (which UTF-8 cannot hold) turns the lines into text blocks.
 class WrittenLines {
 public:
     void Add(QStringView line);
@@ -68,7 +70,10 @@ public:
     void save(platform::TextEncoding preferred, const QString& fileName) const;
 
 private:
-    std::vector<QString> blocks_;
+    void addText(QStringView line);
+    std::vector<QByteArray> bytes_; // UTF-8, while no line has a lone surrogate
+    std::vector<QString> text_;     // the text, once one has
+    bool asText_ = false;
 };
 // The stake part of a "POLE" line from row i of the profile grid.
 QString poleFields(const ProfileDocument& d, int i);

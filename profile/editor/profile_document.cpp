@@ -771,9 +771,26 @@ bool DescriptionMeansCulvert(const QString& text)
     const QString s = text.trimmed();
     if (s.contains(QLatin1Char('%')))
         return true;
-    if (ColumnCount(s) > 1) {
-        const QString a = GetStrColumn(s, 1).toUpper();
-        const QString b = GetStrColumn(s, 2).toUpper();
+    // Only the first two columns count: a long text is cut after the first
+    // character of its third, which leaves them and the question whether
+    // there are two exactly as they are (the columns of a description of a
+    // million words are never laid out).
+    QStringView head = s;
+    if (s.size() > 256) {
+        int runs = 0;
+        bool inRun = false;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const bool in = IsColumnChar(s[i].unicode(), ColumnRule::Normal);
+            if (in && !inRun && ++runs == 3) {
+                head = QStringView(s).left(i + 1);
+                break;
+            }
+            inRun = in;
+        }
+    }
+    if (ColumnCount(head) > 1) {
+        const QString a = GetStrColumn(head, 1).toUpper();
+        const QString b = GetStrColumn(head, 2).toUpper();
         if (a == QLatin1String("CONG") && (b == QLatin1String("TRON") || b == QLatin1String("HOP") || b == QLatin1String("BAN")))
             return true;
     }
