@@ -324,6 +324,38 @@ void WrittenLines::Add(QStringView line)
     block += "\r\n";
 }
 
+void WrittenLines::Add(QStringView head, QStringView tail)
+{
+    // (the two encode apart as they do together unless a pair is parted)
+    if (head.isEmpty() || tail.isEmpty() || head.back().isHighSurrogate() || hasLoneSurrogate(head)
+        || hasLoneSurrogate(tail) || asText_) {
+        QString line;
+        line.reserve(head.size() + tail.size());
+        line += head;
+        line += tail;
+        Add(QStringView(line));
+        return;
+    }
+    if (tail.size() < kWrittenBlock) {
+        QString line;
+        line.reserve(head.size() + tail.size());
+        line += head;
+        line += tail;
+        Add(QStringView(line));
+        return;
+    }
+    // a long tail is a block of its own, the head ending the block before
+    // (a block is written as it is; the code page is cut in pieces anyway)
+    const QByteArray first = head.toUtf8();
+    if (bytes_.empty() || bytes_.back().size() + first.size() > kWrittenBlock)
+        bytes_.push_back(first);
+    else
+        bytes_.back() += first;
+    QByteArray encoded = tail.toUtf8();
+    encoded += "\r\n";
+    bytes_.push_back(std::move(encoded));
+}
+
 void WrittenLines::addText(QStringView line)
 {
     if (text_.empty() || text_.back().size() >= kWrittenBlock) {
@@ -410,6 +442,24 @@ void WrittenLines::save(platform::TextEncoding preferred, const QString& fileNam
             platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + fileName + QStringLiteral(" (") + error
                            + QLatin1Char(')'));
     }
+}
+
+void addPoleLine(const ProfileDocument& d, int i, WrittenLines& lines)
+{
+    const GridModel& g = d.GridTracdoc;
+    const QStringView desc = g.cellView(kColDesp, i);
+    if (desc.trimmed().isEmpty()) {
+        lines.Add(poleFields(d, i));
+        return;
+    }
+    auto orDefault = [&](int col, const char* def) {
+        const QString c = g.cell(col, i);
+        return c.trimmed().isEmpty() ? QString::fromLatin1(def) : c;
+    };
+    const QStringList f{QStringLiteral("POLE"), g.cell(kColTen, i), g.cell(kColLt, i), g.cell(kColH, i),
+                        orDefault(kColGoc, "1800000"), orDefault(kColBK, "0"), orDefault(kColLN, "0"),
+                        orDefault(kColDi, "NO"), orDefault(kColOff, "0")};
+    lines.Add(QString(f.join(QLatin1Char('\t')) + QLatin1Char('\t')), desc);
 }
 
 QString poleFields(const ProfileDocument& d, int i)

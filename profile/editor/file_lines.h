@@ -64,6 +64,8 @@ class WrittenLines {
 public:
     void Add(QStringView line);
     void Add(const QString& line) { Add(QStringView(line)); }
+    // The line that is `head` followed by `tail`, without making it.
+    void Add(QStringView head, QStringView tail);
     // platform::Failure when the file cannot be written.
     void save(const ProfileDocument& d, const QString& fileName) const;
     // The same in the given encoding.
@@ -77,6 +79,8 @@ private:
 };
 // The stake part of a "POLE" line from row i of the profile grid.
 QString poleFields(const ProfileDocument& d, int i);
+// The same line added to `lines`, its description not copied.
+void addPoleLine(const ProfileDocument& d, int i, WrittenLines& lines);
 // Row q of the profile grid from the fields of a "POLE" line (index 1 on).
 void putPoleFields(ProfileDocument& d, int q, const QStringList& f);
 // Reads one "T"/"P" curve line into a new element and a curve-grid row.

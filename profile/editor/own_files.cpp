@@ -101,7 +101,7 @@ void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
         const TTDTN& s = d.ListTDTN[size_t(i)];
         if (s.Ten.isEmpty())
             continue;
-        lines.Add(poleFields(d, i));
+        addPoleLine(d, i, lines);
         if (!s.CheckTN)
             continue;
         for (bool left : {true, false}) {
@@ -323,7 +323,7 @@ void SaveFileDCXX(ProfileDocument& d, const QString& fileName, int Ik)
         const TTDTN& s = d.ListTDTN[size_t(q)];
         if (s.Ten.isEmpty())
             continue;
-        lines.Add(poleFields(d, q));
+        addPoleLine(d, q, lines);
         if (!s.CheckTN)
             continue;
         QString lastInstrument;

@@ -311,9 +311,10 @@ TEST(StakeMemory, ALineOfManyFieldsHoldsLittleMoreThanItsText)
     }
 }
 
-// Saving a document of many short stakes holds its text and its bytes, not
-// a string for each line: the peak of each writer of the section documents
-// set against the bytes it wrote.
+// Saving a document of many short stakes holds the bytes it writes once,
+// block by block, not a string for each line nor the text beside its bytes:
+// the peak of each writer of the section documents set against the bytes it
+// wrote; and a stake of one description of a million words the same.
 TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
 {
     QTemporaryDir dir;
@@ -333,6 +334,10 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         std::function<bool(ProfileDocument&, const QString&)> read;
         std::function<QString(ProfileDocument&, const QString&)> save; // the file written
     };
+    QByteArray described = "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\tcống";
+    for (int i = 0; i < 400000; ++i)
+        described += " đá" + QByteArray::number(i % 10);
+    described += "\r\nL\t5\t0.42\t88.5\t1.45\t0\r\n";
     const Case cases[] = {
         {"height document", heights, [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
          [](ProfileDocument& d, const QString& f) { SaveFileTDTN(d, f + ".dcfx"); return f + ".dcfx"; }},
@@ -342,6 +347,9 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
          [](ProfileDocument& d, const QString& f) { SaveFileDCX(d, f, 3); return f + ".dc3"; }},
         {"NOVA section file", heights, [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
          [](ProfileDocument& d, const QString& f) { SaveToFileNTD(d, f + ".ntd", 2); return f + ".ntd"; }},
+        {"measured document of a long description", described,
+         [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDCXX(d, f, 3); return f + ".dcx3"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,9 +367,10 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         const long before = test_support::statusKb("VmRSS:");
         const QString written = c.save(*d, dir.filePath(QStringLiteral("again")));
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
-        // 2.9 to 3.1 (the text and its bytes); a list of the
-        // lines once cost 6.4 to 10.7
-        EXPECT_LE(multiple, 5) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
+        // 1.0 to 1.06 (the bytes); the text held beside its bytes once cost
+        // 3.0 to 3.1 (the long description 4.0), a list of the lines 6.4 to
+        // 10.7
+        EXPECT_LE(multiple, 2) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
     }
 }
 
