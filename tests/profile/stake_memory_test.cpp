@@ -6,6 +6,8 @@
 #include "profile/editor/nova_files.h"
 #include "profile/editor/profile_files.h"
 
+#include "platform/core/encoding.h"
+
 #include "tests/support/process_memory.h"
 
 #include <gtest/gtest.h>
@@ -407,4 +409,75 @@ TEST(StakeMemory, FaultsPastTheShownOnesAreCountedInOneMessage)
     ASSERT_EQ(g.messages.size(), ReadFaults::kShownMessages + 2);
     EXPECT_EQ(g.messages[ReadFaults::kShownMessages], QStringLiteral("* lỗi %1").arg(ReadFaults::kShownMessages - 1));
     EXPECT_EQ(g.messages.back(), ReadFaults::unshownText(1));
+}
+
+// The written lines save the very bytes of the whole text encoded at once:
+// in UTF-8 with and without a mark, in the code page, in UTF-8 with a mark
+// when the code page cannot hold a letter, and in UTF-16; with lines longer
+// than a block of Vietnamese letters, a line of a head and a long tail, and a
+// lone half of a surrogate pair (held then as text).
+TEST(WrittenLinesSave, WritesTheBytesOfTheWholeText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using platform::TextEncoding;
+    QString longViet;
+    for (int i = 0; i < 30000; ++i)
+        longViet += QStringLiteral("cống tròn ") + QString::number(i % 7);
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QString head, tail; // a line added as two parts after the lines, when a head is given
+    };
+    const Case cases[] = {
+        {"short lines", {"POLE\tK1\t0", "L\t5\tbờ", ""}, {}, {}},
+        {"long lines", {"K1", longViet, longViet + QStringLiteral("đ"), "K2"}, {}, {}},
+        {"a head and a long tail", {"K1"}, "POLE\tK2\t", longViet},
+        {"a letter no code page holds", {"K1", longViet, QStringLiteral("€ ✓ 𝄞")}, "POLE\t", longViet},
+        {"a lone half of a pair", {"K1", longViet, lone, "K3"}, "POLE\t", longViet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::WrittenLines lines;
+        QString whole;
+        for (const QString& l : c.lines) {
+            lines.Add(l);
+            whole += l + QStringLiteral("\r\n");
+        }
+        if (!c.head.isEmpty()) {
+            lines.Add(QStringView(c.head), QStringView(c.tail));
+            whole += c.head + c.tail + QStringLiteral("\r\n");
+        }
+        for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Legacy, TextEncoding::Utf16LE}) {
+            SCOPED_TRACE(int(e));
+            const QString path = dir.filePath(QStringLiteral("lines.txt"));
+            lines.save(e, path);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == platform::encodeForWrite(whole, e));
+        }
+    }
+}
+
+// A description names a culvert by its first two words, however long it is.
+TEST(StakeMemory, ALongDescriptionNamesACulvertByItsFirstTwoWords)
+{
+    const QString words = QStringLiteral(" đá").repeated(2000);
+    const struct {
+        QString text;
+        bool culvert;
+    } cases[] = {
+        {QStringLiteral("CONG TRON") + words, true},
+        {QStringLiteral("  cong\thop") + words, true},
+        {QStringLiteral("CONG") + QString(600, QLatin1Char(' ')) + QStringLiteral("BAN"), true},
+        {QStringLiteral("CONG") + QString(600, QLatin1Char(' ')) + QStringLiteral("BAN") + words, true},
+        {QStringLiteral("CONGX TRON") + words, false},
+        {QStringLiteral("CONG TRONG") + words, false},
+        {QStringLiteral("x CONG TRON") + words, false},
+        {QStringLiteral("CONG") + words, false},
+        {QStringLiteral("đá") + words + QStringLiteral(" 5%"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DescriptionMeansCulvert(c.text), c.culvert) << c.text.left(40).toStdString();
 }
