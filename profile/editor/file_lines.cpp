@@ -733,11 +733,25 @@ QString fieldsTail(QStringView line, int k)
         }
         return t.sliced(from).toString();
     }
-    const QString t = line.trimmed().toString();
+    const QStringView t = line.trimmed();
+    // Where column k starts depends on the columns up to it alone: it is
+    // found in the text up to the first character of column k + 2 (the
+    // columns of a line of a million words are never all laid out).
+    QStringView head = t;
+    int runs = 0;
+    bool inRun = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const bool in = IsColumnChar(t[i].unicode(), ColumnRule::Normal);
+        if (in && !inRun && ++runs == k + 2) {
+            head = t.left(i + 1);
+            break;
+        }
+        inRun = in;
+    }
     int first = 0;
-    if (!ColumnSpan(t, k, nullptr, &first, nullptr))
+    if (!ColumnSpan(head, k, nullptr, &first, nullptr))
         return QString();
-    return t.mid(first - 1);
+    return t.sliced(first - 1).toString();
 }
 
 std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative)

@@ -206,6 +206,8 @@ struct DcReader {
             point(f, i);
             last = Kind::Point;
         }
+        // (the last line's fields go before the grids take the rows)
+        f = QStringList();
         blockRows.finish(d, d.TNTCGrid, d.TNPCGrid, ShowTNCC);
     }
 };
