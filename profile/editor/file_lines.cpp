@@ -480,6 +480,11 @@ QString poleFields(const ProfileDocument& d, int i)
 
 void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
 {
+    putPoleFields(d, q, QStringList(f));
+}
+
+void putPoleFields(ProfileDocument& d, int q, QStringList&& f)
+{
     GridModel& g = d.GridTracdoc;
     ensureRow(g, q);
     // The row written whole, its other cells as they are: its text is made
@@ -501,7 +506,24 @@ void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
             v.clear();
         cells[c] = v;
     }
-    cells[kColDesp] = f.size() > 9 ? WithoutLastStar(f.mid(9).join(QLatin1Char('\t'))) : QString();
+    // The description: the fields from the tenth joined by tabs, made once
+    // and mended in place (the fields' own text let go as it is taken).
+    QString desc;
+    if (f.size() == 10) {
+        desc = std::move(f[9]);
+    } else if (f.size() == 11) {
+        desc.reserve(f[9].size() + 1 + f[10].size());
+        desc += f[9];
+        desc += QLatin1Char('\t');
+        desc += f[10];
+        f[10] = QString();
+    } else if (f.size() > 11) {
+        desc = f.mid(9).join(QLatin1Char('\t'));
+    }
+    if (f.size() > 9)
+        cells[kColDesp] = WithoutLastStar(std::move(desc));
+    else
+        cells[kColDesp] = QString();
     g.setRowCells(q, cells);
 }
 

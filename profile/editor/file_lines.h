@@ -83,6 +83,8 @@ QString poleFields(const ProfileDocument& d, int i);
 void addPoleLine(const ProfileDocument& d, int i, WrittenLines& lines);
 // Row q of the profile grid from the fields of a "POLE" line (index 1 on).
 void putPoleFields(ProfileDocument& d, int q, const QStringList& f);
+// The same taking the fields' text (a reader done with them).
+void putPoleFields(ProfileDocument& d, int q, QStringList&& f);
 // Reads one "T"/"P" curve line into a new element and a curve-grid row.
 // `shortestTexts`: the chainage and seconds are shown in the shortest form;
 // `dcxSides`: "P" always means 2π minus the angle.

@@ -1219,11 +1219,16 @@ QString NameField(const QString& name)
 
 QString WithoutLastStar(const QString& text)
 {
-    QString t = text;
+    return WithoutLastStar(QString(text));
+}
+
+QString WithoutLastStar(QString&& text)
+{
+    QString t = std::move(text);
     const int i = int(t.lastIndexOf(QLatin1Char('*')));
     if (i >= 0)
         t.remove(i, 1);
-    return t.trimmed();
+    return std::move(t).trimmed();
 }
 
 double NumberOf(QStringView text, bool* ok)

@@ -558,6 +558,7 @@ void SplitPackedCurveAngle(QStringList& fields);
 QString NameField(const QString& name);
 // Removes the last "*" and trims.
 QString WithoutLastStar(const QString& text);
+QString WithoutLastStar(QString&& text);
 // The number in `text` ("." decimal point), `ok` false when it is none.
 double NumberOf(QStringView text, bool* ok = nullptr);
 bool IsNumber(QStringView text);
