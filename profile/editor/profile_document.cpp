@@ -1189,6 +1189,25 @@ QStringList OwnFieldsUpTo(QStringView line, int k)
     return f;
 }
 
+QStringList OwnFieldsFirst(QStringView line, int k)
+{
+    int kept = -1;
+    if (line.contains(QLatin1Char('\t'))) {
+        kept = 0;
+        ForEachSplitField(line, [&](int i, QStringView v) {
+            if (!v.trimmed().isEmpty())
+                kept = i + 1;
+        });
+    }
+    const int n = kept >= 0 ? std::min(k, kept) : k;
+    QStringList f;
+    ForEachSplitField(line, [&](int i, QStringView v) {
+        if (i < n)
+            f.append(v.toString());
+    });
+    return f;
+}
+
 QStringList CurveFieldsUpTo(QStringView line, int k)
 {
     QStringList f = OwnFieldsUpTo(line, std::max(k, 3));

@@ -546,6 +546,9 @@ QStringList CurveFields(QStringView line);
 // before k and its fields from any of them joined by tabs are OwnFields'
 // (CurveFields') own.
 QStringList OwnFieldsUpTo(QStringView line, int k);
+// The first k of OwnFields(line) (all of them when it has fewer), the rest
+// not made: a reader of the first fields alone.
+QStringList OwnFieldsFirst(QStringView line, int k);
 QStringList CurveFieldsUpTo(QStringView line, int k);
 // The reading limit of the readers: the fields a line of theirs reads one
 // by one (a "POLE" line's description is its tenth), the rest joined.
