@@ -324,23 +324,17 @@ void WrittenLines::Add(QStringView line)
     block += "\r\n";
 }
 
-void WrittenLines::Add(QStringView head, QStringView tail)
+void WrittenLines::Add(QStringView head, QStringView tail, QStringView end)
 {
-    // (the two encode apart as they do together unless a pair is parted)
-    if (head.isEmpty() || tail.isEmpty() || head.back().isHighSurrogate() || hasLoneSurrogate(head)
-        || hasLoneSurrogate(tail) || asText_) {
+    // (the parts encode apart as they do together unless a pair is parted,
+    // which a part with a lone half of one would be)
+    if (tail.size() < kWrittenBlock || asText_ || hasLoneSurrogate(head) || hasLoneSurrogate(tail)
+        || hasLoneSurrogate(end)) {
         QString line;
-        line.reserve(head.size() + tail.size());
+        line.reserve(head.size() + tail.size() + end.size());
         line += head;
         line += tail;
-        Add(QStringView(line));
-        return;
-    }
-    if (tail.size() < kWrittenBlock) {
-        QString line;
-        line.reserve(head.size() + tail.size());
-        line += head;
-        line += tail;
+        line += end;
         Add(QStringView(line));
         return;
     }
@@ -352,6 +346,7 @@ void WrittenLines::Add(QStringView head, QStringView tail)
     else
         bytes_.back() += first;
     QByteArray encoded = tail.toUtf8();
+    encoded += end.toUtf8();
     encoded += "\r\n";
     bytes_.push_back(std::move(encoded));
 }
@@ -478,6 +473,24 @@ QString poleFields(const ProfileDocument& d, int i)
     return f.join(QLatin1Char('\t'));
 }
 
+QString takeJoined(QStringList& f, int from)
+{
+    if (f.size() == from + 1)
+        return std::move(f[from]);
+    qsizetype n = 0;
+    for (qsizetype k = from; k < f.size(); ++k)
+        n += f[k].size() + 1;
+    QString out;
+    out.reserve(n);
+    for (qsizetype k = from; k < f.size(); ++k) {
+        if (k > from)
+            out += QLatin1Char('\t');
+        out += f[k];
+        f[k] = QString();
+    }
+    return out;
+}
+
 void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
 {
     putPoleFields(d, q, QStringList(f));
@@ -507,23 +520,8 @@ void putPoleFields(ProfileDocument& d, int q, QStringList&& f)
         cells[c] = v;
     }
     // The description: the fields from the tenth joined by tabs, made once
-    // and mended in place (the fields' own text let go as it is taken).
-    QString desc;
-    if (f.size() == 10) {
-        desc = std::move(f[9]);
-    } else if (f.size() == 11) {
-        desc.reserve(f[9].size() + 1 + f[10].size());
-        desc += f[9];
-        desc += QLatin1Char('\t');
-        desc += f[10];
-        f[10] = QString();
-    } else if (f.size() > 11) {
-        desc = f.mid(9).join(QLatin1Char('\t'));
-    }
-    if (f.size() > 9)
-        cells[kColDesp] = WithoutLastStar(std::move(desc));
-    else
-        cells[kColDesp] = QString();
+    // and mended in place.
+    cells[kColDesp] = f.size() > 9 ? WithoutLastStar(takeJoined(f, 9)) : QString();
     g.setRowCells(q, cells);
 }
 

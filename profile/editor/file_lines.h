@@ -64,8 +64,8 @@ class WrittenLines {
 public:
     void Add(QStringView line);
     void Add(const QString& line) { Add(QStringView(line)); }
-    // The line that is `head` followed by `tail`, without making it.
-    void Add(QStringView head, QStringView tail);
+    // The line that is `head`, `tail` and `end` in turn, without making it.
+    void Add(QStringView head, QStringView tail, QStringView end = {});
     // platform::Failure when the file cannot be written.
     void save(const ProfileDocument& d, const QString& fileName) const;
     // The same in the given encoding.
@@ -77,6 +77,9 @@ private:
     std::vector<QString> text_;     // the text, once one has
     bool asText_ = false;
 };
+// The fields of `f` from `from` joined by tabs (from < f.size()), the
+// text made once of its size and each field's own let go as it is taken.
+QString takeJoined(QStringList& f, int from);
 // The stake part of a "POLE" line from row i of the profile grid.
 QString poleFields(const ProfileDocument& d, int i);
 // The same line added to `lines`, its description not copied.
