@@ -370,8 +370,8 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         const QString written = c.save(*d, dir.filePath(QStringLiteral("again")));
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
         // 1.0 to 1.06 (the bytes); the text held beside its bytes once cost
-        // 3.0 to 3.1 (the long description 4.0), a list of the lines 6.4 to
-        // 10.7
+        // 3.0 to 3.1 (the long description 2.7 to 4.0), a list of the lines
+        // 6.4 to 10.7
         EXPECT_LE(multiple, 2) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
     }
 }
@@ -480,4 +480,74 @@ TEST(StakeMemory, ALongDescriptionNamesACulvertByItsFirstTwoWords)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DescriptionMeansCulvert(c.text), c.culvert) << c.text.left(40).toStdString();
+}
+
+// A file of one line of a million fields, read and written again, holds a
+// small multiple of its bytes: the stake's description (or its point's) is
+// made once from the fields, the line let go once read, only the fields a
+// reader reads made, and the save writes its bytes block by block.
+TEST(StakeMemory, AFileOfOneLongLineIsReadAndWrittenInASmallMultipleOfItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto longLine = [](const QByteArray& unit) {
+        QByteArray b;
+        while (b.size() < (1 << 21))
+            b += unit + ' ';
+        return b + '\n';
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* file;
+        std::function<void(ProfileDocument&, const QString&)> readAndWrite;
+        double multiple;
+    };
+    const Case cases[] = {
+        {"measured document", longLine("POLE\tK1\t0\t10\t1800000\t0\t0\tNO\t0"), "long.dcx3",
+         [](ProfileDocument& d, const QString& f) {
+             ASSERT_TRUE(LoadFileDCXX(d, f, 3, nullptr));
+             SaveFileDCXX(d, f + ".again", 3);
+         }, 10}, // 7.5 (the grid's row, the stake's description, the bytes written); once 14.4
+        {"height document", longLine("POLE\tK 2\t20\t11\t1503020\t300\t50\tD1\t0.5\truộng *"), "long.dcfx",
+         [](ProfileDocument& d, const QString& f) {
+             ASSERT_TRUE(LoadFileTDTN(d, f, nullptr));
+             SaveFileTDTN(d, f + ".again.dcfx");
+         }, 11}, // 7.1 to 9.2; once 12.8
+        {"3.22 profile table", longLine("T\t650.000\t30\t15\t20.000\t300.000\t50.000\tD7"), "long.dpf",
+         [](ProfileDocument& d, const QString& f) {
+             ASSERT_TRUE(LoadFileTDTNDCF_OLD(d, f, nullptr));
+             SaveFileDPF(d, f + ".again.dpf");
+         }, 10}, // 7.3; once 14.0
+        {"NOVA section file", longLine("POLE\tTD3\t150.00000\t10.50000\t0.00000\t300.00000\t2.626817486988"), "long.ntd",
+         [](ProfileDocument& d, const QString& f) {
+             ASSERT_TRUE(LoadFileNTD(d, f, nullptr));
+             SaveToFileNTD(d, f + ".again", 1);
+         }, 8.5}, // 6.0 (the line, its first fields); once 10.5
+        {"measured 3.22 document", longLine("12 1.5 85.3 taluy / 1.45"), "long.dc1",
+         [&](ProfileDocument& d, const QString& f) {
+             QFile profile(dir.filePath("long.dpf"));
+             ASSERT_TRUE(profile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             profile.write("3\r\nK1\t0.000\t10.000\t0.000\t\r\nK2\t20.000\t11.000\t0.000\t\r\nK3\t40.000\t12.000\t0.000\t\r\n0\r\n");
+             profile.close();
+             ASSERT_TRUE(LoadFileDCX(d, f, nullptr));
+         }, 10}, // 8.0 (the text, the point's remark, its row); once 11.9
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        c.readAndWrite(*d, path);
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
+    }
 }
