@@ -264,14 +264,6 @@ public:
             failed(error);
         }
     }
-    void write(const char* bytes, qsizetype n)
-    {
-        if (file_.write(bytes, n) != n) {
-            const QString error = file_.errorString();
-            file_.cancelWriting();
-            failed(error);
-        }
-    }
     void cancel() { file_.cancelWriting(); }
     void commit()
     {
