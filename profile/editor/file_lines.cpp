@@ -11,6 +11,7 @@
 #include "platform/core/text_lines.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -226,14 +227,129 @@ void saveLines(const ProfileDocument& d, aStringList& lines, const QString& file
     lines.SaveToFile(fileName, d.encoding);
 }
 
+namespace {
+
+constexpr qsizetype kWrittenBlock = qsizetype(1) << 16;
+
+// True when the text holds half of a surrogate pair alone.
+bool hasLoneSurrogate(QStringView text)
+{
+    const QChar* p = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!p[i].isSurrogate())
+            continue;
+        if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate())
+            ++i;
+        else
+            return true;
+    }
+    return false;
+}
+
+// Writes the file through a temporary one beside it, block by block; the
+// old file stays whole when a write fails.
+class BlockFile {
+public:
+    explicit BlockFile(const QString& fileName) : file_(fileName), fileName_(fileName)
+    {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            failed();
+    }
+    void write(const QByteArray& bytes)
+    {
+        if (file_.write(bytes) != bytes.size()) {
+            const QString error = file_.errorString();
+            file_.cancelWriting();
+            failed(error);
+        }
+    }
+    void cancel() { file_.cancelWriting(); }
+    void commit()
+    {
+        if (!file_.commit())
+            failed();
+    }
+
+private:
+    [[noreturn]] void failed(const QString& error) const
+    {
+        platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + fileName_ + QStringLiteral(" (") + error
+                       + QLatin1Char(')'));
+    }
+    [[noreturn]] void failed() const { failed(file_.errorString()); }
+
+    QSaveFile file_;
+    QString fileName_;
+};
+
+} // namespace
+
 void WrittenLines::Add(QStringView line)
 {
-    constexpr qsizetype kBlock = qsizetype(1) << 16;
-    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(std::max(kBlock, line.size()) + 2);
+    if (!asText_ && hasLoneSurrogate(line)) {
+        // UTF-8 cannot hold it: the lines so far back to their text (which
+        // they are exactly, having no lone surrogate), and text from here.
+        for (const QByteArray& b : bytes_)
+            text_.push_back(QString::fromUtf8(b));
+        bytes_ = {};
+        asText_ = true;
     }
-    QString& block = blocks_.back();
+    if (asText_) {
+        addText(line);
+        return;
+    }
+    // (a line and its break encode as the line and then the break: the
+    // break ends any pair the line's last character could start)
+    QByteArray encoded = line.toUtf8();
+    if (encoded.size() >= kWrittenBlock) {
+        encoded += "\r\n";
+        bytes_.push_back(std::move(encoded));
+        return;
+    }
+    if (bytes_.empty() || bytes_.back().size() + encoded.size() + 2 > kWrittenBlock) {
+        bytes_.emplace_back();
+        bytes_.back().reserve(kWrittenBlock);
+    }
+    QByteArray& block = bytes_.back();
+    block += encoded;
+    block += "\r\n";
+}
+
+void WrittenLines::Add(QStringView head, QStringView tail, QStringView end)
+{
+    // (the parts encode apart as they do together unless a pair is parted,
+    // which a part with a lone half of one would be)
+    if (tail.size() < kWrittenBlock || asText_ || hasLoneSurrogate(head) || hasLoneSurrogate(tail)
+        || hasLoneSurrogate(end)) {
+        QString line;
+        line.reserve(head.size() + tail.size() + end.size());
+        line += head;
+        line += tail;
+        line += end;
+        Add(QStringView(line));
+        return;
+    }
+    // a long tail is a block of its own, the head ending the block before
+    // (a block is written as it is; the code page is cut in pieces anyway)
+    const QByteArray first = head.toUtf8();
+    if (bytes_.empty() || bytes_.back().size() + first.size() > kWrittenBlock)
+        bytes_.push_back(first);
+    else
+        bytes_.back() += first;
+    QByteArray encoded = tail.toUtf8();
+    encoded += end.toUtf8();
+    encoded += "\r\n";
+    bytes_.push_back(std::move(encoded));
+}
+
+void WrittenLines::addText(QStringView line)
+{
+    if (text_.empty() || text_.back().size() >= kWrittenBlock) {
+        text_.emplace_back();
+        text_.back().reserve(std::max(kWrittenBlock, line.size()) + 2);
+    }
+    QString& block = text_.back();
     block += line;
     block += QLatin1String("\r\n");
 }
@@ -243,44 +359,94 @@ void WrittenLines::save(const ProfileDocument& d, const QString& fileName) const
 void WrittenLines::save(platform::TextEncoding preferred, const QString& fileName) const
 {
     using platform::TextEncoding;
-    QByteArray bytes;
-    qsizetype characters = 0;
-    for (const QString& block : blocks_)
-        characters += block.size();
-    const auto inUtf8 = [&](bool mark) {
-        QByteArray out;
-        out.reserve((mark ? 3 : 0) + characters + characters / 8);
-        if (mark)
-            out += "\xEF\xBB\xBF";
-        for (const QString& block : blocks_)
-            out += block.toUtf8();
-        return out;
+    static const QByteArray mark("\xEF\xBB\xBF");
+    const auto inUtf8 = [&](bool withMark) {
+        BlockFile out(fileName);
+        if (withMark)
+            out.write(mark);
+        for (const QByteArray& block : bytes_)
+            if (!block.isEmpty())
+                out.write(block);
+        for (const QString& block : text_)
+            out.write(block.toUtf8());
+        out.commit();
     };
     if (preferred == TextEncoding::Utf8 || preferred == TextEncoding::Utf8Bom) {
         // (no character of these encodings spans a line break, so the
         // blocks encode as the whole text does)
-        bytes = inUtf8(preferred == TextEncoding::Utf8Bom);
+        inUtf8(preferred == TextEncoding::Utf8Bom);
     } else if (preferred == TextEncoding::Legacy) {
-        bytes.reserve(characters + characters / 8);
+        // each block in the code page, in pieces of whole lines; a text the
+        // code page cannot hold is written in UTF-8 with a mark
         bool lossless = true;
-        for (size_t k = 0; k < blocks_.size() && lossless; ++k)
-            bytes += platform::encodeLegacy(blocks_[k], &lossless);
-        // a text the code page cannot hold is written in UTF-8 with a mark
-        if (!lossless) {
-            bytes = QByteArray();
-            bytes = inUtf8(true);
+        {
+            BlockFile out(fileName);
+            const auto put = [&](QStringView text) {
+                const QByteArray b = platform::encodeLegacy(text, &lossless);
+                if (lossless)
+                    out.write(b);
+            };
+            for (size_t k = 0; k < bytes_.size() && lossless; ++k) {
+                const QByteArray& block = bytes_[k];
+                // a block of one long line is taken a piece at a time, each
+                // ending before a character of ASCII (no letter and its marks
+                // are parted, no code page's sequence cut in two)
+                qsizetype at = 0;
+                while (at < block.size() && lossless) {
+                    qsizetype end = std::min(block.size(), at + kWrittenBlock);
+                    if (end < block.size()) {
+                        qsizetype cut = end;
+                        while (cut > at && uchar(block[cut]) >= 0x80)
+                            --cut;
+                        if (cut == at) {
+                            cut = end;
+                            while (cut < block.size() && uchar(block[cut]) >= 0x80)
+                                ++cut;
+                        }
+                        end = cut;
+                    }
+                    put(QString::fromUtf8(block.constData() + at, end - at));
+                    at = end;
+                }
+            }
+            for (size_t k = 0; k < text_.size() && lossless; ++k)
+                put(text_[k]);
+            if (lossless)
+                out.commit();
+            else
+                out.cancel();
         }
+        if (!lossless)
+            inUtf8(true);
     } else {
         QString text;
-        text.reserve(characters);
-        for (const QString& block : blocks_)
+        for (const QByteArray& block : bytes_)
+            text += QString::fromUtf8(block);
+        for (const QString& block : text_)
             text += block;
-        bytes = platform::encodeForWrite(text, preferred);
+        QString error;
+        if (!platform::writeFileAtomically(fileName, platform::encodeForWrite(text, preferred), &error))
+            platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + fileName + QStringLiteral(" (") + error
+                           + QLatin1Char(')'));
     }
-    QString error;
-    if (!platform::writeFileAtomically(fileName, bytes, &error))
-        platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + fileName + QStringLiteral(" (") + error
-                       + QLatin1Char(')'));
+}
+
+void addPoleLine(const ProfileDocument& d, int i, WrittenLines& lines)
+{
+    const GridModel& g = d.GridTracdoc;
+    const QStringView desc = g.cellView(kColDesp, i);
+    if (desc.trimmed().isEmpty()) {
+        lines.Add(poleFields(d, i));
+        return;
+    }
+    auto orDefault = [&](int col, const char* def) {
+        const QString c = g.cell(col, i);
+        return c.trimmed().isEmpty() ? QString::fromLatin1(def) : c;
+    };
+    const QStringList f{QStringLiteral("POLE"), g.cell(kColTen, i), g.cell(kColLt, i), g.cell(kColH, i),
+                        orDefault(kColGoc, "1800000"), orDefault(kColBK, "0"), orDefault(kColLN, "0"),
+                        orDefault(kColDi, "NO"), orDefault(kColOff, "0")};
+    lines.Add(QString(f.join(QLatin1Char('\t')) + QLatin1Char('\t')), desc);
 }
 
 QString poleFields(const ProfileDocument& d, int i)
@@ -299,7 +465,30 @@ QString poleFields(const ProfileDocument& d, int i)
     return f.join(QLatin1Char('\t'));
 }
 
+QString takeJoined(QStringList& f, int from)
+{
+    if (f.size() == from + 1)
+        return std::move(f[from]);
+    qsizetype n = 0;
+    for (qsizetype k = from; k < f.size(); ++k)
+        n += f[k].size() + 1;
+    QString out;
+    out.reserve(n);
+    for (qsizetype k = from; k < f.size(); ++k) {
+        if (k > from)
+            out += QLatin1Char('\t');
+        out += f[k];
+        f[k] = QString();
+    }
+    return out;
+}
+
 void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
+{
+    putPoleFields(d, q, QStringList(f));
+}
+
+void putPoleFields(ProfileDocument& d, int q, QStringList&& f)
 {
     GridModel& g = d.GridTracdoc;
     ensureRow(g, q);
@@ -322,7 +511,9 @@ void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
             v.clear();
         cells[c] = v;
     }
-    cells[kColDesp] = f.size() > 9 ? WithoutLastStar(f.mid(9).join(QLatin1Char('\t'))) : QString();
+    // The description: the fields from the tenth joined by tabs, made once
+    // and mended in place.
+    cells[kColDesp] = f.size() > 9 ? WithoutLastStar(takeJoined(f, 9)) : QString();
     g.setRowCells(q, cells);
 }
 
@@ -554,11 +745,25 @@ QString fieldsTail(QStringView line, int k)
         }
         return t.sliced(from).toString();
     }
-    const QString t = line.trimmed().toString();
+    const QStringView t = line.trimmed();
+    // Where column k starts depends on the columns up to it alone: it is
+    // found in the text up to the first character of column k + 2 (the
+    // columns of a line of a million words are never all laid out).
+    QStringView head = t;
+    int runs = 0;
+    bool inRun = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const bool in = IsColumnChar(t[i].unicode(), ColumnRule::Normal);
+        if (in && !inRun && ++runs == k + 2) {
+            head = t.left(i + 1);
+            break;
+        }
+        inRun = in;
+    }
     int first = 0;
-    if (!ColumnSpan(t, k, nullptr, &first, nullptr))
+    if (!ColumnSpan(head, k, nullptr, &first, nullptr))
         return QString();
-    return t.mid(first - 1);
+    return t.sliced(first - 1).toString();
 }
 
 std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative)

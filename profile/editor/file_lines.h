@@ -52,28 +52,42 @@ private:
 // Writes the lines in the document's encoding; platform::Failure when the
 // file cannot be written.
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName);
-// The lines a writer puts down, held as blocks of text (whole lines, about
-// 64 K characters each, never grown by copying the text before them) and
-// encoded block by block when saved: the very bytes a new line list of the
-// same lines saves (CR LF after each line, the document's encoding, UTF-8
-// with a mark when the code page cannot hold the text), at the cost of the
-// text and the bytes, not of a string for each line.
+// The lines a writer puts down, held as blocks of their UTF-8 bytes (whole
+// lines, about 64 KB each, never grown by copying the text before them; a
+// long line is a block of its own) and written block by block to the file
+// when saved: the very bytes a new line list of the same lines saves (CR LF
+// after each line, the document's encoding, UTF-8 with a mark when the code
+// page cannot hold the text), at the cost of the UTF-8 bytes, not of a string
+// for each line nor of the file's bytes whole. A line with a lone half of a
+// surrogate pair (which UTF-8 cannot hold) turns the lines into text blocks.
 class WrittenLines {
 public:
     void Add(QStringView line);
     void Add(const QString& line) { Add(QStringView(line)); }
+    // The line that is `head`, `tail` and `end` in turn, without making it.
+    void Add(QStringView head, QStringView tail, QStringView end = {});
     // platform::Failure when the file cannot be written.
     void save(const ProfileDocument& d, const QString& fileName) const;
     // The same in the given encoding.
     void save(platform::TextEncoding preferred, const QString& fileName) const;
 
 private:
-    std::vector<QString> blocks_;
+    void addText(QStringView line);
+    std::vector<QByteArray> bytes_; // UTF-8, while no line has a lone surrogate
+    std::vector<QString> text_;     // the text, once one has
+    bool asText_ = false;
 };
+// The fields of `f` from `from` joined by tabs (from < f.size()), the
+// text made once of its size and each field's own let go as it is taken.
+QString takeJoined(QStringList& f, int from);
 // The stake part of a "POLE" line from row i of the profile grid.
 QString poleFields(const ProfileDocument& d, int i);
+// The same line added to `lines`, its description not copied.
+void addPoleLine(const ProfileDocument& d, int i, WrittenLines& lines);
 // Row q of the profile grid from the fields of a "POLE" line (index 1 on).
 void putPoleFields(ProfileDocument& d, int q, const QStringList& f);
+// The same taking the fields' text (a reader done with them).
+void putPoleFields(ProfileDocument& d, int q, QStringList&& f);
 // Reads one "T"/"P" curve line into a new element and a curve-grid row.
 // `shortestTexts`: the chainage and seconds are shown in the shortest form;
 // `dcxSides`: "P" always means 2π minus the angle.

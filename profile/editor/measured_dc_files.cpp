@@ -177,12 +177,15 @@ struct DcReader {
     {
         const int n = lines.Count();
         // Each line is split once, when it is read; only the next line's
-        // number of fields is looked at ahead.
-        QStringList f, ahead = n > 0 ? OwnFieldsUpTo(lines.line(0), kReadFields) : QStringList();
+        // number of fields is looked at ahead. No field past the third is
+        // read (a point's remark is the line's own tail), so the fields past
+        // the reading limit are counted, not made.
+        const auto fieldsOf = [&](int i) { return OwnFieldsFirst(lines.line(i), kReadFields + 1); };
+        QStringList f, ahead = n > 0 ? fieldsOf(0) : QStringList();
         enum class Kind { None, Name, Instrument, Point } last = Kind::None;
         for (int i = 0; i < n; ++i) {
             f = std::move(ahead);
-            ahead = i + 1 < n ? OwnFieldsUpTo(lines.line(i + 1), kReadFields) : QStringList();
+            ahead = i + 1 < n ? fieldsOf(i + 1) : QStringList();
             nextColumns = i + 1 < n ? int(ahead.size()) : -1;
             const int c = int(f.size());
             if (c == 0) {
@@ -206,6 +209,8 @@ struct DcReader {
             point(f, i);
             last = Kind::Point;
         }
+        // (the last line's fields go before the grids take the rows)
+        f = QStringList();
         blockRows.finish(d, d.TNTCGrid, d.TNPCGrid, ShowTNCC);
     }
 };

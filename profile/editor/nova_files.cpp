@@ -107,7 +107,7 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     lines.forEach([&](int i, QString& line) {
         stakeLines += line.trimmed().startsWith(QLatin1String("POLE"), Qt::CaseInsensitive);
         if (i == 1) {
-            const QStringList f = OwnFields(line);
+            const QStringList f = OwnFieldsFirst(line, 5);
             if (f.size() > 4) {
                 ND = f[1].trimmed();
                 TD = f[2].trimmed();
@@ -137,7 +137,8 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     int r = 0, kl = 0, kr = 0;
     ClearedRows cleared;
     lines.forEach([&](int, QString& line) {
-        const QStringList f = OwnFields(line);
+        // (no field past the seventh is read)
+        const QStringList f = OwnFieldsFirst(line, 7);
         if (f.size() < 2)
             return;
         const QString key = f[0].trimmed().toUpper();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace profile {
 
@@ -158,7 +159,8 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         if (i < begin)
             return;
         if (!stakesDone) {
-            const QStringList f = OwnFieldsUpTo(line, kReadFields);
+            QStringList f = OwnFieldsUpTo(line, kReadFields);
+            line = QString(); // read: its fields hold what is kept
             if (f.size() >= 3) {
                 ensureRow(g, r);
                 // The row written whole, its other cells (the boxes' texts
@@ -171,7 +173,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
                 cells[kColLt] = f[1];
                 cells[kColH] = f[2];
                 cells[kColOff] = f.size() > 3 ? f[3] : QString();
-                cells[kColDesp] = f.size() > 4 ? WithoutLastStar(f.mid(4).join(QLatin1Char('\t'))) : QString();
+                cells[kColDesp] = f.size() > 4 ? WithoutLastStar(takeJoined(f, 4)) : QString();
                 g.setRowCells(r, cells);
                 AddCheck(g, kColCong, r, false);
                 AddCheck(g, kColVeTN, r, false);
@@ -269,32 +271,42 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     return true;
 }
 
-aStringList DPFFileLines(const ProfileDocument& d, int Ik)
+namespace {
+
+// The ".dpf" lines into either kind of lines: the stakes' count, a line per
+// named stake, the curves' count and a line per curve; false (and no line)
+// when the profile grid is empty. The counts are taken first, so each line
+// is put down once, in order.
+template <typename Lines>
+bool putDPFLines(const ProfileDocument& d, int Ik, Lines& lines)
 {
     const GridModel& g = d.GridTracdoc;
-    aStringList lines;
     if (GridIsEmpty(g))
-        return lines;
-    lines.Add(QString());
+        return false;
     int stakes = 0;
     std::vector<int> curved;
     for (int k = 1; k < d.stakeCount(); ++k) {
         const TTDTN& s = d.ListTDTN[size_t(k)];
         if (s.Ten.isEmpty())
             continue;
-        QStringList f{s.Ten, platform::formatFixed(s.lt, 3), platform::formatFixed(Ik == 1 ? s.Hdt : s.Hi, 3),
-                      Ik == 1 ? QStringLiteral("0.000") : platform::formatFixed(s.Off(), 3), s.Desp};
-        if (!s.CheckTN)
-            f.append(QStringLiteral("*"));
-        lines.Add(f.join(QLatin1Char('\t')));
         ++stakes;
         if (std::fabs(s.Gocc - M_PI) > 1e-14)
             curved.push_back(k);
     }
-    lines[0] = QString::number(stakes);
-    const int countLine = lines.Count();
-    lines.Add(QString());
-    int curves = 0;
+    lines.Add(QString::number(stakes));
+    for (int k = 1; k < d.stakeCount(); ++k) {
+        const TTDTN& s = d.ListTDTN[size_t(k)];
+        if (s.Ten.isEmpty())
+            continue;
+        const QStringList f{s.Ten, platform::formatFixed(s.lt, 3), platform::formatFixed(Ik == 1 ? s.Hdt : s.Hi, 3),
+                            Ik == 1 ? QStringLiteral("0.000") : platform::formatFixed(s.Off(), 3)};
+        // (the description, which may be long, is not copied into the line)
+        const QString head = f.join(QLatin1Char('\t')) + QLatin1Char('\t');
+        if constexpr (std::is_same_v<Lines, WrittenLines>)
+            lines.Add(head, s.Desp.get(), s.CheckTN ? QStringView() : QStringView(u"\t*"));
+        else
+            lines.Add(head + s.Desp.get() + (s.CheckTN ? QString() : QStringLiteral("\t*")));
+    }
     std::vector<double> stakeAt, elementAt;
     stakeAt.reserve(curved.size());
     for (int k : curved)
@@ -305,30 +317,40 @@ aStringList DPFFileLines(const ProfileDocument& d, int Ik)
             elementAt.push_back(c.lt);
     }
     const CurvePlaces places = PlaceCurveElements(stakeAt, elementAt);
+    size_t curves = curved.size();
+    for (size_t place = 0; place <= curved.size(); ++place)
+        curves += places.start[place + 1] - places.start[place];
+    lines.Add(QString::number(curves));
     const auto elements = [&](size_t place) {
         for (size_t i = places.start[place]; i < places.start[place + 1]; ++i) {
             const TAddC& c = (*d.ListAddC)[places.order[i]];
             lines.Add(dpfCurveLine(c.Gocc, c.lt, c.BK, c.LN, c.Di));
-            ++curves;
         }
     };
     for (size_t j = 0; j < curved.size(); ++j) {
         const TTDTN& s = d.ListTDTN[size_t(curved[j])];
         elements(j);
         lines.Add(dpfCurveLine(s.Gocc, s.lt, s.BK, s.LN, g.cell(kColDi, curved[j]).trimmed()));
-        ++curves;
     }
     elements(curved.size());
-    lines[countLine] = QString::number(curves);
+    return true;
+}
+
+} // namespace
+
+aStringList DPFFileLines(const ProfileDocument& d, int Ik)
+{
+    aStringList lines;
+    putDPFLines(d, Ik, lines);
     return lines;
 }
 
 void SaveFileDPF(ProfileDocument& d, const QString& fileName, int Ik)
 {
-    aStringList lines = DPFFileLines(d, Ik);
-    if (lines.isEmpty())
+    WrittenLines lines;
+    if (!putDPFLines(d, Ik, lines))
         return;
-    saveLines(d, lines, baseOf(fileName) + QStringLiteral(".dpf"));
+    lines.save(d, baseOf(fileName) + QStringLiteral(".dpf"));
 }
 
 // ---- ".dcf"

@@ -101,7 +101,7 @@ void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
         const TTDTN& s = d.ListTDTN[size_t(i)];
         if (s.Ten.isEmpty())
             continue;
-        lines.Add(poleFields(d, i));
+        addPoleLine(d, i, lines);
         if (!s.CheckTN)
             continue;
         for (bool left : {true, false}) {
@@ -193,7 +193,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
         const QString k = f[0].trimmed().toUpper();
         if (k == QLatin1String("POLE")) {
             ++q;
-            putPoleFields(d, q, f);
+            putPoleFields(d, q, std::move(f));
             bool ok = false;
             const double lt = NumberOf(d.GridTracdoc.cell(kColLt, q), &ok);
             if (q == 1)
@@ -323,7 +323,7 @@ void SaveFileDCXX(ProfileDocument& d, const QString& fileName, int Ik)
         const TTDTN& s = d.ListTDTN[size_t(q)];
         if (s.Ten.isEmpty())
             continue;
-        lines.Add(poleFields(d, q));
+        addPoleLine(d, q, lines);
         if (!s.CheckTN)
             continue;
         QString lastInstrument;
@@ -405,14 +405,14 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
     ClearedRows cleared;
     d.ListTDTN.reserve(size_t(std::max(d.stakeCount(), poles + 1)));
     lines.forEach([&](int i, QString& line) {
-        const QStringList f = OwnFieldsUpTo(line, kReadFields);
+        QStringList f = OwnFieldsUpTo(line, kReadFields);
         line = QString(); // read: its fields hold what is kept
         if (f.size() < 2)
             return;
         const QString k = f[0].trimmed().toUpper();
         if (k == QLatin1String("POLE")) {
             ++p;
-            putPoleFields(d, p, f);
+            putPoleFields(d, p, std::move(f));
             bool ok = false;
             const double lt = NumberOf(d.GridTracdoc.cell(kColLt, p), &ok);
             if (p == 1)

@@ -771,9 +771,26 @@ bool DescriptionMeansCulvert(const QString& text)
     const QString s = text.trimmed();
     if (s.contains(QLatin1Char('%')))
         return true;
-    if (ColumnCount(s) > 1) {
-        const QString a = GetStrColumn(s, 1).toUpper();
-        const QString b = GetStrColumn(s, 2).toUpper();
+    // Only the first two columns count: a long text is cut after the first
+    // character of its third, which leaves them and the question whether
+    // there are two exactly as they are (the columns of a description of a
+    // million words are never laid out).
+    QStringView head = s;
+    if (s.size() > 256) {
+        int runs = 0;
+        bool inRun = false;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const bool in = IsColumnChar(s[i].unicode(), ColumnRule::Normal);
+            if (in && !inRun && ++runs == 3) {
+                head = QStringView(s).left(i + 1);
+                break;
+            }
+            inRun = in;
+        }
+    }
+    if (ColumnCount(head) > 1) {
+        const QString a = GetStrColumn(head, 1).toUpper();
+        const QString b = GetStrColumn(head, 2).toUpper();
         if (a == QLatin1String("CONG") && (b == QLatin1String("TRON") || b == QLatin1String("HOP") || b == QLatin1String("BAN")))
             return true;
     }
@@ -1172,6 +1189,25 @@ QStringList OwnFieldsUpTo(QStringView line, int k)
     return f;
 }
 
+QStringList OwnFieldsFirst(QStringView line, int k)
+{
+    int kept = -1;
+    if (line.contains(QLatin1Char('\t'))) {
+        kept = 0;
+        ForEachSplitField(line, [&](int i, QStringView v) {
+            if (!v.trimmed().isEmpty())
+                kept = i + 1;
+        });
+    }
+    const int n = kept >= 0 ? std::min(k, kept) : k;
+    QStringList f;
+    ForEachSplitField(line, [&](int i, QStringView v) {
+        if (i < n)
+            f.append(v.toString());
+    });
+    return f;
+}
+
 QStringList CurveFieldsUpTo(QStringView line, int k)
 {
     QStringList f = OwnFieldsUpTo(line, std::max(k, 3));
@@ -1202,11 +1238,16 @@ QString NameField(const QString& name)
 
 QString WithoutLastStar(const QString& text)
 {
-    QString t = text;
+    return WithoutLastStar(QString(text));
+}
+
+QString WithoutLastStar(QString&& text)
+{
+    QString t = std::move(text);
     const int i = int(t.lastIndexOf(QLatin1Char('*')));
     if (i >= 0)
         t.remove(i, 1);
-    return t.trimmed();
+    return std::move(t).trimmed();
 }
 
 double NumberOf(QStringView text, bool* ok)

@@ -546,6 +546,9 @@ QStringList CurveFields(QStringView line);
 // before k and its fields from any of them joined by tabs are OwnFields'
 // (CurveFields') own.
 QStringList OwnFieldsUpTo(QStringView line, int k);
+// The first k of OwnFields(line) (all of them when it has fewer), the rest
+// not made: a reader of the first fields alone.
+QStringList OwnFieldsFirst(QStringView line, int k);
 QStringList CurveFieldsUpTo(QStringView line, int k);
 // The reading limit of the readers: the fields a line of theirs reads one
 // by one (a "POLE" line's description is its tenth), the rest joined.
@@ -558,6 +561,7 @@ void SplitPackedCurveAngle(QStringList& fields);
 QString NameField(const QString& name);
 // Removes the last "*" and trims.
 QString WithoutLastStar(const QString& text);
+QString WithoutLastStar(QString&& text);
 // The number in `text` ("." decimal point), `ok` false when it is none.
 double NumberOf(QStringView text, bool* ok = nullptr);
 bool IsNumber(QStringView text);

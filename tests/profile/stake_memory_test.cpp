@@ -6,6 +6,8 @@
 #include "profile/editor/nova_files.h"
 #include "profile/editor/profile_files.h"
 
+#include "platform/core/encoding.h"
+
 #include "tests/support/process_memory.h"
 
 #include <gtest/gtest.h>
@@ -311,9 +313,10 @@ TEST(StakeMemory, ALineOfManyFieldsHoldsLittleMoreThanItsText)
     }
 }
 
-// Saving a document of many short stakes holds its text and its bytes, not
-// a string for each line: the peak of each writer of the section documents
-// set against the bytes it wrote.
+// Saving a document of many short stakes holds the bytes it writes once,
+// block by block, not a string for each line nor the text beside its bytes:
+// the peak of each writer of the section documents set against the bytes it
+// wrote; and a stake of one description of a million words the same.
 TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
 {
     QTemporaryDir dir;
@@ -333,6 +336,10 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         std::function<bool(ProfileDocument&, const QString&)> read;
         std::function<QString(ProfileDocument&, const QString&)> save; // the file written
     };
+    QByteArray described = "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\tcống";
+    for (int i = 0; i < 400000; ++i)
+        described += " đá" + QByteArray::number(i % 10);
+    described += "\r\nL\t5\t0.42\t88.5\t1.45\t0\r\n";
     const Case cases[] = {
         {"height document", heights, [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
          [](ProfileDocument& d, const QString& f) { SaveFileTDTN(d, f + ".dcfx"); return f + ".dcfx"; }},
@@ -342,6 +349,9 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
          [](ProfileDocument& d, const QString& f) { SaveFileDCX(d, f, 3); return f + ".dc3"; }},
         {"NOVA section file", heights, [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
          [](ProfileDocument& d, const QString& f) { SaveToFileNTD(d, f + ".ntd", 2); return f + ".ntd"; }},
+        {"measured document of a long description", described,
+         [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDCXX(d, f, 3); return f + ".dcx3"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,9 +369,10 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         const long before = test_support::statusKb("VmRSS:");
         const QString written = c.save(*d, dir.filePath(QStringLiteral("again")));
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
-        // 2.9 to 3.1 (the text and its bytes); a list of the
-        // lines once cost 6.4 to 10.7
-        EXPECT_LE(multiple, 5) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
+        // 1.0 to 1.06 (the bytes); the text held beside its bytes once cost
+        // 3.0 to 3.1 (the long description 2.7 to 4.0), a list of the lines
+        // 6.4 to 10.7
+        EXPECT_LE(multiple, 2) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
     }
 }
 
@@ -398,4 +409,145 @@ TEST(StakeMemory, FaultsPastTheShownOnesAreCountedInOneMessage)
     ASSERT_EQ(g.messages.size(), ReadFaults::kShownMessages + 2);
     EXPECT_EQ(g.messages[ReadFaults::kShownMessages], QStringLiteral("* lỗi %1").arg(ReadFaults::kShownMessages - 1));
     EXPECT_EQ(g.messages.back(), ReadFaults::unshownText(1));
+}
+
+// The written lines save the very bytes of the whole text encoded at once:
+// in UTF-8 with and without a mark, in the code page, in UTF-8 with a mark
+// when the code page cannot hold a letter, and in UTF-16; with lines longer
+// than a block of Vietnamese letters, a line of a head and a long tail, and a
+// lone half of a surrogate pair (held then as text).
+TEST(WrittenLinesSave, WritesTheBytesOfTheWholeText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using platform::TextEncoding;
+    QString longViet;
+    for (int i = 0; i < 30000; ++i)
+        longViet += QStringLiteral("cống tròn ") + QString::number(i % 7);
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QString head, tail; // a line added as two parts after the lines, when a head is given
+    };
+    const Case cases[] = {
+        {"short lines", {"POLE\tK1\t0", "L\t5\tbờ", ""}, {}, {}},
+        {"long lines", {"K1", longViet, longViet + QStringLiteral("đ"), "K2"}, {}, {}},
+        {"a head and a long tail", {"K1"}, "POLE\tK2\t", longViet},
+        {"a letter no code page holds", {"K1", longViet, QStringLiteral("€ ✓ 𝄞")}, "POLE\t", longViet},
+        {"a lone half of a pair", {"K1", longViet, lone, "K3"}, "POLE\t", longViet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::WrittenLines lines;
+        QString whole;
+        for (const QString& l : c.lines) {
+            lines.Add(l);
+            whole += l + QStringLiteral("\r\n");
+        }
+        if (!c.head.isEmpty()) {
+            lines.Add(QStringView(c.head), QStringView(c.tail));
+            whole += c.head + c.tail + QStringLiteral("\r\n");
+        }
+        for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Legacy, TextEncoding::Utf16LE}) {
+            SCOPED_TRACE(int(e));
+            const QString path = dir.filePath(QStringLiteral("lines.txt"));
+            lines.save(e, path);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == platform::encodeForWrite(whole, e));
+        }
+    }
+}
+
+// A description names a culvert by its first two words, however long it is.
+TEST(StakeMemory, ALongDescriptionNamesACulvertByItsFirstTwoWords)
+{
+    const QString words = QStringLiteral(" đá").repeated(2000);
+    const struct {
+        QString text;
+        bool culvert;
+    } cases[] = {
+        {QStringLiteral("CONG TRON") + words, true},
+        {QStringLiteral("  cong\thop") + words, true},
+        {QStringLiteral("CONG") + QString(600, QLatin1Char(' ')) + QStringLiteral("BAN"), true},
+        {QStringLiteral("CONG") + QString(600, QLatin1Char(' ')) + QStringLiteral("BAN") + words, true},
+        {QStringLiteral("CONGX TRON") + words, false},
+        {QStringLiteral("CONG TRONG") + words, false},
+        {QStringLiteral("x CONG TRON") + words, false},
+        {QStringLiteral("CONG") + words, false},
+        {QStringLiteral("đá") + words + QStringLiteral(" 5%"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DescriptionMeansCulvert(c.text), c.culvert) << c.text.left(40).toStdString();
+}
+
+// A file of one line of a million fields, read and written again, holds a
+// small multiple of its bytes: the stake's description (or its point's) is
+// made once from the fields, the line let go once read, only the fields a
+// reader reads made, and the save writes its bytes block by block.
+TEST(StakeMemory, AFileOfOneLongLineIsReadAndWrittenInASmallMultipleOfItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto longLine = [](const QByteArray& unit) {
+        QByteArray b;
+        while (b.size() < (1 << 21))
+            b += unit + ' ';
+        return b + '\n';
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* file;
+        std::function<void(ProfileDocument&, const QString&)> readAndWrite;
+        double multiple;
+    };
+    const Case cases[] = {
+        {"measured document", longLine("POLE\tK1\t0\t10\t1800000\t0\t0\tNO\t0"), "long.dcx3",
+         [](ProfileDocument& d, const QString& f) {
+             ASSERT_TRUE(LoadFileDCXX(d, f, 3, nullptr));
+             SaveFileDCXX(d, f + ".again", 3);
+         }, 10}, // 7.5 (the grid's row, the stake's description, the bytes written); once 14.4
+        {"height document", longLine("POLE\tK 2\t20\t11\t1503020\t300\t50\tD1\t0.5\truộng *"), "long.dcfx",
+         [](ProfileDocument& d, const QString& f) {
+             ASSERT_TRUE(LoadFileTDTN(d, f, nullptr));
+             SaveFileTDTN(d, f + ".again.dcfx");
+         }, 11}, // 7.1 to 9.2; once 12.8
+        {"3.22 profile table", longLine("T\t650.000\t30\t15\t20.000\t300.000\t50.000\tD7"), "long.dpf",
+         [](ProfileDocument& d, const QString& f) {
+             ASSERT_TRUE(LoadFileTDTNDCF_OLD(d, f, nullptr));
+             SaveFileDPF(d, f + ".again.dpf");
+         }, 10}, // 7.3; once 14.0
+        {"NOVA section file", longLine("POLE\tTD3\t150.00000\t10.50000\t0.00000\t300.00000\t2.626817486988"), "long.ntd",
+         [](ProfileDocument& d, const QString& f) {
+             ASSERT_TRUE(LoadFileNTD(d, f, nullptr));
+             SaveToFileNTD(d, f + ".again", 1);
+         }, 8.5}, // 6.0 (the line, its first fields); once 10.5
+        {"measured 3.22 document", longLine("12 1.5 85.3 taluy / 1.45"), "long.dc1",
+         [&](ProfileDocument& d, const QString& f) {
+             QFile profile(dir.filePath("long.dpf"));
+             ASSERT_TRUE(profile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             profile.write("3\r\nK1\t0.000\t10.000\t0.000\t\r\nK2\t20.000\t11.000\t0.000\t\r\nK3\t40.000\t12.000\t0.000\t\r\n0\r\n");
+             profile.close();
+             ASSERT_TRUE(LoadFileDCX(d, f, nullptr));
+         }, 10}, // 8.0 (the text, the point's remark, its row); once 11.9
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the kernel does not let the peak start afresh";
+        const long before = test_support::statusKb("VmRSS:");
+        c.readAndWrite(*d, path);
+        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
+    }
 }
