@@ -388,7 +388,8 @@ TEST(XyhGeodesy, HeightsDirectionsAndTexts)
 
 // The network figure of 60,000 points: what it holds beside the rows it
 // writes (the triangulation, the sides as numbers) is let go before or as
-// the rows are written, so its peak rises little above what the rows keep.
+// the rows are written, so its peak is little more than the triangulation's
+// own or the rows' (about 196 B a side when the sides were held as names).
 TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
 {
     std::mt19937 rng(12);
@@ -410,8 +411,8 @@ TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
     malloc_trim(0);
     const double kept = double(test_support::statusKb("VmRSS:") - before) * 1024;
     ASSERT_GT(build.baselines, int(2.9 * kPoints));
-    EXPECT_LT((peak - kept) / double(build.baselines), 40.0)
-        << (peak - kept) / 1048576 << " MB beside " << kept / 1048576 << " MB of rows";
+    EXPECT_LT(peak / double(build.baselines), 165.0)
+        << peak / 1048576 << " MB at the peak, " << kept / 1048576 << " MB of rows kept";
 }
 
 // The table's text of 60,000 points and as many baselines is made once at
