@@ -80,6 +80,69 @@ struct Box {
 using RawTag = std::pair<int, QByteArray>;
 using RawTags = std::vector<RawTag>;
 
+// Fields held by every holder that has the same ones: the shapes of the
+// entities (and undo steps) that are alike, the looks of an attribute's
+// values. Reading costs nothing (none reads as T::none(), every field at its
+// default); changing makes the holder's own copy first when another holds it
+// too. The count sits in the room T leaves at its end, so shared fields cost
+// what fields of one's own did.
+template <typename T>
+class SharedFields {
+public:
+    SharedFields() = default;
+    SharedFields(const SharedFields& o) : n_(o.n_) { if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed); }
+    SharedFields(SharedFields&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
+    ~SharedFields() { release(); }
+    SharedFields& operator=(const SharedFields& o)
+    {
+        if (o.n_) o.n_->refs.fetch_add(1, std::memory_order_relaxed);
+        release();
+        n_ = o.n_;
+        return *this;
+    }
+    SharedFields& operator=(SharedFields&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            n_ = o.n_;
+            o.n_ = nullptr;
+        }
+        return *this;
+    }
+    explicit operator bool() const { return n_ != nullptr; }
+    const T& get() const { return n_ ? *n_ : T::none(); }
+    // The fields to change, this holder's alone (made when there are none).
+    T& own()
+    {
+        if (!n_) {
+            n_ = new Node;
+        } else if (n_->refs.load(std::memory_order_acquire) != 1) {
+            Node* mine = new Node(*n_);
+            release();
+            n_ = mine;
+        }
+        return *n_;
+    }
+    bool sameAs(const SharedFields& o) const { return n_ == o.n_; }
+    std::uint32_t holders() const { return n_ ? n_->refs.load(std::memory_order_relaxed) : 0; }
+    void reset() { release(); }
+
+private:
+    struct Node : T {
+        Node() = default;
+        Node(const Node& o) : T(o) {}
+        std::atomic<std::uint32_t> refs{1};
+    };
+    static_assert(sizeof(Node) == sizeof(T));
+    void release()
+    {
+        if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete n_;
+        n_ = nullptr;
+    }
+    Node* n_ = nullptr;
+};
+
 // The fields of an attribute value beside its texts and its points. The
 // values of one block's attribute in the inserts of one scale and rotation
 // have them alike, so a drawing holds them once for all of those (see
@@ -100,63 +163,8 @@ struct AttribLook {
     std::size_t hashBits() const;
 };
 
-// An attribute value's AttribLook, held by every value that has the same
-// one. Reading costs nothing; changing makes the holder's own copy first
-// when another holds it too. None reads as every field at its default.
-class SharedLook {
-public:
-    SharedLook() = default;
-    SharedLook(const SharedLook& o) : n_(o.n_) { if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed); }
-    SharedLook(SharedLook&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
-    ~SharedLook() { release(); }
-    SharedLook& operator=(const SharedLook& o)
-    {
-        if (o.n_) o.n_->refs.fetch_add(1, std::memory_order_relaxed);
-        release();
-        n_ = o.n_;
-        return *this;
-    }
-    SharedLook& operator=(SharedLook&& o) noexcept
-    {
-        if (this != &o) {
-            release();
-            n_ = o.n_;
-            o.n_ = nullptr;
-        }
-        return *this;
-    }
-    explicit operator bool() const { return n_ != nullptr; }
-    const AttribLook& get() const { return n_ ? *n_ : AttribLook::none(); }
-    AttribLook& own()
-    {
-        if (!n_) {
-            n_ = new Node;
-        } else if (n_->refs.load(std::memory_order_acquire) != 1) {
-            Node* mine = new Node(*n_);
-            release();
-            n_ = mine;
-        }
-        return *n_;
-    }
-    bool sameAs(const SharedLook& o) const { return n_ == o.n_; }
-    std::uint32_t holders() const { return n_ ? n_->refs.load(std::memory_order_relaxed) : 0; }
-
-private:
-    // the count in the room the look leaves at its end
-    struct Node : AttribLook {
-        Node() = default;
-        Node(const Node& o) : AttribLook(o) {}
-        std::atomic<std::uint32_t> refs{1};
-    };
-    static_assert(sizeof(Node) == sizeof(AttribLook));
-    void release()
-    {
-        if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete n_;
-        n_ = nullptr;
-    }
-    Node* n_ = nullptr;
-};
+// An attribute value's AttribLook, held by every value that has the same one.
+using SharedLook = SharedFields<AttribLook>;
 
 // The value of one attribute of a block insert: its tag and text and its
 // points as fields, the rest (AttribLook) read through the accessors and
@@ -307,65 +315,8 @@ struct EntityShape {
 
 // An entity's shape, held by every entity (and undo step) that has the same
 // one: the texts of a chart that say the same, the inserts of a block at one
-// scale and rotation. Reading costs nothing; writing makes the holder's own
-// copy first when another holds it too.
-class SharedShape {
-public:
-    SharedShape() = default;
-    SharedShape(const SharedShape& o) : n_(o.n_) { if (n_) n_->refs.fetch_add(1, std::memory_order_relaxed); }
-    SharedShape(SharedShape&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
-    ~SharedShape() { release(); }
-    SharedShape& operator=(const SharedShape& o)
-    {
-        if (o.n_) o.n_->refs.fetch_add(1, std::memory_order_relaxed);
-        release();
-        n_ = o.n_;
-        return *this;
-    }
-    SharedShape& operator=(SharedShape&& o) noexcept
-    {
-        if (this != &o) {
-            release();
-            n_ = o.n_;
-            o.n_ = nullptr;
-        }
-        return *this;
-    }
-    explicit operator bool() const { return n_ != nullptr; }
-    const EntityShape& get() const { return *n_; }
-    // The shape to change, this holder's alone (made when there is none).
-    EntityShape& own()
-    {
-        if (!n_) {
-            n_ = new Node;
-        } else if (n_->refs.load(std::memory_order_acquire) != 1) {
-            Node* mine = new Node(*n_);
-            release();
-            n_ = mine;
-        }
-        return *n_;
-    }
-    bool sameAs(const SharedShape& o) const { return n_ == o.n_; }
-    std::uint32_t holders() const { return n_ ? n_->refs.load(std::memory_order_relaxed) : 0; }
-    void reset() { release(); }
-
-private:
-    // The count in the room the shape leaves at its end: a shared shape
-    // costs what a shape of its own did.
-    struct Node : EntityShape {
-        Node() = default;
-        Node(const Node& o) : EntityShape(o) {}
-        std::atomic<std::uint32_t> refs{1};
-    };
-    static_assert(sizeof(Node) == sizeof(EntityShape));
-    void release()
-    {
-        if (n_ && n_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete n_;
-        n_ = nullptr;
-    }
-    Node* n_ = nullptr;
-};
+// scale and rotation.
+using SharedShape = SharedFields<EntityShape>;
 
 struct Entity {
     EntityId id = 0;

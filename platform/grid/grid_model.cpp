@@ -28,6 +28,23 @@ void indexCells(QStringView text, std::unique_ptr<CellStarts>& starts)
         starts->push_back(i + 1);
 }
 
+// Bounds of cell `col` in a text walked from its start (a packed row's, or a
+// row's without cell starts).
+bool viewBounds(QStringView text, int col, qsizetype* b, qsizetype* e)
+{
+    qsizetype i = 0;
+    for (int c = 0; c < col; ++c) {
+        const qsizetype j = text.indexOf(QChar(kSep), i);
+        if (j < 0)
+            return false;
+        i = j + 1;
+    }
+    const qsizetype j = text.indexOf(QChar(kSep), i);
+    *b = i;
+    *e = j < 0 ? text.size() : j;
+    return true;
+}
+
 // Bounds of cell `col` in a row's text; false when the row stores fewer cells.
 // Near the row's start the separators are found by the string's own character
 // search, which looks at many characters at a time; farther on by the row's
@@ -48,33 +65,7 @@ bool cellBounds(const R& r, int col, qsizetype* b, qsizetype* e)
         *e = size_t(col) + 1 < starts->size() ? (*starts)[size_t(col) + 1] - 1 : text.size();
         return true;
     }
-    qsizetype i = 0;
-    for (int c = 0; c < col; ++c) {
-        const qsizetype j = text.indexOf(QChar(kSep), i);
-        if (j < 0)
-            return false;
-        i = j + 1;
-    }
-    const qsizetype j = text.indexOf(QChar(kSep), i);
-    *b = i;
-    *e = j < 0 ? text.size() : j;
-    return true;
-}
-
-// Bounds of cell `col` in a text walked from its start (a packed row's).
-bool viewBounds(QStringView text, int col, qsizetype* b, qsizetype* e)
-{
-    qsizetype i = 0;
-    for (int c = 0; c < col; ++c) {
-        const qsizetype j = text.indexOf(QChar(kSep), i);
-        if (j < 0)
-            return false;
-        i = j + 1;
-    }
-    const qsizetype j = text.indexOf(QChar(kSep), i);
-    *b = i;
-    *e = j < 0 ? text.size() : j;
-    return true;
+    return viewBounds(text, col, b, e);
 }
 
 // A packed row is at most this long and stores cells before kIndexedFrom
