@@ -5,6 +5,7 @@
 
 #include "profile/editor/file_lines.h"
 #include "profile/editor/foreign_text.h"
+#include "profile/editor/near_station.h"
 #include "profile/editor/profile_documents.h"
 
 #include "common/a_string_list.h"
@@ -42,6 +43,19 @@ struct Block {
     int start;      // the "S EG" line
     double station;
 };
+
+// A stake takes the first block from where the last one ended whose station
+// is within this of its chainage.
+constexpr double kNearStation = 0.0151;
+
+std::vector<double> stationsOf(const std::vector<Block>& blocks)
+{
+    std::vector<double> v;
+    v.reserve(blocks.size());
+    for (const Block& b : blocks)
+        v.push_back(b.station);
+    return v;
+}
 
 // A profile line of three columns or more: its place and its chainage (its
 // columns are cut again from the line where they are wanted).
@@ -287,6 +301,7 @@ bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName
     reserveStakes(d, rows.size());
     ShowTD(d);
     size_t nextBlock = 0;
+    FirstNearStation nearBlock(stationsOf(blocks), kNearStation);
     int j = 0;
     ClearedRows cleared;
     for (const PairLine& l : rows) {
@@ -299,12 +314,7 @@ bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName
         }
         if (!l.ok)
             continue;
-        size_t found = blocks.size();
-        for (size_t b = nextBlock; b < blocks.size(); ++b)
-            if (std::fabs(blocks[b].station - l.lt) < 0.0151) {
-                found = b;
-                break;
-            }
+        const size_t found = nearBlock.find(nextBlock, l.lt);
         if (found == blocks.size())
             continue;
         nextBlock = found + 1;
@@ -380,6 +390,7 @@ bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName
     int j = 0, q = 0;
     ClearedRows cleared;
     size_t from = 0; // the first station at or after q
+    FirstNearStation nearStation(stationsOf(stations), kNearStation);
     for (const PairLine& l : rows) {
         ++j;
         double h = 0;
@@ -392,14 +403,10 @@ bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName
             f->fileName = fName;
         while (from < stations.size() && stations[from].start < q)
             ++from;
-        int k = -1;
-        for (size_t b = from; b < stations.size(); ++b)
-            if (std::fabs(stations[b].station - l.lt) < 0.0151) {
-                k = stations[b].start;
-                break;
-            }
-        if (k < 0)
+        const size_t b = nearStation.find(from, l.lt);
+        if (b == stations.size())
             continue;
+        const int k = stations[b].start;
         q = k;
         double u = 0;
         if (k + 1 < n && numberOf(foreignColumns(S.line(k + 1)).value(0), &u) && u > 0)
