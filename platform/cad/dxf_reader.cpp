@@ -596,6 +596,9 @@ private:
 
     Lexer lex_;
     Tags entityTags_;   // the groups of the entity being read
+    // the groups of a part of it (a vertex, an attribute value, the end of a
+    // sequence): the room made once, not at each part
+    Tags partTags_;
     CadDocument& doc_;
     const DxfProgress& progress_;
     // The block name and attribute tags of the last insert read: the inserts
@@ -1162,7 +1165,9 @@ void Reader::readHeader()
                                                 "$CELWEIGHT", "$LIMMIN", "$LIMMAX"};
     enum class Var { Kept, Ours, Version, CodePage } var = Var::Ours;
     bool keep = false;
-    while (lex_.next(t)) {
+    // every group is done with (copied or read) before the next: a file's
+    // blocks read over go back to be filled anew
+    while ((lex_.safePoint(), lex_.next(t))) {
         if (t.code == 0) {
             lex_.push(t);
             return;
@@ -1210,7 +1215,9 @@ void Reader::readHeader()
 void Reader::readTables()
 {
     Tag t;
-    while (lex_.next(t)) {
+    // (the tables' records are read into what they make, the bytes done
+    // with once each is read: see readTable)
+    while ((lex_.safePoint(), lex_.next(t))) {
         if (t.code != 0)
             continue;
         if (eq(t.v, "ENDSEC")) {
@@ -1218,10 +1225,9 @@ void Reader::readTables()
             return;
         }
         if (eq(t.v, "TABLE")) {
-            Tags head;
-            collect(head);
-            std::string_view name;
-            for (const Tag& h : head)
+            collect(partTags_);
+            std::string name;
+            for (const Tag& h : partTags_)
                 if (h.code == 2) { name = h.v; break; }
             readTable(name);
         }
@@ -1240,8 +1246,10 @@ void Reader::readTable(std::string_view tableName)
         {"BLOCK_RECORD", &Reader::readBlockRecord},
     };
     Tag t;
-    Tags tags;
-    while (lex_.next(t)) {
+    Tags& tags = partTags_;
+    // a record's groups are done with once it is read: its readers copy what
+    // they keep (`tableName` is the caller's own)
+    while ((lex_.safePoint(), lex_.next(t))) {
         if (t.code != 0)
             continue;
         if (eq(t.v, "ENDTAB"))
@@ -1846,7 +1854,7 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
         while (lex_.next(t)) {
             if (t.code != 0) continue;
             if (eq(t.v, "ATTRIB")) {
-                Tags at;
+                Tags& at = partTags_;
                 collect(at);
                 Entity a;
                 AttribDef d;
@@ -1863,7 +1871,7 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
                 e.ownAttribs().push_back(std::move(v));
             } else {
                 if (!eq(t.v, "SEQEND")) lex_.push(t);
-                else { Tags rest; collect(rest); }
+                else collect(partTags_);
                 break;
             }
         }
@@ -1935,10 +1943,10 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
         if (t.code != 0) continue;
         if (!eq(t.v, "VERTEX")) {
             if (!eq(t.v, "SEQEND")) lex_.push(t);
-            else { Tags rest; collect(rest); }
+            else collect(partTags_);
             break;
         }
-        Tags vt;
+        Tags& vt = partTags_;
         collect(vt);
         PolyVertex p;
         int vf = 0;
@@ -1979,7 +1987,7 @@ Reader::Got Reader::readMeshPolyline(const Tags& tags, Entity& e)
     x.raw.push_back({0, QByteArray("POLYLINE")});
     keepRaw(tags, x.raw, false);
     Tag t;
-    Tags vt;
+    Tags& vt = partTags_;
     while (lex_.next(t)) {
         if (t.code != 0) continue;
         const bool vertex = eq(t.v, "VERTEX");
