@@ -68,7 +68,7 @@ QStringView aLineText::line(int mLine) const
 aLineText::Columns& aLineText::columnsOf(int mLine, ColumnRule rule)
 {
     Columns& c = columns_[rule == ColumnRule::DC ? 1 : 0];
-    if (c.line != mLine) {
+    if (c.line != mLine || mLine < 0) { // -1 is "no line yet"
         const QStringView l = line(mLine);
         const char16_t* p = l.utf16();
         int b = 0;

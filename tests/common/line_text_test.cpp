@@ -129,10 +129,13 @@ TEST(ALineText, ColumnReadsAgreeWithTheLineList)
     platform::Dialogs::install(previous);
 }
 
-// A new text drops the columns of the old one's lines.
+// A line outside the text fails before any line was read; a new text drops
+// the columns of the old one's lines.
 TEST(ALineText, ANewTextIsReadAfresh)
 {
     aLineText text(QStringLiteral("A 1 2\nB 3"));
+    EXPECT_THROW(text.GetString(-1, 0), platform::Failure);
+    EXPECT_THROW(text.NumberOfColumnDC(-1), platform::Failure);
     EXPECT_EQ(text.GetString(1, 1), "3");
     EXPECT_EQ(text.NumberOfColumn(0), 3);
     text.SetText(QStringLiteral("C 7\nD 8 9 10"));
