@@ -87,6 +87,8 @@ bool IsColumnChar(char16_t c, ColumnRule rule)
     return inSet(charTable(), c, rule == ColumnRule::DC ? kDC : kNormal);
 }
 
+const uint8_t* ColumnCharTable(ColumnRule rule) { return ruleTable(rule); }
+
 bool ColumnCharSet(char16_t c) { return IsColumnChar(c, ColumnRule::Normal); }
 bool ColumnCharSetDC(char16_t c) { return IsColumnChar(c, ColumnRule::DC); }
 

@@ -30,6 +30,9 @@ enum class ColumnRule { Normal, DC };
 
 // True when `c` is a column character of the rule.
 bool IsColumnChar(char16_t c, ColumnRule rule);
+// The rule as one byte a UTF-16 code unit, 1 for a column character, for
+// readers that walk long lines.
+const uint8_t* ColumnCharTable(ColumnRule rule);
 inline bool InColumnCharSet(char16_t c) { return IsColumnChar(c, ColumnRule::Normal); }
 inline bool InColumnCharSetDC(char16_t c) { return IsColumnChar(c, ColumnRule::DC); }
 

@@ -5,6 +5,7 @@
 // starts instead of a string for each line. For readers that only read: a
 // file of a million empty lines costs its text and four bytes a line.
 #include "common/a_string_list.h"
+#include "common/column_rules.h"
 
 #include <QString>
 #include <QStringView>
@@ -38,16 +39,19 @@ public:
     QStringView line(int mLine) const;
     QString at(int mLine) const { return line(mLine).toString(); }
 
-    QString GetString(int mLine, int mColumn) { return one(mLine).GetString(0, mColumn); }
-    QString GetString1(int mLine, int mColumn) { return one(mLine).GetString1(0, mColumn); }
-    QString GetStringDC(int mLine, int mColumn) { return one(mLine).GetStringDC(0, mColumn); }
-    double GetDouble(int mLine, int mColumn) { return one(mLine).GetDouble(0, mColumn); }
-    double GetDoubleDC(int mLine, int mColumn) { return one(mLine).GetDoubleDC(0, mColumn); }
-    int GetInteger(int mLine, int mColumn) { return one(mLine).GetInteger(0, mColumn); }
-    int64_t GetInteger64(int mLine, int mColumn) { return one(mLine).GetInteger64(0, mColumn); }
-    int GetIntegerDC(int mLine, int mColumn) { return one(mLine).GetIntegerDC(0, mColumn); }
-    int NumberOfColumn(int mLine) { return one(mLine).NumberOfColumn(0); }
-    int NumberOfColumnDC(int mLine) { return one(mLine).NumberOfColumnDC(0); }
+    // The typed access of the line list, read on a view of the line: only as
+    // many of its columns are laid out as the reads of it ask for, and a line
+    // is copied only for a question.
+    QString GetString(int mLine, int mColumn);
+    QString GetString1(int mLine, int mColumn);
+    QString GetStringDC(int mLine, int mColumn);
+    double GetDouble(int mLine, int mColumn);
+    double GetDoubleDC(int mLine, int mColumn);
+    int GetInteger(int mLine, int mColumn);
+    int64_t GetInteger64(int mLine, int mColumn);
+    int GetIntegerDC(int mLine, int mColumn);
+    int NumberOfColumn(int mLine);
+    int NumberOfColumnDC(int mLine);
 
     // The characters of all lines, their breaks left out.
     qsizetype characters() const { return characters_; }
@@ -58,17 +62,38 @@ public:
 
 private:
     void checkIndex(int mLine) const;
-    // A one-line list holding line mLine, which the typed access reads and
-    // whose questions name the line by its place in the file.
-    aStringList& one(int mLine);
+
+    // The columns of the line read last by one rule, laid out as far as the
+    // reads asked: the runs of column characters found up to `scanned`.
+    struct Columns {
+        int line = -1;
+        QStringView text;  // the line
+        int trimEnd = 0;   // the line without the characters up to U+0020 at its end
+        int trimBegin = 0; // ... and at its start
+        bool lead = false; // it begins with a separator
+        int scanned = 0;   // where the search for runs goes on
+        bool inRun = false; // the character before `scanned` is a column character
+        bool done = false;  // every run is found
+        int count = -1;     // the number of runs, once counted
+        std::vector<ColumnLayout::Span> runs; // the last one's end is open until the next starts
+    };
+    Columns& columnsOf(int mLine, ColumnRule rule);
+    // Finds runs until there are `n` of them (or all there are).
+    static void findRuns(Columns& c, ColumnRule rule, size_t n);
+    // Column k of the line as the list's layout cuts it; false when the line
+    // has no such column (its last index below k).
+    static bool column(Columns& c, ColumnRule rule, int k, bool toEnd, QStringView* out);
+    static int count(Columns& c, ColumnRule rule);
+    // The question the list asks about column mColumn of line mLine.
+    void ask(int mLine, int mColumn, aStringList::Kind kind, aStringList::Fault fault, ColumnRule rule,
+             QStringView column, bool marker, bool modal);
 
     QString text_;
     std::vector<uint32_t> starts_;
     qsizetype characters_ = 0;
     QString loadedFile_;
     platform::TextEncoding encoding_ = platform::TextEncoding::Legacy;
-    aStringList one_;
-    int current_ = -1;
+    Columns columns_[2]; // normal, DC
 };
 
 // Reads `file` into `list` as the file the readers are reading (for the
