@@ -1157,10 +1157,12 @@ QStringList CurveFields(QStringView line)
     return f;
 }
 
-QStringList OwnFieldsUpTo(QStringView line, int k)
+namespace {
+
+// OwnFields drops the blank fields at the end of a tabbed line: how many it
+// keeps (-1 for a line without tabs, which keeps them all).
+int KeptFieldCount(QStringView line)
 {
-    // OwnFields drops the blank fields at the end of a tabbed line: the
-    // fields it keeps counted first.
     int kept = -1;
     if (line.contains(QLatin1Char('\t'))) {
         kept = 0;
@@ -1169,6 +1171,14 @@ QStringList OwnFieldsUpTo(QStringView line, int k)
                 kept = i + 1;
         });
     }
+    return kept;
+}
+
+} // namespace
+
+QStringList OwnFieldsUpTo(QStringView line, int k)
+{
+    const int kept = KeptFieldCount(line);
     QStringList f;
     QString rest;
     bool anyRest = false;
@@ -1191,14 +1201,7 @@ QStringList OwnFieldsUpTo(QStringView line, int k)
 
 QStringList OwnFieldsFirst(QStringView line, int k)
 {
-    int kept = -1;
-    if (line.contains(QLatin1Char('\t'))) {
-        kept = 0;
-        ForEachSplitField(line, [&](int i, QStringView v) {
-            if (!v.trimmed().isEmpty())
-                kept = i + 1;
-        });
-    }
+    const int kept = KeptFieldCount(line);
     const int n = kept >= 0 ? std::min(k, kept) : k;
     QStringList f;
     ForEachSplitField(line, [&](int i, QStringView v) {
