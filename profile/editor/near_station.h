@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace profile::detail {
@@ -21,18 +21,23 @@ public:
     FirstNearStation(const std::vector<double>& stations, double tolerance)
         : tolerance_(tolerance), count_(stations.size()), rank_(stations.size(), kNone)
     {
+        std::vector<Index> order;
+        order.reserve(stations.size());
         for (size_t i = 0; i < stations.size(); ++i)
             if (!std::isnan(stations[i]))
-                sorted_.push_back({stations[i], i});
-        std::sort(sorted_.begin(), sorted_.end());
-        for (size_t r = 0; r < sorted_.size(); ++r)
-            rank_[sorted_[r].second] = r;
+                order.push_back(Index(i));
+        std::stable_sort(order.begin(), order.end(), [&](Index a, Index b) { return stations[a] < stations[b]; });
+        values_.reserve(order.size());
+        for (size_t r = 0; r < order.size(); ++r) {
+            values_.push_back(stations[order[r]]);
+            rank_[order[r]] = Index(r);
+        }
         leaves_ = 1;
-        while (leaves_ < sorted_.size())
+        while (leaves_ < order.size())
             leaves_ *= 2;
         tree_.assign(2 * leaves_, kNone);
-        for (size_t r = 0; r < sorted_.size(); ++r)
-            tree_[leaves_ + r] = sorted_[r].second;
+        for (size_t r = 0; r < order.size(); ++r)
+            tree_[leaves_ + r] = order[r];
         for (size_t n = leaves_ - 1; n > 0; --n)
             tree_[n] = std::min(tree_[2 * n], tree_[2 * n + 1]);
     }
@@ -44,19 +49,17 @@ public:
     {
         while (passed_ < from && passed_ < count_)
             drop(passed_++);
-        const auto near = [&](size_t r) { return std::fabs(sorted_[r].first - chainage) < tolerance_; };
+        const auto near = [&](size_t r) { return std::fabs(values_[r] - chainage) < tolerance_; };
         // The stations near a chainage are one run of the sorted chainages
         // (a difference grows with the distance, rounding included), and the
         // two nearest on either side are in it when it holds any.
-        const size_t above = size_t(std::lower_bound(sorted_.begin(), sorted_.end(), chainage,
-                                                     [](const std::pair<double, size_t>& s, double c) { return s.first < c; })
-                                    - sorted_.begin());
-        size_t any = kNone;
-        if (above < sorted_.size() && near(above))
+        const size_t above = size_t(std::lower_bound(values_.begin(), values_.end(), chainage) - values_.begin());
+        size_t any = size_t(-1);
+        if (above < values_.size() && near(above))
             any = above;
         else if (above > 0 && near(above - 1))
             any = above - 1;
-        if (any == kNone)
+        if (any == size_t(-1))
             return count_;
         // the run's ends: the first near rank up to `any`, the first far one after it
         size_t lo = 0, hi = any;
@@ -67,7 +70,7 @@ public:
             else
                 lo = m + 1;
         }
-        size_t end = any + 1, last = sorted_.size();
+        size_t end = any + 1, last = values_.size();
         while (end < last) {
             const size_t m = end + (last - end) / 2;
             if (near(m))
@@ -76,27 +79,29 @@ public:
                 last = m;
         }
         hi = end;
-        const size_t i = least(lo, hi);
-        return i == kNone ? count_ : i;
+        const Index i = least(lo, hi);
+        return i == kNone ? count_ : size_t(i);
     }
 
 private:
-    static constexpr size_t kNone = size_t(-1);
+    // A station's place in the listing, or in the sorted chainages (a
+    // listing's lines are counted in 32 bits).
+    using Index = std::uint32_t;
+    static constexpr Index kNone = Index(-1);
 
     void drop(size_t i)
     {
-        size_t n = rank_[i];
-        if (n == kNone)
+        if (rank_[i] == kNone)
             return;
-        n += leaves_;
+        size_t n = rank_[i] + leaves_;
         tree_[n] = kNone;
         for (n /= 2; n > 0; n /= 2)
             tree_[n] = std::min(tree_[2 * n], tree_[2 * n + 1]);
     }
     // The least station of the ranks [lo, hi) still in the search.
-    size_t least(size_t lo, size_t hi) const
+    Index least(size_t lo, size_t hi) const
     {
-        size_t best = kNone;
+        Index best = kNone;
         for (lo += leaves_, hi += leaves_; lo < hi; lo /= 2, hi /= 2) {
             if (lo & 1)
                 best = std::min(best, tree_[lo++]);
@@ -109,10 +114,10 @@ private:
     double tolerance_;
     size_t count_;
     size_t passed_ = 0;
-    std::vector<std::pair<double, size_t>> sorted_; // chainage and station, by chainage
-    std::vector<size_t> rank_;                      // a station's place in sorted_ (kNone: no chainage)
+    std::vector<double> values_; // the stations' chainages, sorted (the stations of one in listing order)
+    std::vector<Index> rank_;    // a station's place in values_ (kNone: no chainage)
     size_t leaves_ = 1;
-    std::vector<size_t> tree_;                      // the least station still in the search, by ranks
+    std::vector<Index> tree_;    // the least station still in the search, by ranks
 };
 
 } // namespace profile::detail
