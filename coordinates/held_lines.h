@@ -63,10 +63,7 @@ public:
             utf8_ = found != TextEncoding::Legacy;
             bytes_ = std::move(bytes);
         } else {
-            bases_ = {};
-            offsets_ = {};
-            starts_ = {};
-            count_ = 0;
+            starts_ = LineStarts();
             platform::DecodedText text = platform::decodeText(bytes);
             bytes = QByteArray();
             if (text.text.size() > TextLines::kMaxSize)
@@ -79,7 +76,7 @@ public:
         return Read::Ok;
     }
 
-    int size() const { return bytes_.isNull() ? text_.size() : int(count_); }
+    int size() const { return bytes_.isNull() ? text_.size() : int(starts_.size()); }
 
     // Line k as a view; for a file held as bytes it is valid until the next
     // line is asked this way.
@@ -107,12 +104,9 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 64;
-
     QString decoded(int k) const
     {
-        const size_t i = size_t(k);
-        const qsizetype begin = starts_.empty() ? qsizetype(bases_[i / kBlock]) + offsets_[i] : qsizetype(starts_[i]);
+        const qsizetype begin = starts_[size_t(k)];
         qsizetype end = begin;
         while (end < bytes_.size() && bytes_[end] != '\n' && bytes_[end] != '\r')
             ++end;
@@ -140,44 +134,15 @@ private:
     }
 
     // Where each line of the body starts (counted from the file's start, its
-    // mark included), as TextLines keeps them: for each block of kBlock lines
-    // its first line's start and for each line its distance from that, or
-    // each start whole where a block spans more than two bytes reach. False
-    // when a line is too long to be held as bytes.
+    // mark included), kept as TextLines keeps them. False when a line is too
+    // long to be held as bytes.
     bool cut(QByteArrayView body, int mark)
     {
-        size_t lines = 0;
-        qsizetype base = 0;
-        bool shortLines = true, narrow = true;
-        forEachByteLine(body, [&](qsizetype begin, qsizetype end) {
-            shortLines = shortLines && end - begin <= kShortLine;
-            if (lines % kBlock == 0)
-                base = begin;
-            else if (begin - base > UINT16_MAX)
-                narrow = false;
-            ++lines;
-        });
+        bool shortLines = true;
+        forEachByteLine(body, [&](qsizetype begin, qsizetype end) { shortLines = shortLines && end - begin <= kShortLine; });
         if (!shortLines)
             return false;
-        count_ = lines;
-        if (narrow) {
-            bases_.reserve((lines + kBlock - 1) / kBlock);
-            offsets_.reserve(lines);
-        } else {
-            starts_.reserve(lines);
-        }
-        size_t k = 0;
-        forEachByteLine(body, [&](qsizetype begin, qsizetype) {
-            const uint32_t start = uint32_t(begin + mark);
-            if (!narrow) {
-                starts_.push_back(start);
-            } else {
-                if (k % kBlock == 0)
-                    bases_.push_back(start);
-                offsets_.push_back(uint16_t(start - bases_.back()));
-            }
-            ++k;
-        });
+        starts_.index([&](auto&& f) { forEachByteLine(body, [&](qsizetype begin, qsizetype) { f(begin + mark); }); });
         return true;
     }
 
@@ -199,9 +164,7 @@ private:
 
     TextLines text_{QString()};
     QByteArray bytes_;
-    size_t count_ = 0;
-    std::vector<uint32_t> bases_, starts_;
-    std::vector<uint16_t> offsets_;
+    LineStarts starts_;
     bool utf8_ = false;
     mutable QString buffer_;
 };

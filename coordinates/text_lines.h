@@ -15,21 +15,22 @@
 
 namespace coordinates {
 
-class TextLines {
+// Where each line of a text starts: for each block of kBlock lines the start
+// of its first line, and for each line its distance from that (two bytes a
+// line, so a flood of empty lines costs about its own size); a text with a
+// block longer than two bytes reach keeps each line's start whole.
+class LineStarts {
 public:
-    // The longest text whose lines' starts fit their places.
-    static constexpr qsizetype kMaxSize = qsizetype(UINT32_MAX);
-
-    explicit TextLines(QString text) : text_(std::move(text))
+    // `walk(f)` calls f(start) for the start of each line in order; it is
+    // walked twice, first to count the lines and their reach.
+    template <typename Walk>
+    void index(Walk&& walk)
     {
-        const QStringView t(text_);
-        // Counted first: room for exactly the lines (a CR LF is one break),
-        // and whether every line starts within reach of its block's first.
+        *this = LineStarts();
         size_t lines = 0;
         qsizetype base = 0;
         bool narrow = true;
-        platform::forEachLine(t, [&](int, QStringView line) {
-            const qsizetype start = line.data() - t.data();
+        walk([&](qsizetype start) {
             if (lines % kBlock == 0)
                 base = start;
             else if (start - base > UINT16_MAX)
@@ -44,8 +45,8 @@ public:
             starts_.reserve(lines);
         }
         size_t k = 0;
-        platform::forEachLine(t, [&](int, QStringView line) {
-            const uint32_t start = uint32_t(line.data() - t.data());
+        walk([&](qsizetype at) {
+            const uint32_t start = uint32_t(at);
             if (!narrow) {
                 starts_.push_back(start);
             } else {
@@ -56,21 +57,38 @@ public:
             ++k;
         });
     }
-    int size() const { return int(size_); }
+    size_t size() const { return size_; }
+    qsizetype operator[](size_t k) const
+    {
+        return starts_.empty() ? qsizetype(bases_[k / kBlock]) + offsets_[k] : qsizetype(starts_[k]);
+    }
+
+private:
+    static constexpr size_t kBlock = 64;
+    size_t size_ = 0;
+    std::vector<uint32_t> bases_;
+    std::vector<uint16_t> offsets_;
+    std::vector<uint32_t> starts_;
+};
+
+class TextLines {
+public:
+    // The longest text whose lines' starts fit their places.
+    static constexpr qsizetype kMaxSize = qsizetype(UINT32_MAX);
+
+    explicit TextLines(QString text) : text_(std::move(text))
+    {
+        const QStringView t(text_);
+        starts_.index([&](auto&& f) { platform::forEachLine(t, [&](int, QStringView line) { f(line.data() - t.data()); }); });
+    }
+    int size() const { return int(starts_.size()); }
     QStringView operator[](int i) const
     {
-        const size_t k = size_t(i);
-        const qsizetype start = starts_.empty() ? qsizetype(bases_[k / kBlock]) + offsets_[k] : qsizetype(starts_[k]);
+        const qsizetype start = starts_[size_t(i)];
         return QStringView(text_).sliced(start, lineEnd(start) - start);
     }
 
 private:
-    // Where a line starts: for each block of kBlock lines the start of its
-    // first line, and for each line its distance from that (two bytes a line,
-    // so a flood of empty lines costs about its own size); a file with a
-    // block longer than two bytes reach keeps each line's start whole.
-    static constexpr size_t kBlock = 64;
-
     qsizetype lineEnd(qsizetype start) const
     {
         const QStringView t(text_);
@@ -81,10 +99,7 @@ private:
     }
 
     QString text_;
-    size_t size_ = 0;
-    std::vector<uint32_t> bases_;
-    std::vector<uint16_t> offsets_;
-    std::vector<uint32_t> starts_;
+    LineStarts starts_;
 };
 
 } // namespace coordinates
