@@ -20,37 +20,12 @@ namespace {
                    + QLatin1Char(')'));
 }
 
-// Blocks of whole lines of `file` (each ends after a line feed; the last one
-// as the file ends), in a buffer of one block and the line carried over. A
-// block cut after a line feed never cuts a character or a CR LF pair.
+// Blocks of whole lines of `file`, 256 KB at a time: block(begin, end).
 template <class F>
 void forEachLineBlock(QFile& file, const QString& fileName, F&& block)
 {
-    constexpr qsizetype kBlock = 256 << 10;
-    QByteArray buffer;
-    for (;;) {
-        const qsizetype carried = buffer.size();
-        if (buffer.capacity() < carried + kBlock)
-            buffer.reserve(carried + kBlock);
-        buffer.resize(carried + kBlock);
-        const qint64 got = file.read(buffer.data() + carried, kBlock);
-        if (got < 0)
-            failToRead(fileName, file);
-        buffer.resize(carried + qsizetype(got));
-        if (got == 0) {
-            if (!buffer.isEmpty() && !block(buffer.constData(), buffer.constData() + buffer.size()))
-                return;
-            return;
-        }
-        const qsizetype lf = buffer.lastIndexOf('\n');
-        if (lf < 0)
-            continue;
-        if (!block(buffer.constData(), buffer.constData() + lf + 1))
-            return;
-        const qsizetype tail = buffer.size() - (lf + 1);
-        std::memmove(buffer.data(), buffer.constData() + lf + 1, size_t(tail));
-        buffer.resize(tail);
-    }
+    ForEachLineBlock(file, qsizetype(256) << 10, 0, [&] { failToRead(fileName, file); },
+                     [&](QByteArrayView b, qint64) { return bool(block(b.data(), b.data() + b.size())); });
 }
 
 // The lines of [p, end) as the line list cuts them: at a line feed, a lone CR

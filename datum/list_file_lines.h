@@ -8,13 +8,55 @@
 
 #include "platform/core/encoding.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
 #include <functional>
 #include <type_traits>
 
 namespace datum {
+
+// Blocks of whole lines of `file` from where it stands (each ends after a
+// line feed; the last one as the file ends, when it holds anything):
+// block(bytes, at) with `at` where the block begins, counted on from `at`,
+// while it returns true. The buffer holds the carried part of a line and one
+// block of `size` bytes read after it, in room of that size: it is never
+// grown by doubling, and the carried bytes are moved to its start. A block
+// cut after a line feed never cuts a character or a CR LF pair. `failed()`
+// (which does not return) when a read fails.
+template <class Fail, class Block>
+void ForEachLineBlock(QFile& file, qsizetype size, qint64 at, Fail&& failed, Block&& block)
+{
+    QByteArray buffer;
+    for (;;) {
+        const qsizetype carried = buffer.size();
+        if (buffer.capacity() < carried + size)
+            buffer.reserve(carried + size);
+        buffer.resize(carried + size);
+        const qint64 got = file.read(buffer.data() + carried, size);
+        if (got < 0)
+            failed();
+        buffer.resize(carried + qsizetype(got));
+        if (got == 0) {
+            if (!buffer.isEmpty())
+                block(QByteArrayView(buffer), at);
+            return;
+        }
+        const qsizetype lf = buffer.lastIndexOf('\n');
+        if (lf < 0)
+            continue;
+        if (!block(QByteArrayView(buffer.constData(), lf + 1), at))
+            return;
+        const qsizetype tail = buffer.size() - (lf + 1);
+        std::memmove(buffer.data(), buffer.constData() + lf + 1, size_t(tail));
+        buffer.resize(tail);
+        at += lf + 1;
+    }
+}
 
 class TListFileLines {
 public:

@@ -996,35 +996,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             const auto forEachBlock = [&](QFile& f, qint64 from, auto&& block) {
                 if (!f.seek(from))
                     platform::fail(openErrorMessage(fName));
-                // The buffer holds the carried part of a line and one block
-                // read after it, in room of that size: it is never grown by
-                // doubling, and the carried bytes are moved to its start.
-                QByteArray buffer;
-                qint64 at = from;  // where `buffer` begins in the file
-                for (;;) {
-                    const qsizetype carried = buffer.size();
-                    if (buffer.capacity() < carried + kBlock)
-                        buffer.reserve(carried + kBlock);
-                    buffer.resize(carried + kBlock);
-                    const qint64 got = f.read(buffer.data() + carried, kBlock);
-                    if (got < 0)
-                        platform::fail(openErrorMessage(fName));
-                    buffer.resize(carried + qsizetype(got));
-                    if (got == 0) {
-                        if (!buffer.isEmpty())
-                            block(QByteArrayView(buffer), at);
-                        return;
-                    }
-                    const qsizetype lf = buffer.lastIndexOf('\n');
-                    if (lf < 0)
-                        continue;
-                    if (!block(QByteArrayView(buffer.constData(), lf + 1), at))
-                        return;
-                    const qsizetype tail = buffer.size() - (lf + 1);
-                    std::memmove(buffer.data(), buffer.constData() + lf + 1, size_t(tail));
-                    buffer.resize(tail);
-                    at += lf + 1;
-                }
+                ForEachLineBlock(f, qsizetype(kBlock), from, [&] { platform::fail(openErrorMessage(fName)); }, block);
             };
             // Without a byte-order mark the file is UTF-8 when the whole of
             // it is, else in the legacy code page. Where that code page reads
