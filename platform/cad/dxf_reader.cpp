@@ -2124,6 +2124,13 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
     size_t runFrom = 0, runTo = 0;
     double runAfter[2] = {};
     bool run = false;
+    // The last elliptical edge's centre, axis, ratio, start and sweep, the
+    // parameters worked out of them and, once asked for, its two ends.
+    double lastGiven[7] = {};
+    bool lastGivenKnown = false;
+    double lastP0 = 0, lastP1 = 0;
+    Point3 lastEnds[2] = {};
+    bool lastEndsKnown = false;
     while (i < n && tags[i].code != 93) ++i;
     if (i < n) edges = inum(tags[i++].v);
     // Room for the points at once: each edge gives at most three of its own
@@ -2175,8 +2182,19 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
                     const double a = deg * M_PI / 180;
                     return std::atan2(std::sin(a) / (ratio != 0 ? ratio : 1), std::cos(a));
                 };
-                const double p0 = param(a0);
-                const double p1 = param(a0 + sweep);
+                // an edge given as the one before, to the bit, has its
+                // parameters (and ends) as that one had them: a path of many
+                // alike edges works them out once
+                const double given[7] = {cx, cy, mx, my, ratio, a0, sweep};
+                if (!lastGivenKnown || std::memcmp(given, lastGiven, sizeof given) != 0) {
+                    std::memcpy(lastGiven, given, sizeof given);
+                    lastGivenKnown = true;
+                    lastP0 = param(a0);
+                    lastP1 = param(a0 + sweep);
+                    lastEndsKnown = false;
+                }
+                const double p0 = lastP0;
+                const double p1 = lastP1;
                 const bool whole = std::fabs(sweep) >= 360 - 1e-9;
                 if (budget < 65) {
                     // no more flattening: the ends, without working out the points between
@@ -2184,8 +2202,12 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
                         return Point3{cx + mx * std::cos(t) - my * ratio * std::sin(t),
                                       cy + my * std::cos(t) + mx * ratio * std::sin(t), elevation};
                     };
-                    const Point3 ends[2] = {at(p0), at(whole ? p0 : p1)};
-                    appendCurve(loop, ends, 2, elevation, budget, coarse);
+                    if (!lastEndsKnown) {
+                        lastEnds[0] = at(p0);
+                        lastEnds[1] = at(whole ? p0 : p1);
+                        lastEndsKnown = true;
+                    }
+                    appendCurve(loop, lastEnds, 2, elevation, budget, coarse);
                     coarse = true;
                     continue;
                 }
@@ -2274,8 +2296,7 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
     }
     if (loop.size() > 1 && std::hypot(loop.back().x - loop.front().x, loop.back().y - loop.front().y) < 1e-9)
         loop.pop_back();
-    if (loop.capacity() > 2 * loop.size() + 16)
-        loop.shrink_to_fit();   // no more room kept than growing point by point would leave
+    // (the loop's spare room goes with it: the hatch keeps a list of its size)
 }
 
 } // namespace
@@ -2308,12 +2329,20 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
             readHatchEdgePath(tags, i, elevation, loop, hatchPointBudget_, hatchesCoarse_);
         if (loop.empty())
             continue;
-        x.paths.emplace_back(loop);
+        // the list made straight of the loop's vertices, in room of their
+        // number (a path of a big file has many of them: no copy between)
+        VertexList list;
+        list.reserve(loop.size());
+        for (const PolyVertex& v : loop) list.push_back(v);
+        x.paths.push_back(std::move(list));
         if (!(pf & 2)) {
-            // the edges as they stood, for the round trip
+            // the edges as they stood, for the round trip, as keepHatchEdges
+            // keeps them; the fingerprint of the loop is the list's (the same
+            // whole vertices), without making a vector of the list again
             const size_t to = std::min(i, n);
-            dxf_detail::keepHatchEdges(x, x.paths.size() - 1,
-                                       dxf_detail::packGroups(tags.begin() + from, tags.begin() + to));
+            x.raw.push_back({-1, QByteArray::number(qulonglong(x.paths.size() - 1))});
+            x.raw.push_back({-2, dxf_detail::hatchPathFingerprint(loop)});
+            x.raw.push_back({-3, dxf_detail::packGroups(tags.begin() + from, tags.begin() + to)});
         }
     }
     for (; i < n; ++i) {

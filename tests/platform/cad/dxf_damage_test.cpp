@@ -300,6 +300,54 @@ TEST(DxfDamage, AnEllipticalEdgeReadsTheSameAfterOneLikeIt)
     }
 }
 
+TEST(DxfDamage, PastTheHatchBudgetEachEllipticalEdgeGivesItsOwnEnds)
+{
+    // two thousand whole ellipses take the points the file allows; the edges
+    // after them are their two ends each, worked out of their own groups
+    // whatever edge came before
+    auto loop = [](const std::string& last2) {
+        std::string s = "  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\n0\n  2\nSOLID\n 70\n1\n 91\n1\n 92\n0\n 93\n2002\n";
+        for (int k = 0; k < 2000; ++k) s += " 72\n3\n 10\n100\n 11\n1\n";   // (the loop starts at 101, 0)
+        s += last2 + " 97\n0\n  0\nENDSEC\n  0\nEOF\n";
+        CadDocument d;
+        QString error, note;
+        EXPECT_TRUE(readDxf(QByteArray::fromStdString(s), d, &error, {}, &note)) << error.toStdString();
+        EXPECT_TRUE(note.startsWith(QStringLiteral("Mẫu tô (HATCH) có quá nhiều cạnh cong"))) << note.toStdString();
+        return d.CountEntities() == 1 ? std::vector<PolyVertex>(d.entity(1)->extra->paths.at(0)) : std::vector<PolyVertex>();
+    };
+    // a quarter from (5, 2) to (1, 4): centre (1, 2), major axis 4 east, minor 2
+    const std::string quarter = " 72\n3\n 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n90\n 73\n1\n";
+    struct Case {
+        const char* what;
+        std::string edge;
+        double startX, startY;
+        double endAngle;      // of the end seen from the centre, degrees
+        double cx, cy, a, b;  // the ellipse the end lies on
+    };
+    const Case cases[] = {
+        {"the same", quarter, 5, 2, 90, 1, 2, 4, 2},
+        {"clockwise", " 72\n3\n 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n90\n 73\n0\n", 5, 2, -90, 1, 2, 4, 2},
+        {"another centre", " 72\n3\n 10\n1\n 20\n3\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n90\n 73\n1\n", 5, 3, 90, 1, 3, 4, 2},
+        {"another ratio", " 72\n3\n 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.25\n 50\n0\n 51\n90\n 73\n1\n", 5, 2, 90, 1, 2, 4, 1},
+        {"another end", " 72\n3\n 10\n1\n 20\n2\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n 51\n80\n 73\n1\n", 5, 2, 80, 1, 2, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<PolyVertex> got = loop(quarter + c.edge);
+        ASSERT_GE(got.size(), 4u);
+        const PolyVertex* end = got.data() + got.size() - 4;
+        EXPECT_NEAR(end[0].x, 5, 1e-12);
+        EXPECT_NEAR(end[0].y, 2, 1e-12);
+        EXPECT_NEAR(end[1].x, 1, 1e-12);
+        EXPECT_NEAR(end[1].y, 4, 1e-12);
+        EXPECT_NEAR(end[2].x, c.startX, 1e-12);
+        EXPECT_NEAR(end[2].y, c.startY, 1e-12);
+        const double dx = end[3].x - c.cx, dy = end[3].y - c.cy;
+        EXPECT_NEAR(std::atan2(dy, dx) * 180 / M_PI, c.endAngle, 1e-9);
+        EXPECT_NEAR((dx / c.a) * (dx / c.a) + (dy / c.b) * (dy / c.b), 1, 1e-12);
+    }
+}
+
 // A hatch boundary's vertex is its position, 24 bytes, when no vertex of it
 // has an arc or a width: read from a file or made by the drawing tools.
 TEST(DxfDamage, AHatchBoundaryHoldsItsPositionsAlone)
