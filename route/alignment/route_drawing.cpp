@@ -4,6 +4,7 @@
 
 #include "drawing/point_blocks.h"
 #include "platform/cad/document.h"
+#include "platform/cad/geometry.h"
 #include "platform/core/errors.h"
 
 #include <QDir>
@@ -77,6 +78,14 @@ void arc(CadDocument& d, const RouteApexEntry& e)
     d.AddArc3P(double(e.TD.Y), double(e.TD.X), double(e.P.Y), double(e.P.X), double(e.TC.Y), double(e.TC.X));
 }
 
+// Whether arc() draws the arc of e: not when its three points lie on a line.
+bool drawsArc(const RouteApexEntry& e)
+{
+    double cx, cy, r;
+    return platform::cad::circleThrough(double(e.TD.Y), double(e.TD.X), double(e.P.Y), double(e.P.X), double(e.TC.Y),
+                                        double(e.TC.X), &cx, &cy, &r);
+}
+
 // The two transition polylines of an apex, in the direction of travel.
 void transitions(CadDocument& d, const RouteApexEntry& e, const RoutePoint& previous, const RoutePoint& next, real step,
                  bool entry, bool exit)
@@ -110,8 +119,37 @@ void transitions(CadDocument& d, const RouteApexEntry& e, const RoutePoint& prev
     }
 }
 
+// Whether the entry and the exit transitions of apex e are drawn.
+bool drawsEntry(const RouteApexEntry& e, bool stakeList)
+{
+    return stakeList ? e.TDChainage - e.NDChainage > 0 : e.TransitionLength > 0;
+}
+bool drawsExit(const RouteApexEntry& e, bool stakeList)
+{
+    return stakeList ? e.NCChainage - e.TCChainage > 0 : e.TransitionLength > 0;
+}
+
+// The entities the centre line of `t` draws: a line an apex, its arc where
+// it has a curve whose points make one, a polyline a transition drawn, and
+// the closing line.
+size_t centrelineEntities(const RouteApexTable& t, bool stakeList)
+{
+    size_t n = 1;
+    for (const RouteApexEntry& e : t.apexes) {
+        n += 1;
+        if (e.TransitionLength == 0) {
+            n += e.Radius > 0 && drawsArc(e);
+        } else if (e.Radius != 0) {
+            n += size_t(drawsArc(e)) + size_t(drawsEntry(e, stakeList)) + size_t(drawsExit(e, stakeList));
+        }
+    }
+    return n;
+}
+
 void centreline(CadDocument& d, const RouteApexTable& t, real step, bool stakeList)
 {
+    // the drawing's list grows once, not by doubling as each entity comes
+    d.reserveEntities(centrelineEntities(t, stakeList));
     RouteDrawingExtents& x = CurrentRouteDrawingExtents();
     x.reset(t.StartPoint);
     for (int i = 0; i < t.ApexCount(); ++i) {
@@ -129,8 +167,8 @@ void centreline(CadDocument& d, const RouteApexTable& t, real step, bool stakeLi
         line(d, from, e.ND);
         if (e.Radius == 0)
             continue; // no curve: every main point lies on the apex
-        const bool entry = stakeList ? e.TDChainage - e.NDChainage > 0 : e.TransitionLength > 0;
-        const bool exit = stakeList ? e.NCChainage - e.TCChainage > 0 : e.TransitionLength > 0;
+        const bool entry = drawsEntry(e, stakeList);
+        const bool exit = drawsExit(e, stakeList);
         transitions(d, e, previous, next, step, entry, false);
         arc(d, e);
         transitions(d, e, previous, next, step, false, exit);

@@ -4,6 +4,7 @@
 #include "platform/cad/document.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
+#include "tests/support/process_memory.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -110,4 +111,25 @@ TEST(RouteDrawing, RefusesAStepOfZeroAndDrawsWithoutAMissingSymbol)
     EXPECT_DOUBLE_EQ(double(CurrentRouteDrawingExtents().maxY), 1000.0);
     EXPECT_EQ(apexFile.layerIndex(QStringLiteral("Luoi")), -1);
     EXPECT_EQ(apexFile.layerIndex(QStringLiteral("Tencoc")), -1);
+}
+
+// The centre line of an apex file of many apexes takes the room of its
+// entities once: the drawing's list grown by doubling held, just past a
+// doubling, twice the entities' room.
+TEST(RouteDrawing, ACentrelineOfManyApexesTakesItsEntitiesRoomOnce)
+{
+    RouteApexTable t;
+    t.StartPoint = {0, 0};
+    t.EndPoint = {0, 1};
+    const size_t apexes = size_t(1) << 17; // a line each, and the closing line: just past a doubling
+    t.apexes.resize(apexes);
+    StakeSettings s;
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    const double peak = test_support::peakBytesOf([&] { DrawApexFileCenterline(&doc, t, s); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_EQ(size_t(doc.CountEntities()), apexes + 1);
+    const double room = double(apexes + 1) * sizeof(platform::cad::Entity);
+    EXPECT_LT(peak / room, 1.5) << peak / 1048576 << " MB for " << room / 1048576 << " MB of entities";
 }

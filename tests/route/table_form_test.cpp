@@ -321,6 +321,91 @@ TEST(DrawnTables, AControlPointTableOfManyPointsGrowsTheDrawingOnce)
     EXPECT_TRUE(dialogs.asked().empty());
 }
 
+// A control-point file is read from the disk a block at a time on each walk
+// of its lines: a file of a few points among a million blank lines held
+// its text (twice its bytes) and, while it was decoded, its bytes too, a
+// peak of some 2.7 times its bytes; now some 0.3 (the two blocks' drawings).
+TEST(DrawnTables, AControlPointFileIsReadABlockAtATime)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString xyh = dir.filePath(QStringLiteral("Sparse.xyh"));
+    QByteArray blanks;
+    for (int i = 0; i < 100000; ++i)
+        blanks += "     \r\n";
+    QByteArray bytes;
+    for (int k = 0; k < 10; ++k)
+        bytes += "P" + QByteArray::number(k) + " 2100000.5 500000.25 " + QByteArray::number(k) + (k % 2 ? " *\r\n" : "\r\n") + blanks;
+    {
+        QFile f(xyh);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    StakeRun run;
+    run.doc = &doc;
+    run.supportFolder = kSupport;
+    const double peak = test_support::peakBytesOf([&] { DrawControlPointTable(run, xyh); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    QStringList texts;
+    int inserts = 0;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Text)
+            texts << e.shape().text;
+        inserts += e.type == platform::cad::EntityType::Insert;
+    });
+    // the last point's row: its number (its line's), name, X, Y and height
+    ASSERT_GE(texts.size(), 5);
+    EXPECT_EQ(texts.mid(texts.size() - 5), (QStringList{"900010", "P9", "2100000.500", "500000.250", "9.000"}));
+    EXPECT_EQ(inserts, 10);
+    EXPECT_LT(peak / double(bytes.size()), 1.0) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
+    EXPECT_TRUE(dialogs.asked().empty());
+}
+
+// The names are read as the file's lines are read everywhere: a mark, then
+// UTF-8, then the code page (a tone byte joined to its letter); a UTF-16
+// file is read whole.
+TEST(DrawnTables, AControlPointFileIsReadInItsEncoding)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        QStringList names;
+    } cases[] = {
+        {"\xEF\xBB\xBF\xC4\x90i\xE1\xBB\x83m1 1 2 3\r\nB 4 5\n", {QStringLiteral("Điểm1"), "B"}},
+        {"\xC4\x90\xE1\xBB\x89nh 1 2\rB 4 5", {QStringLiteral("Đỉnh"), "B"}},
+        {"\xD0i\xEA\xD2m 1 2 3\r\n\r\nB 4 5\r\r\n", {QStringLiteral("Điểm"), "B"}},
+        {QByteArray("\xFF\xFE", 2) + QByteArray("A\0 \0001\0 \0002\0\n\0", 14), {"A"}},
+    };
+    for (const auto& c : cases) {
+        const QString xyh = dir.filePath(QStringLiteral("Names.xyh"));
+        {
+            QFile f(xyh);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        platform::cad::CadDocument doc;
+        doc.FileNew();
+        StakeRun run;
+        run.doc = &doc;
+        DrawControlPointTable(run, xyh);
+        // the rows follow the heading, five texts each: number, name, X, Y, height
+        QStringList texts;
+        doc.forEachEntity([&](const platform::cad::Entity& e) {
+            if (e.type == platform::cad::EntityType::Text)
+                texts << e.shape().text;
+        });
+        QStringList got;
+        for (qsizetype i = texts.indexOf(QStringLiteral("H(m)")) + 2; i > 1 && i < texts.size(); i += 5)
+            got << texts[i];
+        EXPECT_EQ(got, c.names) << c.bytes.toHex().toStdString();
+    }
+    EXPECT_TRUE(dialogs.asked().empty());
+}
+
 namespace {
 
 class ScriptedStakeDialog : public StakeRunDialog {
