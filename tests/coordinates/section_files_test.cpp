@@ -86,7 +86,7 @@ TEST_F(SectionFiles, CurveLinesBecomeCurvesAndSurviveASave)
     const QString f = file("c.dcfx", "L 1 2 entry before any stake\r\nPOLE K1 1000 5\r\n"
                                      "P 1250.5 30 15 20 150 40 Đ3\r\nT\t1300\t12\t0\t0\t200\t0\r\nT 1400 5 0\r\n");
     Page p;
-    StakeCurveList().assign(3, TAddC{});
+    StakeCurveList() = TCurveList(3, TAddC{});
     EXPECT_EQ(LoadFileTDTN(p.grids, f), 1); // the last curve line lacks its radius and transition
     // The entry before any stake is shown but stored in no record.
     EXPECT_EQ(cells(StakeSectionList()[0].LIT[1]).value(1), "");
@@ -592,13 +592,13 @@ TEST_F(SectionFiles, AStakeFileIsHeldAsItsBytesWhileItsLinesAreRead)
                     EXPECT_EQ(a->rowCells(r), b->rowCells(r)) << c.name << " " << form << " row " << r;
             }
             ASSERT_EQ(StakeSectionList().size(), stakes.size()) << c.name << " " << form;
-            for (size_t s = 0; s < stakes.size(); ++s) {
+            for (size_t s = 0; s < size_t(stakes.size()); ++s) {
                 EXPECT_EQ(StakeSectionList()[s].Line, stakes[s].Line) << c.name << " " << form << " stake " << s;
                 EXPECT_EQ(StakeSectionList()[s].LIT, stakes[s].LIT) << c.name << " " << form << " stake " << s;
                 EXPECT_EQ(StakeSectionList()[s].LIP, stakes[s].LIP) << c.name << " " << form << " stake " << s;
             }
             ASSERT_EQ(StakeCurveList().size(), curves.size()) << c.name << " " << form;
-            for (size_t k = 0; k < curves.size(); ++k)
+            for (size_t k = 0; k < size_t(curves.size()); ++k)
                 EXPECT_EQ(StakeCurveList()[k].Di, curves[k].Di) << c.name << " " << form;
         }
     }
