@@ -679,6 +679,15 @@ TEST_F(SectionFiles, StakesOfAlikeCrossSectionsHoldOneListOfThem)
         }
         EXPECT_EQ(sharedLeft, 19980) << c.name;
         EXPECT_EQ(sharedRight, 20000) << c.name;
+        // An entry edited is the edited stake's alone.
+        const QStringList before = list[3].LIT;
+        p.stakes.setCurrentCell(1, 2);
+        p.grids.ShowEntries(2);
+        p.left.setCell(2, 1, "7.5");
+        p.grids.StoreEntry(true, 2, 1);
+        EXPECT_EQ(cells(StakeSectionList()[2].LIT[1]).value(2), "7.5") << c.name;
+        EXPECT_EQ(StakeSectionList()[3].LIT, before) << c.name;
+        EXPECT_EQ(StakeSectionList()[3].LIT.constData(), first.LIT.constData()) << c.name;
         // A ".dcf" is read after the ".dpf" beside it, which makes the stakes.
         const double bytes = double(c.bytes.size()) + (f.endsWith(".dcf") ? double(dpf.size()) : 0.0);
         if (peak >= 0) {
