@@ -151,7 +151,7 @@ bool readLines(const QString& file, HeldLines* lines, platform::TextEncoding* en
 // The lines with two fields or more (the rows a stake grid may take) and
 // those of them that are "POLE" lines (the stakes).
 struct LineCounts {
-    int rows = 0, poles = 0;
+    int rows = 0, poles = 0, curves = 0;
 };
 LineCounts countLines(const HeldLines& lines, bool ownFormat)
 {
@@ -161,7 +161,9 @@ LineCounts countLines(const HeldLines& lines, bool ownFormat)
         if (f.count() < 2)
             continue;
         ++n.rows;
-        n.poles += f.word() == QLatin1String("POLE");
+        const QString w = f.word();
+        n.poles += w == QLatin1String("POLE");
+        n.curves += w == QLatin1String("T") || w == QLatin1String("P");
     }
     return n;
 }
@@ -171,7 +173,17 @@ LineCounts countLines(const HeldLines& lines, bool ownFormat)
 void reserveStakes(int poles)
 {
     TStakeList& list = StakeSectionList();
-    list.reserve(std::max(list.size(), size_t(poles) + 1));
+    list.reserve(std::max(list.size(), qsizetype(poles) + 1));
+}
+
+// A stake's entry lists, once the reader is done with them, shared with an
+// equal earlier stake's (the sides whose entries were stored).
+void shareEntries(EntryListPool& pool, TTDOTN& stake, bool left, bool right)
+{
+    if (left)
+        pool.share(stake.LIT);
+    if (right)
+        pool.share(stake.LIP);
 }
 
 void ensureRows(GridModel& g, int rows)
@@ -346,7 +358,7 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         // The curves are this file's own: a file without curve lines has
         // none, whatever the file read before it held (a failed read puts
         // them back with the page).
-        StakeCurveList().clear();
+        StakeCurveList() = TCurveList();
         const QString E = upperExt(file);
         const bool section = page.kind == ProjectKind::SectionStakes || E == QLatin1String(".DCFX");
         const bool twoSide = page.kind == ProjectKind::TwoSideStakes || E == QLatin1String(".OPEX");
@@ -357,9 +369,15 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         const LineCounts counts = countLines(lines, true);
         g.setRowCount(std::max(2, counts.rows + 1));
         reserveStakes(counts.poles);
+        StakeCurveList().reserve(counts.curves);
         StakeColumns columns(g);
         TStakeList& list = StakeSectionList();
         int s = 0, i = 0, j = 0, missing = 0, lineNumber = 0;
+        EntryListPool pool;
+        const auto stakeDone = [&] {
+            if (s >= 1 && s < int(list.size()))
+                shareEntries(pool, list[s], i > 0, j > 0);
+        };
         for (int k = 0; k < lines.size(); ++k) {
             ++lineNumber;
             Fields f(lines[k], true);
@@ -367,6 +385,7 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                 continue;
             const QString w = f.word();
             if (w == QLatin1String("POLE")) {
+                stakeDone();
                 ++s;
                 ensureRows(g, s + 1);
                 g.setCell(0, s, QString::number(s));
@@ -427,6 +446,7 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                 StakeCurveList().push_back(MakeCurve(c));
             }
         }
+        stakeDone();
         g.setRowCount(std::max<int>(2, int(list.size())));
         page.ShowFirstStake();
         return missing;
@@ -643,7 +663,7 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
             }
             const int m = h + N + 1;
             if (m < total && fieldsAt(m).count() == 1 && numberOf(fieldsAt(m).at(0)) > 0) {
-                StakeCurveList().clear();
+                StakeCurveList() = TCurveList();
                 for (int k = m + 1; k < total; ++k) {
                     const Fields fk = fieldsAt(k);
                     if (fk.count() < 6)
@@ -681,11 +701,22 @@ void LoadFileDCF(TStakeGrids& page, const QString& file)
         int s = 0, nextSearch = 1, counterL = 0, counterR = 0;
         bool left = true, matched = false;
         double previous = 0;
+        // A block's entries are shared once the next block starts; the
+        // right side's counter starts again at its first line, so the left
+        // side's stored entries are marked apart.
+        EntryListPool pool;
+        bool storedLeft = false, storedRight = false;
+        const auto stakeDone = [&] {
+            if (s >= 1 && s < int(list.size()))
+                shareEntries(pool, list[s], storedLeft, storedRight);
+            storedLeft = storedRight = false;
+        };
         for (int i = 0; i < N; ++i) {
             const bool nameLine = n[size_t(i)] == 1 && (i == 0 || (i + 2 < N && n[size_t(i + 1)] == 1));
             const bool rightStart = !nameLine && i >= 1 && n[size_t(i)] == 1 && i + 1 < N && n[size_t(i + 1)] > 1 &&
                                     n[size_t(i - 1)] > 1;
             if (nameLine) {
+                stakeDone();
                 s = 0;
                 const QString name = Fields(lines[i], false).at(0).trimmed();
                 for (int r = std::max(1, nextSearch); cName > 0 && r < g.rowCount(); ++r) {
@@ -721,9 +752,11 @@ void LoadFileDCF(TStakeGrids& page, const QString& file)
                     while (int(list.size()) <= s)
                         page.AddNew();
                     StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
+                    (left ? storedLeft : storedRight) = true;
                 }
             }
         }
+        stakeDone();
         return 0;
     });
 }
@@ -800,6 +833,11 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
         bool lastCurveHasL = false;
         QHash<QString, double> starts;
         int s = 0, i = 0, j = 0, lineIndex = -1;
+        EntryListPool pool;
+        const auto stakeDone = [&] {
+            if (s >= 1 && s < int(list.size()))
+                shareEntries(pool, list[s], i > 0, j > 0);
+        };
         double prevL = 0, prevR = 0;
         const double piRounded = platform::roundHalfEven(std::numbers::pi, 10);
         for (int k = 0; k < lines.size(); ++k) {
@@ -809,6 +847,7 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
                 continue;
             const QString w = f.word();
             if (w == QLatin1String("POLE")) {
+                stakeDone();
                 ++s;
                 ensureRows(g, s + 1);
                 g.setCell(0, s, QString::number(s));
@@ -870,6 +909,7 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
                 prev = d;
             }
         }
+        stakeDone();
         g.setRowCount(std::max<int>(2, int(list.size())));
         page.ShowFirstStake();
         return 0;

@@ -97,6 +97,17 @@ void StoreEntryRow(QStringList& entries, const GridModel& grid, int j)
     entries[j] = RowText(grid, j);
 }
 
+void EntryListPool::share(QStringList& entries)
+{
+    const size_t key = qHash(entries);
+    for (auto it = lists_.constFind(key); it != lists_.cend() && it.key() == key; ++it)
+        if (*it == entries) {
+            entries = *it;
+            return;
+        }
+    lists_.insert(key, entries);
+}
+
 void SetRowText(GridModel& grid, int row, const QString& text)
 {
     QStringList cells = RowTextCells(text);
@@ -138,7 +149,7 @@ void TStakeGrids::NewTDO()
     ClearDataCells(GridTracdoc);
     ClearDataCells(TNTGrid);
     ClearDataCells(TNPGrid);
-    StakeSectionList().clear();
+    StakeSectionList() = TStakeList();
     StakeSectionList().reserve(size_t(GridTracdoc.rowCount()));
     AddNewStakes(GridTracdoc.rowCount());
     GridTracdoc.setModified(false);
@@ -366,7 +377,7 @@ TStakeSnapshot::Grid TStakeSnapshot::take(const GridModel& g)
     s.modified = g.modified();
     s.rows.reserve(size_t(g.rowCount()));
     for (int r = 0; r < g.rowCount(); ++r)
-        s.rows.push_back(g.rowCells(r));
+        s.rows.push_back(g.storedRowText(r));
     return s;
 }
 
@@ -375,7 +386,7 @@ void TStakeSnapshot::put(const Grid& s, GridModel& g)
     g.setColumnCount(s.columns);
     g.setRowCount(int(s.rows.size()));
     for (int r = 0; r < int(s.rows.size()); ++r)
-        g.setRowCells(r, s.rows[size_t(r)]);
+        g.setStoredRowText(r, s.rows[size_t(r)]);
     g.setCurrentCell(s.col, s.row);
     g.setModified(s.modified);
 }
@@ -535,7 +546,7 @@ int LoadFileNenPDF(TStakeGrids& page, GridModel& curveTable)
         }
     }
     const ChainageRange range = StakeChainageRange(g);
-    StakeCurveList().clear();
+    StakeCurveList() = TCurveList();
     for (const CurveInput& c : curves)
         PlaceCurve(g, c, range);
     TStakeList& list = StakeSectionList();

@@ -18,6 +18,8 @@
 #include "platform/core/encoding.h"
 #include "platform/grid/grid_model.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -54,8 +56,11 @@ struct TAddC {
     int T = 0;       // always 0 here
 };
 
-using TStakeList = std::vector<TTDOTN>;
-using TCurveList = std::vector<TAddC>;
+// Both lists are shared when copied and copied when one of the copies is
+// changed, so a snapshot of a big project costs nothing until a read changes
+// the lists (and then the copy is the one the read makes).
+using TStakeList = QList<TTDOTN>;
+using TCurveList = QList<TAddC>;
 
 // The program's stake list and curve list (both live as long as the program;
 // NewTDO renews the stake list, the stake readers the curve list).
@@ -72,6 +77,19 @@ QStringList RowTextCells(const QString& text);
 // Entry j of an entry list := row j of `grid`; a list shorter than that is
 // padded with the header and blank rows first, so entry j stays row j.
 void StoreEntryRow(QStringList& entries, const GridModel& grid, int j);
+
+// The entry lists a reader has made, by their texts: a stake whose entries
+// equal an earlier stake's is given that stake's list, so a file of many
+// alike cross sections holds each list once (a list is copied again when an
+// entry of it is stored).
+class EntryListPool {
+public:
+    // `entries` := an equal list met before, or kept as the one met first.
+    void share(QStringList& entries);
+
+private:
+    QMultiHash<size_t, QStringList> lists_;
+};
 
 // ---- Stake grid layouts (headers only; data cells are kept). Row 1's label
 // becomes " 1" and every other empty label its row number.
@@ -174,10 +192,11 @@ public:
     void restore();
 
 private:
+    // A grid's rows as it stores them (a long row's text shared with it).
     struct Grid {
         int columns = 0, col = 1, row = 1;
         bool modified = false;
-        std::vector<QStringList> rows;
+        std::vector<QString> rows;
     };
     static Grid take(const GridModel& g);
     static void put(const Grid& s, GridModel& g);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <numbers>
+#include <utility>
 
 using namespace coordinates;
 using coordtest::writeText;
@@ -86,7 +87,7 @@ TEST_F(SectionFiles, CurveLinesBecomeCurvesAndSurviveASave)
     const QString f = file("c.dcfx", "L 1 2 entry before any stake\r\nPOLE K1 1000 5\r\n"
                                      "P 1250.5 30 15 20 150 40 Đ3\r\nT\t1300\t12\t0\t0\t200\t0\r\nT 1400 5 0\r\n");
     Page p;
-    StakeCurveList().assign(3, TAddC{});
+    StakeCurveList() = TCurveList(3, TAddC{});
     EXPECT_EQ(LoadFileTDTN(p.grids, f), 1); // the last curve line lacks its radius and transition
     // The entry before any stake is shown but stored in no record.
     EXPECT_EQ(cells(StakeSectionList()[0].LIT[1]).value(1), "");
@@ -592,14 +593,164 @@ TEST_F(SectionFiles, AStakeFileIsHeldAsItsBytesWhileItsLinesAreRead)
                     EXPECT_EQ(a->rowCells(r), b->rowCells(r)) << c.name << " " << form << " row " << r;
             }
             ASSERT_EQ(StakeSectionList().size(), stakes.size()) << c.name << " " << form;
-            for (size_t s = 0; s < stakes.size(); ++s) {
+            for (size_t s = 0; s < size_t(stakes.size()); ++s) {
                 EXPECT_EQ(StakeSectionList()[s].Line, stakes[s].Line) << c.name << " " << form << " stake " << s;
                 EXPECT_EQ(StakeSectionList()[s].LIT, stakes[s].LIT) << c.name << " " << form << " stake " << s;
                 EXPECT_EQ(StakeSectionList()[s].LIP, stakes[s].LIP) << c.name << " " << form << " stake " << s;
             }
             ASSERT_EQ(StakeCurveList().size(), curves.size()) << c.name << " " << form;
-            for (size_t k = 0; k < curves.size(); ++k)
+            for (size_t k = 0; k < size_t(curves.size()); ++k)
                 EXPECT_EQ(StakeCurveList()[k].Di, curves[k].Di) << c.name << " " << form;
         }
     }
+}
+
+// Files of 20,000 stakes whose cross sections are alike but for every
+// thousandth stake's, in the three readers of entries: each stake reads its
+// entries, the alike ones hold one list between them and a stake of other
+// entries keeps its own. Each stake had a list of its own, 20 texts a side
+// however few it filled: 18, 23 and 44 times the file at the peak, now 5.4,
+// 6.3 and 15.
+TEST_F(SectionFiles, StakesOfAlikeCrossSectionsHoldOneListOfThem)
+{
+    const auto many = [](auto line) {
+        QByteArray b;
+        for (int i = 0; i < 20000; ++i)
+            b += line(i, i % 1000 == 7 ? QByteArray("9") : QByteArray("2"));
+        return b;
+    };
+    QByteArray dpf = "20000\r\n";
+    for (int i = 0; i < 20000; ++i)
+        dpf += "K" + QByteArray::number(i) + " " + QByteArray::number(10 * i) + " 5 0\r\n";
+    dpf += "0\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        double bound; // peak over the file's size (and the ".dpf"'s beside a ".dcf")
+    } cases[] = {
+        {"alike.ntd", "SYMBOLS\r\nSYMBOLS ND TD TC NC\r\n" + many([](int i, const QByteArray& d) {
+             return "POLE K" + QByteArray::number(i) + " " + QByteArray::number(10 * i) + " 5.5 0 0 3.14159265358979\r\n"
+                    + "TARGETL -" + d + " 5.2 x\r\nTARGETL -5 5.3 y\r\nTARGETR 1.5 5.0 z\r\n";
+         }),
+         9.0},
+        {"alike.dcfx", many([](int i, const QByteArray& d) {
+             return "POLE\tK" + QByteArray::number(i) + "\t" + QByteArray::number(10 * i) + "\t5\t1800000\t0\t0\tNO\t0\r\n"
+                    + "L\t\t" + d + "\t5.1\tbờ\r\nL\t\t4\t5\r\nR\t\t3\t5.3\r\n";
+         }),
+         10.0},
+        {"alike.dcf", many([](int i, const QByteArray& d) {
+             return "K" + QByteArray::number(i) + "\r\n5\r\n" + d + " 5.1\r\n4 5\r\n1\r\n3 5.3\r\n";
+         }),
+         22.0},
+    };
+    for (const auto& c : cases) {
+        const QString f = path(QString::fromLatin1(c.name));
+        {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        if (QString::fromLatin1(c.name).endsWith(".dcf")) {
+            QFile out(path("alike.dpf"));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(dpf);
+        }
+        TStakeList().swap(StakeSectionList());
+        TCurveList().swap(StakeCurveList());
+        Page p;
+        const double peak = test_support::peakBytesOf([&] { LoadStakeFile(p.grids, f); });
+        const TStakeList& list = StakeSectionList();
+        ASSERT_GE(list.size(), 20001) << c.name;
+        const TTDOTN& first = list[1];
+        int sharedLeft = 0, sharedRight = 0;
+        for (int s = 1; s <= 20000; ++s) {
+            const TTDOTN& k = list[s];
+            ASSERT_EQ(k.LIT.size(), 20) << c.name << " " << s;
+            const bool other = (s - 1) % 1000 == 7;
+            ASSERT_EQ(cells(k.LIT[1]).value(1).toDouble(), other ? 9.0 : 2.0) << c.name << " " << s;
+            ASSERT_EQ(cells(k.LIP[1]).value(1).toDouble(), c.name == QByteArray("alike.ntd") ? 1.5 : 3.0) << c.name << " " << s;
+            ASSERT_EQ(k.LIT[3], first.LIT[3]) << c.name << " " << s;
+            ASSERT_EQ(k.LIP, first.LIP) << c.name << " " << s;
+            if (!other) {
+                ASSERT_EQ(k.LIT, first.LIT) << c.name << " " << s;
+            }
+            sharedLeft += k.LIT.constData() == first.LIT.constData();
+            sharedRight += k.LIP.constData() == first.LIP.constData();
+        }
+        EXPECT_EQ(sharedLeft, 19980) << c.name;
+        EXPECT_EQ(sharedRight, 20000) << c.name;
+        // An entry edited is the edited stake's alone.
+        const QStringList before = list[3].LIT;
+        p.stakes.setCurrentCell(1, 2);
+        p.grids.ShowEntries(2);
+        p.left.setCell(2, 1, "7.5");
+        p.grids.StoreEntry(true, 2, 1);
+        EXPECT_EQ(cells(StakeSectionList()[2].LIT[1]).value(2), "7.5") << c.name;
+        EXPECT_EQ(StakeSectionList()[3].LIT, before) << c.name;
+        EXPECT_EQ(StakeSectionList()[3].LIT.constData(), first.LIT.constData()) << c.name;
+        // A ".dcf" is read after the ".dpf" beside it, which makes the stakes.
+        const double bytes = double(c.bytes.size()) + (f.endsWith(".dcf") ? double(dpf.size()) : 0.0);
+        if (peak >= 0) {
+            EXPECT_LT(peak / bytes, c.bound) << c.name << ": " << peak / 1048576 << " MB";
+        }
+    }
+}
+
+// A read that fails puts the page back as it was. What it keeps for that are
+// the page's lists themselves, shared until the read changes them, and each
+// grid row's text as the grid stores it: for a page of 30,000 stakes and as
+// many curves, 16 MB to make, that is 2.8 MB (the lists were copied and each
+// row kept as a list of its cells: 22 MB, more than the page itself). The
+// page put back is the page, its lists the very ones it had.
+TEST_F(SectionFiles, AFailedReadPutsThePageBackFromWhatItSharesWithIt)
+{
+    TStakeList().swap(StakeSectionList());
+    TCurveList().swap(StakeCurveList());
+    Page p;
+    const int n = 30000;
+    const double made = test_support::peakBytesOf([&] {
+        p.stakes.setRowCount(n + 1);
+        for (int r = 1; r <= n; ++r)
+            p.stakes.setRowCells(r, {QString::number(r), "K" + QString::number(r), QString::number(10 * r), "5.25", "", "", "",
+                                     "", "cọc số " + QString::number(r)});
+        p.grids.FollowStakeRows();
+        for (int i = 0; i < n; ++i) {
+            TAddC c;
+            c.LT = 5.0 * i;
+            c.BK = 300;
+            c.Gocc = 0.5;
+            c.Di = "Đ" + QString::number(i);
+            StakeCurveList().push_back(c);
+        }
+    });
+    p.grids.ShowFirstStake();
+    p.left.setRowCells(1, {"1", "2.5", "5.1", "mép"});
+    p.grids.StoreEntry(true, 1, 1);
+    const TStakeList stakes = StakeSectionList();
+    const TCurveList curves = StakeCurveList();
+    std::vector<QStringList> rows;
+    for (const GridModel* g : {&p.stakes, &p.left, &p.right})
+        for (int r = 0; r < g->rowCount(); ++r)
+            rows.push_back(g->rowCells(r));
+    const double kept = test_support::peakBytesOf([&] { const TStakeSnapshot snapshot(p.grids); });
+    if (made > 0 && kept >= 0) {
+        EXPECT_LT(kept / made, 0.35) << kept / 1048576 << " MB kept, " << made / 1048576 << " MB made";
+    }
+
+    QString bad;
+    for (int i = 0; i < 50; ++i)
+        bad += "POLE\tN" + QString::number(i) + "\t" + QString::number(i) + "\t1\t1800000\t0\t0\tNO\t0\r\nL\t\t1\t1\r\n";
+    bad += "T\t150\t30\t-3e9\t0\t300\t0\tD1\r\n";
+    EXPECT_THROW(LoadFileTDTN(p.grids, file("bad.dcfx", bad)), platform::Failure);
+    EXPECT_EQ(std::as_const(StakeSectionList()).data(), stakes.data());
+    EXPECT_EQ(std::as_const(StakeCurveList()).data(), curves.data());
+    ASSERT_EQ(StakeSectionList().size(), n + 1);
+    EXPECT_EQ(StakeSectionList()[1].LIT[1], RowText(p.left, 1));
+    EXPECT_EQ(StakeSectionList()[n].Line, RowText(p.stakes, n));
+    size_t k = 0;
+    for (const GridModel* g : {&p.stakes, &p.left, &p.right}) {
+        for (int r = 0; r < g->rowCount(); ++r)
+            ASSERT_EQ(g->rowCells(r), rows[k++]) << r;
+    }
+    EXPECT_EQ(k, rows.size());
 }

@@ -264,7 +264,7 @@ TEST(StakeList, BadCurveCellIsNamedAndNothingChanges)
     const QStringList t{"T", "100", "12", "30", "12a", "200", "0", "D1"};
     for (int c = 0; c < 8; ++c)
         curves.setCell(c + 1, 1, t[c]);
-    StakeCurveList().assign(2, TAddC{});
+    StakeCurveList() = TCurveList(2, TAddC{});
     try {
         LoadFileNenPDF(p.grids, curves);
         FAIL() << "no failure";

@@ -161,7 +161,7 @@ TEST(Workbooks, BadCurveCellLeavesThePageAsItWas)
     p.known.setCell(1, 1, "K9");
     p.stakes.setCell(1, 1, "giữ");
     p.grids.RefreshStakeFromRow(1);
-    StakeCurveList().assign(1, TAddC{});
+    StakeCurveList() = TCurveList(1, TAddC{});
     try {
         LoadFileXLS(p.page, path);
         FAIL() << "no failure";

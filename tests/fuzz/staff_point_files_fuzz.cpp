@@ -42,11 +42,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (known.rowCount() < 1 || obs.rowCount() < 1)
             __builtin_trap();
     }
-    GridModel apexes(6, 20), special(4, 20), other(6, 28);
-    guarded([&] { LoadFiletoadodinh(apexes, special, fuzz_support::inputFile(data, size, QStringLiteral("input.tdd"))); });
-    guarded([&] { LoadFilechuyentoado(other, fuzz_support::inputFile(data, size, QStringLiteral("input.slg"))); });
-    guarded([&] { LoadFiletoadocuc(other, fuzz_support::inputFile(data, size, QStringLiteral("input.xyh"))); });
-    if (apexes.rowCount() < 20 || other.columnCount() < 6)
-        __builtin_trap();
+    // Each read has grids of its own, gone before the next one reads: the
+    // program reads one file into a page, not one set of bytes in every form
+    // beside what the other forms made of it.
+    {
+        GridModel apexes(6, 20), special(4, 20);
+        guarded([&] { LoadFiletoadodinh(apexes, special, fuzz_support::inputFile(data, size, QStringLiteral("input.tdd"))); });
+        if (apexes.rowCount() < 20)
+            __builtin_trap();
+    }
+    {
+        GridModel traverse(6, 28);
+        guarded([&] { LoadFilechuyentoado(traverse, fuzz_support::inputFile(data, size, QStringLiteral("input.slg"))); });
+        if (traverse.columnCount() < 6)
+            __builtin_trap();
+    }
+    {
+        GridModel polar(6, 28);
+        guarded([&] { LoadFiletoadocuc(polar, fuzz_support::inputFile(data, size, QStringLiteral("input.xyh"))); });
+        if (polar.columnCount() < 6)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* ext : {"fuzz.dcfx", "fuzz.opex"}) {
         const QString name = QString::fromLatin1(ext);
         const QString path = fuzz_support::inputFile(data, size, name);
+        EmptyLists::release();
         try {
             // The first read's page and the bytes written from it go before
             // the second read, so a run holds one page at a time.
@@ -68,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 again = fuzz_support::inputFile(reinterpret_cast<const uint8_t*>(written.constData()),
                                                 size_t(written.size()), name + QStringLiteral(".again") + name.right(5));
             }
+            // The first page's stake and curve lists go with it: the second
+            // read checks what was written, it stands for no reopening.
+            EmptyLists::release();
             platform::GridModel s2(9, 2), l2(4, 2), r2(4, 2);
             coordinates::TStakeGrids page2(s2, l2, r2, kind);
             page2.NewTDO();

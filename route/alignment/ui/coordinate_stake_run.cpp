@@ -58,7 +58,7 @@ private:
 StakeList stakeListOf(const coordinates::TStakeList& records)
 {
     StakeList out(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t i = 0; i < size_t(records.size()); ++i) {
         for (const QString& t : records[i].LIT)
             out[i].LIT.push_back(coordinates::RowTextCells(t));
         for (const QString& t : records[i].LIP)
