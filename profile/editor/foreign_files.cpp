@@ -621,6 +621,9 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
         ShowTNDC(d, d.TNPGrid);
         LoadGrid(d);
     }
+    // The listing's text goes before the alignment report beside it is
+    // read whole in its turn.
+    lines = aLineText();
     const QString con = BaseOf(fName) + QStringLiteral(".con");
     if (QFileInfo(con).isFile()) {
         try {
