@@ -615,7 +615,7 @@ TEST(StakeMemory, ASoftDeskListingIsLetGoBeforeItsAlignmentReport)
     const double multiple =
         heapPeakOf([&] { ASSERT_TRUE(LoadFileSoftDesk(*d, path, &faults)); }) / double(listing.size() + report.size());
     EXPECT_EQ(d->stakeCount(), n + 1);
-    // 6.5 to 6.6; 7.7 to 7.8 while the listing's text was held through the
+    // 6.4; 7.7 to 7.8 while the listing's text was held through the
     // report's read
     EXPECT_LE(multiple, 7.2) << "peak " << multiple << " times the files' " << listing.size() + report.size() << " bytes";
 }
