@@ -612,6 +612,7 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
         }
         if (j >= 1)
             finishSection(j);
+        lines = aLineText(); // every section is in
         g.setRowCount(d.stakeCount());
         const StakeHeadings headings = HeadingsOf(g);
         for (int r = 1; r < g.rowCount(); ++r)
@@ -621,6 +622,9 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
         ShowTNDC(d, d.TNPGrid);
         LoadGrid(d);
     }
+    // (and a short listing's text goes before the alignment report beside
+    // it is read whole in its turn)
+    lines = aLineText();
     const QString con = BaseOf(fName) + QStringLiteral(".con");
     if (QFileInfo(con).isFile()) {
         try {

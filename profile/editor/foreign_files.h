@@ -94,11 +94,6 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
 // Writes the pair from the stake records, N decimals; platform::Failure
 // naming the profile file when it cannot be written.
 void SaveToFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName1, int N = 2);
-// The lines the pair is written with: the profile's, then the listing's.
-struct SDMRLines {
-    aStringList profile, listing;
-};
-SDMRLines SDMRFileLines(const ProfileDocument& d, int N = 2);
 // The export's targets: the height document's base + "_S.dpf" and "_S.prn".
 QStringList SDMRTargets(const ProfileDocument& d);
 // Reads the pair into the fresh document. Stakes out of chainage order ask

@@ -227,13 +227,13 @@ struct TTDTN {
     // Faults and last current cells: read through a const stake, none and
     // the first data cell until first written; through a stake that may
     // change, made then.
-    const SectionState& section() const { return extras_.get().section.get(); }
-    SectionState& section() { return extras_.get().section.get(); }
-    bool hasSection() const { return extras_.made() && extras_.get().section.made(); }
+    const SectionState& section() const { return rest().section.get(); }
+    SectionState& section() { return rest().section.get(); }
+    bool hasSection() const { return hasRest() && rest().section.made(); }
     void dropSection()
     {
-        if (extras_.made()) {
-            extras_.get().section.reset();
+        if (hasRest()) {
+            rest().section.reset();
             dropEmptyExtras();
         }
     }
@@ -249,20 +249,20 @@ struct TTDTN {
     // The profile drawing's values of the stake: read through a const stake,
     // all zeros and empty lists until the drawing first writes one; through
     // a stake that may change, made then.
-    const StakeDrawing& drawing() const { return extras_.get().drawing.get(); }
-    StakeDrawing& drawing() { return extras_.get().drawing.get(); }
-    bool hasDrawing() const { return extras_.made() && extras_.get().drawing.made(); }
+    const StakeDrawing& drawing() const { return rest().drawing.get(); }
+    StakeDrawing& drawing() { return rest().drawing.get(); }
+    bool hasDrawing() const { return hasRest() && rest().drawing.made(); }
     void dropDrawing()
     {
-        if (extras_.made()) {
-            extras_.get().drawing.reset();
+        if (hasRest()) {
+            rest().drawing.reset();
             dropEmptyExtras();
         }
     }
 
     // The divergent centre: zeros through a const stake until first written.
-    const StakeDivergent& divergent() const { return extras_.get().divergent.get(); }
-    StakeDivergent& divergent() { return extras_.get().divergent.get(); }
+    const StakeDivergent& divergent() const { return rest().divergent.get(); }
+    StakeDivergent& divergent() { return rest().divergent.get(); }
 
     // The centre's shift ("Dịch tim") and the height shift ("± Độ cao"): 0
     // on most stakes, so kept with the values only some stakes hold, a
@@ -273,15 +273,23 @@ struct TTDTN {
     void setdHH(double v) { setRare(&Extras::dHH, v); }
 
 private:
-    // What only some stakes hold, behind one pointer: the drawing's values,
-    // the section state and the divergent centre, each made when written
-    // (a stake with only a shift holds the pointers and the two values).
-    struct Extras {
+    // What only some stakes hold, behind one pointer: the two shifts, and
+    // behind one more the drawing's values, the section state and the
+    // divergent centre, each made when written. A stake with only a shift
+    // (every stake of a station-offset listing) holds the two values and a
+    // pointer.
+    struct Rest {
         platform::MadeOnWrite<StakeDrawing> drawing;
         platform::MadeOnWrite<SectionState> section;
         platform::MadeOnWrite<StakeDivergent> divergent;
-        double Off = 0, dHH = 0;
     };
+    struct Extras {
+        double Off = 0, dHH = 0;
+        platform::MadeOnWrite<Rest> rest;
+    };
+    bool hasRest() const { return extras_.made() && std::as_const(extras_).get().rest.made(); }
+    const Rest& rest() const { return extras_.get().rest.get(); }
+    Rest& rest() { return extras_.get().rest.get(); }
     static bool plainZero(double v) { return v == 0 && !std::signbit(v); }
     void setRare(double Extras::*field, double v)
     {
@@ -293,8 +301,14 @@ private:
     }
     void dropEmptyExtras()
     {
+        if (hasRest()) {
+            const Rest& r = std::as_const(*this).rest();
+            if (r.drawing.made() || r.section.made() || r.divergent.made())
+                return;
+            extras_.get().rest.reset();
+        }
         const Extras& e = std::as_const(extras_).get();
-        if (!e.drawing.made() && !e.section.made() && !e.divergent.made() && plainZero(e.Off) && plainZero(e.dHH))
+        if (plainZero(e.Off) && plainZero(e.dHH))
             extras_.reset();
     }
     platform::MadeOnWrite<Extras> extras_;

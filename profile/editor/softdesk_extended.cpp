@@ -217,42 +217,51 @@ void finishPair(ProfileDocument& d, const QString& fName, ReadFaults* f)
     d.Modified = false;
 }
 
-} // namespace
+QString pairPointLine(double o, double e, int N) { return platform::formatFixed(o, N, 3) + platform::formatFixed(e, N, 14); }
 
-SDMRLines SDMRFileLines(const ProfileDocument& d, int N)
+// The profile's lines: chainage, elevation and name of every stake.
+void SDMRProfileLines(const ProfileDocument& d, int N, WrittenLines& P)
 {
-    SDMRLines out;
-    aStringList& P = out.profile;
-    aStringList& S = out.listing;
-    const bool cumulative = d.settings.sComboBox2 == 1;
-    auto pointLine = [&](double o, double e) { return platform::formatFixed(o, N, 3) + platform::formatFixed(e, N, 14); };
     for (int k = 1; k < d.stakeCount(); ++k) {
         const TTDTN& s = d.ListTDTN[size_t(k)];
-        const QString lt = platform::formatFixed(s.lt, N, 5);
-        P.Add(lt + platform::formatFixed(s.Hi, N, 14) + QLatin1Char(' ') + s.Ten);
+        P.Add(platform::formatFixed(s.lt, N, 5) + platform::formatFixed(s.Hi, N, 14) + QLatin1Char(' ') + s.Ten);
+    }
+}
+
+// The listing's lines: a block of its points for every stake with ground.
+void SDMRListingLines(const ProfileDocument& d, int N, WrittenLines& S)
+{
+    const bool cumulative = d.settings.sComboBox2 == 1;
+    for (int k = 1; k < d.stakeCount(); ++k) {
+        const TTDTN& s = d.ListTDTN[size_t(k)];
         if (!s.CheckTN)
             continue;
-        S.Add(lt);
+        S.Add(platform::formatFixed(s.lt, N, 5));
         S.Add(QStringLiteral("S EG"));
         const auto left = sidePoints(s.LIT, cumulative), right = sidePoints(s.LIP, cumulative);
         for (auto it = left.rbegin(); it != left.rend(); ++it)
-            S.Add(pointLine(-it->c, it->e));
-        S.Add(pointLine(0, s.Hi));
+            S.Add(pairPointLine(-it->c, it->e, N));
+        S.Add(pairPointLine(0, s.Hi, N));
         for (const auto& p : right)
-            S.Add(pointLine(p.c, p.e));
+            S.Add(pairPointLine(p.c, p.e, N));
         S.Add(QStringLiteral("E"));
     }
-    return out;
 }
+
+} // namespace
 
 void SaveToFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName1, int N)
 {
-    SDMRLines lines = SDMRFileLines(d, N);
-    aStringList& P = lines.profile;
-    aStringList& S = lines.listing;
+    // One file's lines at a time, each held as its bytes in blocks.
     try {
-        P.SaveToFile(fName, d.encoding);
-        S.SaveToFile(fName1, d.encoding);
+        {
+            WrittenLines P;
+            SDMRProfileLines(d, N, P);
+            P.save(d, fName);
+        }
+        WrittenLines S;
+        SDMRListingLines(d, N, S);
+        S.save(d, fName1);
     } catch (const platform::Failure&) {
         throw platform::Failure(QStringLiteral("Có lỗi trong khi ghi tệp tin: \"%1\"").arg(fName));
     }

@@ -1,14 +1,12 @@
 // The extended SoftDesk pair reader over any bytes: the first half is the
 // profile ".dpf", the rest the listing ".prn". Nothing answers the order
 // question, so unsorted stakes are read as they stand; the pair is written
-// again from what was read, in memory: the bytes the save would put down
-// (its temporary files and renames are the platform's, not the writer's).
+// again from what was read.
 #include "fuzz_support.h"
 #include "profile_fuzz_support.h"
 
 #include "profile/editor/foreign_files.h"
 
-#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,11 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         auto d = profile_fuzz::newDocument();
         profile::ReadFaults faults;
-        if (profile::LoadFileSDMR(*d, dpf, prn, &faults)) {
-            const profile::SDMRLines lines = profile::SDMRFileLines(*d);
-            platform::encodeForWrite(lines.profile.Text(), d->encoding);
-            platform::encodeForWrite(lines.listing.Text(), d->encoding);
-        }
+        if (profile::LoadFileSDMR(*d, dpf, prn, &faults))
+            profile::SaveToFileSDMR(*d, dpf + QStringLiteral(".again.dpf"), prn + QStringLiteral(".again.prn"));
     } catch (const platform::Failure&) {
         // A read refused with its message is an answer, not a fault.
     }

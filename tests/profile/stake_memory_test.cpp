@@ -3,6 +3,7 @@
 // stakes, and one stake of many section points, each generated, read whole
 // and its peak memory set against the file's bytes.
 #include "profile/editor/file_lines.h"
+#include "profile/editor/foreign_files.h"
 #include "profile/editor/nova_files.h"
 #include "profile/editor/profile_files.h"
 
@@ -17,7 +18,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <malloc.h>
+#include <thread>
 
 using namespace profile;
 
@@ -352,6 +358,9 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         {"measured document of a long description", described,
          [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
          [](ProfileDocument& d, const QString& f) { SaveFileDCXX(d, f, 3); return f + ".dcx3"; }},
+        // (the pair's listing, the larger of its two files)
+        {"extended SoftDesk pair", heights, [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveToFileSDMR(d, f + "_S.dpf", f + "_S.prn"); return f + "_S.prn"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,7 +380,7 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
         // 1.0 to 1.06 (the bytes); the text held beside its bytes once cost
         // 3.0 to 3.1 (the long description 2.7 to 4.0), a list of the lines
-        // 6.4 to 10.7
+        // 6.4 to 10.7 (the SoftDesk pair's two lists and texts 9.4)
         EXPECT_LE(multiple, 2) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
     }
 }
@@ -550,4 +559,102 @@ TEST(StakeMemory, AFileOfOneLongLineIsReadAndWrittenInASmallMultipleOfItsBytes)
         const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
         EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
     }
+}
+
+// The most the heap held above what it held at the start while run() ran,
+// looked at every few microseconds from a thread of its own: what a read
+// holds at once, whatever the allocator keeps resident of what it let go.
+template <typename Run>
+double heapPeakOf(Run&& run)
+{
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = inUse();
+    std::atomic<bool> done{false};
+    size_t most = before;
+    std::thread watch([&] {
+        while (!done.load()) {
+            most = std::max(most, inUse());
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    run();
+    done = true;
+    watch.join();
+    return double(std::max(most, inUse()) - before);
+}
+
+// A SoftDesk listing of many sections with an alignment report as large
+// beside it: the listing's text is let go before the report is read whole.
+TEST(StakeMemory, ASoftDeskListingIsLetGoBeforeItsAlignmentReport)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int n = 20000;
+    const QByteArray listing = repeated("Project: road\r\n\r\nStation       Offset     Elevation      Description\r\n"
+                                        "\r\n\r\n\r\n\r\n\r\n\r\n",
+                                        n, [](int i) {
+                                            return QByteArray::number(i / 50) + '+' + QByteArray::number(i % 50 * 20) + ".00\r\n"
+                                                 + "Existing ground\r\n-5.000 10.10 bờ\r\n0.000 10.00\r\n3.000 10.20\r\n";
+                                        }, {});
+    const QByteArray report = repeated("HORIZONTAL ALIGNMENT REPORT\r\nPI 0+000.00 1000.000 2000.000\r\n", n, [](int i) {
+        return "  Station " + QByteArray::number(i) + "+000.00 point of the alignment\r\n";
+    }, "PI 1+000.00 1000.000 3000.000\r\n");
+    const QString path = dir.filePath(QStringLiteral("road.prn"));
+    for (const auto& [file, bytes] : {std::pair{path, listing}, std::pair{dir.filePath(QStringLiteral("road.con")), report}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    ConfirmDTSSDK(TDTSSDKValues{});
+    ProfileDocument start;
+    auto d = NewDocumentLike(start);
+    ReadFaults faults;
+    const double multiple =
+        heapPeakOf([&] { ASSERT_TRUE(LoadFileSoftDesk(*d, path, &faults)); }) / double(listing.size() + report.size());
+    EXPECT_EQ(d->stakeCount(), n + 1);
+    // 6.4; 7.7 to 7.8 while the listing's text was held through the
+    // report's read
+    EXPECT_LE(multiple, 7.2) << "peak " << multiple << " times the files' " << listing.size() + report.size() << " bytes";
+}
+
+// A stake with a shift and nothing else of what few stakes hold keeps the
+// two values behind its pointer, not room for the rest too: the heap bytes
+// of many such stakes.
+TEST(StakeMemory, AShiftedStakeHoldsLittleBesideItsRecord)
+{
+    const int n = 20000;
+    std::vector<TTDTN> stakes(n);
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    for (TTDTN& s : stakes)
+        s.setOff(-3.5);
+    const double each = double(mallinfo2().uordblks - before) / n;
+    // 32 (the allocator's least block); 48 while the block had room for
+    // the three pointers too
+    EXPECT_LE(each, 40);
+    for (const TTDTN& s : stakes) {
+        ASSERT_EQ(s.Off(), -3.5);
+        ASSERT_EQ(s.dHH(), 0);
+        ASSERT_FALSE(s.hasDrawing());
+        ASSERT_FALSE(s.hasSection());
+    }
+    // the rest made when written, kept when the shift goes and copied with
+    // the stake
+    TTDTN& s = stakes[0];
+    s.section().RowT = 4;
+    s.divergent().HPk = 2;
+    EXPECT_TRUE(s.hasSection());
+    EXPECT_EQ(std::as_const(s).section().RowT, 4);
+    s.setOff(0);
+    EXPECT_EQ(std::as_const(s).divergent().HPk, 2);
+    s.dropSection();
+    EXPECT_FALSE(s.hasSection());
+    EXPECT_EQ(std::as_const(s).divergent().HPk, 2);
+    s.setdHH(0.25);
+    const TTDTN copy = s;
+    EXPECT_EQ(copy.dHH(), 0.25);
+    EXPECT_EQ(copy.divergent().HPk, 2);
 }
