@@ -40,7 +40,7 @@ constexpr size_t kVariantBudget = size_t(1) << 21;
 // neither. Each list is one block, counted first.
 struct BaselineIndex {
     std::vector<QString> shown;               // by point
-    std::vector<std::array<int, 2>> ends;     // by baseline: T1, T2
+    std::vector<int> pointOfName;             // by name of the baselines' table
     std::vector<int> pairOf;                  // by baseline (-1: from a point to itself)
     // The baselines of point p are byPoint[pointStart[p] .. pointStart[p + 1]),
     // those of pair q byPair[pairStart[q] .. pairStart[q + 1]).
@@ -53,14 +53,13 @@ struct BaselineIndex {
     }
     static QString key(const QString& name) { return name.trimmed().toUpper(); }
 
-    explicit BaselineIndex(const LoopBaselines& b)
+    explicit BaselineIndex(const LoopBaselines& b) : list_(b.list)
     {
         const std::vector<LoopBaselines::Baseline>& list = b.list;
-        ends.reserve(list.size());
         pairOf.reserve(list.size());
+        pointOfName.assign(b.names.size(), -1);
         {
             // Each name is keyed once, in the order the baselines meet it.
-            std::vector<int> pointOfName(b.names.size(), -1);
             QHash<QString, int> points;
             for (const LoopBaselines::Baseline& l : list) {
                 std::array<int, 2> e{};
@@ -77,7 +76,6 @@ struct BaselineIndex {
                     }
                     e[size_t(end)] = p;
                 }
-                ends.push_back(e);
                 if (e[0] == e[1]) {
                     pairOf.push_back(-1);
                     continue;
@@ -90,10 +88,11 @@ struct BaselineIndex {
         }
         pointStart.assign(shown.size() + 1, 0);
         pairStart.assign(size_t(pairs.size()) + 1, 0);
-        for (size_t i = 0; i < ends.size(); ++i) {
+        for (size_t i = 0; i < list.size(); ++i) {
             if (pairOf[i] < 0)
                 continue;
-            ++pointStart[size_t(ends[i][0]) + 1], ++pointStart[size_t(ends[i][1]) + 1];
+            const std::array<int, 2> e = ends(int(i));
+            ++pointStart[size_t(e[0]) + 1], ++pointStart[size_t(e[1]) + 1];
             ++pairStart[size_t(pairOf[i]) + 1];
         }
         for (size_t p = 1; p < pointStart.size(); ++p)
@@ -103,13 +102,20 @@ struct BaselineIndex {
         byPoint.resize(size_t(pointStart.back()));
         byPair.resize(size_t(pairStart.back()));
         std::vector<int> pointAt(pointStart.begin(), pointStart.end() - 1), pairAt(pairStart.begin(), pairStart.end() - 1);
-        for (int i = 0; i < int(ends.size()); ++i) {
+        for (int i = 0; i < int(list.size()); ++i) {
             if (pairOf[size_t(i)] < 0)
                 continue;
+            const std::array<int, 2> e = ends(i);
             byPair[size_t(pairAt[size_t(pairOf[size_t(i)])]++)] = i;
-            byPoint[size_t(pointAt[size_t(ends[size_t(i)][0])]++)] = i;
-            byPoint[size_t(pointAt[size_t(ends[size_t(i)][1])]++)] = i;
+            byPoint[size_t(pointAt[size_t(e[0])]++)] = i;
+            byPoint[size_t(pointAt[size_t(e[1])]++)] = i;
         }
+    }
+    // The end points of baseline i: T1, T2.
+    std::array<int, 2> ends(int i) const
+    {
+        const LoopBaselines::Baseline& l = list_[size_t(i)];
+        return {pointOfName[l.T1], pointOfName[l.T2]};
     }
     int pair(int a, int b) const { return pairs.value(pairKey(a, b), -1); }
     bool joined(int a, int b) const { return pair(a, b) >= 0; }
@@ -122,11 +128,17 @@ struct BaselineIndex {
         return {byPair.data() + pairStart[size_t(q)], byPair.data() + pairStart[size_t(q) + 1]};
     }
 
+private:
+    const std::vector<LoopBaselines::Baseline>& list_;
+
+public:
+
     // The baselines that share a point with baseline b, in list order (into
     // out, a buffer reused from call to call).
     void neighbours(int b, std::vector<int>& out) const
     {
-        const std::span<const int> a = atPoint(ends[size_t(b)][0]), c = atPoint(ends[size_t(b)][1]);
+        const std::array<int, 2> e = ends(b);
+        const std::span<const int> a = atPoint(e[0]), c = atPoint(e[1]);
         out.clear();
         std::set_union(a.begin(), a.end(), c.begin(), c.end(), std::back_inserter(out));
     }
@@ -139,19 +151,23 @@ public:
     explicit JoinedPairs(const LoopBaselines& b)
     {
         std::vector<int> pointOfName(b.names.size(), -1);
-        const auto point = [&](uint32_t name) {
+        const auto named = [&](uint32_t name) {
             int& p = pointOfName[name];
-            if (p < 0) {
-                const QString key = BaselineIndex::key(b.names[name]);
-                auto it = points_.constFind(key);
-                if (it == points_.cend())
-                    it = points_.insert(key, int(points_.size()));
-                p = *it;
-            }
+            if (p < 0)
+                p = point(BaselineIndex::key(b.names[name]));
             return p;
         };
         for (const LoopBaselines::Baseline& l : b.list) {
-            const int a = point(l.T1), c = point(l.T2);
+            const int a = named(l.T1), c = named(l.T2);
+            if (a != c)
+                pairs_.insert(BaselineIndex::pairKey(a, c));
+        }
+    }
+    // Over the records themselves, which it reads where they are.
+    explicit JoinedPairs(const std::vector<TTridocanhB1>& list)
+    {
+        for (const TTridocanhB1& b : list) {
+            const int a = point(BaselineIndex::key(b.T1)), c = point(BaselineIndex::key(b.T2));
             if (a != c)
                 pairs_.insert(BaselineIndex::pairKey(a, c));
         }
@@ -163,6 +179,13 @@ public:
     }
 
 private:
+    int point(const QString& key)
+    {
+        auto it = points_.constFind(key);
+        if (it == points_.cend())
+            it = points_.insert(key, int(points_.size()));
+        return *it;
+    }
     QHash<QString, int> points_;
     QSet<quint64> pairs_;
 };
@@ -239,13 +262,13 @@ TLoop newLoop(const Corners& corners, const BaselineIndex& index)
     return loop;
 }
 
-// The measurements of each side of a loop, signed in the loop direction, in
-// ListB1 order: what its variants are made of, held while they are made
-// (each baseline by its place in ListB1, its symbol read when a variant
-// keeps it).
+// The measurements of each side of a loop, in list order: the baselines
+// between its corners (the index's own list) and their components and
+// height differences signed in the loop direction, held while its variants
+// are made. A variant's symbols are read when it is kept.
 struct SideMeasurements {
-    std::vector<std::vector<int>> K;
-    std::vector<std::vector<double>> Dx, Dy, Dz, Dh;
+    std::array<std::span<const int>, 4> K;
+    std::array<std::vector<double>, 4> Dx, Dy, Dz, Dh;
 };
 
 // The variants of a loop from its sides' measurements.
@@ -254,26 +277,19 @@ void fillLoop(TLoop& loop, const Corners& corners, const LoopBaselines& baseline
 {
     const int sides = loop.sideCount();
     SideMeasurements m;
-    m.K.assign(size_t(sides), {});
-    m.Dx.assign(size_t(sides), {});
-    m.Dy.assign(size_t(sides), {});
-    m.Dz.assign(size_t(sides), {});
-    m.Dh.assign(size_t(sides), {});
     for (int n = 0; n < sides; ++n) {
         const int S = corners[size_t(n)];
         const int E = corners[size_t(n + 1) % size_t(sides)];
         const int on = index.pair(S, E);
         if (on < 0)
             continue;
-        const std::span<const int> onPair = index.ofPair(on);
-        const size_t measured = onPair.size();
-        m.K[size_t(n)].reserve(measured);
+        m.K[size_t(n)] = index.ofPair(on);
+        const size_t measured = m.K[size_t(n)].size();
         m.Dx[size_t(n)].reserve(measured), m.Dy[size_t(n)].reserve(measured);
         m.Dz[size_t(n)].reserve(measured), m.Dh[size_t(n)].reserve(measured);
-        for (int i : onPair) {
+        for (int i : m.K[size_t(n)]) {
             const LoopBaselines::Baseline& b = baselines.list[size_t(i)];
-            const double sign = index.ends[size_t(i)][0] == S ? 1.0 : -1.0;
-            m.K[size_t(n)].push_back(i);
+            const double sign = index.ends(i)[0] == S ? 1.0 : -1.0;
             m.Dx[size_t(n)].push_back(sign * b.DX);
             m.Dy[size_t(n)].push_back(sign * b.DY);
             m.Dz[size_t(n)].push_back(sign * b.DZ);
@@ -413,7 +429,7 @@ void findTriangles(TGnssResults& r, const LoopBaselines& baselines, const Baseli
     PairsMet walked(index), next(index);
     std::vector<int> around;
     for (int i = 0; i < int(list.size()); ++i) {
-        const std::array<int, 2>& bi = index.ends[size_t(i)];
+        const std::array<int, 2> bi = index.ends(i);
         if (bi[0] == bi[1] || !walked.first(i))
             continue;
         next.nextPass();
@@ -421,7 +437,7 @@ void findTriangles(TGnssResults& r, const LoopBaselines& baselines, const Baseli
         for (int j : around) {
             if (!next.first(j))
                 continue;
-            if (!pathOf(bi, index.ends[size_t(j)], p1, p2, p3))
+            if (!pathOf(bi, index.ends(j), p1, p2, p3))
                 continue;
             if (!index.joined(p3, p1))
                 continue;
@@ -431,6 +447,7 @@ void findTriangles(TGnssResults& r, const LoopBaselines& baselines, const Baseli
         }
     }
     // The loops are made once all are found, each in the room it takes.
+    around = std::vector<int>();
     r.ListTamgiac->reserve(found.size());
     size_t budget = kVariantBudget;
     LoopSearchRoom room;
@@ -451,7 +468,7 @@ void findQuadrilaterals(TGnssResults& r, const LoopBaselines& baselines, const B
     PairsMet walked(index), next(index), last(index);
     std::vector<int> around;
     for (int i = 0; i < int(list.size()); ++i) {
-        const std::array<int, 2>& bi = index.ends[size_t(i)];
+        const std::array<int, 2> bi = index.ends(i);
         if (bi[0] == bi[1] || !walked.first(i))
             continue;
         next.nextPass();
@@ -459,13 +476,13 @@ void findQuadrilaterals(TGnssResults& r, const LoopBaselines& baselines, const B
         for (int j : around) {
             if (!next.first(j))
                 continue;
-            if (!pathOf(bi, index.ends[size_t(j)], p1, p2, p3))
+            if (!pathOf(bi, index.ends(j), p1, p2, p3))
                 continue;
             last.nextPass();
             for (int k : index.atPoint(p3)) {
                 if (!last.first(k))
                     continue;
-                const std::array<int, 2>& bk = index.ends[size_t(k)];
+                const std::array<int, 2> bk = index.ends(k);
                 int p4 = -1;
                 bool extended = false;
                 if (bk[0] == p3 && bk[1] != p1 && bk[1] != p2)
@@ -481,6 +498,7 @@ void findQuadrilaterals(TGnssResults& r, const LoopBaselines& baselines, const B
         }
     }
     // The loops are made once all are found, each in the room it takes.
+    around = std::vector<int>();
     r.ListTugiac->reserve(found.size());
     size_t budget = kVariantBudget;
     LoopSearchRoom room;
@@ -489,6 +507,19 @@ void findQuadrilaterals(TGnssResults& r, const LoopBaselines& baselines, const B
         fillLoop(r.ListTugiac->back(), corners, baselines, index, budget, room);
     }
     noteCutLoops(r, *r.ListTugiac);
+}
+
+// The limits of every quadrilateral, and those of which neither diagonal is
+// a measured baseline.
+void checkQuadrilaterals(TGnssResults& r, int standard, const JoinedPairs& index)
+{
+    r.ListTugiac2.emplace();
+    for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
+        TLoop& loop = (*r.ListTugiac)[size_t(q)];
+        GetGioihanLoop(standard, loop);
+        if (!index.joined(loop.T(0), loop.T(2)) && !index.joined(loop.T(1), loop.T(3)))
+            r.ListTugiac2->push_back(q);
+    }
 }
 
 } // namespace
@@ -538,22 +569,15 @@ void SSKhepTGKT(TGnssResults& r, int standard)
         return;
     // The baselines are read where they are: a list of none joins nothing.
     static const std::vector<TTridocanhB1> none;
-    SSKhepTGKT(r, standard, LoopBaselines::of(r.ListB1 ? *r.ListB1 : none));
+    checkQuadrilaterals(r, standard, JoinedPairs(r.ListB1 ? *r.ListB1 : none));
 }
 
 void SSKhepTGKT(TGnssResults& r, int standard, const LoopBaselines& baselines)
 {
-    if (!hasItems(r.ListTugiac))
-        return;
-    const JoinedPairs index(baselines);
-    r.ListTugiac2.emplace();
-    for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
-        TLoop& loop = (*r.ListTugiac)[size_t(q)];
-        GetGioihanLoop(standard, loop);
-        if (!index.joined(loop.T(0), loop.T(2)) && !index.joined(loop.T(1), loop.T(3)))
-            r.ListTugiac2->push_back(q);
-    }
+    if (hasItems(r.ListTugiac))
+        checkQuadrilaterals(r, standard, JoinedPairs(baselines));
 }
+
 
 void SSKhep(TGnssResults& r, int standard)
 {

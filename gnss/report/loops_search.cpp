@@ -234,7 +234,9 @@ struct LoopSearchRoom::Buffers {
     std::array<std::vector<double>, 4> largest;
     std::vector<loop_room::Completion> completions;
     std::vector<loop_room::Node> nodes;
-    loop_room::ComponentSet sideSeen, rowSeen;
+    // The measurements of a side met so far, then the split search's row
+    // sums: one set, used for one at a time.
+    loop_room::ComponentSet seen;
     // A loop with measurements out of the split search's range: the others
     // and where they are.
     std::array<std::vector<size_t>, 4> bounded, unbounded;
@@ -267,7 +269,7 @@ public:
     SplitSearch(const LoopSides& s, const std::array<std::vector<size_t>, 4>& kept, const SplitPlan& plan,
                 LoopSearchRoom::Buffers& room)
         : largest_(room.largest), count_(s.count), at_(plan.at), tail_(s.count - plan.at), rowLength_(plan.rowLength),
-          completions_(room.completions), nodes_(room.nodes), seen_(room.rowSeen)
+          completions_(room.completions), nodes_(room.nodes), seen_(room.seen)
     {
         for (int n = 0; n < count_; ++n) {
             x_[n] = s.x[size_t(n)], y_[n] = s.y[size_t(n)], z_[n] = s.z[size_t(n)];
@@ -924,7 +926,7 @@ ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearchRoom& 
     std::array<std::vector<size_t>, 4>& kept = buffers.kept;
     for (int n = 0; n < s.count; ++n) {
         kept[size_t(n)].clear();
-        ComponentSet& seen = buffers.sideSeen;
+        ComponentSet& seen = buffers.seen;
         seen.reset(s.size[size_t(n)]);
         for (size_t k = 0; k < s.size[size_t(n)]; ++k)
             if (seen.insert(ComponentBits(s.x[size_t(n)][k], s.y[size_t(n)][k], s.z[size_t(n)][k])))
