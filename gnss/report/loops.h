@@ -33,7 +33,8 @@ struct LoopBaselines {
     std::vector<Baseline> list;
     std::function<QString(size_t)> symbol; // of list[i]
 
-    // The loop search's view of a baseline list, which must outlive it.
+    // The loop search's view of a baseline list (names spelt alike share
+    // one place); the symbols are read from the list, which must outlive it.
     static LoopBaselines of(const std::vector<TTridocanhB1>& list);
 };
 
