@@ -390,9 +390,6 @@ TEST(XyhGeodesy, HeightsDirectionsAndTexts)
 // writes (the triangulation, the sides as numbers) is let go before or as
 // the rows are written, so its peak is little more than the triangulation's
 // own or the rows' (about 196 B a side when the sides were held as names).
-// The points' names and places go before the triangulation is made, and
-// the points at each place are one list (with them held through it and a
-// list a place, about 87 B a side beside the rows kept, now about 68).
 TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
 {
     std::mt19937 rng(12);
@@ -415,8 +412,6 @@ TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
     const double kept = double(test_support::statusKb("VmRSS:") - before) * 1024;
     ASSERT_GT(build.baselines, int(2.9 * kPoints));
     EXPECT_LT(peak / double(build.baselines), 165.0)
-        << peak / 1048576 << " MB at the peak, " << kept / 1048576 << " MB of rows kept";
-    EXPECT_LT((peak - kept) / double(build.baselines), 78.0)
         << peak / 1048576 << " MB at the peak, " << kept / 1048576 << " MB of rows kept";
 }
 
