@@ -4,7 +4,6 @@
 #include "gnss/report/xyh_table.h"
 #include "terrain/delaunay.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -61,7 +60,7 @@ public:
     }
     void insert(uint32_t a, uint32_t b)
     {
-        if (2 * (count_ + 1) > slots_.size())
+        if (4 * (count_ + 1) > 3 * slots_.size())
             grow();
         place(keyOf(a, b));
         ++count_;
@@ -143,17 +142,23 @@ std::vector<std::array<int, 2>> trianglePairs(const std::vector<QString>& names,
         ex.push_back(Y[size_t(p)]);
         ny.push_back(X[size_t(p)]);
     }
-    // Names by number, so that a pair of names is a pair of numbers.
+    // Names by number, so that a pair of names is a pair of numbers: each
+    // name's number is the first point of that name (the points in order of
+    // their names, then of their place in the list).
     std::vector<uint32_t> nameOf(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        nameOf[i] = uint32_t(i);
+    std::sort(nameOf.begin(), nameOf.end(), [&](uint32_t a, uint32_t b) {
+        const int c = names[a].compare(names[b]);
+        return c < 0 || (c == 0 && a < b);
+    });
     {
-        QHash<QString, uint32_t> numbers;
-        numbers.reserve(qsizetype(names.size()));
-        for (size_t i = 0; i < names.size(); ++i) {
-            auto it = numbers.constFind(names[i]);
-            if (it == numbers.cend())
-                it = numbers.insert(names[i], uint32_t(numbers.size()));
-            nameOf[i] = *it;
-        }
+        // nameOf now lists the points by name; each takes the first of its run.
+        std::vector<uint32_t> byName;
+        byName.swap(nameOf);
+        nameOf.resize(byName.size());
+        for (size_t k = 0; k < byName.size(); ++k)
+            nameOf[byName[k]] = k > 0 && names[byName[k]] == names[byName[k - 1]] ? nameOf[byName[k - 1]] : byName[k];
     }
     if (letGo)
         letGo();
