@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <unordered_set>
 
 namespace gnss_report {
@@ -34,16 +35,16 @@ constexpr size_t kVariantBudget = size_t(1) << 21;
 // The baselines' end points by number, each name as the search compares
 // them: without the blanks around it and in upper case ("gps1 " and "GPS1"
 // are one point to a surveyor), with the first spelling met of each for the
-// reports. Baselines by point and by unordered pair of points, each in
-// ListB1 order; a baseline from a point to itself closes no loop and is in
-// neither.
+// reports. Baselines by point and by unordered pair of points, each in list
+// order; a baseline from a point to itself closes no loop and is in
+// neither. Each list is one block, counted first.
 struct BaselineIndex {
     std::vector<QString> shown;               // by point
-    std::vector<std::array<int, 2>> ends;     // by baseline: T1, T2
+    std::vector<int> pointOfName;             // by name of the baselines' table
     std::vector<int> pairOf;                  // by baseline (-1: from a point to itself)
-    std::vector<std::vector<int>> byPoint;    // by point
-    std::vector<std::vector<int>> byPair;     // by pair
-    QHash<QString, int> points;               // by key
+    // The baselines of point p are byPoint[pointStart[p] .. pointStart[p + 1]),
+    // those of pair q byPair[pairStart[q] .. pairStart[q + 1]).
+    std::vector<int> pointStart, byPoint, pairStart, byPair;
     QHash<quint64, int> pairs;                // by pairKey()
 
     static quint64 pairKey(int a, int b)
@@ -52,52 +53,94 @@ struct BaselineIndex {
     }
     static QString key(const QString& name) { return name.trimmed().toUpper(); }
 
-    explicit BaselineIndex(const std::vector<TTridocanhB1>& list)
+    explicit BaselineIndex(const LoopBaselines& b) : list_(b.list)
     {
-        ends.reserve(list.size());
+        const std::vector<LoopBaselines::Baseline>& list = b.list;
         pairOf.reserve(list.size());
-        for (int i = 0; i < int(list.size()); ++i) {
-            const TTridocanhB1& b = list[size_t(i)];
-            std::array<int, 2> e{};
-            for (int end = 0; end < 2; ++end) {
-                const QString trimmed = (end ? b.T2 : b.T1).trimmed();
-                const QString k = trimmed.toUpper();
-                auto it = points.constFind(k);
-                if (it == points.cend()) {
-                    it = points.insert(k, int(shown.size()));
-                    shown.push_back(trimmed);
-                    byPoint.emplace_back();
+        pointOfName.assign(b.names.size(), -1);
+        {
+            // Each name is keyed once, in the order the baselines meet it.
+            QHash<QString, int> points;
+            for (const LoopBaselines::Baseline& l : list) {
+                std::array<int, 2> e{};
+                for (int end = 0; end < 2; ++end) {
+                    int& p = pointOfName[end ? l.T2 : l.T1];
+                    if (p < 0) {
+                        const QString trimmed = b.names[end ? l.T2 : l.T1].trimmed();
+                        auto it = points.constFind(trimmed.toUpper());
+                        if (it == points.cend()) {
+                            it = points.insert(trimmed.toUpper(), int(shown.size()));
+                            shown.push_back(trimmed);
+                        }
+                        p = *it;
+                    }
+                    e[size_t(end)] = p;
                 }
-                e[size_t(end)] = *it;
+                if (e[0] == e[1]) {
+                    pairOf.push_back(-1);
+                    continue;
+                }
+                auto it = pairs.constFind(pairKey(e[0], e[1]));
+                if (it == pairs.cend())
+                    it = pairs.insert(pairKey(e[0], e[1]), int(pairs.size()));
+                pairOf.push_back(*it);
             }
-            ends.push_back(e);
-            if (e[0] == e[1]) {
-                pairOf.push_back(-1);
-                continue;
-            }
-            auto it = pairs.constFind(pairKey(e[0], e[1]));
-            if (it == pairs.cend()) {
-                it = pairs.insert(pairKey(e[0], e[1]), int(byPair.size()));
-                byPair.emplace_back();
-            }
-            pairOf.push_back(*it);
-            byPair[size_t(*it)].push_back(i);
-            byPoint[size_t(e[0])].push_back(i);
-            byPoint[size_t(e[1])].push_back(i);
         }
+        pointStart.assign(shown.size() + 1, 0);
+        pairStart.assign(size_t(pairs.size()) + 1, 0);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (pairOf[i] < 0)
+                continue;
+            const std::array<int, 2> e = ends(int(i));
+            ++pointStart[size_t(e[0]) + 1], ++pointStart[size_t(e[1]) + 1];
+            ++pairStart[size_t(pairOf[i]) + 1];
+        }
+        for (size_t p = 1; p < pointStart.size(); ++p)
+            pointStart[p] += pointStart[p - 1];
+        for (size_t q = 1; q < pairStart.size(); ++q)
+            pairStart[q] += pairStart[q - 1];
+        byPoint.resize(size_t(pointStart.back()));
+        byPair.resize(size_t(pairStart.back()));
+        std::vector<int> pointAt(pointStart.begin(), pointStart.end() - 1), pairAt(pairStart.begin(), pairStart.end() - 1);
+        for (int i = 0; i < int(list.size()); ++i) {
+            if (pairOf[size_t(i)] < 0)
+                continue;
+            const std::array<int, 2> e = ends(i);
+            byPair[size_t(pairAt[size_t(pairOf[size_t(i)])]++)] = i;
+            byPoint[size_t(pointAt[size_t(e[0])]++)] = i;
+            byPoint[size_t(pointAt[size_t(e[1])]++)] = i;
+        }
+    }
+    // The end points of baseline i: T1, T2.
+    std::array<int, 2> ends(int i) const
+    {
+        const LoopBaselines::Baseline& l = list_[size_t(i)];
+        return {pointOfName[l.T1], pointOfName[l.T2]};
     }
     int pair(int a, int b) const { return pairs.value(pairKey(a, b), -1); }
     bool joined(int a, int b) const { return pair(a, b) >= 0; }
-
-    // The baselines that share a point with baseline b, in ListB1 order.
-    std::vector<int> neighbours(int b) const
+    std::span<const int> atPoint(int p) const
     {
-        const std::vector<int>& a = byPoint[size_t(ends[size_t(b)][0])];
-        const std::vector<int>& c = byPoint[size_t(ends[size_t(b)][1])];
-        std::vector<int> out;
-        out.reserve(a.size() + c.size());
+        return {byPoint.data() + pointStart[size_t(p)], byPoint.data() + pointStart[size_t(p) + 1]};
+    }
+    std::span<const int> ofPair(int q) const
+    {
+        return {byPair.data() + pairStart[size_t(q)], byPair.data() + pairStart[size_t(q) + 1]};
+    }
+
+private:
+    const std::vector<LoopBaselines::Baseline>& list_;
+
+public:
+
+    // The baselines that share a point with baseline b, in list order (into
+    // out, a buffer reused from call to call).
+    void neighbours(int b, std::vector<int>& out) const
+    {
+        const std::array<int, 2> e = ends(b);
+        const std::span<const int> a = atPoint(e[0]), c = atPoint(e[1]);
+        out.clear();
         std::set_union(a.begin(), a.end(), c.begin(), c.end(), std::back_inserter(out));
-        return out;
     }
 };
 
@@ -105,6 +148,22 @@ struct BaselineIndex {
 // compares them.
 class JoinedPairs {
 public:
+    explicit JoinedPairs(const LoopBaselines& b)
+    {
+        std::vector<int> pointOfName(b.names.size(), -1);
+        const auto named = [&](uint32_t name) {
+            int& p = pointOfName[name];
+            if (p < 0)
+                p = point(BaselineIndex::key(b.names[name]));
+            return p;
+        };
+        for (const LoopBaselines::Baseline& l : b.list) {
+            const int a = named(l.T1), c = named(l.T2);
+            if (a != c)
+                pairs_.insert(BaselineIndex::pairKey(a, c));
+        }
+    }
+    // Over the records themselves, which it reads where they are.
     explicit JoinedPairs(const std::vector<TTridocanhB1>& list)
     {
         for (const TTridocanhB1& b : list) {
@@ -135,7 +194,7 @@ private:
 // cleared between passes.
 class PairsMet {
 public:
-    explicit PairsMet(const BaselineIndex& index) : index_(index), stamp_(index.byPair.size(), -1) {}
+    explicit PairsMet(const BaselineIndex& index) : index_(index), stamp_(index.pairStart.size() - 1, -1) {}
     void nextPass() { ++pass_; }
     // True the first time in this pass the pair of end points of baseline b is met.
     bool first(int b)
@@ -203,40 +262,34 @@ TLoop newLoop(const Corners& corners, const BaselineIndex& index)
     return loop;
 }
 
-// The measurements of each side of a loop, signed in the loop direction, in
-// ListB1 order: what its variants are made of, held while they are made
-// (each baseline by its place in ListB1, its symbol read when a variant
-// keeps it).
+// The measurements of each side of a loop, in list order: the baselines
+// between its corners (the index's own list) and their components and
+// height differences signed in the loop direction, held while its variants
+// are made. A variant's symbols are read when it is kept.
 struct SideMeasurements {
-    std::vector<std::vector<int>> K;
-    std::vector<std::vector<double>> Dx, Dy, Dz, Dh;
+    std::array<std::span<const int>, 4> K;
+    std::array<std::vector<double>, 4> Dx, Dy, Dz, Dh;
 };
 
 // The variants of a loop from its sides' measurements.
-void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB1>& list, const BaselineIndex& index,
+void fillLoop(TLoop& loop, const Corners& corners, const LoopBaselines& baselines, const BaselineIndex& index,
               size_t& budget, LoopSearchRoom& room)
 {
     const int sides = loop.sideCount();
     SideMeasurements m;
-    m.K.assign(size_t(sides), {});
-    m.Dx.assign(size_t(sides), {});
-    m.Dy.assign(size_t(sides), {});
-    m.Dz.assign(size_t(sides), {});
-    m.Dh.assign(size_t(sides), {});
     for (int n = 0; n < sides; ++n) {
         const int S = corners[size_t(n)];
         const int E = corners[size_t(n + 1) % size_t(sides)];
         const int on = index.pair(S, E);
         if (on < 0)
             continue;
-        const size_t measured = index.byPair[size_t(on)].size();
-        m.K[size_t(n)].reserve(measured);
+        m.K[size_t(n)] = index.ofPair(on);
+        const size_t measured = m.K[size_t(n)].size();
         m.Dx[size_t(n)].reserve(measured), m.Dy[size_t(n)].reserve(measured);
         m.Dz[size_t(n)].reserve(measured), m.Dh[size_t(n)].reserve(measured);
-        for (int i : index.byPair[size_t(on)]) {
-            const TTridocanhB1& b = list[size_t(i)];
-            const double sign = index.ends[size_t(i)][0] == S ? 1.0 : -1.0;
-            m.K[size_t(n)].push_back(i);
+        for (int i : m.K[size_t(n)]) {
+            const LoopBaselines::Baseline& b = baselines.list[size_t(i)];
+            const double sign = index.ends(i)[0] == S ? 1.0 : -1.0;
             m.Dx[size_t(n)].push_back(sign * b.DX);
             m.Dy[size_t(n)].push_back(sign * b.DY);
             m.Dz[size_t(n)].push_back(sign * b.DZ);
@@ -293,7 +346,7 @@ void fillLoop(TLoop& loop, const Corners& corners, const std::vector<TTridocanhB
     const auto keep = [&](const Variant& r) {
         TLoopVariant& kept = loop.variants.emplace_back();
         for (int n = 0; n < sides; ++n)
-            kept.Ky[size_t(n)] = list[size_t(m.K[size_t(n)][size_t(r.at[size_t(n)])])].Kyhieu;
+            kept.Ky[size_t(n)] = baselines.symbol(size_t(m.K[size_t(n)][size_t(r.at[size_t(n)])]));
         kept.DX = r.dx, kept.DY = r.dy, kept.DZ = r.dz, kept.DS = r.ds, kept.Ca = r.ca, kept.DH = r.dh;
     };
     if (!cut) {
@@ -363,9 +416,9 @@ void overLimit(const List<TLoop>& loops, List<TLoop>& out, int standard, List<TL
 }
 
 // The triangles and the quadrilaterals over one index of the baselines.
-void findTriangles(TGnssResults& r, const BaselineIndex& index)
+void findTriangles(TGnssResults& r, const LoopBaselines& baselines, const BaselineIndex& index)
 {
-    const std::vector<TTridocanhB1>& list = *r.ListB1;
+    const std::vector<LoopBaselines::Baseline>& list = baselines.list;
     r.ListTamgiac.emplace();
     std::vector<Corners> found;
     std::unordered_set<std::array<int, 4>, CornerKeyHash> seen;
@@ -374,15 +427,17 @@ void findTriangles(TGnssResults& r, const BaselineIndex& index)
     // first measurement has not found: only the first of each pair is
     // walked, so repeated baselines cost nothing here.
     PairsMet walked(index), next(index);
+    std::vector<int> around;
     for (int i = 0; i < int(list.size()); ++i) {
-        const std::array<int, 2>& bi = index.ends[size_t(i)];
+        const std::array<int, 2> bi = index.ends(i);
         if (bi[0] == bi[1] || !walked.first(i))
             continue;
         next.nextPass();
-        for (int j : index.neighbours(i)) {
+        index.neighbours(i, around);
+        for (int j : around) {
             if (!next.first(j))
                 continue;
-            if (!pathOf(bi, index.ends[size_t(j)], p1, p2, p3))
+            if (!pathOf(bi, index.ends(j), p1, p2, p3))
                 continue;
             if (!index.joined(p3, p1))
                 continue;
@@ -392,39 +447,42 @@ void findTriangles(TGnssResults& r, const BaselineIndex& index)
         }
     }
     // The loops are made once all are found, each in the room it takes.
+    around = std::vector<int>();
     r.ListTamgiac->reserve(found.size());
     size_t budget = kVariantBudget;
     LoopSearchRoom room;
     for (const Corners& corners : found) {
         r.ListTamgiac->push_back(newLoop(corners, index));
-        fillLoop(r.ListTamgiac->back(), corners, list, index, budget, room);
+        fillLoop(r.ListTamgiac->back(), corners, baselines, index, budget, room);
     }
     noteCutLoops(r, *r.ListTamgiac);
 }
 
-void findQuadrilaterals(TGnssResults& r, const BaselineIndex& index)
+void findQuadrilaterals(TGnssResults& r, const LoopBaselines& baselines, const BaselineIndex& index)
 {
-    const std::vector<TTridocanhB1>& list = *r.ListB1;
+    const std::vector<LoopBaselines::Baseline>& list = baselines.list;
     r.ListTugiac.emplace();
     std::vector<Corners> found;
     std::unordered_set<std::array<int, 4>, CornerKeyHash> seen;
     int p1 = 0, p2 = 0, p3 = 0;
     PairsMet walked(index), next(index), last(index);
+    std::vector<int> around;
     for (int i = 0; i < int(list.size()); ++i) {
-        const std::array<int, 2>& bi = index.ends[size_t(i)];
+        const std::array<int, 2> bi = index.ends(i);
         if (bi[0] == bi[1] || !walked.first(i))
             continue;
         next.nextPass();
-        for (int j : index.neighbours(i)) {
+        index.neighbours(i, around);
+        for (int j : around) {
             if (!next.first(j))
                 continue;
-            if (!pathOf(bi, index.ends[size_t(j)], p1, p2, p3))
+            if (!pathOf(bi, index.ends(j), p1, p2, p3))
                 continue;
             last.nextPass();
-            for (int k : index.byPoint[size_t(p3)]) {
+            for (int k : index.atPoint(p3)) {
                 if (!last.first(k))
                     continue;
-                const std::array<int, 2>& bk = index.ends[size_t(k)];
+                const std::array<int, 2> bk = index.ends(k);
                 int p4 = -1;
                 bool extended = false;
                 if (bk[0] == p3 && bk[1] != p1 && bk[1] != p2)
@@ -440,37 +498,21 @@ void findQuadrilaterals(TGnssResults& r, const BaselineIndex& index)
         }
     }
     // The loops are made once all are found, each in the room it takes.
+    around = std::vector<int>();
     r.ListTugiac->reserve(found.size());
     size_t budget = kVariantBudget;
     LoopSearchRoom room;
     for (const Corners& corners : found) {
         r.ListTugiac->push_back(newLoop(corners, index));
-        fillLoop(r.ListTugiac->back(), corners, list, index, budget, room);
+        fillLoop(r.ListTugiac->back(), corners, baselines, index, budget, room);
     }
     noteCutLoops(r, *r.ListTugiac);
 }
 
-} // namespace
-
-void SSKhepT(TGnssResults& r)
+// The limits of every quadrilateral, and those of which neither diagonal is
+// a measured baseline.
+void checkQuadrilaterals(TGnssResults& r, int standard, const JoinedPairs& index)
 {
-    if (hasItems(r.ListB1))
-        findTriangles(r, BaselineIndex(*r.ListB1));
-}
-
-void SSKhepTG(TGnssResults& r)
-{
-    if (hasItems(r.ListB1))
-        findQuadrilaterals(r, BaselineIndex(*r.ListB1));
-}
-
-void SSKhepTGKT(TGnssResults& r, int standard)
-{
-    if (!hasItems(r.ListTugiac))
-        return;
-    // The baselines are read where they are: a list of none joins nothing.
-    static const std::vector<TTridocanhB1> none;
-    const JoinedPairs index(r.ListB1 ? *r.ListB1 : none);
     r.ListTugiac2.emplace();
     for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
         TLoop& loop = (*r.ListTugiac)[size_t(q)];
@@ -480,19 +522,87 @@ void SSKhepTGKT(TGnssResults& r, int standard)
     }
 }
 
+} // namespace
+
+LoopBaselines LoopBaselines::of(const std::vector<TTridocanhB1>& list)
+{
+    LoopBaselines b;
+    b.list.reserve(list.size());
+    QHash<QString, uint32_t> names;
+    const auto name = [&](const QString& text) {
+        auto it = names.constFind(text);
+        if (it == names.cend()) {
+            it = names.insert(text, uint32_t(b.names.size()));
+            b.names.push_back(text);
+        }
+        return *it;
+    };
+    for (const TTridocanhB1& l : list) {
+        LoopBaselines::Baseline& e = b.list.emplace_back();
+        e.T1 = name(l.T1);
+        e.T2 = name(l.T2);
+        e.DX = l.DX, e.DY = l.DY, e.DZ = l.DZ, e.DH = l.DH;
+    }
+    b.symbol = [&list](size_t i) { return list[i].Kyhieu; };
+    return b;
+}
+
+void SSKhepT(TGnssResults& r)
+{
+    if (!hasItems(r.ListB1))
+        return;
+    const LoopBaselines b = LoopBaselines::of(*r.ListB1);
+    findTriangles(r, b, BaselineIndex(b));
+}
+
+void SSKhepTG(TGnssResults& r)
+{
+    if (!hasItems(r.ListB1))
+        return;
+    const LoopBaselines b = LoopBaselines::of(*r.ListB1);
+    findQuadrilaterals(r, b, BaselineIndex(b));
+}
+
+void SSKhepTGKT(TGnssResults& r, int standard)
+{
+    if (!hasItems(r.ListTugiac))
+        return;
+    // The baselines are read where they are: a list of none joins nothing.
+    static const std::vector<TTridocanhB1> none;
+    checkQuadrilaterals(r, standard, JoinedPairs(r.ListB1 ? *r.ListB1 : none));
+}
+
+void SSKhepTGKT(TGnssResults& r, int standard, const LoopBaselines& baselines)
+{
+    if (hasItems(r.ListTugiac))
+        checkQuadrilaterals(r, standard, JoinedPairs(baselines));
+}
+
+
 void SSKhep(TGnssResults& r, int standard)
 {
-    SSKhepKBTG(r);
-    SSKhepTGKT(r, standard);
+    if (!hasItems(r.ListB1)) {
+        SSKhepTGKT(r, standard);
+        return;
+    }
+    const LoopBaselines b = LoopBaselines::of(*r.ListB1);
+    SSKhepKBTG(r, b);
+    SSKhepTGKT(r, standard, b);
 }
 
 void SSKhepKBTG(TGnssResults& r)
 {
-    if (!hasItems(r.ListB1))
+    if (hasItems(r.ListB1))
+        SSKhepKBTG(r, LoopBaselines::of(*r.ListB1));
+}
+
+void SSKhepKBTG(TGnssResults& r, const LoopBaselines& baselines)
+{
+    if (baselines.list.empty())
         return;
-    const BaselineIndex index(*r.ListB1);
-    findTriangles(r, index);
-    findQuadrilaterals(r, index);
+    const BaselineIndex index(baselines);
+    findTriangles(r, baselines, index);
+    findQuadrilaterals(r, baselines, index);
 }
 
 void SSKhepTKDLon(TGnssResults& r, int standard) { overLimit(r.ListTamgiac, r.ListTamgiac2, standard, r.ListTamgiac); }

@@ -12,7 +12,31 @@
 
 #include "gnss/report/records.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace gnss_report {
+
+// What the loop search reads of a list of baselines: each baseline's end
+// points as places in one table of names (each text once), its components
+// and its height difference; its symbol is asked for only where a kept
+// variant takes the baseline.
+struct LoopBaselines {
+    struct Baseline {
+        uint32_t T1 = 0, T2 = 0;       // into names
+        double DX = 0, DY = 0, DZ = 0; // m
+        double DH = MissingValue;      // m, MissingValue when none
+    };
+    std::vector<QString> names;
+    std::vector<Baseline> list;
+    std::function<QString(size_t)> symbol; // of list[i]
+
+    // The loop search's view of a baseline list (names spelt alike share
+    // one place); the symbols are read from the list, which must outlive it.
+    static LoopBaselines of(const std::vector<TTridocanhB1>& list);
+};
 
 // SSKhepT: ListTamgiac with its variants.
 void SSKhepT(TGnssResults& results);
@@ -25,6 +49,10 @@ void SSKhepTGKT(TGnssResults& results, int standard);
 void SSKhep(TGnssResults& results, int standard);
 // SSKhepKBTG: the loop search of the check run.
 void SSKhepKBTG(TGnssResults& results);
+// The search and the quadrilaterals' check over baselines given apart from
+// ListB1 (which they leave as it is).
+void SSKhepKBTG(TGnssResults& results, const LoopBaselines& baselines);
+void SSKhepTGKT(TGnssResults& results, int standard, const LoopBaselines& baselines);
 // SSKhepTKDLon / SSKhepTGKDLon: the limits of every loop, and one new record
 // per variant whose linear closure is over its limit (ListTamgiac2, ListTugiac3).
 void SSKhepTKDLon(TGnssResults& results, int standard);

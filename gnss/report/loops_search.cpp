@@ -234,7 +234,9 @@ struct LoopSearchRoom::Buffers {
     std::array<std::vector<double>, 4> largest;
     std::vector<loop_room::Completion> completions;
     std::vector<loop_room::Node> nodes;
-    loop_room::ComponentSet sideSeen, rowSeen;
+    // The measurements of a side met so far, then the split search's row
+    // sums: one set, used for one at a time.
+    loop_room::ComponentSet seen;
     // A loop with measurements out of the split search's range: the others
     // and where they are.
     std::array<std::vector<size_t>, 4> bounded, unbounded;
@@ -267,15 +269,19 @@ public:
     SplitSearch(const LoopSides& s, const std::array<std::vector<size_t>, 4>& kept, const SplitPlan& plan,
                 LoopSearchRoom::Buffers& room)
         : largest_(room.largest), count_(s.count), at_(plan.at), tail_(s.count - plan.at), rowLength_(plan.rowLength),
-          completions_(room.completions), nodes_(room.nodes), seen_(room.rowSeen)
+          completions_(room.completions), nodes_(room.nodes), seen_(room.seen)
     {
         for (int n = 0; n < count_; ++n) {
             x_[n] = s.x[size_t(n)], y_[n] = s.y[size_t(n)], z_[n] = s.z[size_t(n)];
             size_[n] = s.size[size_t(n)];
             kept_[n] = kept[size_t(n)].data(), keptSize_[n] = kept[size_t(n)].size();
-            largest_[n].resize(size_[n]);
-            for (size_t k = 0; k < size_[n]; ++k)
-                largest_[n][k] = std::max(std::max(std::fabs(x_[n][k]), std::fabs(y_[n][k])), std::fabs(z_[n][k]));
+            // The largest component of each kept measurement, by its place
+            // among the kept.
+            largest_[n].resize(keptSize_[n]);
+            for (size_t p = 0; p < keptSize_[n]; ++p) {
+                const size_t k = kept_[n][p];
+                largest_[n][p] = std::max(std::max(std::fabs(x_[n][k]), std::fabs(y_[n][k])), std::fabs(z_[n][k]));
+            }
             largestAt_[n] = largest_[n].data();
         }
     }
@@ -305,7 +311,7 @@ public:
             for (int n = from; n < at_; ++n) {
                 const size_t k = kept_[n][pos[n]];
                 sx[n + 1] = sx[n] + x_[n][k], sy[n + 1] = sy[n] + y_[n][k], sz[n + 1] = sz[n] + z_[n][k];
-                reach[n + 1] = reach[n] + largest(n, k);
+                reach[n + 1] = reach[n] + largest(n, pos[n]);
                 index[n + 1] = index[n] * size_[n] + k;
             }
             const size_t row = index[at_];
@@ -343,7 +349,8 @@ public:
     // measurements' largest components (or by an underflow of a square):
     // the room covers them many times over.
     double roomFor(double tailReach) const { return 1e-11 * (rowReach_ + tailReach) + 1e-150; }
-    double largest(int n, size_t k) const { return largestAt_[n][k]; }
+    // Of the kept measurement at place p of side n.
+    double largest(int n, size_t p) const { return largestAt_[n][p]; }
 
 private:
     void buildTree()
@@ -364,7 +371,7 @@ private:
                 c.at[j] = uint32_t(k);
                 index = index * size_[n] + k;
                 c.q[0] += x_[n][k], c.q[1] += y_[n][k], c.q[2] += z_[n][k];
-                c.reach += largest(n, k);
+                c.reach += largest(n, pos[j]);
             }
             c.index = index;
             completions_.push_back(c);
@@ -924,8 +931,10 @@ ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearchRoom& 
     std::array<std::vector<size_t>, 4>& kept = buffers.kept;
     for (int n = 0; n < s.count; ++n) {
         kept[size_t(n)].clear();
-        ComponentSet& seen = buffers.sideSeen;
-        seen.reset(s.size[size_t(n)]);
+        // The set grows as it needs: a side measured many times over holds
+        // few distinct measurements, as a rule.
+        ComponentSet& seen = buffers.seen;
+        seen.reset(std::min<size_t>(s.size[size_t(n)], 1024));
         for (size_t k = 0; k < s.size[size_t(n)]; ++k)
             if (seen.insert(ComponentBits(s.x[size_t(n)][k], s.y[size_t(n)][k], s.z[size_t(n)][k])))
                 kept[size_t(n)].push_back(k);

@@ -4,13 +4,14 @@
 #include "gnss/report/xyh_table.h"
 #include "terrain/delaunay.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <span>
 
 namespace gnss_report {
 
@@ -59,7 +60,7 @@ public:
     }
     void insert(uint32_t a, uint32_t b)
     {
-        if (2 * (count_ + 1) > slots_.size())
+        if (4 * (count_ + 1) > 3 * slots_.size())
             grow();
         place(keyOf(a, b));
         ++count_;
@@ -101,45 +102,68 @@ constexpr double kLargestCoordinate = 1e12;
 
 namespace {
 
-// TriangleBaselines() as pairs of numbers in the list of names.
+// TriangleBaselines() as pairs of numbers in the list of names. letGo() is
+// called once what the pairs need of the lists is taken: the caller may
+// empty them then.
 std::vector<std::array<int, 2>> trianglePairs(const std::vector<QString>& names, const std::vector<double>& X,
-                                              const std::vector<double>& Y, QStringList* coincident)
+                                              const std::vector<double>& Y, QStringList* coincident,
+                                              const std::function<void()>& letGo = {})
 {
     std::vector<std::array<int, 2>> written;
     std::vector<int> firstPoint;
     const std::vector<int> vertex = vertexOfPoints(X, Y, firstPoint);
-    std::vector<std::vector<int>> pointsAt(firstPoint.size());
-    for (size_t i = 0; i < vertex.size(); ++i)
-        pointsAt[size_t(vertex[i])].push_back(int(i));
+    // The points at vertex v, in list order: at[atStart[v] .. atStart[v + 1]).
+    std::vector<int> atStart(firstPoint.size() + 1, 0), at(vertex.size());
+    for (int v : vertex)
+        ++atStart[size_t(v) + 1];
+    for (size_t v = 1; v < atStart.size(); ++v)
+        atStart[v] += atStart[v - 1];
+    {
+        std::vector<int> next(atStart.begin(), atStart.end() - 1);
+        for (size_t i = 0; i < vertex.size(); ++i)
+            at[size_t(next[size_t(vertex[i])]++)] = int(i);
+    }
+    const auto pointsAt = [&](int v) {
+        return std::span<const int>(at.data() + atStart[size_t(v)], at.data() + atStart[size_t(v) + 1]);
+    };
     if (coincident)
-        for (const std::vector<int>& at : pointsAt)
-            if (at.size() > 1) {
+        for (int v = 0; v < int(firstPoint.size()); ++v)
+            if (pointsAt(v).size() > 1) {
                 QStringList group;
-                for (int p : at)
+                for (int p : pointsAt(v))
                     group << names[size_t(p)];
                 *coincident << group.join(QStringLiteral(" - "));
             }
     if (firstPoint.size() < 3)
         return written;
     std::vector<double> ex, ny;
+    ex.reserve(firstPoint.size()), ny.reserve(firstPoint.size());
     for (int p : firstPoint) {
         ex.push_back(Y[size_t(p)]);
         ny.push_back(X[size_t(p)]);
     }
+    // Names by number, so that a pair of names is a pair of numbers: each
+    // name's number is the first point of that name (the points in order of
+    // their names, then of their place in the list).
+    std::vector<uint32_t> nameOf(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        nameOf[i] = uint32_t(i);
+    std::sort(nameOf.begin(), nameOf.end(), [&](uint32_t a, uint32_t b) {
+        const int c = names[a].compare(names[b]);
+        return c < 0 || (c == 0 && a < b);
+    });
+    {
+        // nameOf now lists the points by name; each takes the first of its run.
+        std::vector<uint32_t> byName;
+        byName.swap(nameOf);
+        nameOf.resize(byName.size());
+        for (size_t k = 0; k < byName.size(); ++k)
+            nameOf[byName[k]] = k > 0 && names[byName[k]] == names[byName[k - 1]] ? nameOf[byName[k - 1]] : byName[k];
+    }
+    if (letGo)
+        letGo();
     terrain::Triangulation t;
     t.build(ex, ny);
-    // Names by number, so that a pair of names is a pair of numbers.
-    std::vector<uint32_t> nameOf(names.size());
-    {
-        QHash<QString, uint32_t> numbers;
-        numbers.reserve(qsizetype(names.size()));
-        for (size_t i = 0; i < names.size(); ++i) {
-            auto it = numbers.constFind(names[i]);
-            if (it == numbers.cend())
-                it = numbers.insert(names[i], uint32_t(numbers.size()));
-            nameOf[i] = *it;
-        }
-    }
     // The pairs of names met, either way round, and the pairs of points
     // written: the list of names is made once all are known.
     PairSet seen;
@@ -154,12 +178,12 @@ std::vector<std::array<int, 2>> trianglePairs(const std::vector<QString>& names,
     // name at the other.
     std::vector<int> both;
     auto side = [&](int P, int Q) {
-        both = pointsAt[size_t(P)];
-        both.insert(both.end(), pointsAt[size_t(Q)].begin(), pointsAt[size_t(Q)].end());
+        both.assign(pointsAt(P).begin(), pointsAt(P).end());
+        both.insert(both.end(), pointsAt(Q).begin(), pointsAt(Q).end());
         std::sort(both.begin(), both.end());
         for (int j : both) {
             const int other = vertex[size_t(j)] == P ? Q : P;
-            add(j, pointsAt[size_t(other)].front());
+            add(j, pointsAt(other).front());
         }
     };
     t.forEachTriangle([&](int a, int b, int c) {
@@ -210,7 +234,7 @@ TTriangleBuild BuildTriangleNetwork(platform::GridModel& points, platform::GridM
         names.push_back(XyhCell(points, 1, r));
         rowOf.push_back(r);
     }
-    const std::vector<std::array<int, 2>> pairs = trianglePairs(names, X, Y, &build.coincident);
+    const std::vector<std::array<int, 2>> pairs = trianglePairs(names, X, Y, &build.coincident, [&] { names = {}, X = {}, Y = {}; });
     names = {}, X = {}, Y = {};
     if (pairs.empty())
         return build;

@@ -65,48 +65,47 @@ int firstColumns(QByteArrayView line, std::array<QByteArrayView, 6>& c)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     gnss_report::TGnssResults r;
-    r.ListB1.emplace();
     const QByteArrayView text(reinterpret_cast<const char*>(data), qsizetype(size));
-    // A baseline record is large: the list takes room for exactly the lines that make one.
+    // The search reads the baselines as the loop search holds them: the end
+    // points as places in one table of names, the components, and a symbol
+    // made when a kept variant takes the baseline ("B1", "B2" ... in line
+    // order). The list takes room for exactly the lines that make one.
+    gnss_report::LoopBaselines b;
     size_t baselines = 0;
     forEachInputLine(text, [&](QByteArrayView line) { baselines += twoColumns(line); });
-    r.ListB1->reserve(baselines);
-    // A point met again shares the text of its name with the baselines
-    // before (a network names each point on many lines): the names are
-    // looked up while the lines are read, and the table goes before the
-    // search.
-    std::unordered_map<std::string_view, QString> names;
-    const auto name = [&](QByteArrayView column) -> const QString& {
-        auto [it, added] = names.try_emplace(std::string_view(column.data(), size_t(column.size())));
+    b.list.reserve(baselines);
+    b.symbol = [](size_t i) { return QLatin1Char('B') + QString::number(qulonglong(i) + 1); };
+    // A point met again takes the place of its name met before (a network
+    // names each point on many lines); the lookup goes before the search.
+    std::unordered_map<std::string_view, uint32_t> names;
+    const auto name = [&](QByteArrayView column) {
+        auto [it, added] = names.try_emplace(std::string_view(column.data(), size_t(column.size())), uint32_t(b.names.size()));
         if (added)
-            it->second = QString::fromLatin1(column);
+            b.names.push_back(QString::fromLatin1(column));
         return it->second;
     };
-    int k = 0;
     forEachInputLine(text, [&](QByteArrayView line) {
         if (!twoColumns(line))
             return;
         std::array<QByteArrayView, 6> c;
         const int n = firstColumns(line, c);
-        gnss_report::TTridocanhB1 b;
-        b.T1 = name(c[0]);
-        b.T2 = name(c[1]);
-        b.Kyhieu = QLatin1Char('B') + QString::number(++k);
+        gnss_report::LoopBaselines::Baseline& l = b.list.emplace_back();
+        l.T1 = name(c[0]);
+        l.T2 = name(c[1]);
         // A column that is not there reads as an empty one: 0.
-        b.DX = c[2].toDouble();
-        b.DY = c[3].toDouble();
-        b.DZ = c[4].toDouble();
-        b.DH = n > 5 ? c[5].toDouble() : gnss_report::MissingValue;
-        r.ListB1->push_back(std::move(b));
+        l.DX = c[2].toDouble();
+        l.DY = c[3].toDouble();
+        l.DZ = c[4].toDouble();
+        l.DH = n > 5 ? c[5].toDouble() : gnss_report::MissingValue;
     });
     names = {};
     // The search does not depend on the standard: it runs once, and the
     // checks of each standard over what it found (SSKhep is the search and
     // SSKhepTGKT). Each check sets its limits and its lists afresh, so the
     // two standards run one after the other on the one set of loops.
-    gnss_report::SSKhepKBTG(r);
+    gnss_report::SSKhepKBTG(r, b);
     for (int standard : {0, 2}) {
-        gnss_report::SSKhepTGKT(r, standard);
+        gnss_report::SSKhepTGKT(r, standard, b);
         gnss_report::SSKhepTKDLon(r, standard);
         gnss_report::SSKhepTGKDLon(r, standard);
     }

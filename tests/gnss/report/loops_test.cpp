@@ -608,3 +608,91 @@ TEST(GnssLoops, TheQuadrilateralCheckHoldsNoCopyOfTheBaselines)
     ASSERT_EQ(r.ListTugiac2->size(), 1u); // neither diagonal is measured
     EXPECT_LT(peak, listBytes / 4) << peak / 1048576 << " MB beside a list of " << listBytes / 1048576 << " MB";
 }
+
+// The search over baselines held as it reads them (end points as places in
+// a table of names): over 200,000 repeats of a network of two triangles and
+// a quadrilateral, measured in a few sessions, it holds little beside them
+// (with its lists grown as it went and the largest component of every
+// measurement kept it held about 78 bytes a baseline, now about 45).
+TEST(GnssLoops, TheSearchHoldsLittleBesideTheBaselinesItReads)
+{
+    constexpr size_t kBaselines = 200000;
+    struct Line {
+        uint32_t from, to;
+        double dx, dy, dz, dh;
+    };
+    const Line network[] = {{0, 1, 100, 0, 0, 1}, {1, 2, 0, 100, 0, 2}, {2, 0, -100, -100, 0.01, -3}, {2, 3, 5, 5, 5, MissingValue}, {3, 0, 95, 95, -5, 0.5}};
+    LoopBaselines b;
+    b.names = {"A", "B", "C", "D"};
+    b.list.reserve(kBaselines);
+    for (size_t i = 0; i < kBaselines; ++i) {
+        const Line& l = network[i % 5];
+        LoopBaselines::Baseline& t = b.list.emplace_back();
+        t.T1 = l.from, t.T2 = l.to;
+        t.DX = l.dx + 0.001 * double(i / 5 % 7), t.DY = l.dy, t.DZ = l.dz, t.DH = l.dh;
+    }
+    b.symbol = [](size_t i) { return QStringLiteral("B%1").arg(i + 1); };
+    TGnssResults r;
+    const double peak = test_support::peakBytesOf([&] {
+        SSKhepKBTG(r, b);
+        for (int standard : {0, 2}) {
+            SSKhepTGKT(r, standard, b);
+            SSKhepTKDLon(r, standard);
+            SSKhepTGKDLon(r, standard);
+        }
+    });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_EQ(r.ListTamgiac->size(), 2u);
+    ASSERT_EQ(r.ListTugiac->size(), 1u);
+    EXPECT_FALSE(r.ListB1.has_value()); // the records are not made
+    EXPECT_LT(peak / double(kBaselines), 60.0) << peak / 1048576 << " MB";
+}
+
+// The search reads the same loops from the records as from the baselines
+// given apart: names spelt otherwise or with blanks around them are one
+// point, shown as first met; a baseline from a point to itself closes none.
+TEST(GnssLoops, TheRecordsAndTheBaselinesGivenApartFindOneSetOfLoops)
+{
+    TGnssResults fromRecords;
+    fromRecords.ListB1.emplace();
+    const auto add = [&](const QString& from, const QString& to, double dx, double dy, double dz, double dh) {
+        TTridocanhB1 t;
+        t.T1 = from, t.T2 = to, t.DX = dx, t.DY = dy, t.DZ = dz, t.DH = dh;
+        t.Kyhieu = QStringLiteral("K%1").arg(fromRecords.ListB1->size() + 1);
+        fromRecords.ListB1->push_back(t);
+    };
+    add("gps1 ", "B", 100, 0, 0, 1);
+    add("B", "B", 1, 1, 1, 1);
+    add("b", "C", 0, 100, 0, 2);
+    add("C", "GPS1", -100, -100, 0.01, -3);
+    add("C", "D", 5, 5, 5, MissingValue);
+    add("D", " gps1", 95, 95, -5, 0.5);
+    add("B", "gps1", -100.01, 0, 0, -1);
+    TGnssResults apart;
+    const LoopBaselines b = LoopBaselines::of(*fromRecords.ListB1);
+    EXPECT_EQ(b.names.size(), 8u); // each text once
+    SSKhep(fromRecords, 0);
+    SSKhepKBTG(apart, b);
+    SSKhepTGKT(apart, 0, b);
+    for (const auto& [records, given] : {std::pair(&fromRecords.ListTamgiac, &apart.ListTamgiac), std::pair(&fromRecords.ListTugiac, &apart.ListTugiac)}) {
+        ASSERT_TRUE(records->has_value() && given->has_value());
+        ASSERT_EQ((*records)->size(), (*given)->size());
+        for (size_t k = 0; k < (*records)->size(); ++k) {
+            const TLoop &x = (**records)[k], &y = (**given)[k];
+            EXPECT_EQ(x.corners, y.corners);
+            EXPECT_EQ(x.Shvk, y.Shvk);
+            ASSERT_EQ(x.variantCount(), y.variantCount());
+            for (int v = 0; v < x.variantCount(); ++v) {
+                EXPECT_EQ(x.variantSymbols(v), y.variantSymbols(v));
+                EXPECT_EQ(x.variants[size_t(v)].DS, y.variants[size_t(v)].DS);
+                EXPECT_EQ(x.variants[size_t(v)].DH, y.variants[size_t(v)].DH);
+                EXPECT_EQ(x.variants[size_t(v)].Ks, y.variants[size_t(v)].Ks);
+            }
+        }
+    }
+    ASSERT_EQ(fromRecords.ListTamgiac->size(), 2u);
+    EXPECT_EQ(fromRecords.ListTamgiac->front().Shvk, "gps1_B_C");
+    EXPECT_EQ(fromRecords.ListTamgiac->front().variantCount(), 2); // the side gps1-B measured twice
+    EXPECT_EQ(*fromRecords.ListTugiac2, *apart.ListTugiac2);
+}

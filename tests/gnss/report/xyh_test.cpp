@@ -389,7 +389,10 @@ TEST(XyhGeodesy, HeightsDirectionsAndTexts)
 // The network figure of 60,000 points: what it holds beside the rows it
 // writes (the triangulation, the sides as numbers) is let go before or as
 // the rows are written, so its peak is little more than the triangulation's
-// own or the rows' (about 196 B a side when the sides were held as names).
+// own or the rows' (about 196 B a side when the sides were held as names;
+// about 144 while the points' names and places were held through the
+// triangulation, with a list of points a place and a table of names by
+// text; now about 106, beside about 57 of rows kept).
 TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
 {
     std::mt19937 rng(12);
@@ -411,7 +414,7 @@ TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
     malloc_trim(0);
     const double kept = double(test_support::statusKb("VmRSS:") - before) * 1024;
     ASSERT_GT(build.baselines, int(2.9 * kPoints));
-    EXPECT_LT(peak / double(build.baselines), 165.0)
+    EXPECT_LT(peak / double(build.baselines), 128.0)
         << peak / 1048576 << " MB at the peak, " << kept / 1048576 << " MB of rows kept";
 }
 
