@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -513,7 +514,7 @@ private:
     int sections_ = 0;
 
     // body
-    std::vector<Block> blocks_;
+    std::deque<Block> blocks_;   // taken by build() one at a time
     Paragraph current_;
     bool pendingPageBreak_ = false;
     RowDef rowDef_;
@@ -1769,10 +1770,15 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
 
 void Parser::build(QTextDocument* document)
 {
+    // A fresh read keeps no undo step: the steps of building it are not kept
+    // either, and each parsed block goes once it is in the document.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     bool fresh = true;
-    for (const Block& b : blocks_) {
+    while (!blocks_.empty()) {
+        const Block& b = blocks_.front();
         if (b.isTable) {
             insertTable(cursor, b.table, document);
             fresh = true;
@@ -1782,8 +1788,10 @@ void Parser::build(QTextDocument* document)
             insertParagraph(cursor, b.para, document);
             fresh = false;
         }
+        blocks_.pop_front();
     }
     cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
 }
 
 } // namespace
@@ -1811,10 +1819,9 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument* document)
     document->clear();
     applyPageSetup(document, result.page);
     parser->build(document);
-    // What was parsed is in the document now: it goes before the pages are
-    // laid out.
     parser.reset();
-    keepBlocksOnPages(document);
+    // The text is laid out when its pages are shown (loadDocument, the page):
+    // reading loads no font.
     document->clearUndoRedoStacks();
     document->setModified(false);
     result.ok = true;
