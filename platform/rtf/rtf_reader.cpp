@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -501,9 +502,11 @@ private:
     ListDef listEntry_;
     int listLevel_ = -1;
     int overrideList_ = 0;
-    // the lists made while building, by (\ls, level); the running older numbering
-    std::map<std::pair<int, int>, QTextList*> builtLists_;
-    QTextList* pnList_ = nullptr;
+    // the lists made while building, by (\ls, level); the running older
+    // numbering. The document deletes a list that loses its last paragraph
+    // (a merged table cell's): the next paragraph of it starts a new one.
+    std::map<std::pair<int, int>, QPointer<QTextList>> builtLists_;
+    QPointer<QTextList> pnList_;
     std::pair<int, int> lastPn_{-1, -1};
     static constexpr size_t kMaxDepth = 2000;
     int overflow_ = 0;
@@ -1467,7 +1470,7 @@ void Parser::joinList(QTextCursor& cursor, const ParaState& para, QTextDocument*
     // a list of the list table goes on wherever its paragraphs stand; an older
     // numbering goes on while its paragraphs follow each other
     const std::pair<int, int> key = pn ? std::pair<int, int>{-1 - kind, level} : std::pair<int, int>{para.ls, level};
-    QTextList*& list = pn ? pnList_ : builtLists_[key];
+    QPointer<QTextList>& list = pn ? pnList_ : builtLists_[key];
     if (pn && lastPn_ != key)
         list = nullptr;
     lastPn_ = pn ? key : std::pair<int, int>{-1, -1};
@@ -1770,10 +1773,10 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
 
 void Parser::build(QTextDocument* document)
 {
-    // A fresh read keeps no undo step: the steps of building it are not kept
-    // either, and each parsed block goes once it is in the document.
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
+    // Each parsed block goes once it is in the document. (The steps of
+    // building it stay until the read clears them: without them the document
+    // would drop a list whose last paragraph is taken out of it, while the
+    // list may go on in a later paragraph.)
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     bool fresh = true;
@@ -1791,7 +1794,6 @@ void Parser::build(QTextDocument* document)
         blocks_.pop_front();
     }
     cursor.endEditBlock();
-    document->setUndoRedoEnabled(undo);
 }
 
 } // namespace

@@ -327,7 +327,7 @@ TEST(KeepOnPages, PlaneAdjustmentReportKeepsEveryHeadingWithItsTable)
 // What the reader parsed goes once the document is built, before its pages
 // are laid out to keep headings with their paragraphs: a long report's peak
 // is the document and its layout, not those and the parsed text as well
-// (36.7 times the file before, 29 then; 24.5 since the pages of a report
+// (36.7 times the file before, 29 then; 26 since the pages of a report
 // just opened are laid out on it, with no copy beside it).
 TEST(KeepOnPages, ALongReportIsLaidOutWithoutWhatWasParsed)
 {
@@ -350,7 +350,7 @@ TEST(KeepOnPages, ALongReportIsLaidOutWithoutWhatWasParsed)
 // Reading lays nothing out: a report in many sizes, with characters its font
 // lacks, costs its document alone until its pages are shown (a font engine
 // and its fallbacks for every size were loaded at read before, 38 times the
-// file for this one, 11 now).
+// file for this one, 9 now).
 TEST(KeepOnPages, AReportIsReadWithoutLayingItOut)
 {
     QByteArray rtf = keepReport(0, {});
