@@ -1773,10 +1773,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
 
 void Parser::build(QTextDocument* document)
 {
-    // Each parsed block goes once it is in the document. (The steps of
-    // building it stay until the read clears them: without them the document
-    // would drop a list whose last paragraph is taken out of it, while the
-    // list may go on in a later paragraph.)
+    // each parsed block goes once it is in the document
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     bool fresh = true;
