@@ -135,9 +135,10 @@ bool NotEmptyGrid(const TCellTable& grid)
 
 namespace {
 
-// The point of one ".sl" line, if it gives one, into `out` (counted in
-// `points` when `out` is null); false at a blank line, where reading ends.
-bool readSlLine(QStringView raw, std::vector<TCommonPointLine>* out, size_t& points)
+// The point of one ".sl" line, if it gives one, to `point` (name, X1, Y1,
+// X2, Y2); false at a blank line, where reading ends.
+template <typename Point>
+bool readSlLine(QStringView raw, Point&& point)
 {
     if (raw.trimmed().isEmpty())
         return false;
@@ -159,11 +160,8 @@ bool readSlLine(QStringView raw, std::vector<TCommonPointLine>* out, size_t& poi
         count = std::max(6, lastFilled + 1);
     if (count != 5 && count != 6)
         return true;
-    ++points;
     const int k = count - 5;
-    if (out)
-        out->push_back({f[k].toString(), f[k + 1].toString(), f[k + 2].toString(), f[k + 3].toString(),
-                        f[k + 4].toString()});
+    point(f[k], f[k + 1], f[k + 2], f[k + 3], f[k + 4]);
     return true;
 }
 
@@ -191,47 +189,68 @@ bool isRptHeading(QStringView line)
     return rptColumns(line, f) > 3 && is(f[0], "NAME") && is(f[1], "ID") && is(f[2], "X72") && is(f[3], "Y72");
 }
 
-void readRptLine(QStringView line, std::vector<TCommonPointLine>* out, size_t& points)
+template <typename Point>
+void readRptLine(QStringView line, Point&& point)
 {
     QStringView f[6];
     if (rptColumns(line, f) <= 5)
         return;
-    ++points;
-    if (out)
-        out->push_back({f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString(), f[5].toString()});
+    point(f[1], f[2], f[3], f[4], f[5]);
+}
+
+// The points of a text's ".sl" lines, or of its list lines, each to `point`.
+template <typename Point>
+void forEachSlPoint(QStringView text, Point&& point)
+{
+    platform::forEachLine(text, [&](int, QStringView line) { return readSlLine(line, point); });
+}
+
+template <typename Point>
+void forEachRptPoint(QStringView text, Point&& point)
+{
+    int from = 0;
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        if (!isRptHeading(line))
+            return true;
+        from = i + 1;
+        return false;
+    });
+    platform::forEachLine(text, [&](int i, QStringView line) {
+        if (i >= from)
+            readRptLine(line, point);
+    });
 }
 
 } // namespace
 
-// The points of the lines `walk` gives (walk(line) for each until it
-// returns false), counted first and then made: the list takes the room of
-// its points and no more.
-template <typename Walk, typename Read>
-std::vector<TCommonPointLine> readPoints(Walk&& walk, Read&& read)
+// The points `each` gives (each(point) calls point(name, X1, Y1, X2, Y2) for
+// every one), counted first and then made: the list takes the room of its
+// points and no more.
+template <typename Each>
+std::vector<TCommonPointLine> readPoints(Each&& each)
 {
     size_t count = 0;
-    walk([&](QStringView line) { return read(line, nullptr, count); });
+    each([&](QStringView, QStringView, QStringView, QStringView, QStringView) { ++count; });
     std::vector<TCommonPointLine> out;
     out.reserve(count);
-    walk([&](QStringView line) { return read(line, &out, count); });
+    each([&](QStringView n, QStringView x1, QStringView y1, QStringView x2, QStringView y2) {
+        out.push_back({n.toString(), x1.toString(), y1.toString(), x2.toString(), y2.toString()});
+    });
     return out;
 }
 
 std::vector<TCommonPointLine> ReadSlLines(const QStringList& lines)
 {
-    return readPoints(
-        [&](auto&& f) {
-            for (const QString& line : lines)
-                if (!f(line))
-                    return;
-        },
-        readSlLine);
+    return readPoints([&](auto&& point) {
+        for (const QString& line : lines)
+            if (!readSlLine(line, point))
+                break;
+    });
 }
 
 std::vector<TCommonPointLine> ReadSlText(QStringView text)
 {
-    return readPoints([&](auto&& f) { platform::forEachLine(text, [&](int, QStringView line) { return f(line); }); },
-                      readSlLine);
+    return readPoints([&](auto&& point) { forEachSlPoint(text, point); });
 }
 
 std::vector<TCommonPointLine> ReadRptLines(const QStringList& lines)
@@ -242,60 +261,90 @@ std::vector<TCommonPointLine> ReadRptLines(const QStringList& lines)
             from = i + 1;
             break;
         }
-    return readPoints(
-        [&](auto&& f) {
-            for (int i = from; i < lines.size(); ++i)
-                f(lines[i]);
-        },
-        [](QStringView line, std::vector<TCommonPointLine>* out, size_t& n) {
-            readRptLine(line, out, n);
-            return true;
-        });
+    return readPoints([&](auto&& point) {
+        for (int i = from; i < lines.size(); ++i)
+            readRptLine(lines[i], point);
+    });
 }
 
 std::vector<TCommonPointLine> ReadRptText(QStringView text)
 {
-    int from = 0;
-    platform::forEachLine(text, [&](int i, QStringView line) {
-        if (!isRptHeading(line))
-            return true;
-        from = i + 1;
-        return false;
-    });
-    return readPoints(
-        [&](auto&& f) {
-            platform::forEachLine(text, [&](int i, QStringView line) {
-                if (i >= from)
-                    f(line);
-            });
-        },
-        [](QStringView line, std::vector<TCommonPointLine>* out, size_t& n) {
-            readRptLine(line, out, n);
-            return true;
-        });
+    return readPoints([&](auto&& point) { forEachRptPoint(text, point); });
 }
 
-void FillCommonPoints(TCellTable& grid, const std::vector<TCommonPointLine>& points, int minRows)
+size_t CountSlPoints(QStringView text)
+{
+    size_t n = 0;
+    forEachSlPoint(text, [&](QStringView, QStringView, QStringView, QStringView, QStringView) { ++n; });
+    return n;
+}
+
+size_t CountRptPoints(QStringView text)
+{
+    size_t n = 0;
+    forEachRptPoint(text, [&](QStringView, QStringView, QStringView, QStringView, QStringView) { ++n; });
+    return n;
+}
+
+namespace {
+
+// Fills the table with the `count` points `each` gives (each(cells) calls
+// cells(name, X1, Y1, X2, Y2) for every one), as FillCommonPoints says.
+template <typename Each>
+void fillPoints(TCellTable& grid, size_t count, int minRows, Each&& each)
 {
     const TCommonColumns c = FineCol(grid.header());
     const int last = std::max(6, lastColumn(grid));
     for (int r = 2; r < grid.rowCount(); ++r)
         for (int k = 1; k <= last; ++k)
             grid.setCell(k, r, QString());
-    grid.reserveRows(std::max(int(points.size()) + 2, minRows));
+    grid.reserveRows(std::max(int(count) + 2, minRows));
     int row = 1;
-    for (const TCommonPointLine& p : points) {
+    each([&](const QString& name, const QString& x1, const QString& y1, const QString& x2, const QString& y2) {
         ++row;
         grid.setCell(0, row, QString::number(row - 1));
-        grid.setCell(c.CN, row, p.name);
-        grid.setCell(c.CX, row, p.x1);
-        grid.setCell(c.CY, row, p.y1);
-        grid.setCell(c.CN1, row, p.name);
-        grid.setCell(c.CN1 + 1, row, p.x2);
-        grid.setCell(c.CN1 + 2, row, p.y2);
-    }
+        grid.setCell(c.CN, row, name);
+        grid.setCell(c.CX, row, x1);
+        grid.setCell(c.CY, row, y1);
+        grid.setCell(c.CN1, row, name);
+        grid.setCell(c.CN1 + 1, row, x2);
+        grid.setCell(c.CN1 + 2, row, y2);
+    });
     for (int r = row + 1; r < minRows; ++r)
         grid.setCell(0, r, QString::number(r - 1));
+}
+
+// The cells of each point `forEach` walks to, made from its fields.
+template <typename ForEach>
+void fillFromText(TCellTable& grid, QStringView text, size_t count, int minRows, ForEach&& forEach)
+{
+    fillPoints(grid, count, minRows, [&](auto&& cells) {
+        forEach(text, [&](QStringView n, QStringView x1, QStringView y1, QStringView x2, QStringView y2) {
+            cells(n.toString(), x1.toString(), y1.toString(), x2.toString(), y2.toString());
+        });
+    });
+}
+
+} // namespace
+
+void FillCommonPoints(TCellTable& grid, const std::vector<TCommonPointLine>& points, int minRows)
+{
+    fillPoints(grid, points.size(), minRows, [&](auto&& cells) {
+        for (const TCommonPointLine& p : points)
+            cells(p.name, p.x1, p.y1, p.x2, p.y2);
+    });
+}
+
+void FillSlText(TCellTable& grid, QStringView text, int minRows)
+{
+    fillFromText(grid, text, CountSlPoints(text), minRows,
+                 [](QStringView t, auto&& point) { forEachSlPoint(t, point); });
+}
+
+void FillRptText(TCellTable& grid, QStringView text, int minRows)
+{
+    fillFromText(grid, text, CountRptPoints(text), minRows,
+                 [](QStringView t, auto&& point) { forEachRptPoint(t, point); });
 }
 
 namespace {

@@ -79,6 +79,13 @@ std::vector<TCommonPointLine> ReadRptText(QStringView text);
 // k + 1 with its number, the name in both name columns. The table gets
 // `minRows` rows at least (10 for ".sl", none for ".rpt").
 void FillCommonPoints(TCellTable& grid, const std::vector<TCommonPointLine>& points, int minRows);
+// How many points ReadSlText and ReadRptText give of a text, none made.
+size_t CountSlPoints(QStringView text);
+size_t CountRptPoints(QStringView text);
+// The table FillCommonPoints fills with ReadSlText(text) or ReadRptText(text),
+// filled straight from the text's lines: no list of the points is made.
+void FillSlText(TCellTable& grid, QStringView text, int minRows);
+void FillRptText(TCellTable& grid, QStringView text, int minRows);
 // The ".sl" lines of the table: rows from 2 until the first row whose name,
 // X1 and Y1 are all blank, each "number TAB name TAB X1 TAB Y1 TAB X2 TAB Y2"
 // (the number cell is the name when the name is blank). A row with some cells

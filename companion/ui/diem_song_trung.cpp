@@ -184,21 +184,21 @@ bool TFDiemSongTrung::LoadFileTrf(const QString& path)
     if (!kmlPage_ && (ext == QLatin1String("RPT") || ext == QLatin1String("TPT"))) {
         ext == QLatin1String("RPT") ? setHeaders(datum::kCaptionHN72, datum::kCaptionVN2000)
                                     : setHeaders(datum::kCaptionVN2000, datum::kCaptionHN72);
-        const auto pts = datum::ReadRptText(text.text);
-        grid().setRowCount(std::max(12, int(pts.size()) + 2));
-        datum::FillCommonPoints(t, pts, 0);
-        if (pts.size() <= 2)
+        const size_t points = datum::CountRptPoints(text.text);
+        grid().setRowCount(std::max(12, int(points) + 2));
+        datum::FillRptText(t, text.text, 0);
+        if (points <= 2)
             setModel(FitModel::Helmert);
     } else {
         pageHeaders();
-        const auto pts = datum::ReadSlText(text.text);
-        grid().setRowCount(std::max(12, int(pts.size()) + 2));
-        datum::FillCommonPoints(t, pts, 10);
-        if (pts.size() <= 1)
+        const size_t points = datum::CountSlPoints(text.text);
+        grid().setRowCount(std::max(12, int(points) + 2));
+        datum::FillSlText(t, text.text, 10);
+        if (points <= 1)
             setModel(FitModel::Helmert);
         // System-2 latitudes below 90 read as degrees, others as packed angles.
         if (kmlPage_)
-            for (const auto& p : pts) {
+            for (const auto& p : datum::ReadSlText(text.text)) {
                 bool ok = false;
                 const double b = platform::parseDouble(p.x2.trimmed(), &ok);
                 if (ok && b < 90 && angleFormat_->currentIndex() == 0)

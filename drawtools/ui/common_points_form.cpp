@@ -183,18 +183,18 @@ bool TFDiemSongTrung::OpenTrfFile(const QString& path)
             if (mode_ != CommonPointMode::ToWgs84)
                 ext == QLatin1String("RPT") ? setTitles(datum::kCaptionHN72, datum::kCaptionVN2000)
                                             : setTitles(datum::kCaptionVN2000, datum::kCaptionHN72);
-            const auto pts = datum::ReadRptText(text.text);
-            grid().setRowCount(int(pts.size()) + 2);
-            datum::FillCommonPoints(t, pts, 0);
-            if (pts.size() <= 2)
+            const size_t points = datum::CountRptPoints(text.text);
+            grid().setRowCount(int(points) + 2);
+            datum::FillRptText(t, text.text, 0);
+            if (points <= 2)
                 setModel(FitModel::Helmert);
         } else {
             if (mode_ != CommonPointMode::ToWgs84)
                 setTitles(datum::kCaptionPlane1, datum::kCaptionPlane2);
-            const auto pts = datum::ReadSlText(text.text);
-            grid().setRowCount(std::max(10, int(pts.size()) + 3));
-            datum::FillCommonPoints(t, pts, 10);
-            if (pts.size() <= 1)
+            const size_t points = datum::CountSlPoints(text.text);
+            grid().setRowCount(std::max(10, int(points) + 3));
+            datum::FillSlText(t, text.text, 10);
+            if (points <= 1)
                 setModel(FitModel::Helmert);
         }
     }

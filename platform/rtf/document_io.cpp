@@ -1,5 +1,6 @@
 #include "document_io.h"
 
+#include "paged_output.h"
 #include "rtf_reader.h"
 #include "rtf_writer.h"
 
@@ -62,6 +63,8 @@ LoadResult loadDocument(const QString& path, QTextDocument* document)
             result.error = read.error;
             return result;
         }
+        // opened to be shown: headings go with what follows
+        keepBlocksOnPages(document);
         result.format = DocumentFormat::Rtf;
         result.ok = true;
         return result;

@@ -90,12 +90,14 @@ QList<bool> wantedBreaks(QTextDocument* doc)
 
     auto markBefore = [&](const QTextBlock& b) {
         QTextBlockFormat f = b.blockFormat();
+        wanted[b.blockNumber()] = true;
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            return;   // the author's own break already starts the page
         f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         f.setProperty(kLayoutBreakProperty, true);
         QTextCursor c(doc);
         c.setPosition(b.position());
         c.setBlockFormat(f);
-        wanted[b.blockNumber()] = true;
     };
 
     QTextBlock b = doc->begin();
@@ -148,6 +150,26 @@ int keepBlocksOnPages(QTextDocument* document, bool joinPreviousEdit)
     if (!any)
         return 0;
 
+    const bool modified = document->isModified();
+    const bool hadHistory = document->isUndoAvailable() || document->isRedoAvailable();
+    bool ours = false;
+    for (QTextBlock b = document->begin(); b.isValid() && !ours; b = b.next())
+        ours = layoutBreak(b.blockFormat());
+    if (!ours && !hadHistory) {
+        // A document without breaks of ours and without an edit to fold them
+        // into (one just read) takes them straight: each one marked is one
+        // that changes, and no copy of the text is laid out beside it.
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        const QList<bool> wanted = wantedBreaks(document);
+        document->setUndoRedoEnabled(undo);
+        int changed = 0;
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+            changed += layoutBreak(b.blockFormat()) ? 1 : 0;
+        document->setModified(modified);
+        return changed;
+    }
+
     // Worked out on a copy, so that the document sees only the breaks that change.
     std::unique_ptr<QTextDocument> copy(document->clone());
     copy->setUndoRedoEnabled(false);
@@ -160,8 +182,6 @@ int keepBlocksOnPages(QTextDocument* document, bool joinPreviousEdit)
         return 0;
     const QList<bool> wanted = wantedBreaks(copy.get());
 
-    const bool modified = document->isModified();
-    const bool hadHistory = document->isUndoAvailable() || document->isRedoAvailable();
     QTextCursor c(document);
     int changed = 0;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -500,9 +502,11 @@ private:
     ListDef listEntry_;
     int listLevel_ = -1;
     int overrideList_ = 0;
-    // the lists made while building, by (\ls, level); the running older numbering
-    std::map<std::pair<int, int>, QTextList*> builtLists_;
-    QTextList* pnList_ = nullptr;
+    // the lists made while building, by (\ls, level); the running older
+    // numbering. The document deletes a list that loses its last paragraph
+    // (a merged table cell's): the next paragraph of it starts a new one.
+    std::map<std::pair<int, int>, QPointer<QTextList>> builtLists_;
+    QPointer<QTextList> pnList_;
     std::pair<int, int> lastPn_{-1, -1};
     static constexpr size_t kMaxDepth = 2000;
     int overflow_ = 0;
@@ -513,7 +517,7 @@ private:
     int sections_ = 0;
 
     // body
-    std::vector<Block> blocks_;
+    std::deque<Block> blocks_;   // taken by build() one at a time
     Paragraph current_;
     bool pendingPageBreak_ = false;
     RowDef rowDef_;
@@ -1466,7 +1470,7 @@ void Parser::joinList(QTextCursor& cursor, const ParaState& para, QTextDocument*
     // a list of the list table goes on wherever its paragraphs stand; an older
     // numbering goes on while its paragraphs follow each other
     const std::pair<int, int> key = pn ? std::pair<int, int>{-1 - kind, level} : std::pair<int, int>{para.ls, level};
-    QTextList*& list = pn ? pnList_ : builtLists_[key];
+    QPointer<QTextList>& list = pn ? pnList_ : builtLists_[key];
     if (pn && lastPn_ != key)
         list = nullptr;
     lastPn_ = pn ? key : std::pair<int, int>{-1, -1};
@@ -1769,10 +1773,12 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
 
 void Parser::build(QTextDocument* document)
 {
+    // each parsed block goes once it is in the document
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     bool fresh = true;
-    for (const Block& b : blocks_) {
+    while (!blocks_.empty()) {
+        const Block& b = blocks_.front();
         if (b.isTable) {
             insertTable(cursor, b.table, document);
             fresh = true;
@@ -1782,6 +1788,7 @@ void Parser::build(QTextDocument* document)
             insertParagraph(cursor, b.para, document);
             fresh = false;
         }
+        blocks_.pop_front();
     }
     cursor.endEditBlock();
 }
@@ -1811,10 +1818,9 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument* document)
     document->clear();
     applyPageSetup(document, result.page);
     parser->build(document);
-    // What was parsed is in the document now: it goes before the pages are
-    // laid out.
     parser.reset();
-    keepBlocksOnPages(document);
+    // The text is laid out when its pages are shown (loadDocument, the page):
+    // reading loads no font.
     document->clearUndoRedoStacks();
     document->setModified(false);
     result.ok = true;

@@ -53,7 +53,9 @@ struct ReadResult {
 
 // Replaces the contents of `document` with the RTF in `bytes`. A text that
 // does not start with "{\rtf" is refused; damaged RTF (unbalanced braces,
-// truncated tables) is read as far as it goes.
+// truncated tables) is read as far as it goes. The text is not laid out:
+// headings are kept with what follows (keepBlocksOnPages) when the pages are
+// shown, as loadDocument does.
 ReadResult readRtf(const QByteArray& bytes, QTextDocument* document);
 
 // True when `bytes` starts (after blanks) with "{\rtf".

@@ -1,6 +1,6 @@
 // The common-point files of the drawing tools: any text read as ".sl" and as a
-// ".rpt"/".tpt" list fills a table, and the ".sl" lines written from that
-// table, written as the file's text, read back to the same points.
+// ".rpt"/".tpt" list fills the page's grid, and the ".sl" lines written from
+// that grid, written as the file's text, read back to the same points.
 
 #include "datum/common_points.h"
 #include "platform/core/encoding.h"
@@ -39,36 +39,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         h = h * 1000003u ^ qHash(x1);
         return h * 1000003u ^ qHash(y2);
     };
+    const auto cells = [](const platform::GridModel& g) {
+        QStringList all;
+        for (int r = 0; r < g.rowCount(); ++r)
+            for (int c = 0; c < g.columnCount(); ++c)
+                all << g.cell(c, r);
+        return all;
+    };
     for (const bool rpt : {false, true}) {
-        // The file's text goes once its points are read, as the page lets
-        // it go.
-        auto points = [&] {
+        const int minRows = rpt ? 0 : 10;
+        // The page's own grid, sized as the page sizes it, filled straight
+        // from the file's text; the text goes once the grid is filled, as the
+        // page lets it go.
+        platform::GridModel grid(7, 2);
+        TGridTable t(grid);
+        SetTitleGrid(t, kCaptionPlane1, kCaptionPlane2);
+        {
             const QString text = decoded();
-            return rpt ? ReadRptText(text) : ReadSlText(text);
-        }();
-        if (size <= (1u << 16) && !same(points, rpt ? ReadRptLines(lines) : ReadSlLines(lines)))
-            __builtin_trap();
+            const size_t count = rpt ? CountRptPoints(text) : CountSlPoints(text);
+            grid.setRowCount(rpt ? int(count) + 2 : std::max(10, int(count) + 3));
+            rpt ? FillRptText(t, text, minRows) : FillSlText(t, text, minRows);
+            if (size <= (1u << 16)) {
+                // the points of the text as views and as lines are the same,
+                // and fill the grid cell for cell as the text does
+                const auto points = rpt ? ReadRptText(text) : ReadSlText(text);
+                if (points.size() != count || !same(points, rpt ? ReadRptLines(lines) : ReadSlLines(lines)))
+                    __builtin_trap();
+                platform::GridModel listed(7, 2);
+                TGridTable l(listed);
+                SetTitleGrid(l, kCaptionPlane1, kCaptionPlane2);
+                listed.setRowCount(grid.rowCount());
+                FillCommonPoints(l, points, minRows);
+                if (cells(listed) != cells(grid))
+                    __builtin_trap();
+            }
+        }
         // Every point with a name, X1 or Y1 comes back, in order.
         size_t kept = 0, want = 0;
-        for (const auto& p : points) {
+        const TCommonColumns c = FineCol(t.header());
+        for (int r = 2; r < grid.rowCount(); ++r) {
             auto clean = [](const QString& s) { return s.trimmed().isEmpty(); };
-            if (clean(p.name) && clean(p.x1) && clean(p.y1))
+            if (clean(grid.cell(c.CN, r)) && clean(grid.cell(c.CX, r)) && clean(grid.cell(c.CY, r)))
                 break;
-            want = fold(want, p.x1.trimmed(), p.y2.trimmed());
+            want = fold(want, grid.cell(c.CX, r).trimmed(), grid.cell(c.CN1 + 2, r).trimmed());
             ++kept;
         }
-        // The table goes once its file's text is written, before it is read
-        // back, as the program writes and reads it; the points go once they
-        // are in the table.
+        // The grid goes once its file's text is written, before it is read
+        // back, as the program writes and reads it.
         const QString saved = [&] {
-            TPointTable t;
-            SetTitleGrid(t, kCaptionPlane1, kCaptionPlane2);
-            FillCommonPoints(t, points, 10);
-            points = std::vector<TCommonPointLine>();
             QString text = SaveSlText(t);
             // the text is the lines the page joined before
             if (size <= (1u << 16) && text != SaveSlLines(t).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
                 __builtin_trap();
+            grid.setRowCount(0);
             return text;
         }();
         // The saved text has no blank line, so a run of its lines reads as

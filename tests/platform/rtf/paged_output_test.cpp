@@ -1,5 +1,6 @@
 // Pages: counting, copies and collation, and PDF output counted by pdfinfo.
 
+#include "platform/rtf/document_io.h"
 #include "platform/rtf/paged_output.h"
 #include "platform/rtf/page_setup.h"
 #include "platform/rtf/rtf_reader.h"
@@ -131,11 +132,27 @@ QByteArray keepReport(int body, const QStringList& tail)
     return rtf;
 }
 
+// The report opened as the page opens it (loadDocument): read, then its
+// headings kept with what follows.
+ReadResult openRtf(const QByteArray& rtf, QTextDocument* doc)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bao_cao.rtf"));
+    ReadResult r;
+    if (!platform::writeFileAtomically(path, rtf))
+        return r;
+    const LoadResult loaded = loadDocument(path, doc);
+    r.ok = loaded.ok;
+    r.error = loaded.error;
+    r.page = pageSetupOf(doc);
+    return r;
+}
+
 // How many plain body lines page 1 holds.
 int linesOnFirstPage()
 {
     QTextDocument doc;
-    EXPECT_TRUE(readRtf(keepReport(200, {}), &doc).ok);
+    EXPECT_TRUE(openRtf(keepReport(200, {}), &doc).ok);
     int n = 0;
     for (QTextBlock b = doc.begin(); b.isValid() && pageOfPosition(doc, b.position()) == 1; b = b.next())
         ++n;
@@ -164,7 +181,7 @@ TEST(KeepOnPages, HeadingOnLastLineGoesWithItsParagraph)
     ASSERT_GT(full, 10);
     // the heading is the last line page 1 has room for, its paragraph the first of page 2
     QTextDocument doc;
-    ASSERT_TRUE(readRtf(keepReport(full - 1, {"\\keepn\\b Tieu de\\b0", "Noi dung"}), &doc).ok);
+    ASSERT_TRUE(openRtf(keepReport(full - 1, {"\\keepn\\b Tieu de\\b0", "Noi dung"}), &doc).ok);
     const QTextBlock heading = blockWith(doc, "Tieu de");
     const QTextBlock next = blockWith(doc, "Noi dung");
     EXPECT_EQ(pageOfPosition(doc, heading.position()), 2);
@@ -173,13 +190,13 @@ TEST(KeepOnPages, HeadingOnLastLineGoesWithItsParagraph)
 
     // a run of headings goes together, the first of them opening page 2
     QTextDocument run;
-    ASSERT_TRUE(readRtf(keepReport(full - 2, {"\\keepn A1", "\\keepn A2", "Noi dung"}), &run).ok);
+    ASSERT_TRUE(openRtf(keepReport(full - 2, {"\\keepn A1", "\\keepn A2", "Noi dung"}), &run).ok);
     EXPECT_EQ(pageOfPosition(run, blockWith(run, "A1").position()), 2);
     EXPECT_EQ(pageOfPosition(run, blockWith(run, "Noi dung").position()), 2);
 
     // a heading followed by a table goes to the table's page
     QTextDocument table;
-    ASSERT_TRUE(readRtf(keepReport(full - 1, {"\\keepn Bang 1",
+    ASSERT_TRUE(openRtf(keepReport(full - 1, {"\\keepn Bang 1",
                                               "\\trowd\\cellx3000\\cellx6000\\pard\\intbl X\\cell Y\\cell\\row"}),
                         &table).ok);
     EXPECT_EQ(pageOfPosition(table, blockWith(table, "Bang 1").position()), 2);
@@ -187,7 +204,7 @@ TEST(KeepOnPages, HeadingOnLastLineGoesWithItsParagraph)
 
     // with room for both, nothing moves
     QTextDocument roomy;
-    ASSERT_TRUE(readRtf(keepReport(full - 3, {"\\keepn Tieu de", "Noi dung"}), &roomy).ok);
+    ASSERT_TRUE(openRtf(keepReport(full - 3, {"\\keepn Tieu de", "Noi dung"}), &roomy).ok);
     EXPECT_EQ(pageOfPosition(roomy, blockWith(roomy, "Noi dung").position()), 1);
     EXPECT_EQ(keepBlocksOnPages(&roomy), 0);
 }
@@ -198,14 +215,14 @@ TEST(KeepOnPages, KeptTogetherBlockStartsOnNextPage)
     const QString five = QStringLiteral("Ky ten 1\\line Ky ten 2\\line Ky ten 3\\line Ky ten 4\\line Ky ten 5");
     // two of its five lines would end page 1
     QTextDocument doc;
-    ASSERT_TRUE(readRtf(keepReport(full - 2, {"\\keep " + five}), &doc).ok);
+    ASSERT_TRUE(openRtf(keepReport(full - 2, {"\\keep " + five}), &doc).ok);
     const QTextBlock sign = blockWith(doc, "Ky ten 1");
     EXPECT_EQ(pageOfPosition(doc, sign.position()), 2);
     EXPECT_EQ(lastPage(doc, sign), 2);
 
     // not kept together, the same block parts across the pages
     QTextDocument loose;
-    ASSERT_TRUE(readRtf(keepReport(full - 2, {five}), &loose).ok);
+    ASSERT_TRUE(openRtf(keepReport(full - 2, {five}), &loose).ok);
     const QTextBlock parted = blockWith(loose, "Ky ten 1");
     EXPECT_EQ(pageOfPosition(loose, parted.position()), 1);
     EXPECT_EQ(lastPage(loose, parted), 2);
@@ -218,7 +235,7 @@ TEST(KeepOnPages, RunLongerThanAPageBreaksWhereItFalls)
     for (int i = 1; i <= full + 10; ++i)
         chain << QStringLiteral("\\keepn Chuoi %1").arg(i);
     QTextDocument doc;
-    ASSERT_TRUE(readRtf(keepReport(3, chain), &doc).ok);
+    ASSERT_TRUE(openRtf(keepReport(3, chain), &doc).ok);
     EXPECT_EQ(pageOfPosition(doc, blockWith(doc, "Chuoi 1").position()), 1);
     EXPECT_EQ(pageCount(doc), 2);
     EXPECT_EQ(keepBlocksOnPages(&doc), 0);
@@ -228,7 +245,7 @@ TEST(KeepOnPages, RunLongerThanAPageBreaksWhereItFalls)
     for (int i = 2; i <= full + 10; ++i)
         tall += QStringLiteral("\\line Cao %1").arg(i);
     QTextDocument big;
-    ASSERT_TRUE(readRtf(keepReport(3, {tall}), &big).ok);
+    ASSERT_TRUE(openRtf(keepReport(3, {tall}), &big).ok);
     EXPECT_EQ(pageOfPosition(big, blockWith(big, "Cao 1").position()), 1);
     EXPECT_EQ(keepBlocksOnPages(&big), 0);
 }
@@ -238,7 +255,7 @@ TEST(KeepOnPages, BreaksAreLayoutOnlyAndFollowEdits)
     const int full = linesOnFirstPage();
     const QByteArray source = keepReport(full - 1, {"\\keepn Tieu de", "Noi dung"});
     QTextDocument doc;
-    ASSERT_TRUE(readRtf(source, &doc).ok);
+    ASSERT_TRUE(openRtf(source, &doc).ok);
     EXPECT_FALSE(doc.isModified());
     EXPECT_FALSE(doc.isUndoAvailable());
     const QTextBlock heading = blockWith(doc, "Tieu de");
@@ -261,7 +278,7 @@ TEST(KeepOnPages, BreaksAreLayoutOnlyAndFollowEdits)
 
     // an author's own break is still written
     QTextDocument authored;
-    ASSERT_TRUE(readRtf(keepReport(2, {"\\pagebb Trang moi"}), &authored).ok);
+    ASSERT_TRUE(openRtf(keepReport(2, {"\\pagebb Trang moi"}), &authored).ok);
     EXPECT_TRUE(writeRtf(authored).contains("\\pagebb"));
 
     // a line taken out above: the heading fits on page 1 again and its break goes;
@@ -286,7 +303,7 @@ TEST(KeepOnPages, PlaneAdjustmentReportKeepsEveryHeadingWithItsTable)
     ASSERT_TRUE(platform::readFile(
         testing_support::fixture(QStringLiteral("network/plane_engine/golden/run/vi_plain/adjustment.rtf")), &bytes));
     QTextDocument doc;
-    ASSERT_TRUE(readRtf(bytes, &doc).ok);
+    ASSERT_TRUE(openRtf(bytes, &doc).ok);
     ASSERT_GT(pageCount(doc), 3);
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat f = b.blockFormat();
@@ -302,7 +319,7 @@ TEST(KeepOnPages, PlaneAdjustmentReportKeepsEveryHeadingWithItsTable)
     }
     // the saved report is the one read
     QTextDocument again;
-    ASSERT_TRUE(readRtf(writeRtf(doc), &again).ok);
+    ASSERT_TRUE(openRtf(writeRtf(doc), &again).ok);
     EXPECT_EQ(writeRtf(again), writeRtf(doc));
     EXPECT_EQ(writeRtf(doc).count("\\pagebb"), bytes.count("\\pagebb"));
 }
@@ -310,7 +327,8 @@ TEST(KeepOnPages, PlaneAdjustmentReportKeepsEveryHeadingWithItsTable)
 // What the reader parsed goes once the document is built, before its pages
 // are laid out to keep headings with their paragraphs: a long report's peak
 // is the document and its layout, not those and the parsed text as well
-// (36.7 times the file before, 29 now).
+// (36.7 times the file before, 29 then; 26 since the pages of a report
+// just opened are laid out on it, with no copy beside it).
 TEST(KeepOnPages, ALongReportIsLaidOutWithoutWhatWasParsed)
 {
     QByteArray rtf = keepReport(0, {});
@@ -321,10 +339,38 @@ TEST(KeepOnPages, ALongReportIsLaidOutWithoutWhatWasParsed)
     rtf += "}";
     QTextDocument doc;
     ReadResult r;
-    const double peak = test_support::peakBytesOf([&] { r = readRtf(rtf, &doc); });
+    const double peak = test_support::peakBytesOf([&] { r = openRtf(rtf, &doc); });
     if (peak < 0)
         GTEST_SKIP() << "the peak memory cannot be started afresh here";
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(blockWith(doc, QStringLiteral("Muc 3999")).next().text(), QStringLiteral("Noi dung cua muc, mot dong dai vua phai cua bao cao 3999"));
     EXPECT_LT(peak / double(rtf.size()), 33) << peak / 1048576 << " MB for " << rtf.size() / 1048576.0 << " MB";
+}
+
+// Reading lays nothing out: a report in many sizes, with characters its font
+// lacks, costs its document alone until its pages are shown (a font engine
+// and its fallbacks for every size were loaded at read before, 38 times the
+// file for this one, 9 now).
+TEST(KeepOnPages, AReportIsReadWithoutLayingItOut)
+{
+    QByteArray rtf = keepReport(0, {});
+    rtf.chop(1);
+    for (int i = 0; i < 20000; ++i)
+        rtf += "\\pard\\plain\\keepn\\f0\\fs" + QByteArray::number(16 + i % 490) + " Muc " + QByteArray::number(i) +
+               " \\u8226?\\u1319?\\u4096? cao do cua moc, mot dong dai vua phai cua bao cao\\par\n";
+    rtf += "}";
+    QTextDocument doc;
+    ReadResult r;
+    const double peak = test_support::peakBytesOf([&] { r = readRtf(rtf, &doc); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(doc.blockCount(), 20001);
+    EXPECT_LT(peak / double(rtf.size()), 16) << peak / 1048576 << " MB for " << rtf.size() / 1048576.0 << " MB";
+    // no break is made until the pages are laid out; then the headings go as before
+    EXPECT_FALSE(blockWith(doc, QStringLiteral("Muc 19999")).blockFormat().boolProperty(kLayoutBreakProperty));
+    QTextDocument opened;
+    ASSERT_TRUE(openRtf(rtf, &opened).ok);
+    EXPECT_EQ(opened.toPlainText(), doc.toPlainText());
+    EXPECT_EQ(writeRtf(opened), writeRtf(doc));
 }

@@ -175,3 +175,25 @@ TEST(RtfMarksAndLists, DamagedListsAndRaisesLoseNoText)
     ASSERT_TRUE(readRtf(writeRtf(doc), &back).ok);
     EXPECT_EQ(back.toPlainText(), doc.toPlainText());
 }
+
+// A list whose paragraphs all go into a cell merged away is deleted by the
+// document; a later paragraph of the same list starts a new one (it went on
+// in the deleted list before, a crash the fuzzer found).
+TEST(RtfMarksAndLists, AListEmptiedByAMergedCellGoesOnAsANewList)
+{
+    QByteArray bytes;
+    ASSERT_TRUE(platform::readFile(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/corpus/rtf/crash-list-in-merged-cell.rtf", &bytes));
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(bytes, &doc).ok);
+    EXPECT_EQ(doc.toPlainText().count(QLatin1Char('l')), 2);
+    QTextBlock last;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.text() == QStringLiteral("l"))
+            last = b;
+    ASSERT_TRUE(last.isValid());
+    ASSERT_NE(last.textList(), nullptr);
+    EXPECT_EQ(last.textList()->itemNumber(last), last.textList()->count() - 1);
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(writeRtf(doc), &back).ok);
+    EXPECT_EQ(back.toPlainText(), doc.toPlainText());
+}
