@@ -6,7 +6,7 @@
 #include "common/list_text.h"
 #include "common/names.h"
 #include "datum/grid_values.h"
-#include "datum/list_file_lines.h"
+#include "common/list_file_lines.h"
 #include "datum/zones.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"

@@ -3,7 +3,7 @@
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
 #include "common/list_text.h"
-#include "datum/list_file_lines.h"
+#include "common/list_file_lines.h"
 #include "platform/core/app_paths.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
@@ -71,7 +71,7 @@ bool loadText(QString& text, const QString& fileName)
 // The file's lines as the line list reads them, read a block of lines at a
 // time: a file costs a line, not its text. False when the file is missing,
 // too big for this page or its text does not fit.
-bool loadLines(std::optional<datum::TListFileLines>& lines, const QString& fileName)
+bool loadLines(std::optional<TListFileLines>& lines, const QString& fileName)
 {
     QFileInfo fi(fileName);
     if (!fi.isFile() || fi.size() > kMaxFileBytes)
@@ -240,7 +240,7 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     if (!QFileInfo(fileName).isFile())
         return;
     const QString fail = QStringLiteral("Có lỗi trong khi mở tệp tin: \"%1\"").arg(fileName);
-    std::optional<datum::TListFileLines> file;
+    std::optional<TListFileLines> file;
     try {
         if (!loadLines(file, fileName))
             throw platform::Failure(fail);
@@ -334,7 +334,7 @@ QString DocumentIniName(const QString& pointFile)
 
 void LoadIni(const QString& fileName, MapDocumentSettings& s)
 {
-    std::optional<datum::TListFileLines> text;
+    std::optional<TListFileLines> text;
     try {
         if (!loadLines(text, fileName))
             return;
@@ -393,7 +393,7 @@ QString GetFileNameIni()
 
 void LoadIniCf(const QString& fileName, TMapOptions& options)
 {
-    std::optional<datum::TListFileLines> text;
+    std::optional<TListFileLines> text;
     try {
         if (!loadLines(text, fileName))
             return;

@@ -6,6 +6,7 @@
 #include "common/a_string_list.h"
 #include "common/angles.h"
 #include "common/column_rules.h"
+#include "common/list_file_lines.h"
 #include "common/list_text.h"
 #include "common/names.h"
 #include "drawing/point_blocks.h"
@@ -13,15 +14,14 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
-#include "platform/core/progress.h"
 #include "platform/core/text_lines.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
-#include <cstring>
+#include <new>
+#include <optional>
 
 namespace route_alignment {
 
@@ -201,136 +201,6 @@ void sharedHeading(CadDocument& d, const QString& style, const QString& nameText
     tx(d, QStringLiteral("X(m)"), x0, y0, S, 0.04, -0.01, h);
 }
 
-// The lines of a list file, each decoded as LoadListText decodes it (a
-// byte-order mark, then valid UTF-8, then the code page; cut at CR LF, LF or
-// CR), read from the file a block at a time on each walk: a reader that
-// walks them holds a block and a line, not the file's text. A file in an
-// encoding that is not cut as bytes is held as its whole text, as before.
-class ListFileLines {
-public:
-    explicit ListFileLines(const QString& name) : name_(name) {}
-
-    // Reads the file once for its encoding; false when it cannot be read.
-    bool open()
-    {
-        platform::pumpEventsNow();
-        try {
-            QFile file(name_);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-                return false;
-            platform::TextEncoding bom;
-            int markLength = 0;
-            const bool hasBom = platform::detectByteOrderMark(file.read(4), &bom, &markLength);
-            if (!file.seek(0))
-                return false;
-            bool valid = true;
-            if (!hasBom && !forEachBlock(file, [&](const char* b, const char* e) {
-                    valid = valid && platform::isValidUtf8(QByteArrayView(b, e - b));
-                    return true;
-                }))
-                return false;
-            encoding_ = hasBom ? bom : valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
-            const bool utf8 = encoding_ == platform::TextEncoding::Utf8 || encoding_ == platform::TextEncoding::Utf8Bom;
-            cp1258_ = encoding_ == platform::TextEncoding::Legacy
-                      && platform::legacyCodePage().compare(QLatin1String("windows-1258"), Qt::CaseInsensitive) == 0;
-            if (!utf8 && !cp1258_) {
-                // decoded whole and cut as the list cuts it
-                whole_ = true;
-                return LoadListText(name_, &text_);
-            }
-            return true;
-        } catch (const platform::Failure&) {
-            return false;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-
-    // Calls f(index, line) for each line; false when the file could not be
-    // read again.
-    template <typename F>
-    bool forEach(F&& f)
-    {
-        if (whole_) {
-            platform::forEachLine(text_, f);
-            return true;
-        }
-        QFile file(name_);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return false;
-        int index = 0;
-        bool first = true;
-        QString line;
-        const auto add = [&](const char* b, const char* e) {
-            line = cp1258_ ? platform::decodeWindows1258(QByteArrayView(b, e - b)) : QString::fromUtf8(b, e - b);
-            f(index++, QStringView(line));
-        };
-        return forEachBlock(file, [&](const char* p, const char* end) {
-            if (first && encoding_ == platform::TextEncoding::Utf8Bom && end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-                p += 3;
-            first = false;
-            while (p < end) {
-                const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-                const char* stop = lf ? lf : end;
-                const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
-                if (cr) { // a lone CR, or the CR of CR LF
-                    add(p, cr);
-                    p = cr + 1 < stop || !lf ? cr + 1 : lf + 1;
-                } else {
-                    add(p, stop);
-                    p = lf ? lf + 1 : end;
-                }
-            }
-            return true;
-        });
-    }
-
-private:
-    // Hands the file's bytes to block(b, e) in pieces that end after a line
-    // feed (the last one at the file's end), so no character and no CR LF
-    // pair is cut; false when the file could not be read or block said stop.
-    template <typename Block>
-    static bool forEachBlock(QFile& file, Block&& block)
-    {
-        constexpr qsizetype kBlock = 1 << 16;
-        QByteArray buf;
-        qsizetype carried = 0;
-        for (;;) {
-            if (buf.size() < carried + kBlock)
-                buf.resize(carried + kBlock);
-            const qint64 got = file.read(buf.data() + carried, kBlock);
-            if (got < 0)
-                return false;
-            const qsizetype have = carried + qsizetype(got);
-            if (got == 0) {
-                return have == 0 || block(buf.constData(), buf.constData() + have);
-            }
-            const char* b = buf.constData();
-            const char* lastLf = nullptr;
-            for (const char* q = b + have; q > b + carried;)
-                if (*--q == '\n') {
-                    lastLf = q;
-                    break;
-                }
-            if (!lastLf) { // (what was carried holds no line feed) a line longer than a block: read on
-                carried = have;
-                continue;
-            }
-            const char* cut = lastLf + 1;
-            if (!block(b, cut))
-                return false;
-            carried = have - (cut - b);
-            std::memmove(buf.data(), cut, size_t(carried));
-        }
-    }
-
-    QString name_;
-    platform::TextEncoding encoding_ = platform::TextEncoding::Utf8;
-    bool cp1258_ = false;
-    bool whole_ = false;
-    QString text_;
-};
-
 } // namespace
 
 void DrawApexTable(StakeRun& run)
@@ -409,15 +279,22 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
     const auto failed = [&] {
         return platform::Failure(QStringLiteral("Có lỗi trong khi đọc tệp tin: \"") + fName + QStringLiteral("\""));
     };
-    ListFileLines lines(fName);
-    bool read = false;
+    std::optional<TListFileLines> lines;
     try {
         SetLogFileName(fName);
-        read = lines.open();
+        lines.emplace(fName);
     } catch (const platform::Failure&) {
+    } catch (const std::bad_alloc&) {
     }
-    if (!read)
+    if (!lines)
         throw failed();
+    const auto walk = [&](auto&& line) {
+        try {
+            lines->forEach(line);
+        } catch (const platform::Failure&) {
+            throw failed();
+        }
+    };
     const double S = run.settings.scale, h = run.settings.textHeight;
     // A line's point: its fields (name, X, Y, height, "*" for a GPS point)
     // and their count, 0 for a line without fields. The lines are walked for
@@ -431,11 +308,10 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
     const auto isGps = [&](int count) { return count >= 5 && f[4] == QLatin1String("*"); };
     int n = 0;
     size_t points = 0;
-    if (!lines.forEach([&](int, QStringView line) {
-            ++n;
-            points += point(line) > 0;
-        }))
-        throw failed();
+    walk([&](int, QStringView line) {
+        ++n;
+        points += point(line) > 0;
+    });
     // Five texts a point, the title and the heading, and a block a point
     // when there is a support folder to take the blocks from: the drawing's
     // lists grow once, not by doubling.
@@ -453,7 +329,7 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
     sharedHeading(*d, QStringLiteral("chut"), QString::fromUtf8("Tªn ®iÓm"), x0, y0, S, h);
     tx(*d, QString::fromUtf8("§é cao"), x0, y0, S, 0.09, -0.004, h);
     tx(*d, QStringLiteral("H(m)"), x0, y0, S, 0.09, -0.008, h);
-    const bool tableRead = lines.forEach([&](int j, QStringView line) {
+    walk([&](int j, QStringView line) {
         const int count = point(line);
         if (count == 0)
             return;
@@ -465,8 +341,6 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
         at(platform::formatFixed(Y(), 3), 0.067);
         at(platform::formatFixed(Z(count), 3), 0.09);
     });
-    if (!tableRead)
-        throw failed();
     d->AddLayer(QStringLiteral("Gps"), 4, 1, 1);
     d->AddLayer(QStringLiteral("Dcc2"), 3, 1, 1);
     const QDir support(run.supportFolder);
@@ -474,7 +348,7 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
     const bool gps = d->AddBlockFile(support.filePath(QStringLiteral("gps.dwg"))) >= 0;
     if (dcc2 || gps)
         d->reserveEntities(points);
-    const bool blocksRead = lines.forEach([&](int, QStringView line) {
+    walk([&](int, QStringView line) {
         const int count = point(line);
         if (count == 0)
             return;
@@ -485,8 +359,6 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
             drawing::InsertControlPointBlock(*d, f[0].toString(), X(), Y(), Z(count), h, 0, g ? QStringLiteral("GPS") : QStringLiteral("DCC2"),
                                              g ? QStringLiteral("gps") : QStringLiteral("Dcc2"), 3);
     });
-    if (!blocksRead)
-        throw failed();
 }
 
 } // namespace route_alignment

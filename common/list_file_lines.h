@@ -18,8 +18,6 @@
 #include <functional>
 #include <type_traits>
 
-namespace datum {
-
 // Blocks of whole lines of `file` from where it stands (each ends after a
 // line feed; the last one as the file ends, when it holds anything):
 // block(bytes, at) with `at` where the block begins, counted on from `at`,
@@ -92,5 +90,3 @@ private:
     int lines_ = 0;
     QString whole_;  // the text of a file decoded whole
 };
-
-} // namespace datum

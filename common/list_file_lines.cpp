@@ -1,4 +1,4 @@
-#include "datum/list_file_lines.h"
+#include "common/list_file_lines.h"
 
 #include "common/list_text.h"
 #include "platform/core/errors.h"
@@ -9,8 +9,6 @@
 
 #include <cstring>
 #include <new>
-
-namespace datum {
 
 namespace {
 
@@ -113,5 +111,3 @@ void TListFileLines::walk(const std::function<bool(int, QStringView)>& line) con
         });
     });
 }
-
-} // namespace datum
