@@ -501,7 +501,8 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
     if (count > 0) {
         g.setRowCount(std::max(g.rowCount(), lastWithText + 3));
         d.cycles.clear();
-        CycleItems cycleItems(d);
+        // The boxes' items' table is needed while the header is read only.
+        std::optional<CycleItems> cycleItems(std::in_place, d);
         // The header: the first line that names cycles ("CK 1 ..."), so
         // files of one or two cycles read back too; else the first line of
         // more than four words.
@@ -539,7 +540,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
             auto setColumns = [&](int n) { g.setColumnCount(n); };
             // The cycles' columns are found first; their headings are then
             // written into the two heading rows whole, each made once.
-            auto pairHeader = [&](int, QStringView number) { cycleItems.add(number); };
+            auto pairHeader = [&](int, QStringView number) { cycleItems->add(number); };
             qsizetype words = 0;
             QStringView firstWord;
             forEachWord(headerLine, [&](qsizetype k, QStringView word) {
@@ -550,7 +551,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
             });
             // A cycle takes two words: the boxes' items are given their room once.
             d.cycles.reserve(words / 2 + 1);
-            cycleItems.reserve(size_t(words / 2 + 1));
+            cycleItems->reserve(size_t(words / 2 + 1));
             if (cycleWords) {
                 int cols = isCycleWord(firstWord) ? int(words) + 2 : int(words) + 1;
                 setColumns(std::max(4, cols + (cols % 2)));
@@ -572,6 +573,8 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 for (int c = 2; c + 1 < g.columnCount(); c += 2)
                     pairHeader(c, QString::number(c / 2));
             }
+            cycleItems.reset();
+            d.cycles.squeeze();
             const int columns = g.columnCount();
             // f(c, number) for each cycle's pair of columns from c, in order
             // (c never falls; of two at one c the later holds).
