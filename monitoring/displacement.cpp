@@ -451,9 +451,15 @@ DisplacementDocument::DisplacementDocument() : GridTD(10, 19)
 void DisplacementDocument::clear()
 {
     filename.clear();
-    for (int r = 2; r < GridTD.rowCount(); ++r)
-        for (int c = 1; c < GridTD.columnCount(); ++c)
-            GridTD.setCell(c, r, QString());
+    // Each row keeps its column 0 alone, written whole: a wide row emptied a
+    // cell at a time was moved up once for each of its cells.
+    constexpr QChar sep(platform::GridModel::kCellSeparator);
+    for (int r = 2; r < GridTD.rowCount(); ++r) {
+        const QString stored = GridTD.storedRowText(r); // a row kept as its number is not made
+        const qsizetype first = stored.indexOf(sep);
+        if (first >= 0)
+            GridTD.setStoredRowText(r, stored.left(first));
+    }
     GridTD.clearUndoHistory();
     GridTD.setModified(false);
 }
