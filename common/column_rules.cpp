@@ -74,11 +74,29 @@ QString missingColumnText(QStringView text)
     return QStringLiteral("Cột nhập vào lớn hơn số cột của chuỗi ") + quoted(text);
 }
 
-ColumnLayout& scratch()
-{
-    thread_local ColumnLayout layout;
-    return layout;
-}
+// The layout the one-line reads share. Its room is kept for the next line,
+// but not the room of a line of many columns: that goes once the read is done.
+class Scratch {
+public:
+    Scratch() : layout_(shared()) {}
+    ~Scratch()
+    {
+        if (layout_.spans.capacity() > kKeptSpans)
+            std::vector<ColumnLayout::Span>().swap(layout_.spans);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ColumnLayout& operator*() const { return layout_; }
+
+private:
+    static constexpr size_t kKeptSpans = 4096;
+    static ColumnLayout& shared()
+    {
+        thread_local ColumnLayout layout;
+        return layout;
+    }
+    ColumnLayout& layout_;
+};
 
 } // namespace
 
@@ -268,14 +286,16 @@ int32_t ParseColumnInt(QStringView text, bool* ok)
 
 int ColumnCount(QStringView text)
 {
-    ColumnLayout& l = scratch();
+    const Scratch scratch;
+    ColumnLayout& l = *scratch;
     ComputeColumns(text, ColumnRule::Normal, l);
     return l.count;
 }
 
 int ColumnCountDC(QStringView text)
 {
-    ColumnLayout& l = scratch();
+    const Scratch scratch;
+    ColumnLayout& l = *scratch;
     ComputeColumns(text, ColumnRule::DC, l);
     return l.count;
 }
@@ -284,7 +304,8 @@ namespace {
 
 QString strColumn(QStringView text, int k, ColumnRule rule, bool toEnd)
 {
-    ColumnLayout& l = scratch();
+    const Scratch scratch;
+    ColumnLayout& l = *scratch;
     ComputeColumns(text, rule, l);
     if (l.lastIndex() < k - 1) {
         platform::showError(QStringLiteral("BRELKO"), missingColumnText(text));
@@ -295,7 +316,8 @@ QString strColumn(QStringView text, int k, ColumnRule rule, bool toEnd)
 
 QStringView numberColumn(QStringView text, int k, ColumnRule rule)
 {
-    ColumnLayout& l = scratch();
+    const Scratch scratch;
+    ColumnLayout& l = *scratch;
     ComputeColumns(text, rule, l);
     if (l.lastIndex() < k - 1)
         platform::fail(missingColumnText(text));
@@ -332,7 +354,8 @@ int GetIntColumnDC(QStringView text, int k)
 
 int ColumnLength(QStringView text, int k)
 {
-    ColumnLayout& l = scratch();
+    const Scratch scratch;
+    ColumnLayout& l = *scratch;
     ComputeColumns(text, ColumnRule::Normal, l);
     return int(l.column(text, k).size());
 }

@@ -4,6 +4,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/text_lines.h"
 
+#include <algorithm>
+
 
 void aLineText::SetText(QString text)
 {
@@ -37,6 +39,26 @@ bool aLineText::LoadFromFile(const QString& FileName)
     loadedFile_ = FileName;
     encoding_ = encoding;
     return true;
+}
+
+void aLineText::DropFrom(int mLine)
+{
+    mLine = std::max(mLine, 0);
+    if (mLine >= Count())
+        return;
+    // the column reads may hold views of the lines about to go
+    columns_[0] = Columns();
+    columns_[1] = Columns();
+    for (int i = mLine; i < Count(); ++i)
+        characters_ -= line(i).size();
+    text_.truncate(starts_[size_t(mLine)]);
+    text_.squeeze(); // shrinks where it is
+    starts_.resize(size_t(mLine));
+    // The starts are copied when their room is given back: only once half
+    // of it is spare, so dropping a file's lines a block at a time copies
+    // them a few times in all.
+    if (starts_.size() < starts_.capacity() / 2)
+        starts_.shrink_to_fit();
 }
 
 void aLineText::checkIndex(int mLine) const

@@ -53,6 +53,11 @@ public:
     int NumberOfColumn(int mLine);
     int NumberOfColumnDC(int mLine);
 
+    // Lets go of lines mLine to the last and of their text, for a reader that
+    // reads a file's last lines from the end: what it has read of them goes
+    // as it reads on. Lines before mLine read as before.
+    void DropFrom(int mLine);
+
     // The characters of all lines, their breaks left out.
     qsizetype characters() const { return characters_; }
     QString LoadedFileName() const { return loadedFile_; }

@@ -451,9 +451,15 @@ DisplacementDocument::DisplacementDocument() : GridTD(10, 19)
 void DisplacementDocument::clear()
 {
     filename.clear();
-    for (int r = 2; r < GridTD.rowCount(); ++r)
-        for (int c = 1; c < GridTD.columnCount(); ++c)
-            GridTD.setCell(c, r, QString());
+    // Each row keeps its column 0 alone, written whole: a wide row emptied a
+    // cell at a time was moved up once for each of its cells.
+    constexpr QChar sep(platform::GridModel::kCellSeparator);
+    for (int r = 2; r < GridTD.rowCount(); ++r) {
+        const QString stored = GridTD.storedRowText(r); // a row kept as its number is not made
+        const qsizetype first = stored.indexOf(sep);
+        if (first >= 0)
+            GridTD.setStoredRowText(r, stored.left(first));
+    }
     GridTD.clearUndoHistory();
     GridTD.setModified(false);
 }
@@ -501,7 +507,8 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
     if (count > 0) {
         g.setRowCount(std::max(g.rowCount(), lastWithText + 3));
         d.cycles.clear();
-        CycleItems cycleItems(d);
+        // The boxes' items' table is needed while the header is read only.
+        std::optional<CycleItems> cycleItems(std::in_place, d);
         // The header: the first line that names cycles ("CK 1 ..."), so
         // files of one or two cycles read back too; else the first line of
         // more than four words.
@@ -539,7 +546,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
             auto setColumns = [&](int n) { g.setColumnCount(n); };
             // The cycles' columns are found first; their headings are then
             // written into the two heading rows whole, each made once.
-            auto pairHeader = [&](int, QStringView number) { cycleItems.add(number); };
+            auto pairHeader = [&](int, QStringView number) { cycleItems->add(number); };
             qsizetype words = 0;
             QStringView firstWord;
             forEachWord(headerLine, [&](qsizetype k, QStringView word) {
@@ -550,7 +557,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
             });
             // A cycle takes two words: the boxes' items are given their room once.
             d.cycles.reserve(words / 2 + 1);
-            cycleItems.reserve(size_t(words / 2 + 1));
+            cycleItems->reserve(size_t(words / 2 + 1));
             if (cycleWords) {
                 int cols = isCycleWord(firstWord) ? int(words) + 2 : int(words) + 1;
                 setColumns(std::max(4, cols + (cols % 2)));
@@ -572,6 +579,8 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                 for (int c = 2; c + 1 < g.columnCount(); c += 2)
                     pairHeader(c, QString::number(c / 2));
             }
+            cycleItems.reset();
+            d.cycles.squeeze();
             const int columns = g.columnCount();
             // f(c, number) for each cycle's pair of columns from c, in order
             // (c never falls; of two at one c the later holds).

@@ -73,12 +73,28 @@ void LoadData(SettlementDocument& d, SettlementRun& run)
     if (d.chart == ChartKind::Cycle) {
         if (ck.rowCount() < 2 || ck.cell(1, 1).trimmed().isEmpty())
             return;
+        // Every cycle has the same benchmarks: their names are made once and
+        // the cycles share the one list.
+        int benchmarks = 0;
+        qsizetype characters = 0;
+        while (benchmarks + 1 < dc.rowCount()) {
+            const qsizetype n = dc.cellView(1, benchmarks + 1).trimmed().size();
+            if (n == 0)
+                break;
+            characters += n;
+            ++benchmarks;
+        }
+        NameList names;
+        names.reserve(benchmarks, characters);
+        for (int b = 1; b <= benchmarks; ++b)
+            names.append(dc.cellView(1, b).trimmed());
         for (int r = 1; r < ck.rowCount() && !ck.cell(1, r).trimmed().isEmpty(); ++r) {
             TCKLun c;
             c.CK = cycleDate(d, r);
+            c.Ten = names;
             const int i = r - 1;
-            for (int b = 1; b < dc.rowCount() && !dc.cell(1, b).trimmed().isEmpty(); ++b) {
-                c.Ten.append(dc.cell(1, b).trimmed());
+            (d.input == InputKind::Height ? c.H : c.S).reserve(size_t(benchmarks));
+            for (int b = 1; b <= benchmarks; ++b) {
                 if (d.input == InputKind::Height)
                     c.H.push_back(cellValue(dc, i + 2, b, caption));
                 else
@@ -99,7 +115,7 @@ void LoadData(SettlementDocument& d, SettlementRun& run)
                 if (g.cell(c, r).trimmed().isEmpty() || g.cell(c + 1, r).trimmed().isEmpty()
                     || g.cell(c + 2, r).trimmed().isEmpty())
                     continue;
-                a.Ten.append(g.cell(c, r).trimmed());
+                a.Ten.append(g.cellView(c, r).trimmed());
                 a.H.push_back(GridCellToFloat(g, c + 1, r, QStringLiteral("Độ lún")));
                 a.S.push_back(GridCellToFloat(g, c + 2, r, QStringLiteral("Khoảng cách")));
             }

@@ -584,15 +584,32 @@ void LoadFileDPSurvey(PlaneDocument& doc, const QString& file)
             pv.setCell(3, k, dpsPacked(field(list, line, 2), field(list, line, 3), field(list, line, 4)));
     });
     GridModel& vk = doc.Gridvongkhep;
+    // The routes are the file's last lines: a route a line that holds any
+    // field, numbered in order. Their rows are filled a block of lines at a
+    // time from the last block to the first, and each block's lines are let
+    // go of once read, so the grid grows where the text was.
+    constexpr int kBlock = 4096;
+    std::vector<int> routesBefore; // the routes before each block
     int r = 0;
-    for (; line < lines; ++line) {
-        const int n = fieldCount(list, line);
-        if (n == 0)
-            continue;
-        QStringList names;
-        for (int c = 0; c < n; ++c)
-            names << field(list, line, c);
-        putRoute(vk, ++r, names);
+    for (int k = line; k < lines; ++k) {
+        if ((k - line) % kBlock == 0)
+            routesBefore.push_back(r);
+        if (fieldCount(list, k) != 0)
+            ++r;
+    }
+    for (int b = int(routesBefore.size()) - 1; b >= 0; --b) {
+        const int first = line + b * kBlock;
+        int route = routesBefore[size_t(b)];
+        for (int k = first; k < std::min(lines, first + kBlock); ++k) {
+            const int n = fieldCount(list, k);
+            if (n == 0)
+                continue;
+            QStringList names;
+            for (int c = 0; c < n; ++c)
+                names << field(list, k, c);
+            putRoute(vk, ++route, names);
+        }
+        list.DropFrom(first);
     }
     vk.setRowCount(std::max({r + 1, 3, vk.rowCount()}));
     QString heights = HeightsFileOf(file);

@@ -124,6 +124,10 @@ bool WriteNetworkDrawingData(const NetworkFigure& f, const QString& dataFileName
 
 namespace {
 
+// Line 0 as a view, compared where it lies: not copied out of the file's text.
+QStringView firstLine(const aStringList& l) { return l.at(0); }
+QStringView firstLine(const aLineText& l) { return l.line(0); }
+
 // The figure from a file's lines, held as a line list or as the file's text.
 template <typename Lines>
 bool readFigure(Lines& l, NetworkFigure* out, QString* error)
@@ -133,7 +137,7 @@ bool readFigure(Lines& l, NetworkFigure* out, QString* error)
             *error = lineError(line, reason);
         return false;
     };
-    if (l.isEmpty() || l.at(0) == kCompressedMarker) {
+    if (l.isEmpty() || firstLine(l) == kCompressedMarker) {
         if (error)
             *error = QStringLiteral("Tệp vẽ lưới là tệp nén của phiên bản cũ, chương trình không đọc được định dạng này");
         return false;

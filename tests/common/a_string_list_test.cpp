@@ -212,6 +212,32 @@ TEST(ColumnRules, FreeFunctionsCountFromOne)
     EXPECT_THROW(GetIntColumnDC(u"P1", 2), platform::Failure);
 }
 
+// The one-line reads keep their layout's room for the next line, but not
+// the room of a line of a million columns once they are done with it; a
+// short line after it reads as before.
+TEST(ColumnRules, ALineOfManyColumnsLeavesNoLayoutBehind)
+{
+    QString line;
+    while (line.size() < 2 * 1024 * 1024)
+        line += QStringLiteral("A 1 2 3 ");
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd);
+    };
+    ColumnCount(u"P1 12.5 7"); // the layout's room for short lines is made
+    const double before = inUse();
+    EXPECT_EQ(ColumnCount(line), int(line.size() / 2));
+    EXPECT_EQ(ColumnCountDC(line), int(line.size() / 2));
+    EXPECT_EQ(GetStrColumn(line, 1000000), "3");
+    EXPECT_DOUBLE_EQ(GetFloatColumnDC(line, 999999), 2.0);
+    EXPECT_EQ(ColumnLength(line, 2), 1);
+    const double held = inUse() - before;
+    // a million columns' layout is 8 MB; the line itself is 4 MB
+    EXPECT_LT(held, 256.0 * 1024) << held / 1048576 << " MB";
+    EXPECT_EQ(ColumnCount(u"P1 12.5 7"), 3);
+    EXPECT_EQ(GetStrColumn(u"P1 12.5 7", 3), "7");
+}
+
 TEST(ColumnRules, TabLinesSplitOnTabs)
 {
     EXPECT_EQ(SplitFields(u"P1\t\tghi chú\t12.5\r"), QStringList({"P1", "", "ghi chú", "12.5"}));

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +144,31 @@ TEST(ALineText, ANewTextIsReadAfresh)
     EXPECT_EQ(text.GetString(1, 1), "8");
     EXPECT_EQ(text.NumberOfColumn(0), 2);
     EXPECT_EQ(text.GetString1(1, 2), "9 10");
+}
+
+// Lines dropped from the end: the lines before read as they did, by every
+// line break, the column reads of a line read last made afresh.
+TEST(ALineText, DroppedLastLinesLeaveTheOthersAsTheyRead)
+{
+    const QString whole = QStringLiteral("A 1 2\r\nB 3\rC 4 5 6\n\nD 7\r\n");
+    for (const int from : {-1, 0, 1, 2, 3, 4, 5, 9}) {
+        aLineText text(whole);
+        aLineText all(whole);
+        EXPECT_EQ(text.NumberOfColumn(3), 0);
+        EXPECT_EQ(text.GetString(2, 3), "6"); // laid out before the drop
+        text.DropFrom(from);
+        const int kept = std::clamp(from, 0, all.Count());
+        ASSERT_EQ(text.Count(), kept) << from;
+        qsizetype characters = 0;
+        for (int i = 0; i < kept; ++i) {
+            EXPECT_EQ(text.line(i), all.line(i)) << from << " " << i;
+            EXPECT_EQ(text.NumberOfColumn(i), all.NumberOfColumn(i)) << from << " " << i;
+            EXPECT_EQ(text.GetString1(i, 0), all.GetString1(i, 0)) << from << " " << i;
+            characters += all.line(i).size();
+        }
+        EXPECT_EQ(text.characters(), characters) << from;
+        EXPECT_THROW(text.line(kept), platform::Failure);
+    }
 }
 
 // A figure file of one 2 MB line: its first columns are read on the text

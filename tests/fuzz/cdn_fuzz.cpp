@@ -13,7 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_support::ensureApplication();
     monitoring::DisplacementDocument doc;
-    monitoring::LoadCdnText(doc, platform::decodeText(fuzz_support::bytes(data, size)).text);
+    {
+        // The bytes go once decoded, the text once read, as the window's reading lets them go.
+        const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
+        monitoring::LoadCdnText(doc, text);
+    }
     const QString again = fuzz_support::runFolder().filePath(QStringLiteral("again.cdn"));
     monitoring::SaveCdnFile(doc, again);
     QFile::remove(again);

@@ -102,6 +102,40 @@ TEST(DisplacementFiles, CdnLayoutsAndRoundTrips)
     EXPECT_TRUE(ini.readAll().startsWith("\xFF\xFET\0e\0n\0c\0"));
 }
 
+// A table read again into the same document: its point rows keep their
+// numbers and their cells' colours, and lose their texts, a wide row in one
+// write (it was emptied a cell at a time, each write moving the rest up).
+TEST(DisplacementFiles, ClearingEmptiesThePointRowsAndKeepsTheirNumbers)
+{
+    QString wide = QStringLiteral("STT Ten");
+    for (int k = 1; k <= 2000; ++k)
+        wide += QStringLiteral(" %1.5 %1.25").arg(k);
+    DisplacementDocument d;
+    LoadCdnText(d, wide + QStringLiteral("\nA 1 2 3 4\n\nB 5 6 7 8\n"));
+    platform::GridModel& g = d.GridTD;
+    ASSERT_EQ(g.cell(4002, 2), QStringLiteral("2000.25"));
+    g.setCellColor(3, 3, platform::kGridRed);
+    const int rows = g.rowCount(), columns = g.columnCount();
+    const QString heading = g.storedRowText(0), units = g.storedRowText(1);
+    d.clear();
+    EXPECT_EQ(g.rowCount(), rows);
+    EXPECT_EQ(g.columnCount(), columns);
+    EXPECT_EQ(g.storedRowText(0), heading);
+    EXPECT_EQ(g.storedRowText(1), units);
+    for (int r = 2; r < rows; ++r) {
+        EXPECT_EQ(g.cell(0, r), QString::number(r - 1)) << r;
+        for (const int c : {1, 2, 3, 4, 4002})
+            EXPECT_EQ(g.cell(c, r), QString()) << c << " " << r;
+    }
+    EXPECT_EQ(g.cellColor(3, 3), platform::kGridRed);
+    EXPECT_FALSE(g.modified());
+    // and read again, as read into a new document
+    LoadCdnText(d, QStringLiteral("STT Ten X1 Y1 X2 Y2\nC 1 2 1.5 2.5\n"));
+    DisplacementDocument fresh;
+    LoadCdnText(fresh, QStringLiteral("STT Ten X1 Y1 X2 Y2\nC 1 2 1.5 2.5\n"));
+    EXPECT_EQ(CdnSaveText(d), CdnSaveText(fresh));
+}
+
 TEST(DisplacementFiles, OxyFolderInCycleOrder)
 {
     QTemporaryDir dir;

@@ -417,6 +417,37 @@ TEST(SettlementFiles, AFloodOfEmptyLinesIsNumberedAndDrawnInLittleMoreThanItsTex
     EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
 }
 
+// Charts by cycle of a height file of 100,000 benchmarks and three cycles:
+// every cycle lists the same benchmarks, and their names are held once, one
+// string for them all (each cycle's list of them, a string a name, took
+// the run to 12 times the file; now 5).
+TEST(SettlementProcessing, TheCyclesOfAChartByCycleHoldTheirBenchmarksNamesOnce)
+{
+    constexpr int kBenchmarks = 100000;
+    QString text = QStringLiteral("Công trình\r\n\t01/03/2021\t01/04/2021\t01/05/2021\r\n");
+    for (int k = 0; k < kBenchmarks; ++k)
+        text += QStringLiteral("M%1\t10.000\t9.995\t9.990\r\n").arg(k);
+    const double input = double(text.toUtf8().size());
+    SettlementDocument d;
+    ReadSettlementText(d, text);
+    text.clear();
+    d.chart = ChartKind::Cycle;
+    VeBieudoData(d); // the grids are arranged once
+    SettlementRun run;
+    const double peak = test_support::peakBytesOf([&] { run = VeBieudoData(d); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_EQ(run.ListCKLun.size(), 3u);
+    for (const TCKLun& c : run.ListCKLun) {
+        ASSERT_EQ(c.Ten.size(), kBenchmarks);
+        EXPECT_EQ(c.Ten[0], QStringLiteral("M0"));
+        EXPECT_EQ(c.Ten.value(kBenchmarks - 1), QStringLiteral("M%1").arg(kBenchmarks - 1));
+        EXPECT_EQ(c.Ten.value(kBenchmarks), QString());
+    }
+    EXPECT_NEAR(run.ListCKLun[2].S[kBenchmarks - 1], -10, 1e-9);
+    EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
+}
+
 TEST(SettlementProcessing, BenchmarkBandsAndPositions)
 {
     SettlementDocument d;

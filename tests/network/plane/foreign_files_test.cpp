@@ -289,6 +289,39 @@ TEST(ForeignPlane, DpSurveyOfManyRoutesWritesItsOwnBytesAtAFewTimesTheirSize)
     EXPECT_EQ(readText(again).toLatin1(), bytes);
 }
 
+// A DPSurvey file of 400,000 routes, one name a line: the routes' rows are
+// filled from the file's last lines to its first, each block of lines let go
+// of once read, so the grid grows where the file's text and line starts were
+// (held beside the whole grid, they took the read to 7.8 times the file;
+// now 5.2).
+TEST(ForeignPlane, DpSurveyRoutesAreReadWhereTheFilesTextWas)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = "Luoi\r\n2 0 0 0\r\n2 2 3 1\r\nK1\t1000\t2000\r\nK2\t1100\t2000\r\n";
+    const int routes = 400000;
+    for (int k = 0; k < routes; ++k) {
+        bytes += k % 3 ? "K2\n" : "K1 P" + QByteArray::number(k) + "\n";
+        if (k % 1000 == 0)
+            bytes += "\n"; // an empty line is no route
+    }
+    const QString path = dir.filePath(QStringLiteral("routes.mb"));
+    writeLegacy(path, bytes);
+    PlaneDocument doc;
+    const double peak = test_support::peakBytesOf([&] { LoadFileDPSurvey(doc, path); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const GridModel& vk = doc.Gridvongkhep;
+    ASSERT_EQ(vk.rowCount(), routes + 1);
+    for (const int k : {0, 1, 2, 3, 4095, 4096, 4097, 299999, routes - 1}) {
+        EXPECT_EQ(vk.cell(0, k + 1), QString::number(k + 1));
+        EXPECT_EQ(vk.cell(1, k + 1), k % 3 ? QStringLiteral("K2") : QStringLiteral("K1"));
+        EXPECT_EQ(vk.cell(2, k + 1), k % 3 ? QString() : QStringLiteral("P%1").arg(k));
+    }
+    EXPECT_EQ(vk.cell(2, 0), QStringLiteral("Điểm 2"));
+    EXPECT_EQ(doc.Gridtoadogoc.cell(1, 2), QStringLiteral("K2"));
+    EXPECT_LT(peak / double(bytes.size()), 6.5) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
+}
+
 // Routes of many blocks are written as the whole text would be: in the legacy
 // code page when it holds every letter, else all of it, the blocks written
 // before the letter too, as UTF-8 with a byte-order mark.

@@ -3,6 +3,7 @@
 #include "network/plane_engine/network_figure.h"
 
 #include "tests/network/plane/plane_test_support.h"
+#include "common/line_text.h"
 #include "tests/support/process_memory.h"
 
 #include <QFile>
@@ -142,4 +143,25 @@ TEST(NetworkFigure, AFloodAfterTheFigureIsHeldOnce)
     // the text (two bytes a character) and four bytes a line, and a little
     EXPECT_LT(peak / bytes, 8.0) << peak / 1048576 << " MB";
     EXPECT_EQ(back.angles, sample().angles);
+}
+
+// A figure file of one 2 MB line: the read looks at its first line where it
+// lies in the file's text (for the older compressed form's marker and the two
+// counts), not at a copy of it, and refuses it for its counts.
+TEST(NetworkFigure, AOneLineFileIsReadWithoutACopyOfTheLine)
+{
+    QString text;
+    while (text.size() < 2 * 1024 * 1024)
+        text += QStringLiteral("7 9 1 2 ");
+    aLineText lines(text);
+    QString error;
+    NetworkFigure back;
+    bool read = true;
+    const double peak = test_support::peakBytesOf([&] { read = ReadNetworkDrawingText(lines, &back, &error); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(error.contains(QStringLiteral("số điểm lớn hơn số dòng của tệp"))) << error.toStdString();
+    // the line is 4 MB as text; its copy was as much
+    EXPECT_LT(peak / double(text.size() * 2), 0.5) << peak / 1048576 << " MB";
 }
