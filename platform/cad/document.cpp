@@ -98,6 +98,18 @@ const EntityShape& EntityShape::none()
 
 namespace {
 std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+// Every bit of a hash into the low ones, which choose a slot (shapes and
+// looks that are alike may differ by a sign or a high bit alone).
+std::size_t spread(std::uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return std::size_t(x);
+}
 } // namespace
 
 bool EntityShape::sameBits(const EntityShape& o) const
@@ -119,7 +131,7 @@ std::size_t EntityShape::hashBits() const
     mix(std::uint64_t(std::uint32_t(block)));
     for (double d : {width, radius, startAngle, sweep, height, widthFactor, rotation, oblique, sx, sy, sz})
         mix(bits(d));
-    return h;
+    return spread(h);
 }
 
 const AttribLook& AttribLook::none()
@@ -132,27 +144,20 @@ bool AttribLook::sameBits(const AttribLook& o) const
 {
     return bits(height) == bits(o.height) && bits(rotation) == bits(o.rotation)
            && bits(widthFactor) == bits(o.widthFactor) && align == o.align && style == o.style && flags == o.flags
-           && layer == o.layer && color == o.color;
+           && layer == o.layer && color == o.color && tag.size() == o.tag.size() && tag.isNull() == o.tag.isNull()
+           && tag == o.tag;
 }
 
 std::size_t AttribLook::hashBits() const
 {
-    std::size_t h = 0;
+    std::size_t h = qHash(tag);
     auto mix = [&h](std::uint64_t v) { h ^= std::size_t(v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); };
     mix(std::uint64_t(std::uint32_t(align)) | std::uint64_t(std::uint32_t(style)) << 32);
     mix(std::uint64_t(std::uint32_t(flags)) | std::uint64_t(std::uint32_t(layer)) << 32);
     mix(std::uint64_t(std::uint32_t(color)));
     for (double d : {height, rotation, widthFactor})
         mix(bits(d));
-    // every bit into the low ones, which choose a slot (the values of one
-    // block may differ by a sign alone)
-    std::uint64_t x = h;
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdull;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ull;
-    x ^= x >> 33;
-    return std::size_t(x);
+    return spread(h);
 }
 
 const std::vector<AttribValue>& Entity::attribs() const
@@ -1214,7 +1219,6 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             if (d.flags & 2)
                 continue;  // constant attributes live in the definition only
             AttribValue a;
-            a.tag = d.tag;
             a.value = d.defaultValue;
             a.position = place(d.position);
             a.alignPoint = place(d.alignPoint);
@@ -1227,6 +1231,7 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             look.flags = d.flags;
             look.layer = -1;
             look.color = d.color;
+            look.tag = d.tag;
             e.ownAttribs().push_back(std::move(a));
         }
     }
@@ -1245,7 +1250,7 @@ QString CadDocument::insertAttribValue(EntityId id, const QString& tag) const
     if (!e)
         return QString();
     for (const AttribValue& a : e->attribs())
-        if (a.tag.compare(tag, Qt::CaseInsensitive) == 0)
+        if (a.tag().compare(tag, Qt::CaseInsensitive) == 0)
             return a.value;
     return QString();
 }
@@ -1257,7 +1262,7 @@ bool CadDocument::setInsertAttribValue(EntityId id, const QString& tag, const QS
         return false;
     int at = -1;
     for (int i = 0; i < int(e->attribs().size()); ++i)
-        if (e->attribs()[i].tag.compare(tag, Qt::CaseInsensitive) == 0) { at = i; break; }
+        if (e->attribs()[i].tag().compare(tag, Qt::CaseInsensitive) == 0) { at = i; break; }
     if (at < 0)
         return false;
     return modifyEntity(id, [&](Entity& m) { m.ownAttribs()[at].value = value; });

@@ -210,8 +210,8 @@ void Writer::attribute(const A& a, const QString& text, const char* subclass, co
     if (hz) o_.inum(72, hz);
     if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
     if (!r12()) o_.tag(100, subclass);
-    if (prompt) o_.str(3, prompt->isEmpty() ? a.tag : *prompt);
-    o_.str(2, a.tag);
+    if (prompt) o_.str(3, prompt->isEmpty() ? l.tag : *prompt);
+    o_.str(2, l.tag);
     o_.inum(70, l.flags);
     if (vt) o_.inum(74, vt);
 }

@@ -143,14 +143,15 @@ private:
     Node* n_ = nullptr;
 };
 
-// The fields of an attribute value beside its texts and its points. The
+// The fields of an attribute value beside its text and its points. The
 // values of one block's attribute in the inserts of one scale and rotation
-// have them alike, so a drawing holds them once for all of those (see
-// AttribValue).
+// have them alike, tag and all, so a drawing holds them once for all of
+// those (see AttribValue).
 struct AttribLook {
     double height = 0;
     double rotation = 0;
     double widthFactor = 1;
+    QString tag;
     int align = 0;           // text alignment code, see TextAlign
     int style = 0;           // text style index
     int flags = 0;           // 1 invisible, 2 constant, 4 verify, 8 preset
@@ -158,7 +159,8 @@ struct AttribLook {
     int color = 256;
 
     static const AttribLook& none();   // every field at its default
-    // Every field the same to the bit (a -0 is no 0, a NaN equals its own bits).
+    // Every field the same to the bit (a -0 is no 0, a NaN equals its own
+    // bits, a null tag is no empty one).
     bool sameBits(const AttribLook& o) const;
     std::size_t hashBits() const;
 };
@@ -166,11 +168,10 @@ struct AttribLook {
 // An attribute value's AttribLook, held by every value that has the same one.
 using SharedLook = SharedFields<AttribLook>;
 
-// The value of one attribute of a block insert: its tag and text and its
-// points as fields, the rest (AttribLook) read through the accessors and
-// changed through ownLook().
+// The value of one attribute of a block insert: its text and its insertion
+// point as fields; its tag and the rest (AttribLook) read through the
+// accessors and changed through ownLook() or setTag().
 struct AttribValue {
-    QString tag;
     QString value;
     Point3 position;
     Point3 alignPoint;
@@ -178,6 +179,8 @@ struct AttribValue {
     const AttribLook& look() const { return look_.get(); }
     // This value's own look to change (copied first when others hold it).
     AttribLook& ownLook() { return look_.own(); }
+    const QString& tag() const { return look().tag; }
+    void setTag(const QString& t) { ownLook().tag = t; }
     double height() const { return look().height; }
     double rotation() const { return look().rotation; }
     double widthFactor() const { return look().widthFactor; }

@@ -634,7 +634,7 @@ TEST(CadDocument, AnInsertsValuesAndTheOtherKindsFieldsAreHeldApart)
     EXPECT_FALSE(ins.extra);
     EXPECT_TRUE(ins.attribs().empty());
     AttribValue a;
-    a.tag = QStringLiteral("POINT");
+    a.setTag(QStringLiteral("POINT"));
     a.value = QStringLiteral("P1");
     ins.ownAttribs().push_back(a);
     EXPECT_FALSE(ins.extra) << "values alone make no fields of the other kinds";
@@ -757,7 +757,7 @@ TEST(CadDocument, TheInsertsValuesHoldTheirLookOnceAndChangeItApart)
             for (size_t k = 0; k < 2; ++k) {
                 const AttribValue& x = value(id, k);
                 const AttribValue& y = back.entity(id)->attribs().at(k);
-                EXPECT_EQ(y.tag, x.tag);
+                EXPECT_EQ(y.tag(), x.tag());
                 EXPECT_EQ(y.position, x.position);
                 EXPECT_EQ(y.alignPoint, x.alignPoint);
                 EXPECT_EQ(std::signbit(y.height()), std::signbit(x.height()));
