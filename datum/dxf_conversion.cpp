@@ -64,8 +64,7 @@ public:
         }
         if (e.hasAttribs())
             for (cad::AttribValue& a : e.ownAttribs()) {
-                point(a.position.x, a.position.y);
-                point(a.alignPoint.x, a.alignPoint.y);
+                a.movePoints([this](cad::Point3& p) { point(p.x, p.y); });
             }
         if (e.extra)
             raw(e);

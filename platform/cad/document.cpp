@@ -1221,7 +1221,7 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             AttribValue a;
             a.value = d.defaultValue;
             a.position = place(d.position);
-            a.alignPoint = place(d.alignPoint);
+            a.setAlignPoint(place(d.alignPoint));
             AttribLook& look = a.ownLook();
             look.height = d.height * e.shape().sy;
             look.rotation = d.rotation + angleDeg;

@@ -1860,7 +1860,7 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
                 AttribDef d;
                 readText("ATTRIB", at, a, d);
                 AttribValue v;
-                v.value = d.defaultValue; v.position = d.position; v.alignPoint = d.alignPoint;
+                v.value = d.defaultValue; v.position = d.position; v.setAlignPoint(d.alignPoint);
                 AttribLook& look = v.ownLook();
                 look.height = d.height; look.rotation = d.rotation; look.widthFactor = d.widthFactor; look.align = d.align;
                 look.style = d.style; look.flags = d.flags; look.color = d.color;

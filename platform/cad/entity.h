@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -168,13 +169,75 @@ struct AttribLook {
 // An attribute value's AttribLook, held by every value that has the same one.
 using SharedLook = SharedFields<AttribLook>;
 
+// A point held only where it is not the one beside it: an attribute
+// value's alignment point, most often its insertion point itself (a value
+// aligned left, a value read without one).
+class SidePoint {
+public:
+    SidePoint() = default;
+    SidePoint(const SidePoint& o) : p_(o.p_ ? new Point3(*o.p_) : nullptr) {}
+    SidePoint(SidePoint&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    ~SidePoint() { delete p_; }
+    SidePoint& operator=(const SidePoint& o)
+    {
+        if (this != &o) set(o.p_);
+        return *this;
+    }
+    SidePoint& operator=(SidePoint&& o) noexcept
+    {
+        if (this != &o) {
+            delete p_;
+            p_ = o.p_;
+            o.p_ = nullptr;
+        }
+        return *this;
+    }
+    // The point, or `beside` when it is that one to the bit.
+    const Point3& get(const Point3& beside) const { return p_ ? *p_ : beside; }
+    void set(const Point3& p, const Point3& beside)
+    {
+        if (std::memcmp(&p, &beside, sizeof p) == 0) set(nullptr);
+        else set(&p);
+    }
+    Point3* held() { return p_; }
+
+private:
+    void set(const Point3* p)
+    {
+        if (!p) {
+            delete p_;
+            p_ = nullptr;
+        } else if (p_) {
+            *p_ = *p;
+        } else {
+            p_ = new Point3(*p);
+        }
+    }
+    Point3* p_ = nullptr;
+};
+
 // The value of one attribute of a block insert: its text and its insertion
-// point as fields; its tag and the rest (AttribLook) read through the
-// accessors and changed through ownLook() or setTag().
+// point as fields; its alignment point through alignPoint() (held apart only
+// where it is not the insertion point); its tag and the rest (AttribLook)
+// through the accessors, changed through ownLook() or setTag().
 struct AttribValue {
     QString value;
     Point3 position;
-    Point3 alignPoint;
+
+    const Point3& alignPoint() const { return align_.get(position); }
+    // Set after the position (a point the same as the position is not held twice).
+    void setAlignPoint(const Point3& p) { align_.set(p, position); }
+    // Both points moved by f, a function of the point alone: the alignment
+    // point held as the position follows it.
+    template <typename F>
+    void movePoints(F&& f)
+    {
+        f(position);
+        if (Point3* a = align_.held()) {
+            f(*a);
+            align_.set(Point3(*a), position);
+        }
+    }
 
     const AttribLook& look() const { return look_.get(); }
     // This value's own look to change (copied first when others hold it).
@@ -191,6 +254,9 @@ struct AttribValue {
     int color() const { return look().color; }
 
     SharedLook look_;   // none: every field at its default
+
+private:
+    SidePoint align_;   // none: the position
 };
 
 // Text alignment codes of AddText2: 0 left, 1 centre, 2 right (on the base

@@ -759,7 +759,7 @@ TEST(CadDocument, TheInsertsValuesHoldTheirLookOnceAndChangeItApart)
                 const AttribValue& y = back.entity(id)->attribs().at(k);
                 EXPECT_EQ(y.tag(), x.tag());
                 EXPECT_EQ(y.position, x.position);
-                EXPECT_EQ(y.alignPoint, x.alignPoint);
+                EXPECT_EQ(y.alignPoint(), x.alignPoint());
                 EXPECT_EQ(std::signbit(y.height()), std::signbit(x.height()));
                 EXPECT_DOUBLE_EQ(y.height(), x.height());
                 EXPECT_DOUBLE_EQ(y.rotation(), x.rotation());
