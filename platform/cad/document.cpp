@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace platform::cad {
 
@@ -37,9 +40,9 @@ const EntityExtra& EntityExtra::none()
 EntityExtra& EntityExtraHolder::own()
 {
     if (withAttribs()) {
-        WithAttribs* n = node();
+        Node* n = node();
         if (!n->extra)
-            n->extra = std::make_unique<EntityExtra>();
+            n->extra = new EntityExtra;
         return *n->extra;
     }
     if (!p_)
@@ -47,32 +50,80 @@ EntityExtra& EntityExtraHolder::own()
     return *plain();
 }
 
-std::vector<AttribValue>& EntityExtraHolder::ownAttribs()
+void AttribList::remake(size_t cap)
 {
     // the low bit of a pointer to either is free to tell them apart
-    static_assert(alignof(EntityExtra) >= 2 && alignof(WithAttribs) >= 2);
-    if (!withAttribs()) {
-        auto* n = new WithAttribs;
-        n->extra.reset(plain());
-        p_ = reinterpret_cast<std::uintptr_t>(n) | 1u;
+    static_assert(alignof(EntityExtra) >= 2 && alignof(Node) >= 2);
+    if (cap > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("attribute values");
+    void* block = ::operator new(sizeof(Node) + cap * sizeof(AttribValue));
+    Node* made = new (block) Node;
+    made->cap = std::uint32_t(cap);
+    if (withAttribs()) {
+        Node* old = node();
+        made->extra = old->extra;
+        for (std::uint32_t i = 0; i < old->size; ++i) {
+            new (made->values() + i) AttribValue(std::move(old->values()[i]));
+            old->values()[i].~AttribValue();
+        }
+        made->size = old->size;
+        old->~Node();
+        ::operator delete(old);
+    } else {
+        made->extra = plain();
     }
-    return node()->attribs;
+    p_ = reinterpret_cast<std::uintptr_t>(made) | 1u;
+}
+
+void AttribList::reserve(size_t n)
+{
+    if (!withAttribs() || n > node()->cap)
+        remake(std::max(n, size()));
+}
+
+void AttribList::clear()
+{
+    if (!withAttribs())
+        return;
+    Node* n = node();
+    for (std::uint32_t i = n->size; i > 0; --i)
+        n->values()[i - 1].~AttribValue();
+    n->size = 0;
+}
+
+AttribValue& AttribList::outOfRange()
+{
+    throw std::out_of_range("attribute value");
+}
+
+AttribList& EntityExtraHolder::ownAttribs()
+{
+    if (!withAttribs())
+        remake(0);
+    return *this;
 }
 
 void EntityExtraHolder::resetExtra()
 {
-    if (withAttribs())
-        node()->extra.reset();
-    else
+    if (withAttribs()) {
+        delete node()->extra;
+        node()->extra = nullptr;
+    } else {
         reset();
+    }
 }
 
 void EntityExtraHolder::reset()
 {
-    if (withAttribs())
-        delete node();
-    else
+    if (withAttribs()) {
+        clear();
+        Node* n = node();
+        delete n->extra;
+        n->~Node();
+        ::operator delete(n);
+    } else {
         delete plain();
+    }
     p_ = 0;
 }
 
@@ -80,11 +131,16 @@ void EntityExtraHolder::copyFrom(const EntityExtraHolder& o)
 {
     // made whole before it is held: a copy that fails leaves this empty
     if (o.withAttribs()) {
-        auto n = std::make_unique<WithAttribs>();
-        n->attribs = o.node()->attribs;
+        std::unique_ptr<EntityExtra> x;
         if (o.node()->extra)
-            n->extra = std::make_unique<EntityExtra>(*o.node()->extra);
-        p_ = reinterpret_cast<std::uintptr_t>(n.release()) | 1u;
+            x = std::make_unique<EntityExtra>(*o.node()->extra);
+        EntityExtraHolder made;
+        made.remake(o.size());
+        for (const AttribValue& v : o)
+            made.emplace_back(v);
+        made.node()->extra = x.release();
+        p_ = made.p_;
+        made.p_ = 0;
     } else if (o.p_) {
         p_ = reinterpret_cast<std::uintptr_t>(new EntityExtra(*o.plain()));
     }
@@ -160,10 +216,10 @@ std::size_t AttribLook::hashBits() const
     return spread(h);
 }
 
-const std::vector<AttribValue>& Entity::attribs() const
+const AttribList& Entity::attribs() const
 {
-    static const std::vector<AttribValue> none;
-    const std::vector<AttribValue>* held = extra.attribs();
+    static const AttribList none;
+    const AttribList* held = extra.attribs();
     return held ? *held : none;
 }
 

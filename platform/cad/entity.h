@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -282,16 +283,92 @@ struct EntityExtra {
     static const EntityExtra& none();          // every field at its default
 };
 
+// The attribute values of an insert, in one block of memory with the
+// holder's pointer to the entity's EntityExtra (see EntityExtraHolder): a
+// list of values as a std::vector is one, without a block of its own.
+class AttribList {
+public:
+    using value_type = AttribValue;
+    using size_type = size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = AttribValue&;
+    using const_reference = const AttribValue&;
+    using iterator = AttribValue*;
+    using const_iterator = const AttribValue*;
+
+    AttribList() = default;
+    AttribList(const AttribList&) = delete;
+    AttribList& operator=(const AttribList&) = delete;
+
+    size_t size() const { return withAttribs() ? node()->size : 0; }
+    size_t capacity() const { return withAttribs() ? node()->cap : 0; }
+    bool empty() const { return size() == 0; }
+    AttribValue* data() { return withAttribs() ? node()->values() : nullptr; }
+    const AttribValue* data() const { return withAttribs() ? node()->values() : nullptr; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + size(); }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    AttribValue& operator[](size_t i) { return data()[i]; }
+    const AttribValue& operator[](size_t i) const { return data()[i]; }
+    AttribValue& at(size_t i) { return i < size() ? data()[i] : outOfRange(); }
+    const AttribValue& at(size_t i) const { return i < size() ? data()[i] : outOfRange(); }
+    AttribValue& front() { return data()[0]; }
+    const AttribValue& front() const { return data()[0]; }
+    AttribValue& back() { return data()[size() - 1]; }
+    const AttribValue& back() const { return data()[size() - 1]; }
+
+    void reserve(size_t n);
+    void push_back(const AttribValue& v) { emplace_back(v); }
+    void push_back(AttribValue&& v) { emplace_back(std::move(v)); }
+    template <typename... A>
+    AttribValue& emplace_back(A&&... a)
+    {
+        if (size() == capacity()) reserve(grown());
+        Node* n = node();
+        AttribValue* v = new (n->values() + n->size) AttribValue(std::forward<A>(a)...);
+        ++n->size;
+        return *v;
+    }
+    // The room cut to the values held.
+    void shrink_to_fit()
+    {
+        if (withAttribs() && node()->cap > node()->size) remake(node()->size);
+    }
+    void clear();
+
+protected:
+    // The values follow the node in its block.
+    struct Node {
+        EntityExtra* extra = nullptr;
+        std::uint32_t size = 0;
+        std::uint32_t cap = 0;
+        AttribValue* values() { return reinterpret_cast<AttribValue*>(this + 1); }
+    };
+    static_assert(sizeof(Node) % alignof(AttribValue) == 0);
+    // an EntityExtra*, or a Node* with the low bit set
+    bool withAttribs() const { return p_ & 1u; }
+    Node* node() const { return reinterpret_cast<Node*>(p_ & ~std::uintptr_t(1)); }
+    EntityExtra* plain() const { return reinterpret_cast<EntityExtra*>(p_); }
+    // A node of room for cap values, the values moved into it.
+    void remake(size_t cap);
+    size_t grown() const { return capacity() < 2 ? capacity() + 1 : capacity() * 2; }
+    static AttribValue& outOfRange();
+    std::uintptr_t p_ = 0;
+};
+
 // An entity's EntityExtra and an insert's attribute values, each made when
 // first set: an insert with values holds them alone, not the fields of the
 // kinds it is not. It reads as a pointer to the entity's EntityExtra (true
 // when there is one); through a const entity nothing is made, and a missing
 // one reads as every field at its default.
-class EntityExtraHolder {
+class EntityExtraHolder : private AttribList {
 public:
     EntityExtraHolder() = default;
-    EntityExtraHolder(const EntityExtraHolder& o) { copyFrom(o); }
-    EntityExtraHolder(EntityExtraHolder&& o) noexcept : p_(o.p_) { o.p_ = 0; }
+    EntityExtraHolder(const EntityExtraHolder& o) : AttribList() { copyFrom(o); }
+    EntityExtraHolder(EntityExtraHolder&& o) noexcept : AttribList() { p_ = o.p_; o.p_ = 0; }
     ~EntityExtraHolder() { reset(); }
     EntityExtraHolder& operator=(const EntityExtraHolder& o)
     {
@@ -312,7 +389,7 @@ public:
     }
 
     explicit operator bool() const { return get() != nullptr; }
-    const EntityExtra* get() const { return withAttribs() ? node()->extra.get() : plain(); }
+    const EntityExtra* get() const { return withAttribs() ? node()->extra : plain(); }
     const EntityExtra& operator*() const
     {
         const EntityExtra* x = get();
@@ -325,24 +402,15 @@ public:
     EntityExtra& own();
 
     // The attribute values; nullptr when none were ever set.
-    const std::vector<AttribValue>* attribs() const { return withAttribs() ? &node()->attribs : nullptr; }
-    std::vector<AttribValue>& ownAttribs();
+    const AttribList* attribs() const { return withAttribs() ? this : nullptr; }
+    AttribList& ownAttribs();
     // The EntityExtra let go, the attribute values kept.
     void resetExtra();
     // Both let go.
     void reset();
 
 private:
-    struct WithAttribs {
-        std::vector<AttribValue> attribs;
-        std::unique_ptr<EntityExtra> extra;
-    };
-    // an EntityExtra*, or a WithAttribs* with the low bit set
-    bool withAttribs() const { return p_ & 1u; }
-    WithAttribs* node() const { return reinterpret_cast<WithAttribs*>(p_ & ~std::uintptr_t(1)); }
-    EntityExtra* plain() const { return reinterpret_cast<EntityExtra*>(p_); }
     void copyFrom(const EntityExtraHolder& o);
-    std::uintptr_t p_ = 0;
 };
 
 // The fields of the kinds that have them: texts, inserts, arcs, polylines.
@@ -423,9 +491,9 @@ struct Entity {
     bool hasShape() const { return bool(shape_); }
 
     EntityExtra& ext() { return extra.own(); }
-    const std::vector<AttribValue>& attribs() const;
+    const AttribList& attribs() const;
     // The attribute values to change (an insert's own).
-    std::vector<AttribValue>& ownAttribs() { return extra.ownAttribs(); }
+    AttribList& ownAttribs() { return extra.ownAttribs(); }
     bool hasAttribs() const { return extra.attribs() && !extra.attribs()->empty(); }
 };
 
