@@ -64,7 +64,10 @@ public:
         }
         if (e.hasAttribs())
             for (cad::AttribValue& a : e.ownAttribs()) {
-                a.movePoints([this](cad::Point3& p) { point(p.x, p.y); });
+                cad::Point3 align = a.alignPoint();
+                point(a.position.x, a.position.y);
+                point(align.x, align.y);
+                a.setAlignPoint(align);
             }
         if (e.extra)
             raw(e);
