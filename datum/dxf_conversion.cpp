@@ -64,8 +64,10 @@ public:
         }
         if (e.hasAttribs())
             for (cad::AttribValue& a : e.ownAttribs()) {
+                cad::Point3 align = a.alignPoint();
                 point(a.position.x, a.position.y);
-                point(a.alignPoint.x, a.alignPoint.y);
+                point(align.x, align.y);
+                a.setAlignPoint(align);
             }
         if (e.extra)
             raw(e);

@@ -136,7 +136,7 @@ bool ReadPointReading(const CadDocument& doc, EntityId id, PointReading* out)
     PointReading r;
     QString integer, fraction;
     for (const platform::cad::AttribValue& a : e->attribs()) {
-        const QString tag = a.tag.toUpper();
+        const QString tag = a.tag().toUpper();
         if (tag == QLatin1String("POINT") || tag == QLatin1String("NAME"))
             r.Name = a.value;
         else if (tag == QLatin1String("DESC") || tag == QLatin1String("DESP") || tag == QLatin1String("DESCP"))

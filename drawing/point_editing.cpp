@@ -137,7 +137,7 @@ bool readFamily(const CadDocument& doc, EntityId id, BlockFamily f, FamilyReadin
         r.point.Y = e->v[0].y;
         r.point.Z = e->v[0].z;
         for (const platform::cad::AttribValue& a : e->attribs()) {
-            const QString tag = a.tag.toUpper();
+            const QString tag = a.tag().toUpper();
             if (f == BlockFamily::Control && tag == QLatin1String("ELEV"))
                 r.elevation = a.value;
             else if (tag == QLatin1String("DESC") || tag == QLatin1String("DESP")
@@ -299,7 +299,7 @@ QString PointBlockText(const CadDocument& doc, EntityId id, int source)
     const bool point = oneOf(name, {"POINT", "POINT1", "POINT2", "POINT3", "Point", "Point1", "Point2", "Point3",
                                     "point", "point1", "point2", "point3"});
     for (const platform::cad::AttribValue& a : e->attribs()) {
-        const QString tag = a.tag.toUpper();
+        const QString tag = a.tag().toUpper();
         if (source == 1) {
             if (tag == QLatin1String("DESC") || tag == QLatin1String("DESP"))
                 text = a.value;
@@ -513,7 +513,7 @@ EditResult RaiseElevations(CadDocument& doc, ShiftFamily family, double differen
             continue;
         if (family == ShiftFamily::Control || family == ShiftFamily::Point) {
             for (const platform::cad::AttribValue& a : e->attribs()) {
-                if (a.tag.toUpper() != QLatin1String("ELEV"))
+                if (a.tag().toUpper() != QLatin1String("ELEV"))
                     continue;
                 const QString text = a.value.trimmed();
                 if (text.isEmpty())
@@ -525,20 +525,20 @@ EditResult RaiseElevations(CadDocument& doc, ShiftFamily family, double differen
                     break;
                 }
                 const double now = v + difference;
-                shifts.push_back({id, {{a.tag, platform::formatFixed(now, std::max(0, decimalsOf(text)), 1)}}, now});
+                shifts.push_back({id, {{a.tag(), platform::formatFixed(now, std::max(0, decimalsOf(text)), 1)}}, now});
                 break;
             }
             continue;
         }
         QString integer, fraction, intTag, fracTag;
         for (const platform::cad::AttribValue& a : e->attribs()) {
-            const QString tag = a.tag.toUpper();
+            const QString tag = a.tag().toUpper();
             if (tag == QLatin1String("ELT") || (family == ShiftFamily::Pointx && tag == QLatin1String("RELEV."))) {
                 integer = tag == QLatin1String("RELEV.") ? a.value.left(a.value.size() - 1) : a.value;
-                intTag = a.tag;
+                intTag = a.tag();
             } else if (tag == QLatin1String("ELP") || (family == ShiftFamily::Pointx && tag == QLatin1String(".LELEV"))) {
                 fraction = family == ShiftFamily::Pointx1 ? QLatin1Char('.') + a.value : a.value;
-                fracTag = a.tag;
+                fracTag = a.tag();
             }
         }
         const QString joined = (integer + fraction).trimmed();
@@ -565,7 +565,7 @@ EditResult RaiseElevations(CadDocument& doc, ShiftFamily family, double differen
         doc.modifyEntity(s.id, [&](Entity& m) {
             for (const auto& [tag, value] : s.attribs)
                 for (platform::cad::AttribValue& a : m.ownAttribs())
-                    if (a.tag == tag)
+                    if (a.tag() == tag)
                         a.value = value;
             m.v[0].z = s.z;
         });

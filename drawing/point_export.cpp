@@ -179,7 +179,7 @@ QString ControlPointLine(const CadDocument& doc, EntityId id, bool anyCase)
         return {};
     QString name, elevation, mark;
     for (const platform::cad::AttribValue& a : e->attribs()) {
-        const QString tag = a.tag.toUpper();
+        const QString tag = a.tag().toUpper();
         if (tag == QLatin1String("ELEV"))
             elevation = a.value;
         else if (tag == QLatin1String("DESC") || tag == QLatin1String("DESP") || tag == QLatin1String("DCC2"))

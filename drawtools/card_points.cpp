@@ -20,7 +20,7 @@ QStringList insertTags(const cad::Entity& e)
 {
     QStringList tags;
     for (const cad::AttribValue& a : e.attribs())
-        tags << a.tag;
+        tags << a.tag();
     return tags;
 }
 
@@ -201,7 +201,7 @@ std::vector<TDiemKCTD> GetDiemKC(const cad::CadDocument& doc, const TBlockGrid& 
             p.KC << QString::number(std::hypot(t->v[0].y - p.X, t->v[0].x - p.Y), 'f', 2) + QStringLiteral(" m");
         }
         for (const cad::AttribValue& a : e.attribs()) {
-            const QString tag = key(a.tag);
+            const QString tag = key(a.tag());
             if (!heightTag.isEmpty() && tag == heightTag) {
                 bool ok = false;
                 const double h = platform::parseDouble(a.value.trimmed(), &ok);

@@ -174,13 +174,13 @@ bool ControlElevationOf(const CadDocument& doc, const Entity& e, double& z, doub
         QString whole, fraction;
         for (const auto& a : e.attribs()) {
             if (block == QLatin1String("POINTX")) {
-                if (a.tag == QLatin1String("ELT")) whole = a.value;
-                else if (a.tag == QLatin1String("RELEV.")) whole = a.value.left(a.value.size() - 1);
-                else if (a.tag == QLatin1String("ELP") || a.tag == QLatin1String(".LELEV")) fraction = a.value;
+                if (a.tag() == QLatin1String("ELT")) whole = a.value;
+                else if (a.tag() == QLatin1String("RELEV.")) whole = a.value.left(a.value.size() - 1);
+                else if (a.tag() == QLatin1String("ELP") || a.tag() == QLatin1String(".LELEV")) fraction = a.value;
             } else if (block == QLatin1String("POINTX1")) {
-                if (a.tag == QLatin1String("ELT")) whole = a.value;
-                else if (a.tag == QLatin1String("ELP")) fraction = QLatin1Char('.') + a.value;
-            } else if (QStringList{"POINT", "POINT1", "POINT2", "POINT3"}.contains(block) && a.tag == QLatin1String("ELEV")) {
+                if (a.tag() == QLatin1String("ELT")) whole = a.value;
+                else if (a.tag() == QLatin1String("ELP")) fraction = QLatin1Char('.') + a.value;
+            } else if (QStringList{"POINT", "POINT1", "POINT2", "POINT3"}.contains(block) && a.tag() == QLatin1String("ELEV")) {
                 text = a.value.trimmed();
             }
         }

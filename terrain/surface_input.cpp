@@ -46,13 +46,13 @@ QString elevationText(Family family, const Entity& e)
     bool haveWhole = false, haveFraction = false;
     for (const auto& a : e.attribs()) {
         if (family == Family::PointX) {
-            if (a.tag == QLatin1String("ELT")) { whole = a.value; haveWhole = true; }
-            else if (a.tag == QLatin1String("RELEV.")) { whole = a.value.left(a.value.size() - 1); haveWhole = true; }
-            else if (a.tag == QLatin1String("ELP") || a.tag == QLatin1String(".LELEV")) { fraction = a.value; haveFraction = true; }
+            if (a.tag() == QLatin1String("ELT")) { whole = a.value; haveWhole = true; }
+            else if (a.tag() == QLatin1String("RELEV.")) { whole = a.value.left(a.value.size() - 1); haveWhole = true; }
+            else if (a.tag() == QLatin1String("ELP") || a.tag() == QLatin1String(".LELEV")) { fraction = a.value; haveFraction = true; }
         } else if (family == Family::PointX1) {
-            if (a.tag == QLatin1String("ELT")) { whole = a.value; haveWhole = true; }
-            else if (a.tag == QLatin1String("ELP")) { fraction = QLatin1Char('.') + a.value; haveFraction = true; }
-        } else if (family == Family::Point && a.tag == QLatin1String("ELEV")) {
+            if (a.tag() == QLatin1String("ELT")) { whole = a.value; haveWhole = true; }
+            else if (a.tag() == QLatin1String("ELP")) { fraction = QLatin1Char('.') + a.value; haveFraction = true; }
+        } else if (family == Family::Point && a.tag() == QLatin1String("ELEV")) {
             elev = a.value;
         }
     }
@@ -193,12 +193,12 @@ int UpdatePointDTM(const TDTM& dtm, CadDocument& doc)
         doc.modifyEntity(id, [&](Entity& m) {
             m.v[0].z = z;
             for (auto& a : m.ownAttribs()) {
-                if (family == Family::Point && a.tag == QLatin1String("ELEV")) a.value = text;
+                if (family == Family::Point && a.tag() == QLatin1String("ELEV")) a.value = text;
                 if (family == Family::PointX || family == Family::PointX1) {
-                    if (a.tag == QLatin1String("ELT")) a.value = elt;
-                    else if (family == Family::PointX && a.tag == QLatin1String("RELEV.")) a.value = elt + QLatin1Char('.');
-                    else if (family == Family::PointX && (a.tag == QLatin1String("ELP") || a.tag == QLatin1String(".LELEV"))) a.value = elp;
-                    else if (family == Family::PointX1 && a.tag == QLatin1String("ELP")) a.value = elp.mid(1);
+                    if (a.tag() == QLatin1String("ELT")) a.value = elt;
+                    else if (family == Family::PointX && a.tag() == QLatin1String("RELEV.")) a.value = elt + QLatin1Char('.');
+                    else if (family == Family::PointX && (a.tag() == QLatin1String("ELP") || a.tag() == QLatin1String(".LELEV"))) a.value = elp;
+                    else if (family == Family::PointX1 && a.tag() == QLatin1String("ELP")) a.value = elp.mid(1);
                 }
             }
         });

@@ -879,7 +879,7 @@ bool Run::surveyWaypoint(const Entity& insert, const QString& blockName)
     std::vector<std::pair<QString, QString>> pairs;
     pairs.reserve(insert.attribs().size());
     for (const AttribValue& a : insert.attribs())
-        pairs.emplace_back(a.tag, attributeText(a));
+        pairs.emplace_back(a.tag(), attributeText(a));
     const auto w = ex::surveyWaypoint(blockName, pairs);
     if (!w)
         return false;
@@ -949,10 +949,10 @@ void Run::surveyAttributes(const Entity& insert, const QString& blockName)
         QString left, right;
         bool haveLeft = false, haveRight = false;
         for (const AttribValue& a : attribs) {
-            if (a.tag == QLatin1String("STAMAN") || a.tag == QLatin1String("LEFT")) {
+            if (a.tag() == QLatin1String("STAMAN") || a.tag() == QLatin1String("LEFT")) {
                 left = a.value;
                 haveLeft = true;
-            } else if (a.tag == QLatin1String("STAPRE") || a.tag == QLatin1String("RIGHT")) {
+            } else if (a.tag() == QLatin1String("STAPRE") || a.tag() == QLatin1String("RIGHT")) {
                 right = a.value;
                 haveRight = true;
             }
@@ -965,13 +965,13 @@ void Run::surveyAttributes(const Entity& insert, const QString& blockName)
         const QString joint = name == QLatin1String("POINTX1") ? QStringLiteral(".") : QString();
         std::optional<QString> whole, decimals;
         for (const AttribValue& a : attribs) {
-            if (a.tag == QLatin1String("ELT"))
+            if (a.tag() == QLatin1String("ELT"))
                 whole = a.value.trimmed();
-            else if (a.tag == QLatin1String("ELP"))
+            else if (a.tag() == QLatin1String("ELP"))
                 decimals = a.value.trimmed();
-            else if (a.tag == QLatin1String("POINT"))
+            else if (a.tag() == QLatin1String("POINT"))
                 emit(Point, a.value);
-            else if (a.tag == QLatin1String("DESC"))
+            else if (a.tag() == QLatin1String("DESC"))
                 emit(Desc, a.value);
             if (whole && decimals) {
                 emit(None, *whole + joint + *decimals);
@@ -981,12 +981,12 @@ void Run::surveyAttributes(const Entity& insert, const QString& blockName)
         }
     } else if (name == QLatin1String("POINT")) {
         for (const AttribValue& a : attribs)
-            emit(a.tag == QLatin1String("POINT") ? Point : a.tag == QLatin1String("DESC") ? Desc : None, a.value);
+            emit(a.tag() == QLatin1String("POINT") ? Point : a.tag() == QLatin1String("DESC") ? Desc : None, a.value);
     } else if (name == QLatin1String("DCC2") || name == QLatin1String("GPS") || name == QLatin1String("DCC2-1")
                || name == QLatin1String("GPS-1") || name == QLatin1String("DCC2H")) {
         for (const AttribValue& a : attribs)
-            emit(a.tag == QLatin1String("DCC2") || a.tag == QLatin1String("GPS") ? Ddcc2
-                 : a.tag == QLatin1String("ELEV")                                 ? Edcc2
+            emit(a.tag() == QLatin1String("DCC2") || a.tag() == QLatin1String("GPS") ? Ddcc2
+                 : a.tag() == QLatin1String("ELEV")                                 ? Edcc2
                                                                                   : None,
                  a.value);
     } else {
@@ -1050,7 +1050,7 @@ void Run::insert(const Entity& e, const WalkPlace* place)
         } else {
             for (const AttribValue& a : e.attribs())
                 if (!(a.flags() & 1))
-                    pairedAttribute(a.tag, attributeText(a), a.position);
+                    pairedAttribute(a.tag(), attributeText(a), a.position);
         }
         return;
     }
@@ -1072,7 +1072,7 @@ void Run::insert(const Entity& e, const WalkPlace* place)
     } else {
         for (const AttribValue& a : e.attribs())
             if (!(a.flags() & 1))
-                pairedAttribute(a.tag, attributeText(a), a.position);
+                pairedAttribute(a.tag(), attributeText(a), a.position);
     }
 }
 

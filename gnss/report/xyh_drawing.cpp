@@ -182,10 +182,10 @@ TDrawingNetwork EntityBySelect(const CadDocument& doc, const std::vector<platfor
             QString name;
             bool named = false, fixed = false;
             for (const auto& a : attribs)
-                if (isNameTag(a.tag)) {
+                if (isNameTag(a.tag())) {
                     name = a.value.trimmed();
                     named = true;
-                    fixed = fixed || a.tag.trimmed().compare(QLatin1String("GPS"), Qt::CaseInsensitive) == 0;
+                    fixed = fixed || a.tag().trimmed().compare(QLatin1String("GPS"), Qt::CaseInsensitive) == 0;
                 }
             if (!named)
                 name = attribs.front().value.trimmed();

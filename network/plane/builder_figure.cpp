@@ -244,7 +244,7 @@ bool CapNhatDohinhtuluoi(BuilderDocument& doc, const CadDocument& drawing,
         QString name;
         bool known = false, tagged = false;
         for (const auto& a : e.attribs()) {
-            const QString tag = a.tag.toUpper();
+            const QString tag = a.tag().toUpper();
             if (tag == QStringLiteral("DESC") || tag == QStringLiteral("DESP") || tag == QStringLiteral("DCC2") ||
                 tag == QStringLiteral("GPS")) {
                 name = a.value;

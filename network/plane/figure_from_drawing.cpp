@@ -200,7 +200,7 @@ EntityBySelectResult EntityBySelect(BuilderDocument& doc, const CadDocument& dra
             if (e->hasAttribs() && !e->v.empty()) {
                 TPointMB p;
                 for (const auto& a : e->attribs()) {
-                    const QString tag = a.tag.toUpper();
+                    const QString tag = a.tag().toUpper();
                     if (tag == QStringLiteral("DESC") || tag == QStringLiteral("DESP") || tag == QStringLiteral("DCC2") ||
                         tag == QStringLiteral("GPS")) {
                         p.T = a.value;

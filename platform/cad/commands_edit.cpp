@@ -333,7 +333,7 @@ private:
             t.layer = a.layer() >= 0 ? a.layer() : ins.layer;
             t.color = a.color();
             t.shape().text = a.value;
-            t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, a.alignPoint.z, 0, 0, 0}};
+            t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint().x, a.alignPoint().y, a.alignPoint().z, 0, 0, 0}};
             t.shape().height = a.height();
             t.shape().rotation = a.rotation();
             t.shape().widthFactor = a.widthFactor();

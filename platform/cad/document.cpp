@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace platform::cad {
 
@@ -37,9 +40,9 @@ const EntityExtra& EntityExtra::none()
 EntityExtra& EntityExtraHolder::own()
 {
     if (withAttribs()) {
-        WithAttribs* n = node();
+        Node* n = node();
         if (!n->extra)
-            n->extra = std::make_unique<EntityExtra>();
+            n->extra = new EntityExtra;
         return *n->extra;
     }
     if (!p_)
@@ -47,32 +50,80 @@ EntityExtra& EntityExtraHolder::own()
     return *plain();
 }
 
-std::vector<AttribValue>& EntityExtraHolder::ownAttribs()
+void AttribList::remake(size_t cap)
 {
     // the low bit of a pointer to either is free to tell them apart
-    static_assert(alignof(EntityExtra) >= 2 && alignof(WithAttribs) >= 2);
-    if (!withAttribs()) {
-        auto* n = new WithAttribs;
-        n->extra.reset(plain());
-        p_ = reinterpret_cast<std::uintptr_t>(n) | 1u;
+    static_assert(alignof(EntityExtra) >= 2 && alignof(Node) >= 2);
+    if (cap > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("attribute values");
+    void* block = ::operator new(sizeof(Node) + cap * sizeof(AttribValue));
+    Node* made = new (block) Node;
+    made->cap = std::uint32_t(cap);
+    if (withAttribs()) {
+        Node* old = node();
+        made->extra = old->extra;
+        for (std::uint32_t i = 0; i < old->size; ++i) {
+            new (made->values() + i) AttribValue(std::move(old->values()[i]));
+            old->values()[i].~AttribValue();
+        }
+        made->size = old->size;
+        old->~Node();
+        ::operator delete(old);
+    } else {
+        made->extra = plain();
     }
-    return node()->attribs;
+    p_ = reinterpret_cast<std::uintptr_t>(made) | 1u;
+}
+
+void AttribList::reserve(size_t n)
+{
+    if (!withAttribs() || n > node()->cap)
+        remake(std::max(n, size()));
+}
+
+void AttribList::clear()
+{
+    if (!withAttribs())
+        return;
+    Node* n = node();
+    for (std::uint32_t i = n->size; i > 0; --i)
+        n->values()[i - 1].~AttribValue();
+    n->size = 0;
+}
+
+AttribValue& AttribList::outOfRange()
+{
+    throw std::out_of_range("attribute value");
+}
+
+AttribList& EntityExtraHolder::ownAttribs()
+{
+    if (!withAttribs())
+        remake(0);
+    return *this;
 }
 
 void EntityExtraHolder::resetExtra()
 {
-    if (withAttribs())
-        node()->extra.reset();
-    else
+    if (withAttribs()) {
+        delete node()->extra;
+        node()->extra = nullptr;
+    } else {
         reset();
+    }
 }
 
 void EntityExtraHolder::reset()
 {
-    if (withAttribs())
-        delete node();
-    else
+    if (withAttribs()) {
+        clear();
+        Node* n = node();
+        delete n->extra;
+        n->~Node();
+        ::operator delete(n);
+    } else {
         delete plain();
+    }
     p_ = 0;
 }
 
@@ -80,11 +131,16 @@ void EntityExtraHolder::copyFrom(const EntityExtraHolder& o)
 {
     // made whole before it is held: a copy that fails leaves this empty
     if (o.withAttribs()) {
-        auto n = std::make_unique<WithAttribs>();
-        n->attribs = o.node()->attribs;
+        std::unique_ptr<EntityExtra> x;
         if (o.node()->extra)
-            n->extra = std::make_unique<EntityExtra>(*o.node()->extra);
-        p_ = reinterpret_cast<std::uintptr_t>(n.release()) | 1u;
+            x = std::make_unique<EntityExtra>(*o.node()->extra);
+        EntityExtraHolder made;
+        made.remake(o.size());
+        for (const AttribValue& v : o)
+            made.emplace_back(v);
+        made.node()->extra = x.release();
+        p_ = made.p_;
+        made.p_ = 0;
     } else if (o.p_) {
         p_ = reinterpret_cast<std::uintptr_t>(new EntityExtra(*o.plain()));
     }
@@ -98,6 +154,18 @@ const EntityShape& EntityShape::none()
 
 namespace {
 std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+// Every bit of a hash into the low ones, which choose a slot (shapes and
+// looks that are alike may differ by a sign or a high bit alone).
+std::size_t spread(std::uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return std::size_t(x);
+}
 } // namespace
 
 bool EntityShape::sameBits(const EntityShape& o) const
@@ -119,7 +187,7 @@ std::size_t EntityShape::hashBits() const
     mix(std::uint64_t(std::uint32_t(block)));
     for (double d : {width, radius, startAngle, sweep, height, widthFactor, rotation, oblique, sx, sy, sz})
         mix(bits(d));
-    return h;
+    return spread(h);
 }
 
 const AttribLook& AttribLook::none()
@@ -132,33 +200,26 @@ bool AttribLook::sameBits(const AttribLook& o) const
 {
     return bits(height) == bits(o.height) && bits(rotation) == bits(o.rotation)
            && bits(widthFactor) == bits(o.widthFactor) && align == o.align && style == o.style && flags == o.flags
-           && layer == o.layer && color == o.color;
+           && layer == o.layer && color == o.color && tag.size() == o.tag.size() && tag.isNull() == o.tag.isNull()
+           && tag == o.tag;
 }
 
 std::size_t AttribLook::hashBits() const
 {
-    std::size_t h = 0;
+    std::size_t h = qHash(tag);
     auto mix = [&h](std::uint64_t v) { h ^= std::size_t(v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); };
     mix(std::uint64_t(std::uint32_t(align)) | std::uint64_t(std::uint32_t(style)) << 32);
     mix(std::uint64_t(std::uint32_t(flags)) | std::uint64_t(std::uint32_t(layer)) << 32);
     mix(std::uint64_t(std::uint32_t(color)));
     for (double d : {height, rotation, widthFactor})
         mix(bits(d));
-    // every bit into the low ones, which choose a slot (the values of one
-    // block may differ by a sign alone)
-    std::uint64_t x = h;
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdull;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ull;
-    x ^= x >> 33;
-    return std::size_t(x);
+    return spread(h);
 }
 
-const std::vector<AttribValue>& Entity::attribs() const
+const AttribList& Entity::attribs() const
 {
-    static const std::vector<AttribValue> none;
-    const std::vector<AttribValue>* held = extra.attribs();
+    static const AttribList none;
+    const AttribList* held = extra.attribs();
     return held ? *held : none;
 }
 
@@ -1214,10 +1275,9 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             if (d.flags & 2)
                 continue;  // constant attributes live in the definition only
             AttribValue a;
-            a.tag = d.tag;
             a.value = d.defaultValue;
             a.position = place(d.position);
-            a.alignPoint = place(d.alignPoint);
+            a.setAlignPoint(place(d.alignPoint));
             AttribLook& look = a.ownLook();
             look.height = d.height * e.shape().sy;
             look.rotation = d.rotation + angleDeg;
@@ -1227,6 +1287,7 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             look.flags = d.flags;
             look.layer = -1;
             look.color = d.color;
+            look.tag = d.tag;
             e.ownAttribs().push_back(std::move(a));
         }
     }
@@ -1245,7 +1306,7 @@ QString CadDocument::insertAttribValue(EntityId id, const QString& tag) const
     if (!e)
         return QString();
     for (const AttribValue& a : e->attribs())
-        if (a.tag.compare(tag, Qt::CaseInsensitive) == 0)
+        if (a.tag().compare(tag, Qt::CaseInsensitive) == 0)
             return a.value;
     return QString();
 }
@@ -1257,7 +1318,7 @@ bool CadDocument::setInsertAttribValue(EntityId id, const QString& tag, const QS
         return false;
     int at = -1;
     for (int i = 0; i < int(e->attribs().size()); ++i)
-        if (e->attribs()[i].tag.compare(tag, Qt::CaseInsensitive) == 0) { at = i; break; }
+        if (e->attribs()[i].tag().compare(tag, Qt::CaseInsensitive) == 0) { at = i; break; }
     if (at < 0)
         return false;
     return modifyEntity(id, [&](Entity& m) { m.ownAttribs()[at].value = value; });

@@ -1860,14 +1860,15 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
                 AttribDef d;
                 readText("ATTRIB", at, a, d);
                 AttribValue v;
-                v.tag = d.tag; v.value = d.defaultValue; v.position = d.position; v.alignPoint = d.alignPoint;
+                v.value = d.defaultValue; v.position = d.position; v.setAlignPoint(d.alignPoint);
                 AttribLook& look = v.ownLook();
                 look.height = d.height; look.rotation = d.rotation; look.widthFactor = d.widthFactor; look.align = d.align;
                 look.style = d.style; look.flags = d.flags; look.color = d.color;
                 look.layer = d.layer == e.layer ? -1 : d.layer;
+                look.tag = d.tag;
                 const size_t k = e.ownAttribs().size();
                 if (attribTags_.size() <= k) attribTags_.resize(k + 1);
-                share(v.tag, attribTags_[k]);
+                share(look.tag, attribTags_[k]);
                 e.ownAttribs().push_back(std::move(v));
             } else {
                 if (!eq(t.v, "SEQEND")) lex_.push(t);

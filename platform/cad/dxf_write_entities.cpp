@@ -192,6 +192,8 @@ namespace {
 // A definition holds its look in its own fields, a value through its AttribLook.
 const AttribDef& lookOf(const AttribDef& d) { return d; }
 const AttribLook& lookOf(const AttribValue& v) { return v.look(); }
+const Point3& alignOf(const AttribDef& d) { return d.alignPoint; }
+const Point3& alignOf(const AttribValue& v) { return v.alignPoint(); }
 } // namespace
 
 template <class A>
@@ -208,10 +210,10 @@ void Writer::attribute(const A& a, const QString& text, const char* subclass, co
     o_.tag(7, styleName(l.style));
     const int hz = TextAlign::horizontal(l.align), vt = TextAlign::vertical(l.align);
     if (hz) o_.inum(72, hz);
-    if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
+    if (hz || vt) { o_.num(11, alignOf(a).x); o_.num(21, alignOf(a).y); o_.num(31, alignOf(a).z); }
     if (!r12()) o_.tag(100, subclass);
-    if (prompt) o_.str(3, prompt->isEmpty() ? a.tag : *prompt);
-    o_.str(2, a.tag);
+    if (prompt) o_.str(3, prompt->isEmpty() ? l.tag : *prompt);
+    o_.str(2, l.tag);
     o_.inum(70, l.flags);
     if (vt) o_.inum(74, vt);
 }

@@ -858,7 +858,7 @@ bool readsBackAsItStands(const CadDocument& doc, const Entity& e, bool r12)
     if (e.extra && (!e.extra->raw.empty() || !e.extra->paths.empty()))
         return false;
     for (const AttribValue& a : e.attribs())
-        if (!plainText(a.value) || !plainText(a.tag))
+        if (!plainText(a.value) || !plainText(a.tag()))
             return false;
     switch (e.type) {
     case EntityType::Point:

@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -143,14 +145,15 @@ private:
     Node* n_ = nullptr;
 };
 
-// The fields of an attribute value beside its texts and its points. The
+// The fields of an attribute value beside its text and its points. The
 // values of one block's attribute in the inserts of one scale and rotation
-// have them alike, so a drawing holds them once for all of those (see
-// AttribValue).
+// have them alike, tag and all, so a drawing holds them once for all of
+// those (see AttribValue).
 struct AttribLook {
     double height = 0;
     double rotation = 0;
     double widthFactor = 1;
+    QString tag;
     int align = 0;           // text alignment code, see TextAlign
     int style = 0;           // text style index
     int flags = 0;           // 1 invisible, 2 constant, 4 verify, 8 preset
@@ -158,7 +161,8 @@ struct AttribLook {
     int color = 256;
 
     static const AttribLook& none();   // every field at its default
-    // Every field the same to the bit (a -0 is no 0, a NaN equals its own bits).
+    // Every field the same to the bit (a -0 is no 0, a NaN equals its own
+    // bits, a null tag is no empty one).
     bool sameBits(const AttribLook& o) const;
     std::size_t hashBits() const;
 };
@@ -166,18 +170,81 @@ struct AttribLook {
 // An attribute value's AttribLook, held by every value that has the same one.
 using SharedLook = SharedFields<AttribLook>;
 
-// The value of one attribute of a block insert: its tag and text and its
-// points as fields, the rest (AttribLook) read through the accessors and
-// changed through ownLook().
+// A point held only where it is not the one beside it: an attribute
+// value's alignment point, most often its insertion point itself (a value
+// aligned left, a value read without one).
+class SidePoint {
+public:
+    SidePoint() = default;
+    SidePoint(const SidePoint& o) : p_(o.p_ ? new Point3(*o.p_) : nullptr) {}
+    SidePoint(SidePoint&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    ~SidePoint() { delete p_; }
+    SidePoint& operator=(const SidePoint& o)
+    {
+        if (this != &o) set(o.p_);
+        return *this;
+    }
+    SidePoint& operator=(SidePoint&& o) noexcept
+    {
+        if (this != &o) {
+            delete p_;
+            p_ = o.p_;
+            o.p_ = nullptr;
+        }
+        return *this;
+    }
+    // The point, or `beside` when it is that one to the bit.
+    const Point3& get(const Point3& beside) const { return p_ ? *p_ : beside; }
+    void set(const Point3& p, const Point3& beside)
+    {
+        if (std::memcmp(&p, &beside, sizeof p) == 0) set(nullptr);
+        else set(&p);
+    }
+    Point3* held() { return p_; }
+
+private:
+    void set(const Point3* p)
+    {
+        if (!p) {
+            delete p_;
+            p_ = nullptr;
+        } else if (p_) {
+            *p_ = *p;
+        } else {
+            p_ = new Point3(*p);
+        }
+    }
+    Point3* p_ = nullptr;
+};
+
+// The value of one attribute of a block insert: its text and its insertion
+// point as fields; its alignment point through alignPoint() (held apart only
+// where it is not the insertion point); its tag and the rest (AttribLook)
+// through the accessors, changed through ownLook() or setTag().
 struct AttribValue {
-    QString tag;
     QString value;
     Point3 position;
-    Point3 alignPoint;
+
+    const Point3& alignPoint() const { return align_.get(position); }
+    // Set after the position (a point the same as the position is not held twice).
+    void setAlignPoint(const Point3& p) { align_.set(p, position); }
+    // Both points moved by f, a function of the point alone: the alignment
+    // point held as the position follows it.
+    template <typename F>
+    void movePoints(F&& f)
+    {
+        f(position);
+        if (Point3* a = align_.held()) {
+            f(*a);
+            align_.set(Point3(*a), position);
+        }
+    }
 
     const AttribLook& look() const { return look_.get(); }
     // This value's own look to change (copied first when others hold it).
     AttribLook& ownLook() { return look_.own(); }
+    const QString& tag() const { return look().tag; }
+    void setTag(const QString& t) { ownLook().tag = t; }
     double height() const { return look().height; }
     double rotation() const { return look().rotation; }
     double widthFactor() const { return look().widthFactor; }
@@ -188,6 +255,9 @@ struct AttribValue {
     int color() const { return look().color; }
 
     SharedLook look_;   // none: every field at its default
+
+private:
+    SidePoint align_;   // none: the position
 };
 
 // Text alignment codes of AddText2: 0 left, 1 centre, 2 right (on the base
@@ -213,16 +283,92 @@ struct EntityExtra {
     static const EntityExtra& none();          // every field at its default
 };
 
+// The attribute values of an insert, in one block of memory with the
+// holder's pointer to the entity's EntityExtra (see EntityExtraHolder): a
+// list of values as a std::vector is one, without a block of its own.
+class AttribList {
+public:
+    using value_type = AttribValue;
+    using size_type = size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = AttribValue&;
+    using const_reference = const AttribValue&;
+    using iterator = AttribValue*;
+    using const_iterator = const AttribValue*;
+
+    AttribList() = default;
+    AttribList(const AttribList&) = delete;
+    AttribList& operator=(const AttribList&) = delete;
+
+    size_t size() const { return withAttribs() ? node()->size : 0; }
+    size_t capacity() const { return withAttribs() ? node()->cap : 0; }
+    bool empty() const { return size() == 0; }
+    AttribValue* data() { return withAttribs() ? node()->values() : nullptr; }
+    const AttribValue* data() const { return withAttribs() ? node()->values() : nullptr; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + size(); }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    AttribValue& operator[](size_t i) { return data()[i]; }
+    const AttribValue& operator[](size_t i) const { return data()[i]; }
+    AttribValue& at(size_t i) { return i < size() ? data()[i] : outOfRange(); }
+    const AttribValue& at(size_t i) const { return i < size() ? data()[i] : outOfRange(); }
+    AttribValue& front() { return data()[0]; }
+    const AttribValue& front() const { return data()[0]; }
+    AttribValue& back() { return data()[size() - 1]; }
+    const AttribValue& back() const { return data()[size() - 1]; }
+
+    void reserve(size_t n);
+    void push_back(const AttribValue& v) { emplace_back(v); }
+    void push_back(AttribValue&& v) { emplace_back(std::move(v)); }
+    template <typename... A>
+    AttribValue& emplace_back(A&&... a)
+    {
+        if (size() == capacity()) reserve(grown());
+        Node* n = node();
+        AttribValue* v = new (n->values() + n->size) AttribValue(std::forward<A>(a)...);
+        ++n->size;
+        return *v;
+    }
+    // The room cut to the values held.
+    void shrink_to_fit()
+    {
+        if (withAttribs() && node()->cap > node()->size) remake(node()->size);
+    }
+    void clear();
+
+protected:
+    // The values follow the node in its block.
+    struct Node {
+        EntityExtra* extra = nullptr;
+        std::uint32_t size = 0;
+        std::uint32_t cap = 0;
+        AttribValue* values() { return reinterpret_cast<AttribValue*>(this + 1); }
+    };
+    static_assert(sizeof(Node) % alignof(AttribValue) == 0);
+    // an EntityExtra*, or a Node* with the low bit set
+    bool withAttribs() const { return p_ & 1u; }
+    Node* node() const { return reinterpret_cast<Node*>(p_ & ~std::uintptr_t(1)); }
+    EntityExtra* plain() const { return reinterpret_cast<EntityExtra*>(p_); }
+    // A node of room for cap values, the values moved into it.
+    void remake(size_t cap);
+    size_t grown() const { return capacity() < 2 ? capacity() + 1 : capacity() * 2; }
+    static AttribValue& outOfRange();
+    std::uintptr_t p_ = 0;
+};
+
 // An entity's EntityExtra and an insert's attribute values, each made when
 // first set: an insert with values holds them alone, not the fields of the
 // kinds it is not. It reads as a pointer to the entity's EntityExtra (true
 // when there is one); through a const entity nothing is made, and a missing
 // one reads as every field at its default.
-class EntityExtraHolder {
+class EntityExtraHolder : private AttribList {
 public:
     EntityExtraHolder() = default;
-    EntityExtraHolder(const EntityExtraHolder& o) { copyFrom(o); }
-    EntityExtraHolder(EntityExtraHolder&& o) noexcept : p_(o.p_) { o.p_ = 0; }
+    EntityExtraHolder(const EntityExtraHolder& o) : AttribList() { copyFrom(o); }
+    EntityExtraHolder(EntityExtraHolder&& o) noexcept : AttribList() { p_ = o.p_; o.p_ = 0; }
     ~EntityExtraHolder() { reset(); }
     EntityExtraHolder& operator=(const EntityExtraHolder& o)
     {
@@ -243,7 +389,7 @@ public:
     }
 
     explicit operator bool() const { return get() != nullptr; }
-    const EntityExtra* get() const { return withAttribs() ? node()->extra.get() : plain(); }
+    const EntityExtra* get() const { return withAttribs() ? node()->extra : plain(); }
     const EntityExtra& operator*() const
     {
         const EntityExtra* x = get();
@@ -256,24 +402,15 @@ public:
     EntityExtra& own();
 
     // The attribute values; nullptr when none were ever set.
-    const std::vector<AttribValue>* attribs() const { return withAttribs() ? &node()->attribs : nullptr; }
-    std::vector<AttribValue>& ownAttribs();
+    const AttribList* attribs() const { return withAttribs() ? this : nullptr; }
+    AttribList& ownAttribs();
     // The EntityExtra let go, the attribute values kept.
     void resetExtra();
     // Both let go.
     void reset();
 
 private:
-    struct WithAttribs {
-        std::vector<AttribValue> attribs;
-        std::unique_ptr<EntityExtra> extra;
-    };
-    // an EntityExtra*, or a WithAttribs* with the low bit set
-    bool withAttribs() const { return p_ & 1u; }
-    WithAttribs* node() const { return reinterpret_cast<WithAttribs*>(p_ & ~std::uintptr_t(1)); }
-    EntityExtra* plain() const { return reinterpret_cast<EntityExtra*>(p_); }
     void copyFrom(const EntityExtraHolder& o);
-    std::uintptr_t p_ = 0;
 };
 
 // The fields of the kinds that have them: texts, inserts, arcs, polylines.
@@ -354,9 +491,9 @@ struct Entity {
     bool hasShape() const { return bool(shape_); }
 
     EntityExtra& ext() { return extra.own(); }
-    const std::vector<AttribValue>& attribs() const;
+    const AttribList& attribs() const;
     // The attribute values to change (an insert's own).
-    std::vector<AttribValue>& ownAttribs() { return extra.ownAttribs(); }
+    AttribList& ownAttribs() { return extra.ownAttribs(); }
     bool hasAttribs() const { return extra.attribs() && !extra.attribs()->empty(); }
 };
 

@@ -120,7 +120,7 @@ bool EntityPutZ(CadDocument& d, EntityId id, double z)
         for (Vertex& v : e.v) v.z = z;
         e.is3d = false;
         if (e.hasAttribs())
-            for (AttribValue& a : e.ownAttribs()) { a.position.z = z; a.alignPoint.z = z; }
+            for (AttribValue& a : e.ownAttribs()) a.movePoints([z](Point3& p) { p.z = z; });
     });
 }
 

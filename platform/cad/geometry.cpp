@@ -268,7 +268,7 @@ void flattenBlock(const CadDocument& doc, const Entity& ins, double tol, std::ve
             continue;
         Entity t;
         t.type = EntityType::Text;
-        t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, 0, 0, 0, 0}};
+        t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint().x, a.alignPoint().y, 0, 0, 0, 0}};
         t.shape().height = a.height(); t.shape().rotation = a.rotation(); t.shape().align = a.align(); t.shape().widthFactor = a.widthFactor();
         XY c[4];
         textCorners(t, a.value, c);
@@ -430,7 +430,7 @@ Box entityBox(const CadDocument& doc, const Entity& e)
                 continue;
             Entity t;
             t.type = EntityType::Text;
-            t.v = {{a.position.x, a.position.y, 0, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, 0, 0, 0, 0}};
+            t.v = {{a.position.x, a.position.y, 0, 0, 0, 0}, {a.alignPoint().x, a.alignPoint().y, 0, 0, 0, 0}};
             t.shape().height = a.height(); t.shape().rotation = a.rotation(); t.shape().align = a.align(); t.shape().widthFactor = a.widthFactor();
             XY c[4];
             textCorners(t, a.value, c);
@@ -589,10 +589,10 @@ void transformEntity(Entity& e, const Affine& m)
         if (flip) e.shape().sy = -e.shape().sy, e.shape().rotation = std::fmod(e.shape().rotation, 360.0);
         if (e.hasAttribs())
             for (AttribValue& a : e.ownAttribs()) {
-                XY q = m.apply(a.position.x, a.position.y);
-                a.position.x = q.x; a.position.y = q.y;
-                q = m.apply(a.alignPoint.x, a.alignPoint.y);
-                a.alignPoint.x = q.x; a.alignPoint.y = q.y;
+                a.movePoints([&m](Point3& p) {
+                    const XY q = m.apply(p.x, p.y);
+                    p.x = q.x; p.y = q.y;
+                });
                 AttribLook& look = a.ownLook();
                 look.height *= k;
                 look.rotation += turn;

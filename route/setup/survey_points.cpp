@@ -103,7 +103,7 @@ BlockGridRows GetBlockAtts(const platform::cad::CadDocument& doc)
             return;
         QStringList tags;
         for (const platform::cad::AttribValue& a : e.attribs())
-            tags << a.tag;
+            tags << a.tag();
         held.emplace_back(name, tags);
     });
     BlockGridRows out;
@@ -205,7 +205,7 @@ SurveyPoints GetAllData(const platform::cad::CadDocument& doc, const SurveyPoint
             };
             QString left, right, elev, desc;
             for (const platform::cad::AttribValue& at : e.attribs()) {
-                const QString& t = at.tag;
+                const QString& t = at.tag();
                 if (pointx) {
                     if (t == QLatin1String("ELT"))
                         left = at.value;

@@ -152,7 +152,7 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
                                                         {"DC", QStringLiteral("12.500m")}};
         for (const auto& [tag, text] : want) {
             const auto a = std::find_if(e.attribs().begin(), e.attribs().end(),
-                                        [&](const cad::AttribValue& v) { return v.tag == tag; });
+                                        [&](const cad::AttribValue& v) { return v.tag() == tag; });
             ASSERT_NE(a, e.attribs().end()) << tag;
             const cad::TextStyle* style = doc.textStyle(a->style());
             ASSERT_NE(style, nullptr) << tag;

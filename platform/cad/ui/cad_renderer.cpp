@@ -252,7 +252,7 @@ void drawInsert(Ctx& c, const Entity& e, const Affine* outer, const QColor& col,
     for (const AttribValue& a : e.attribs()) {
         if (a.flags() & 1) continue;
         const int hz = TextAlign::horizontal(a.align()), vt = TextAlign::vertical(a.align());
-        const Point3& at = (hz || vt) && hz != 3 && hz != 5 ? a.alignPoint : a.position;
+        const Point3& at = (hz || vt) && hz != 3 && hz != 5 ? a.alignPoint() : a.position;
         XY w{at.x, at.y};
         if (outer) w = outer->apply(w.x, w.y);
         const TextStyle* s = c.doc.textStyle(a.style());

@@ -28,7 +28,7 @@ EntityId block(CadDocument& d, double x, double y, std::initializer_list<std::pa
     e.v.push_back({x, y, z, 0, 0, 0});
     for (const auto& a : attribs) {
         platform::cad::AttribValue v;
-        v.tag = QString::fromLatin1(a.first);
+        v.setTag(QString::fromLatin1(a.first));
         v.value = QString::fromLatin1(a.second);
         e.ownAttribs().push_back(v);
     }

@@ -548,6 +548,7 @@ TEST(CadDocument, AnEntityHoldsItsFieldsAndItsBoxOnlyOnceAskedFor)
         AttribDef a;
         a.tag = QLatin1String(tag);
         a.position = {1, 0.5, 0};
+        a.alignPoint = a.position;   // as a block read from a DXF has it for a value aligned left
         a.height = 1.5;
         point.attribs.push_back(a);
     }
@@ -558,10 +559,12 @@ TEST(CadDocument, AnEntityHoldsItsFieldsAndItsBoxOnlyOnceAskedFor)
         const char* what;
         double bound;   // bytes an entity, beyond its record
     };
-    // the values' holder (48 B) and their list (3 x 104 B and its 16 B: a
-    // value's tag, text and points, its look held once for all the inserts;
-    // 3 x 144 B when each value held its own); the text's shape and its own 16 B
-    const Kind kinds[] = {{"insert", 48 + 3 * 104 + 16 + valueTexts},
+    // the values with their holder in one block (16 + 3 x 64 B and its
+    // 16 B: a value's text and position, its tag and look held once for all
+    // the inserts, its alignment point here its position; a holder of 48 B
+    // and a list of 3 x 104 B beside, each value with its tag and alignment
+    // point, measured 593.7 B); the text's shape and its own 16 B
+    const Kind kinds[] = {{"insert", 16 + 3 * 64 + 16 + valueTexts},
                           {"line", 0},
                           {"text", sizeof(EntityShape) + 8 + 48}};
     for (const Kind& k : kinds) {
@@ -634,7 +637,7 @@ TEST(CadDocument, AnInsertsValuesAndTheOtherKindsFieldsAreHeldApart)
     EXPECT_FALSE(ins.extra);
     EXPECT_TRUE(ins.attribs().empty());
     AttribValue a;
-    a.tag = QStringLiteral("POINT");
+    a.setTag(QStringLiteral("POINT"));
     a.value = QStringLiteral("P1");
     ins.ownAttribs().push_back(a);
     EXPECT_FALSE(ins.extra) << "values alone make no fields of the other kinds";
@@ -757,9 +760,9 @@ TEST(CadDocument, TheInsertsValuesHoldTheirLookOnceAndChangeItApart)
             for (size_t k = 0; k < 2; ++k) {
                 const AttribValue& x = value(id, k);
                 const AttribValue& y = back.entity(id)->attribs().at(k);
-                EXPECT_EQ(y.tag, x.tag);
+                EXPECT_EQ(y.tag(), x.tag());
                 EXPECT_EQ(y.position, x.position);
-                EXPECT_EQ(y.alignPoint, x.alignPoint);
+                EXPECT_EQ(y.alignPoint(), x.alignPoint());
                 EXPECT_EQ(std::signbit(y.height()), std::signbit(x.height()));
                 EXPECT_DOUBLE_EQ(y.height(), x.height());
                 EXPECT_DOUBLE_EQ(y.rotation(), x.rotation());
@@ -827,4 +830,129 @@ TEST(CadDocument, EqualShapesAreHeldOnceAndChangeApart)
     EXPECT_NE(&d.entity(plus)->shape(), &d.entity(minus)->shape());
     EXPECT_EQ(&d.entity(n1)->shape(), &d.entity(n2)->shape());
     EXPECT_TRUE(std::isnan(d.entity(n2)->shape().rotation));
+}
+
+// Shapes and looks that differ in a sign alone each keep their slot: the
+// inserts of a block drawn mirrored and not, one after the other, hold two
+// shapes and two looks, not one of their own each.
+TEST(CadDocument, ShapesAndLooksThatDifferInASignAloneAreEachHeldOnce)
+{
+    CadDocument d;
+    Block b;
+    b.name = QStringLiteral("Point");
+    AttribDef def;
+    def.tag = QStringLiteral("POINT");
+    b.attribs.push_back(def);
+    const int block = d.addBlock(b);
+    std::vector<EntityId> ids;
+    for (int i = 0; i < 6; ++i)
+        ids.push_back(d.AddInsBlock(block, i, i, 0, i % 2 ? -1 : 1, 0));
+    for (size_t i = 2; i < ids.size(); ++i) {
+        EXPECT_TRUE(d.entity(ids[i])->shape_.sameAs(d.entity(ids[i % 2])->shape_)) << i;
+        EXPECT_TRUE(d.entity(ids[i])->attribs()[0].look_.sameAs(d.entity(ids[i % 2])->attribs()[0].look_)) << i;
+    }
+    EXPECT_FALSE(d.entity(ids[0])->shape_.sameAs(d.entity(ids[1])->shape_));
+    EXPECT_EQ(d.entity(ids[1])->shape().sz, -1);
+    EXPECT_EQ(d.entity(ids[1])->attribs()[0].height(), -2.5);
+}
+
+// A value's tag is held with its look, and its alignment point only where it
+// is not its insertion point: each reads as it was set, through moves,
+// turns, scalings and mirrors (the point held apart and the one that is the
+// position both land where the same points of a text do), undo and redo, a
+// DXF written and read back, and a tag set on one insert's value is its own.
+TEST(CadDocument, AValuesTagAndAlignmentPointReadAsSet)
+{
+    CadDocument d;
+    Block b;
+    b.name = QStringLiteral("PointX");
+    AttribDef def;
+    def.tag = QStringLiteral("POINT");
+    def.position = def.alignPoint = {0.5, 1, 0};   // aligned left: the position
+    b.attribs.push_back(def);
+    def.tag = QStringLiteral("ELEV");
+    def.position = {0.5, -1, 0};
+    def.alignPoint = {2.5, -1, 0};
+    def.align = 10;   // middle centre, about its alignment point
+    b.attribs.push_back(def);
+    const int block = d.addBlock(b);
+    const EntityId ins = d.AddInsBlock(block, 100, 200, 5, 2, 30);
+    const EntityId twin = d.AddInsBlock(block, 300, 400, 5, 2, 30);
+    const auto value = [&d](EntityId id, size_t k) -> const AttribValue& { return d.entity(id)->attribs().at(k); };
+    // texts at the same two points, moved as the values are
+    const auto textAt = [&d](const AttribValue& a) {
+        return d.AddText2(QStringLiteral("x"), a.position.x, a.position.y, a.position.z, 0, 1, 1, 0, 0);
+    };
+    std::vector<EntityId> texts;
+    for (size_t k = 0; k < 2; ++k) {
+        texts.push_back(textAt(value(ins, k)));
+        const Point3 al = value(ins, k).alignPoint();
+        ASSERT_TRUE(d.modifyEntity(texts.back(), [&](Entity& e) { e.v.setVertex(1, {al.x, al.y, al.z, 0, 0, 0}); }));
+    }
+    const auto same = [](const Point3& p, const Vertex& v) {
+        return std::memcmp(&p.x, &v.x, sizeof(double)) == 0 && std::memcmp(&p.y, &v.y, sizeof(double)) == 0;
+    };
+    const auto check = [&](const char* when) {
+        for (size_t k = 0; k < 2; ++k) {
+            const AttribValue& a = value(ins, k);
+            const Entity& t = *d.entity(texts[k]);
+            EXPECT_TRUE(same(a.position, t.v[0])) << when << " " << k;
+            EXPECT_TRUE(same(a.alignPoint(), t.v[1])) << when << " " << k;
+        }
+        EXPECT_EQ(value(ins, 0).alignPoint(), value(ins, 0).position) << when;
+        EXPECT_NE(value(ins, 1).alignPoint(), value(ins, 1).position) << when;
+    };
+    EXPECT_DOUBLE_EQ(value(ins, 1).alignPoint().x, value(ins, 1).position.x + 4 * std::cos(M_PI / 6));
+    check("made");
+    const Point3 madeAlign = value(ins, 1).alignPoint();
+    const std::vector<EntityId> moved = {ins, texts[0], texts[1]};
+    d.beginUndoGroup();
+    for (EntityId id : moved) {
+        ASSERT_TRUE(d.EntityMove(id, 1.25, -2.5));
+        ASSERT_TRUE(d.EntityRotate(id, 3, 4, 33));
+        ASSERT_TRUE(d.EntityScale(id, 1, 2, 1.7));
+        ASSERT_TRUE(d.EntityMirror(id, 0, 0, 1, 2));
+    }
+    d.endUndoGroup();
+    check("moved");
+    const Point3 movedAlign = value(ins, 1).alignPoint();
+    ASSERT_TRUE(d.Undo());
+    check("undone");
+    EXPECT_EQ(value(ins, 1).alignPoint(), madeAlign);
+    ASSERT_TRUE(d.Redo());
+    check("redone");
+    EXPECT_EQ(value(ins, 1).alignPoint(), movedAlign);
+
+    // the tags: alike in the inserts of one look, one's own once set
+    EXPECT_EQ(value(twin, 1).tag(), QStringLiteral("ELEV"));
+    ASSERT_TRUE(d.modifyEntity(twin, [](Entity& e) { e.ownAttribs()[1].setTag(QStringLiteral("ELEV2")); }));
+    EXPECT_EQ(value(twin, 1).tag(), QStringLiteral("ELEV2"));
+    EXPECT_EQ(value(ins, 1).tag(), QStringLiteral("ELEV"));
+    EXPECT_EQ(d.insertAttribValue(twin, QStringLiteral("elev2")), value(twin, 1).value);
+
+    for (DxfVersion version : {DxfVersion::R12, DxfVersion::R2000, DxfVersion::R2007}) {
+        DxfWriteOptions o;
+        o.version = version;
+        CadDocument back;
+        ASSERT_TRUE(readDxf(writeDxf(d, o), back)) << int(version);
+        for (EntityId id : {ins, twin})
+            for (size_t k = 0; k < 2; ++k) {
+                const AttribValue& x = value(id, k);
+                const AttribValue& y = back.entity(id)->attribs().at(k);
+                EXPECT_EQ(y.tag(), x.tag()) << int(version);
+                EXPECT_EQ(y.position, x.position) << int(version);
+                // written where the value is aligned, else read as the position
+                EXPECT_EQ(y.alignPoint(), k == 1 ? x.alignPoint() : x.position) << int(version) << " " << k;
+            }
+    }
+
+    // alike to the eye is not alike: a -0 beside a 0 is held apart, its sign kept
+    AttribValue a;
+    a.setAlignPoint({-0.0, 0, 0});
+    EXPECT_TRUE(std::signbit(a.alignPoint().x));
+    EXPECT_FALSE(std::signbit(a.position.x));
+    AttribValue copy = a;
+    a.setAlignPoint(a.position);
+    EXPECT_FALSE(std::signbit(a.alignPoint().x));
+    EXPECT_TRUE(std::signbit(copy.alignPoint().x));
 }

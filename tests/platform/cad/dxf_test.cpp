@@ -125,7 +125,7 @@ void expectSameModel(const CadDocument& a, const CadDocument& b)
         EXPECT_EQ(a.BlockGetName(x.shape().block), b.BlockGetName(y.shape().block));
         ASSERT_EQ(x.attribs().size(), y.attribs().size());
         for (size_t k = 0; k < x.attribs().size(); ++k) {
-            EXPECT_EQ(x.attribs()[k].tag, y.attribs()[k].tag);
+            EXPECT_EQ(x.attribs()[k].tag(), y.attribs()[k].tag());
             EXPECT_EQ(x.attribs()[k].value, y.attribs()[k].value);
         }
         EXPECT_EQ(a.displayText(x), b.displayText(y));
@@ -796,10 +796,10 @@ TEST(Dxf, PolylinesAndInsertsReadHoldTheRoomTheyNeedAndNoMore)
     ASSERT_EQ(a.attribs().size(), 3u);
     ASSERT_EQ(b.attribs().size(), 3u);
     EXPECT_EQ(b.attribs().capacity(), 3u);
-    EXPECT_EQ(b.attribs()[1].tag, QStringLiteral("ELEV"));
+    EXPECT_EQ(b.attribs()[1].tag(), QStringLiteral("ELEV"));
     EXPECT_EQ(b.attribs()[1].value, QStringLiteral("1"));
     for (size_t k = 0; k < 3; ++k)
-        EXPECT_TRUE(b.attribs()[k].tag.isSharedWith(a.attribs()[k].tag)) << k;
+        EXPECT_TRUE(b.attribs()[k].tag().isSharedWith(a.attribs()[k].tag())) << k;
     EXPECT_EQ(b.shape().block, d.GetBlockByName(QStringLiteral("P")));
 }
 

@@ -116,7 +116,7 @@ TEST(SupportBlocks, AttributesKeepTheirStyleInADrawingOfOtherStyles)
         ASSERT_NE(d.textStyle(def->style), nullptr) << tag;
         EXPECT_EQ(d.textStyle(def->style)->font, QString::fromLatin1(font)) << tag;
         for (const AttribValue& a : d.entity(id)->attribs())
-            if (a.tag == QString::fromLatin1(tag)) {
+            if (a.tag() == QString::fromLatin1(tag)) {
                 EXPECT_EQ(a.style(), def->style) << tag;
             }
     }
