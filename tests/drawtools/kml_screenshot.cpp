@@ -1,7 +1,8 @@
 // Shows a drawing-tools window over the drawing page in a skin and
 // photographs the screen with ImageMagick's import (run under Xvfb):
-//   drawtools_kml_screenshot <skin> <plane|wgs84|import|cadtokml|kmltocad|running|drawn> <width> <height> <out.png>
+//   drawtools_kml_screenshot <skin> <plane|wgs84|import|opened|cadtokml|kmltocad|running|drawn> <width> <height> <out.png>
 // "report" fits the plane table and writes its report beside <out>.sl instead;
+// "opened" opens a common-point file of a few points through the form;
 // "drawn" reads a KML of a long line, a filled polygon with its hole and two
 // names through the form and draws it.
 
@@ -54,6 +55,20 @@ int main(int argc, char** argv)
     drawtools_ui::TFCADtoKML::activeFrame() = [] { return DrawingFrameMain; };
     platform::runGuarded(QStringLiteral("BRELKO"), [&] {
         using datum::CommonPointMode;
+        if (what == QLatin1String("opened")) {
+            auto& f = drawtools_ui::TFDiemSongTrung::instance();
+            QFile sl(dir.filePath(QStringLiteral("luoi.sl")));
+            sl.open(QIODevice::WriteOnly);
+            sl.write("1\tGPS1\t2300000.125\t500000.250\t2300190.431\t499880.250\r\n"
+                     "GPS2 2300300.010 500400.520 2300490.712 500280.104\r\n"
+                     "3 GPS3 2300150.500 500200.330 2300340.020 500080.660\r\n"
+                     "\xC4\x90\x34 2300050.000 500100.000 2300240.300 499980.100\r\n");
+            sl.close();
+            f.ShowMode(CommonPointMode::Plane);
+            f.OpenTrfFile(sl.fileName());
+            f.move(w.mapToGlobal(QPoint(width / 2 - 320, 200)));
+            return;
+        }
         if (what == QLatin1String("plane") || what == QLatin1String("wgs84") || what == QLatin1String("import") || what == QLatin1String("report")) {
             auto& f = drawtools_ui::TFDiemSongTrung::instance();
             const bool wgs = what == QLatin1String("wgs84");
