@@ -5,9 +5,13 @@
 // line nor the whole text at once. The legacy code page encodes a character
 // at a time, so its blocks are the whole file's bytes; when it cannot hold a
 // character, the lines are gathered again as UTF-8 with a byte-order mark.
+// Given a device, the blocks' bytes are written to it as they are made and
+// not held (WriteFileText).
 #include "platform/core/encoding.h"
 
 #include <QByteArray>
+#include <QIODevice>
+#include <QSaveFile>
 #include <QString>
 #include <QStringView>
 
@@ -17,7 +21,11 @@ namespace plane {
 
 class FileText {
 public:
-    explicit FileText(bool utf8 = false) : utf8_(utf8) {}
+    explicit FileText(bool utf8 = false, QIODevice* device = nullptr) : utf8_(utf8), device_(device)
+    {
+        if (device_ && utf8_)
+            put(QByteArray("\xEF\xBB\xBF"));
+    }
 
     // The line not yet ended: a writer may add to it before add().
     QString text;
@@ -43,9 +51,14 @@ public:
     bool isEmpty() const { return text.isEmpty() && !gathered_; }
     // False when the legacy code page could not hold a character.
     bool lossless() const { return lossless_; }
+    // False when the device took fewer bytes than it was given.
+    bool written() const { return written_; }
+    // The bytes (none when they went to the device).
     QByteArray finish()
     {
         flush();
+        if (device_)
+            return {};
         return utf8_ ? QByteArray("\xEF\xBB\xBF") + bytes_ : std::move(bytes_);
     }
 
@@ -62,20 +75,31 @@ private:
     {
         gathered_ = true;
         if (utf8_) {
-            bytes_ += part.toUtf8();
+            put(part.toUtf8());
         } else if (lossless_) {
             bool ok = true;
-            bytes_ += platform::encodeText(part, platform::TextEncoding::Legacy, &ok);
-            if (!ok) {
+            QByteArray bytes = platform::encodeText(part, platform::TextEncoding::Legacy, &ok);
+            if (ok) {
+                put(bytes);
+            } else {
                 lossless_ = false;
                 bytes_.clear();
             }
         }
     }
+    void put(const QByteArray& bytes)
+    {
+        if (!device_)
+            bytes_ += bytes;
+        else if (written_)
+            written_ = device_->write(bytes) == bytes.size();
+    }
 
     bool utf8_;
+    QIODevice* device_;
     bool lossless_ = true;
     bool gathered_ = false;
+    bool written_ = true;
     QByteArray bytes_;
 };
 
@@ -96,6 +120,48 @@ QByteArray FileBytes(Build&& build, bool* empty)
     FileText utf8(true);
     build(utf8);
     return utf8.finish();
+}
+
+// Writes the lines `build` gathers to `file` as FileBytes makes them, a
+// block at a time through a temporary file that replaces the file once it is
+// whole (as platform::writeFileAtomically does, with its messages). No line:
+// `whenEmpty` is written, or with none the file is left as it was. `build`
+// runs twice when the code page cannot hold a character.
+template <typename Build>
+bool WriteFileText(const QString& file, Build&& build, QString* error, const QByteArray* whenEmpty)
+{
+    const auto fail = [&](const QSaveFile& out) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    };
+    for (bool utf8 : {false, true}) {
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(out);
+        FileText text(utf8, &out);
+        build(text);
+        text.finish();
+        if (!text.lossless())
+            continue; // the file is not replaced: written again as UTF-8
+        bool wrote = text.written();
+        if (wrote && text.isEmpty()) {
+            if (!whenEmpty) {
+                out.cancelWriting();
+                return true;
+            }
+            wrote = out.write(*whenEmpty) == whenEmpty->size();
+        }
+        if (!wrote) {
+            fail(out);
+            out.cancelWriting();
+            return false;
+        }
+        if (!out.commit())
+            return fail(out);
+        return true;
+    }
+    return false;
 }
 
 } // namespace plane

@@ -69,11 +69,8 @@ void putRoute(GridModel& g, int r, const QStringList& names)
 template <typename Build>
 bool writeGathered(const QString& file, Build&& build, QString* error)
 {
-    bool empty = false;
-    const QByteArray bytes = FileBytes(build, &empty);
-    if (empty)
-        return platform::writeTextFile(file, QStringLiteral("\r\n"), platform::TextEncoding::Legacy, error);
-    return platform::writeFileAtomically(file, bytes, error);
+    const QByteArray lineBreak = platform::encodeForWrite(QStringLiteral("\r\n"), platform::TextEncoding::Legacy);
+    return WriteFileText(file, build, error, &lineBreak);
 }
 
 // The lines, each ended by CR LF, encoded as they are gathered: no copy of

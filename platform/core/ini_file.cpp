@@ -4,6 +4,7 @@
 #include "numtext.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <climits>
 
@@ -173,6 +174,33 @@ int IniFile::sectionEnd(size_t section) const
     return section + 1 < sections_.size() ? sections_[section + 1].first : int(lines_.size());
 }
 
+void IniFile::eachBlock(const std::function<bool(const QString&)>& take) const
+{
+    // Whole lines only, so no block ends inside a character's pair of halves.
+    constexpr qsizetype kBlock = 1 << 16;
+    QString block;
+    const auto put = [&](QStringView line) {
+        block += line;
+        block += QLatin1String("\r\n");
+        if (block.size() < kBlock)
+            return true;
+        const bool more = take(block);
+        block.resize(0);
+        return more;
+    };
+    for (const Line& l : lines_) {
+        bool more = true;
+        if (l.info == kRun)
+            forEachLine(raw(l), [&](QStringView line, qsizetype, qsizetype) { more = more && put(line); });
+        else
+            more = put(raw(l));
+        if (!more)
+            return;
+    }
+    if (!block.isEmpty())
+        take(block);
+}
+
 QString IniFile::text() const
 {
     qsizetype size = 0;
@@ -184,17 +212,10 @@ QString IniFile::text() const
     }
     QString out;
     out.reserve(size);
-    for (const Line& l : lines_) {
-        if (l.info == kRun)
-            forEachLine(raw(l), [&](QStringView line, qsizetype, qsizetype) {
-                out += line;
-                out += QLatin1String("\r\n");
-            });
-        else {
-            out += raw(l);
-            out += QLatin1String("\r\n");
-        }
-    }
+    eachBlock([&](const QString& block) {
+        out += block;
+        return true;
+    });
     return out;
 }
 
@@ -205,9 +226,53 @@ bool IniFile::save(QString* error) const
             *error = QStringLiteral("No file name");
         return false;
     }
-    TextEncoding used = encoding_;
-    const QByteArray bytes = encodeForWrite(text(), encoding_, &used);
-    return writeFileAtomically(path_, bytes, error);
+    // The text is encoded and written a block of lines at a time, and the
+    // file replaced once it is whole. The legacy code page encodes a
+    // character at a time, so its blocks are the whole text's bytes; when it
+    // cannot hold a character, the file is written again as UTF-8 with a
+    // byte-order mark (the writing rule of encoding.h).
+    const auto fail = [&](const QSaveFile& file) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    };
+    for (TextEncoding encoding : {encoding_, TextEncoding::Utf8Bom}) {
+        QSaveFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(file);
+        // Each block's bytes but the first without the byte-order mark.
+        const qsizetype mark = encoding == TextEncoding::Utf8Bom ? 3
+                               : encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2
+                                                                                                       : 0;
+        bool first = true, lossless = true, wrote = true;
+        eachBlock([&](const QString& block) {
+            bool ok = true;
+            const QByteArray bytes = encodeText(block, encoding, &ok);
+            if (!ok) {
+                lossless = false;
+                return false;
+            }
+            const QByteArrayView piece = first ? QByteArrayView(bytes) : QByteArrayView(bytes).sliced(mark);
+            first = false;
+            wrote = file.write(piece.data(), piece.size()) == piece.size();
+            return wrote;
+        });
+        if (!lossless)
+            continue; // only the legacy code page loses a character
+        if (wrote && first) { // no line: the encoding's empty text, as it always was
+            const QByteArray bytes = encodeText(QString(), encoding);
+            wrote = file.write(bytes) == bytes.size();
+        }
+        if (!wrote) {
+            fail(file);
+            file.cancelWriting();
+            return false;
+        }
+        if (!file.commit())
+            return fail(file);
+        return true;
+    }
+    return false;
 }
 
 size_t IniFile::sectionAt(const QString& name) const

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,8 @@ private:
         }
     };
 
+    // The text in blocks of whole lines, each ended by CR LF, while `take` says go on.
+    void eachBlock(const std::function<bool(const QString&)>& take) const;
     QStringView raw(const Line& l) const;
     QString keyOf(const Line& l) const;   // empty for a line without a key
     QString valueOf(const Line& l) const;

@@ -1,5 +1,6 @@
 // INI files: loaded from a file (encoding by the reading rule), then every
-// section and key read in each type, and the text written back.
+// section and key read in each type, and the file saved back as the
+// programs save it.
 
 #include "platform/core/ini_file.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -31,10 +32,10 @@ QByteArray digestOf(const QStringList& names)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray digest;
-    QString text;
+    const QString path = fuzz_support::inputFile(data, size, QStringLiteral("input.ini"));
     {
         platform::IniFile ini;
-        ini.load(fuzz_support::inputFile(data, size, QStringLiteral("input.ini")));
+        ini.load(path);
         {
             const QStringList sections = ini.sections();
             for (const QString& section : sections) {
@@ -49,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             digest = digestOf(sections);
         }
-        text = ini.text();
+        if (!ini.save())
+            __builtin_trap();
     }
-    // The text written back reads as the same sections, read by a file of
-    // its own once the first is gone (a program holds one of them).
+    // The file saved reads as the same sections, read by a file of its own
+    // once the first is gone (a program holds one of them).
     platform::IniFile again;
-    again.parse(text);
-    text.clear();
+    again.load(path);
     if (digestOf(again.sections()) != digest)
         __builtin_trap();
     return 0;

@@ -351,6 +351,51 @@ TEST(ForeignPlane, DpSurveyRoutesOfManyBlocksAreWrittenAsTheirWholeText)
     }
 }
 
+// A save writes its bytes as it makes them, a block of lines at a time, and
+// the heights file after it the same way (the bytes were gathered whole and
+// grown by doubling, one to two times the file beside the grids): in the
+// legacy code page, or all of it again as UTF-8 with a mark when a letter
+// is not in the code page.
+TEST(ForeignPlane, ADpSurveySaveOfManyRoutesWritesItsBytesAPieceAtATime)
+{
+    QTemporaryDir dir;
+    const int routes = 300000;
+    for (const QString& last : {QStringLiteral("Mốc"), QStringLiteral("北")}) {
+        PlaneDocument doc;
+        network(doc);
+        doc.Gridvongkhep.setRowCount(routes + 2);
+        doc.Griddocao.setRowCount(routes / 2 + 2);
+        QString want, heights;
+        for (int r = 1; r <= routes; ++r) {
+            const QString a = QStringLiteral("Mốc%1").arg(r), b = r == routes ? last : QStringLiteral("P%1").arg(r);
+            row(doc.Gridvongkhep, r, {a, b, QStringLiteral("K1")});
+            want += a + QLatin1Char('\t') + b + QStringLiteral("\tK1\r\n");
+            if (r <= routes / 2) {
+                row(doc.Griddocao, r, {a, QStringLiteral("12.%1").arg(r)});
+                heights += a + QStringLiteral(" 12.%1\r\n").arg(r);
+            }
+        }
+        const QString path = dir.filePath(QStringLiteral("routes.mb"));
+        QString error;
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        ASSERT_TRUE(SaveFileDPS(doc, path, &error)) << error.toStdString();
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_LT(peak / double(bytes.size()), 0.3) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
+        const QString text = readText(path);
+        ASSERT_TRUE(text.endsWith(want)) << last.toStdString();
+        EXPECT_EQ(bytes, platform::encodeForWrite(text, platform::TextEncoding::Legacy)) << last.toStdString();
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), last == QStringLiteral("北"));
+        QFile h(HeightsFileOf(path));
+        ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+        EXPECT_EQ(h.readAll(), platform::encodeForWrite(heights, platform::TextEncoding::Legacy));
+    }
+}
+
 TEST(ForeignPlane, ExcelSheetsReadBackByXlrdLibreOfficeAndUs)
 {
     QTemporaryDir dir;

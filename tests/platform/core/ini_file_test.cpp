@@ -241,3 +241,60 @@ TEST(IniFile, AFileOfManySmallSectionsHoldsNoIndexUntilOneIsRead)
     EXPECT_EQ(copy.readInteger(QStringLiteral("S7"), QStringLiteral("A"), -1), 1);
     EXPECT_EQ(copy.text(), back);
 }
+
+// A save writes the bytes of the text as it makes them, a block of lines at a
+// time (the text and its bytes were held whole at once, some two to three
+// times the file), and writes the bytes it always wrote: the text in the
+// file's own encoding, or UTF-8 with a mark when the code page cannot hold it.
+TEST(IniFile, ASaveOfManyKeysWritesItsBytesAPieceAtATime)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.ini"));
+    struct Case {
+        TextEncoding encoding;
+        QString extra; // a value the legacy code page cannot hold, or none
+        TextEncoding written;
+    };
+    const Case cases[] = {
+        {TextEncoding::Legacy, {}, TextEncoding::Legacy},
+        {TextEncoding::Legacy, QStringLiteral("東京"), TextEncoding::Utf8Bom},
+        {TextEncoding::Utf8, {}, TextEncoding::Utf8},
+        {TextEncoding::Utf8Bom, {}, TextEncoding::Utf8Bom},
+        {TextEncoding::Utf16LE, {}, TextEncoding::Utf16LE},
+        {TextEncoding::Utf16BE, {}, TextEncoding::Utf16BE},
+    };
+    QString text;
+    for (int s = 0; s < 40; ++s) {
+        text += QStringLiteral("; trạm %1\r\n[Tram%1]\r\n").arg(s);
+        for (int k = 0; k < 2500; ++k)
+            text += QStringLiteral("Diem%1 = Mốc đường chuyền cấp 2, cao độ %2\r\n").arg(k).arg(12.5 + k);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.encoding));
+        ASSERT_TRUE(writeFileAtomically(path, encodeText(text, c.encoding)));
+        IniFile ini(path);
+        ASSERT_EQ(ini.encoding(), c.encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8Bom : c.encoding);
+        ini.writeString(QStringLiteral("Tram7"), QStringLiteral("Diem9"), QStringLiteral("Đã sửa"));
+        if (!c.extra.isEmpty())
+            ini.writeString(QStringLiteral("Tram39"), QStringLiteral("Ten"), c.extra);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmHWM:");
+        QString error;
+        ASSERT_TRUE(ini.save(&error)) << error.toStdString();
+        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const QByteArray bytes = readAll(path);
+        EXPECT_LT(peak / double(bytes.size()), 0.3) << peak / 1048576 << " MB of " << bytes.size() / 1048576.0;
+        TextEncoding used;
+        EXPECT_EQ(bytes, encodeForWrite(ini.text(), c.encoding, &used));
+        EXPECT_EQ(used, c.written);
+    }
+    // No line at all: the encoding's empty text, mark and all where it has one.
+    for (TextEncoding e : {TextEncoding::Legacy, TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
+                           TextEncoding::Utf16BE}) {
+        const QString empty = dir.filePath(QStringLiteral("empty%1.ini").arg(int(e)));
+        IniFile ini(empty, IniFile::SaveMode::OnSave, e);
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(readAll(empty), encodeText(QString(), e)) << int(e);
+    }
+}
