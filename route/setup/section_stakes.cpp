@@ -14,6 +14,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace route_setup {
 
 namespace {
@@ -441,6 +445,12 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
             h.push_back(c.h);
     }
     std::vector<ChainageStake>().swap(chainages);
+#if defined(__GLIBC__)
+    // the rows' room goes back to the system before the stakes take theirs,
+    // not kept by the allocator beside them
+    if (n * sizeof(ChainageStake) >= (size_t(1) << 20))
+        malloc_trim(0);
+#endif
     StakeList rows(n);
     for (size_t i = 0; i < n; ++i) {
         rows[i].Lt = lt[i];

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <malloc.h>
 
 namespace {
 
@@ -82,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
 
+    // Each check of a big input gives back the room of the one before, as a
+    // program that reads a file once holds nothing of an earlier read.
+    const auto giveBack = [size] {
+        if (size >= (size_t(1) << 16))
+            malloc_trim(0);
+    };
+    giveBack();
     // the device reads the fuzzer's bytes where they lie, as a file is read
     // from the disk a block at a time: no copy of them is held
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -107,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             outsideA.bytes(outA.data(), outA.size() * sizeof(double));
             outsideA.num(double(outA.size()));
         }
+        giveBack();
         // then the same bytes as stakes, staked in place
         in.seek(0);
         route_setup::StakeList asStakes;
