@@ -376,13 +376,16 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
     // stakes, and the list never holds more than its rows.
     const ElementFinder elements(route);
     const PolylineRuns runs(route);
-    // The chainages no element holds are counted first, so the list of
-    // those off the route takes its room once rather than by doubling.
+    // The chainages no element holds are counted first, so a fresh list of
+    // those off the route takes its room once rather than by doubling (a
+    // list that already holds some still grows by doubling).
     if (outside) {
         size_t off = 0;
         for (size_t i = 0; i < n; ++i)
             off += elements.find(rows[i].Lt) >= route.size();
-        outside->reserve(outside->size() + off);
+        const size_t want = outside->size() + off;
+        if (want > outside->capacity())
+            outside->reserve(outside->empty() ? want : std::max(want, 2 * outside->capacity()));
     }
     size_t made = 0;
     for (size_t i = 0; i < n; ++i) {
