@@ -14,6 +14,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace route_setup {
 
 namespace {
@@ -372,6 +376,17 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
     // stakes, and the list never holds more than its rows.
     const ElementFinder elements(route);
     const PolylineRuns runs(route);
+    // The chainages no element holds are counted first, so a fresh list of
+    // those off the route takes its room once rather than by doubling (a
+    // list that already holds some still grows by doubling).
+    if (outside) {
+        size_t off = 0;
+        for (size_t i = 0; i < n; ++i)
+            off += elements.find(rows[i].Lt) >= route.size();
+        const size_t want = outside->size() + off;
+        if (want > outside->capacity())
+            outside->reserve(outside->empty() ? want : std::max(want, 2 * outside->capacity()));
+    }
     size_t made = 0;
     for (size_t i = 0; i < n; ++i) {
         const double s = rows[i].Lt;
@@ -433,6 +448,12 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
             h.push_back(c.h);
     }
     std::vector<ChainageStake>().swap(chainages);
+#if defined(__GLIBC__)
+    // the rows' room goes back to the system before the stakes take theirs,
+    // not kept by the allocator beside them
+    if (n * sizeof(ChainageStake) >= (size_t(1) << 20))
+        malloc_trim(0);
+#endif
     StakeList rows(n);
     for (size_t i = 0; i < n; ++i) {
         rows[i].Lt = lt[i];

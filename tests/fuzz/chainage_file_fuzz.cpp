@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <malloc.h>
 
 namespace {
 
@@ -82,27 +83,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
 
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Each check of a big input gives back the room of the one before, as a
+    // program that reads a file once holds nothing of an earlier read.
+    const auto giveBack = [size] {
+        if (size >= (size_t(1) << 16))
+            malloc_trim(0);
+    };
+    giveBack();
+    // the device reads the fuzzer's bytes where they lie, as a file is read
+    // from the disk a block at a time: no copy of them is held
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     for (bool heights : {false, true}) {
         QBuffer in;
         in.setData(bytes);
         in.open(QIODevice::ReadOnly);
         // the rows read and staked first, kept as their digests alone
         size_t rowCount = 0, wantCount = 0;
-        Digest rowsRead, wanted;
-        std::vector<double> outA, outB;
+        Digest rowsRead, wanted, outsideA;
         {
             std::vector<route_setup::ChainageStake> rows;
             route_setup::ReadChainageLines(in, heights, &rows, 7);
             rowCount = rows.size();
             for (const route_setup::ChainageStake& r : rows)
                 rowsRead.row(r.Ten, r.Lt, r.h);
+            std::vector<double> outA;
             const route_setup::StakeList want =
                 route_setup::TinhtoadochitietLoadiem({straight()}, route_setup::StakeGeometry{}, std::move(rows), &outA);
             wantCount = want.size();
             for (const route_setup::TTD& t : want)
                 wanted.stake(t);
+            outsideA.bytes(outA.data(), outA.size() * sizeof(double));
+            outsideA.num(double(outA.size()));
         }
+        giveBack();
         // then the same bytes as stakes, staked in place
         in.seek(0);
         route_setup::StakeList asStakes;
@@ -112,12 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             stakesRead.row(t.Ten(), t.Lt, t.h);
         if (asStakes.size() != rowCount || stakesRead.h != rowsRead.h)
             __builtin_trap();
+        std::vector<double> outB;
         const route_setup::StakeList got = route_setup::TinhtoadochitietLoadiem(
             {straight()}, route_setup::StakeGeometry{}, std::move(asStakes), &outB);
-        Digest gotten;
+        Digest gotten, outsideB;
         for (const route_setup::TTD& t : got)
             gotten.stake(t);
-        if (got.size() != wantCount || outA != outB || gotten.h != wanted.h)
+        outsideB.bytes(outB.data(), outB.size() * sizeof(double));
+        outsideB.num(double(outB.size()));
+        if (got.size() != wantCount || outsideA.h != outsideB.h || gotten.h != wanted.h)
             __builtin_trap();
     }
     return 0;

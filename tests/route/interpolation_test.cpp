@@ -1378,6 +1378,31 @@ TEST(InterpolationStakes, AChainageListOfFewRowsOnTheRouteKeepsTheRoomOfItsStake
     EXPECT_EQ(st.back().Lt, 97.5);
 }
 
+// The chainages off the route are kept in a list that takes its room once:
+// a chainage list past the route's end holds one number a chainage beside
+// its rows, never the doubled room and the copy of a list that grows.
+TEST(InterpolationStakes, TheChainagesOffTheRouteTakeTheirRoomOnce)
+{
+    // just past a power of two, where a list grown by doubling copies its
+    // whole first half into the room of twice as many
+    constexpr int n = (1 << 19) + 1010;
+    const AlineList route = straightRoute(0, 0, 100);
+    StakeList rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)].Lt = i < 10 ? 10.0 * i : 1000.0 + i;
+    std::vector<double> outside;
+    if (!test_support::startPeakAfresh())
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    const long before = test_support::statusKb("VmRSS:");
+    const StakeList st = TinhtoadochitietLoadiem(route, geometry(), std::move(rows), &outside);
+    const double bytesOff = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(n - 10);
+    ASSERT_EQ(st.size(), 10u);
+    ASSERT_EQ(outside.size(), size_t(n - 10));
+    EXPECT_EQ(outside.front(), 1010.0);
+    EXPECT_EQ(outside.back(), 1000.0 + (n - 1));
+    EXPECT_LT(bytesOff, double(sizeof(double)) + 2) << bytesOff << " B a chainage off the route";
+}
+
 TEST(InterpolationStakes, AStakesNameOfAnyLengthAndLettersReadsBackAsSet)
 {
     // names held in the stake's word (up to seven Latin-1 characters) and
