@@ -3,6 +3,7 @@
 #include "datum/exchange/read_pages.h"
 #include "datum/exchange/xml_support.h"
 #include "platform/core/errors.h"
+#include "platform/core/freed_room.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -373,10 +374,10 @@ TFeatureRead featuresOfBytesGivenOver(TFeatureRead (*parse)(XmlInput&), QByteArr
     TFeatureRead read;
     {
         XmlInput input(std::move(bytes), fileName, limits, again);
-        giveBackFreedRoom(size);
+        platform::giveBackFreedRoom(size_t(size));
         read = parse(input);
     }
-    giveBackFreedRoom(size);
+    platform::giveBackFreedRoom(size_t(size));
     return read;
 }
 

@@ -21,10 +21,6 @@
 #include <cstring>
 #include <optional>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 
 namespace datum::exchange::detail {
 
@@ -117,16 +113,6 @@ void checkSize(qint64 size, const QString& fileName, const TReadLimits& limits)
                            .arg(fileLabel(fileName))
                            .arg(double(size) / (1 << 20), 0, 'f', 1)
                            .arg(double(limits.maxBytes) / (1 << 20), 0, 'f', 1));
-}
-
-void giveBackFreedRoom(qsizetype size)
-{
-#if defined(__GLIBC__)
-    if (size >= (qsizetype(1) << 20))
-        malloc_trim(0);
-#else
-    (void)size;
-#endif
 }
 
 QByteArray readInputFile(const QString& fn, const TReadLimits& limits)

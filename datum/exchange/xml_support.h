@@ -131,12 +131,6 @@ void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareN
                     const TReadLimits& limits, QStringList& problems,
                     const std::function<QStringList(QByteArray&& bytes, const QString& member, bool root)>& readOne);
 
-// After a text of `size` bytes was let go: the room the allocator keeps of
-// it goes back to the system. Blocks below the allocator's mapping threshold
-// (which grows up to 32 MB) stay with it otherwise, and what is read or
-// drawn next comes beside them. Nothing for texts under a megabyte.
-void giveBackFreedRoom(qsizetype size);
-
 // The whole file, refused with a message when it is missing, unreadable or
 // larger than the limit.
 QByteArray readInputFile(const QString& fn, const TReadLimits& limits);

@@ -3,6 +3,7 @@
 #include "route/setup/interpolation_run.h"
 
 #include "platform/core/encoding.h"
+#include "platform/core/freed_room.h"
 #include "platform/core/text_lines.h"
 
 #include <QFile>
@@ -14,9 +15,6 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace route_setup {
 
@@ -448,12 +446,9 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
             h.push_back(c.h);
     }
     std::vector<ChainageStake>().swap(chainages);
-#if defined(__GLIBC__)
     // the rows' room goes back to the system before the stakes take theirs,
     // not kept by the allocator beside them
-    if (n * sizeof(ChainageStake) >= (size_t(1) << 20))
-        malloc_trim(0);
-#endif
+    platform::giveBackFreedRoom(n * sizeof(ChainageStake));
     StakeList rows(n);
     for (size_t i = 0; i < n; ++i) {
         rows[i].Lt = lt[i];
