@@ -8,10 +8,10 @@
 // Given a device, the blocks' bytes are written to it as they are made and
 // not held (WriteFileText).
 #include "platform/core/encoding.h"
+#include "platform/core/file_io.h"
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QString>
 #include <QStringView>
 
@@ -130,38 +130,23 @@ QByteArray FileBytes(Build&& build, bool* empty)
 template <typename Build>
 bool WriteFileText(const QString& file, Build&& build, QString* error, const QByteArray* whenEmpty)
 {
-    const auto fail = [&](const QSaveFile& out) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    };
-    for (bool utf8 : {false, true}) {
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(out);
-        FileText text(utf8, &out);
-        build(text);
-        text.finish();
-        if (!text.lossless())
-            continue; // the file is not replaced: written again as UTF-8
-        bool wrote = text.written();
-        if (wrote && text.isEmpty()) {
-            if (!whenEmpty) {
-                out.cancelWriting();
-                return true;
+    return platform::writeFileInPieces(
+        file,
+        [&](QIODevice& out, bool utf8) {
+            FileText text(utf8, &out);
+            build(text);
+            text.finish();
+            if (!text.lossless())
+                return platform::PiecesWritten::Lossy; // the file is not replaced: written again as UTF-8
+            bool wrote = text.written();
+            if (wrote && text.isEmpty()) {
+                if (!whenEmpty)
+                    return platform::PiecesWritten::Unchanged;
+                wrote = out.write(*whenEmpty) == whenEmpty->size();
             }
-            wrote = out.write(*whenEmpty) == whenEmpty->size();
-        }
-        if (!wrote) {
-            fail(out);
-            out.cancelWriting();
-            return false;
-        }
-        if (!out.commit())
-            return fail(out);
-        return true;
-    }
-    return false;
+            return wrote ? platform::PiecesWritten::Whole : platform::PiecesWritten::Failed;
+        },
+        error);
 }
 
 } // namespace plane

@@ -47,6 +47,37 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return true;
 }
 
+bool writeFileInPieces(const QString& path, const std::function<PiecesWritten(QIODevice&, bool)>& write, QString* error)
+{
+    const auto fail = [&](const QSaveFile& file) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    };
+    for (const bool again : {false, true}) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) // the pieces are written whole: no buffer between
+            return fail(file);
+        switch (write(file, again)) {
+        case PiecesWritten::Lossy:
+            continue; // not replaced: written again
+        case PiecesWritten::Unchanged:
+            file.cancelWriting();
+            return true;
+        case PiecesWritten::Failed:
+            fail(file);
+            file.cancelWriting();
+            return false;
+        case PiecesWritten::Whole:
+            break;
+        }
+        if (!file.commit())
+            return fail(file);
+        return true;
+    }
+    return false;
+}
+
 bool readTextFile(const QString& path, DecodedText* text, QString* error)
 {
     QByteArray bytes;

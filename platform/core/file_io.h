@@ -5,7 +5,10 @@
 #include "encoding.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 namespace platform {
 
@@ -14,6 +17,22 @@ bool readFile(const QString& path, QByteArray* bytes, QString* error = nullptr);
 // Writes `bytes` to `path` through a temporary file and a rename. On failure
 // the old file is left whole and `error` says why.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// How one writing of writeFileInPieces went.
+enum class PiecesWritten {
+    Whole,      // every piece written: the file is replaced
+    Failed,     // a write failed: the old file is left whole
+    Lossy,      // the code page cannot hold a character: written again
+    Unchanged,  // nothing to write: the file is left as it was
+};
+// Writes `path` a piece at a time through a temporary file that replaces it
+// once whole, with writeFileAtomically's messages: write(device, again)
+// writes the pieces and says how it went. After Lossy the temporary file is
+// thrown away and write is called once more with `again` true (to write the
+// text as UTF-8 with its mark). True when the file was replaced or left
+// unchanged; false (`error` says why) when it could not be written.
+bool writeFileInPieces(const QString& path, const std::function<PiecesWritten(QIODevice& device, bool again)>& write,
+                       QString* error = nullptr);
 
 // Reads a text file by the reading rule of encoding.h.
 bool readTextFile(const QString& path, DecodedText* text, QString* error = nullptr);

@@ -4,7 +4,6 @@
 #include "numtext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <climits>
 
@@ -231,48 +230,36 @@ bool IniFile::save(QString* error) const
     // character at a time, so its blocks are the whole text's bytes; when it
     // cannot hold a character, the file is written again as UTF-8 with a
     // byte-order mark (the writing rule of encoding.h).
-    const auto fail = [&](const QSaveFile& file) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    };
-    for (TextEncoding encoding : {encoding_, TextEncoding::Utf8Bom}) {
-        QSaveFile file(path_);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(file);
-        // Each block's bytes but the first without the byte-order mark.
-        const qsizetype mark = encoding == TextEncoding::Utf8Bom ? 3
-                               : encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2
-                                                                                                       : 0;
-        bool first = true, lossless = true, wrote = true;
-        eachBlock([&](const QString& block) {
-            bool ok = true;
-            const QByteArray bytes = encodeText(block, encoding, &ok);
-            if (!ok) {
-                lossless = false;
-                return false;
+    return writeFileInPieces(
+        path_,
+        [&](QIODevice& file, bool again) {
+            const TextEncoding encoding = again ? TextEncoding::Utf8Bom : encoding_;
+            // Each block's bytes but the first without the byte-order mark.
+            const qsizetype mark = encoding == TextEncoding::Utf8Bom ? 3
+                                   : encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2
+                                                                                                           : 0;
+            bool first = true, lossless = true, wrote = true;
+            eachBlock([&](const QString& block) {
+                bool ok = true;
+                const QByteArray bytes = encodeText(block, encoding, &ok);
+                if (!ok) {
+                    lossless = false;
+                    return false;
+                }
+                const QByteArrayView piece = first ? QByteArrayView(bytes) : QByteArrayView(bytes).sliced(mark);
+                first = false;
+                wrote = file.write(piece.data(), piece.size()) == piece.size();
+                return wrote;
+            });
+            if (!lossless)
+                return PiecesWritten::Lossy; // only the legacy code page loses a character
+            if (wrote && first) { // no line: the encoding's empty text, as it always was
+                const QByteArray bytes = encodeText(QString(), encoding);
+                wrote = file.write(bytes) == bytes.size();
             }
-            const QByteArrayView piece = first ? QByteArrayView(bytes) : QByteArrayView(bytes).sliced(mark);
-            first = false;
-            wrote = file.write(piece.data(), piece.size()) == piece.size();
-            return wrote;
-        });
-        if (!lossless)
-            continue; // only the legacy code page loses a character
-        if (wrote && first) { // no line: the encoding's empty text, as it always was
-            const QByteArray bytes = encodeText(QString(), encoding);
-            wrote = file.write(bytes) == bytes.size();
-        }
-        if (!wrote) {
-            fail(file);
-            file.cancelWriting();
-            return false;
-        }
-        if (!file.commit())
-            return fail(file);
-        return true;
-    }
-    return false;
+            return wrote ? PiecesWritten::Whole : PiecesWritten::Failed;
+        },
+        error);
 }
 
 size_t IniFile::sectionAt(const QString& name) const
