@@ -2334,7 +2334,7 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
         // number (a path of a big file has many of them: no copy between)
         VertexList list;
         list.reserve(loop.size());
-        for (const PolyVertex& v : loop) list.push_back(v);
+        list.append(loop.data(), loop.size());
         x.paths.push_back(std::move(list));
         if (!(pf & 2)) {
             // the edges as they stood, for the round trip, as keepHatchEdges
