@@ -1552,7 +1552,11 @@ bool Reader::watchNesting(const Block& b, const QString& key, QString* error)
     NestingWatch& w = nesting_;
     if (w.redefined)
         return true;
-    if (w.below.contains(key)) {
+    // the block's entry, made here (0 until its depth is known: the same as
+    // no entry to a block that inserts itself): one look-up of its key
+    const qsizetype had = w.below.size();
+    int& below = w.below[key];
+    if (w.below.size() == had) {
         w.redefined = true;
         return true;
     }
@@ -1567,9 +1571,9 @@ bool Reader::watchNesting(const Block& b, const QString& key, QString* error)
         auto& up = w.above[child];
         if (level > up.first)
             up = {level, outermost};
-        depth = std::max(depth, w.below.value(child, 0) + 1);
+        depth = std::max(depth, std::as_const(w.below).value(child, 0) + 1);
     }
-    w.below.insert(key, depth);
+    below = depth;
     if (level <= kMaxBlockNesting && depth <= kMaxBlockNesting)
         return true;
     if (error)
@@ -2334,7 +2338,7 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
         // number (a path of a big file has many of them: no copy between)
         VertexList list;
         list.reserve(loop.size());
-        for (const PolyVertex& v : loop) list.push_back(v);
+        list.append(loop.data(), loop.size());
         x.paths.push_back(std::move(list));
         if (!(pf & 2)) {
             // the edges as they stood, for the round trip, as keepHatchEdges

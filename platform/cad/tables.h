@@ -123,14 +123,21 @@ public:
     // As put, `key` being tableKey(item.name), for a reader of many records.
     int put(T&& item, const QString& key)
     {
-        const auto it = byName_.constFind(key);
-        if (it != byName_.cend()) {
-            const int i = it.value();
+        // one look-up of the key: its slot, made for a new record
+        const qsizetype had = byName_.size();
+        int& slot = byName_[key];
+        if (byName_.size() == had) {
+            const int i = slot;
             replace(i, std::move(item));
             return i;
         }
-        items_.push_back(std::move(item));
-        byName_.insert(key, size() - 1);
+        slot = size();
+        try {
+            items_.push_back(std::move(item));
+        } catch (...) {
+            byName_.remove(key);
+            throw;
+        }
         return size() - 1;
     }
     // Replaces the record of the same name, else appends; its index.

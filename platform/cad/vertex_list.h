@@ -16,6 +16,7 @@
 // and anything else has to ask for them by name.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +122,7 @@ public:
         const std::vector<PolyVertex> items(first, last);   // `first` may point into a vector made of this list
         release();
         reserve(items.size());
-        for (const PolyVertex& v : items) push_back(v);
+        append(items.data(), items.size());
     }
 
     size_t size() const { return size_; }
@@ -241,6 +242,34 @@ public:
         if (size_ == cap_) grow(size_t(size_) + 1);
         put(size_, copy);
         ++size_;
+    }
+    // Appends `count` whole vertices at once (they stand outside this list):
+    // the positions in one pass that looks at their arcs and widths too, the
+    // arcs copied only when some vertex of the list has one. A long path
+    // costs a pass over its vertices, not a push_back each.
+    void append(const PolyVertex* from, size_t count)
+    {
+        if (count == 0) return;
+        if (size_t(size_) + count > cap_) grow(size_t(size_) + count);
+        Vertex* d = data() + size_;
+        std::uint64_t bits = 0;   // of every arc and width: zero while none has any
+        // (as bytes: the position is a vertex's first three doubles, its arc
+        // and widths the next three)
+        const char* in = reinterpret_cast<const char*>(from);
+        char* out = reinterpret_cast<char*>(d);
+        for (size_t k = 0; k < count; ++k, in += sizeof(PolyVertex), out += sizeof(Vertex)) {
+            std::memcpy(out, in, sizeof(Vertex));
+            std::uint64_t b0, b1, b2;
+            std::memcpy(&b0, in + offsetof(PolyVertex, bulge), 8);
+            std::memcpy(&b1, in + offsetof(PolyVertex, startWidth), 8);
+            std::memcpy(&b2, in + offsetof(PolyVertex, endWidth), 8);
+            bits |= b0 | b1 | b2;
+        }
+        if (arcs_ || bits) {
+            VertexArc* a = arcsMade() + size_;
+            for (size_t k = 0; k < count; ++k) a[k] = from[k].arc();
+        }
+        size_ += std::uint32_t(count);
     }
     template <typename... Args>
     Vertex& emplace_back(Args&&... args)
@@ -396,6 +425,7 @@ private:
 };
 
 static_assert(sizeof(Vertex) == 24);
+static_assert(offsetof(PolyVertex, x) == 0 && offsetof(PolyVertex, z) == 2 * sizeof(double));   // append copies a position as bytes
 static_assert(sizeof(VertexList) == VertexList::kInline * sizeof(Vertex) + 16);
 
 } // namespace platform::cad

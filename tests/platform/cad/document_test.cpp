@@ -420,7 +420,7 @@ TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
         for (int step = 0; step < 3000; ++step) {
             const bool full = kind == 1;
             const size_t n = ref.size();
-            switch (rng() % 19) {
+            switch (rng() % 20) {
             case 0: { const PolyVertex v = vx(full); l.push_back(v); ref.push_back(v); break; }
             case 1: { const PolyVertex v = vx(full); l.emplace_back(v.x, v.y, v.z, v.bulge, v.startWidth, v.endWidth); ref.push_back(v); break; }
             case 2: { const size_t at = pick(n + 1); const PolyVertex v = vx(full); l.insert(l.begin() + at, v); ref.insert(ref.begin() + at, v); break; }
@@ -460,6 +460,13 @@ TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
             case 16: if (n) { const size_t at = pick(n); const PolyVertex v = vx(full); l.setVertex(at, v); ref[at] = v; } break;
             case 17: if (n) { const size_t at = pick(n); l.setPoint(at, 1, 2, 3); ref[at].x = 1; ref[at].y = 2; ref[at].z = 3; } break;
             case 18: if (rng() % 16 == 0) { l.clear(); ref.clear(); } else { l.reserve(n + pick(40)); } break;
+            case 19: {  // many at once, onto what the list holds (plain or full), across its room
+                std::vector<PolyVertex> some(pick(9));
+                for (PolyVertex& v : some) v = vx(full || (kind == 2 && rng() % 8 == 0));
+                l.append(some.data(), some.size());
+                ref.insert(ref.end(), some.begin(), some.end());
+                break;
+            }
             }
             bool anyArc = false;
             for (const PolyVertex& v : ref)

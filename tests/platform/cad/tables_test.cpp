@@ -45,6 +45,16 @@ TEST(CadTables, RecordsAreFoundByNameAfterPutsAndRenames)
     EXPECT_TRUE(b.hasBox(i));
     b.put(Block{QStringLiteral("b"), {}, 0, {}, {}, {}});   // a new definition: its box is gone
     EXPECT_FALSE(b.hasBox(i));
+    // as a reader puts them, with the key made: the same key replaces in place, a new one appends
+    b.setBox(i, Box{0, 0, 1, 1});
+    EXPECT_EQ(b.put(Block{QStringLiteral(" B "), {}, 4, {}, {}, {}}, tableKey(QStringLiteral(" B "))), i);
+    EXPECT_FALSE(b.hasBox(i));
+    EXPECT_EQ(b.at(i)->flags, 4);
+    const int c = b.put(Block{QStringLiteral("Cọc"), {}, 0, {}, {}, {}}, tableKey(QStringLiteral("Cọc")));
+    EXPECT_EQ(c, i + 1);
+    EXPECT_EQ(b.size(), 2);
+    EXPECT_EQ(b.indexOf(QStringLiteral("CỌC")), c);
+    EXPECT_EQ(b.indexOf(QStringLiteral("b")), i);
 }
 
 TEST(CadTables, UndoGroupsNestAndANewStepDropsTheRedoSide)
