@@ -75,13 +75,17 @@ QString missingColumnText(QStringView text)
 }
 
 // The layout the one-line reads share. Its room is kept for the next line,
-// but not the room of a line of many columns: that goes once the read is done.
+// but not the room of a line of many columns once a shorter line is read:
+// the reads of one long line's columns, one after another, lay it out in the
+// room it has (freeing and growing it again at every read would leave the
+// allocator's heap the larger), and the next short line gives it back.
 class Scratch {
 public:
-    Scratch() : layout_(shared()) {}
-    ~Scratch()
+    explicit Scratch(QStringView text) : layout_(shared())
     {
-        if (layout_.spans.capacity() > kKeptSpans)
+        // a line of n characters has at most n / 2 + 1 columns
+        const size_t most = size_t(text.size()) / 2 + 1;
+        if (layout_.spans.capacity() > kKeptSpans && layout_.spans.capacity() > 2 * most)
             std::vector<ColumnLayout::Span>().swap(layout_.spans);
     }
     Scratch(const Scratch&) = delete;
@@ -286,7 +290,7 @@ int32_t ParseColumnInt(QStringView text, bool* ok)
 
 int ColumnCount(QStringView text)
 {
-    const Scratch scratch;
+    const Scratch scratch(text);
     ColumnLayout& l = *scratch;
     ComputeColumns(text, ColumnRule::Normal, l);
     return l.count;
@@ -294,7 +298,7 @@ int ColumnCount(QStringView text)
 
 int ColumnCountDC(QStringView text)
 {
-    const Scratch scratch;
+    const Scratch scratch(text);
     ColumnLayout& l = *scratch;
     ComputeColumns(text, ColumnRule::DC, l);
     return l.count;
@@ -304,7 +308,7 @@ namespace {
 
 QString strColumn(QStringView text, int k, ColumnRule rule, bool toEnd)
 {
-    const Scratch scratch;
+    const Scratch scratch(text);
     ColumnLayout& l = *scratch;
     ComputeColumns(text, rule, l);
     if (l.lastIndex() < k - 1) {
@@ -316,7 +320,7 @@ QString strColumn(QStringView text, int k, ColumnRule rule, bool toEnd)
 
 QStringView numberColumn(QStringView text, int k, ColumnRule rule)
 {
-    const Scratch scratch;
+    const Scratch scratch(text);
     ColumnLayout& l = *scratch;
     ComputeColumns(text, rule, l);
     if (l.lastIndex() < k - 1)
@@ -354,7 +358,7 @@ int GetIntColumnDC(QStringView text, int k)
 
 int ColumnLength(QStringView text, int k)
 {
-    const Scratch scratch;
+    const Scratch scratch(text);
     ColumnLayout& l = *scratch;
     ComputeColumns(text, ColumnRule::Normal, l);
     return int(l.column(text, k).size());

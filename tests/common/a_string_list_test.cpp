@@ -231,10 +231,13 @@ TEST(ColumnRules, ALineOfManyColumnsLeavesNoLayoutBehind)
     EXPECT_EQ(GetStrColumn(line, 1000000), "3");
     EXPECT_DOUBLE_EQ(GetFloatColumnDC(line, 999999), 2.0);
     EXPECT_EQ(ColumnLength(line, 2), 1);
-    const double held = inUse() - before;
-    // a million columns' layout is 8 MB; the line itself is 4 MB
-    EXPECT_LT(held, 256.0 * 1024) << held / 1048576 << " MB";
+    // the reads of the long line's columns share the room of its layout
+    EXPECT_GT(inUse() - before, 4.0 * 1024 * 1024);
+    // the next short line gives it back: a million columns' layout is 8 MB,
+    // the line itself 4 MB
     EXPECT_EQ(ColumnCount(u"P1 12.5 7"), 3);
+    const double held = inUse() - before;
+    EXPECT_LT(held, 256.0 * 1024) << held / 1048576 << " MB";
     EXPECT_EQ(GetStrColumn(u"P1 12.5 7", 3), "7");
 }
 
