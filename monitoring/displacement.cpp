@@ -376,64 +376,6 @@ QString upperAscii(const QString& s)
 
 } // namespace
 
-CycleList::CycleList(std::initializer_list<QString> names)
-{
-    ends_.reserve(names.size());
-    for (const QString& n : names)
-        append(n);
-}
-
-QStringView CycleList::at(qsizetype i) const
-{
-    const qsizetype b = i == 0 ? 0 : ends_[size_t(i - 1)];
-    return QStringView(text_).sliced(b, ends_[size_t(i)] - b);
-}
-
-bool CycleList::contains(QStringView name) const
-{
-    for (qsizetype i = 0; i < size(); ++i)
-        if (at(i) == name)
-            return true;
-    return false;
-}
-
-QStringList CycleList::toList() const
-{
-    QStringList out;
-    out.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i)
-        out.append(at(i).toString());
-    return out;
-}
-
-void CycleList::append(QStringView name)
-{
-    text_.append(name);
-    ends_.push_back(text_.size());
-}
-
-void CycleList::clear()
-{
-    text_.clear();
-    ends_.clear();
-}
-
-void CycleList::squeeze()
-{
-    text_.squeeze();
-    ends_.shrink_to_fit();
-}
-
-bool operator==(const CycleList& a, const QStringList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a.at(i) != b[i])
-            return false;
-    return true;
-}
-
 DisplacementDocument::DisplacementDocument() : GridTD(10, 19)
 {
     GridTD.setFixedRows(2);

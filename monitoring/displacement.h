@@ -4,6 +4,7 @@
 // with its ".ini" side file, the folder of cycle coordinate files "CK_n.OXY",
 // the data list, the displacement report and the vector diagrams. No widgets.
 
+#include "monitoring/name_list.h"
 #include "platform/grid/grid_model.h"
 
 #include <QString>
@@ -21,37 +22,8 @@ namespace monitoring {
 // A point without a coordinate in a cycle.
 inline constexpr double kNoCoord = -99999999.0;
 
-// The cycles' names as the three cycle boxes list them, in order: one
-// string of all their characters and where each ends, a few bytes a cycle
-// however many cycles a file names.
-class CycleList {
-public:
-    CycleList() = default;
-    CycleList(std::initializer_list<QString> names);
-
-    qsizetype size() const { return qsizetype(ends_.size()); }
-    bool isEmpty() const { return ends_.empty(); }
-    // A view of the list's own text, valid until the list next changes.
-    QStringView at(qsizetype i) const;
-    QString operator[](qsizetype i) const { return at(i).toString(); }
-    QString value(qsizetype i) const { return i >= 0 && i < size() ? operator[](i) : QString(); }
-    QString last() const { return operator[](size() - 1); }
-    bool contains(QStringView name) const;
-    QStringList toList() const;
-
-    void append(QStringView name);
-    void clear();
-    void reserve(qsizetype items) { ends_.reserve(size_t(items)); }
-    // Gives back the room grown past the names held.
-    void squeeze();
-
-    friend bool operator==(const CycleList& a, const QStringList& b);
-    friend bool operator==(const CycleList& a, const CycleList& b) { return a.ends_ == b.ends_ && a.text_ == b.text_; }
-
-private:
-    QString text_;
-    std::vector<qsizetype> ends_;
-};
+// The cycles' names as the three cycle boxes list them, in order.
+using CycleList = NameList;
 
 inline const QString kDefaultDisplacementTitle = QStringLiteral("LƯỚI QUAN TRẮC CHUYỂN DỊCH NGANG CÔNG TRÌNH");
 

@@ -7,12 +7,11 @@
 // horizontally. Charts stack downwards from y 500000, each in a band from its
 // top Y0 to its bottom Ym around the zero line.
 
+#include "monitoring/name_list.h"
 #include "monitoring/settlement_document.h"
 
 #include <QString>
-#include <QList>
 #include <QStringList>
-#include <QStringView>
 #include <vector>
 
 namespace monitoring {
@@ -26,46 +25,6 @@ struct TDiemLun {
     std::vector<double> H;     // heights in m (height input), or kMissing
     std::vector<double> X, Y;  // plotted positions; Y kMissing where no value
     std::vector<double> S;     // settlements in mm, or kMissing
-};
-
-// Benchmark or point names in order: one string of all their characters
-// and where each ends, shared (not copied) by the copies of the list, so the
-// cycles of a chart by cycle hold their benchmarks' names once.
-class NameList {
-public:
-    int size() const { return int(ends_.size()); }
-    bool isEmpty() const { return ends_.isEmpty(); }
-    // A view of the list's own text, valid until the list next changes.
-    QStringView at(int i) const
-    {
-        const qsizetype b = i == 0 ? 0 : ends_[i - 1];
-        return QStringView(text_).sliced(b, ends_[i] - b);
-    }
-    QString operator[](int i) const { return at(i).toString(); }
-    QString value(int i) const { return i >= 0 && i < size() ? operator[](i) : QString(); }
-    void append(QStringView name)
-    {
-        text_.append(name);
-        ends_.append(text_.size());
-    }
-    void reserve(int names, qsizetype characters)
-    {
-        ends_.reserve(names);
-        text_.reserve(characters);
-    }
-    friend bool operator==(const NameList& a, const QStringList& b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (int i = 0; i < a.size(); ++i)
-            if (a.at(i) != b[i])
-                return false;
-        return true;
-    }
-
-private:
-    QString text_;
-    QList<qsizetype> ends_;
 };
 
 // One cycle (charts by cycle) or one axis (charts by axis).
