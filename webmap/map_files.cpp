@@ -97,6 +97,31 @@ bool keyAndValue(QStringView line, ColumnLayout& layout, QStringView& key, QStri
     return true;
 }
 
+// f(key, value) for each key line of a settings file: nothing when the file
+// is missing, too big or unreadable; one that cannot be read again (gone
+// since) keeps what f was given.
+template <class F>
+void forEachSetting(const QString& fileName, F&& f)
+{
+    std::optional<TListFileLines> text;
+    try {
+        if (!loadLines(text, fileName))
+            return;
+    } catch (const platform::Failure&) {
+        return;
+    }
+    try {
+        ColumnLayout layout;
+        text->forEach([&](int, QStringView line) {
+            QStringView key, value;
+            if (keyAndValue(line, layout, key, value))
+                f(key, value);
+        });
+    } catch (const platform::Failure&) {
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 std::optional<double> number(QStringView text)
 {
     bool ok = false;
@@ -334,41 +359,25 @@ QString DocumentIniName(const QString& pointFile)
 
 void LoadIni(const QString& fileName, MapDocumentSettings& s)
 {
-    std::optional<TListFileLines> text;
-    try {
-        if (!loadLines(text, fileName))
-            return;
-    } catch (const platform::Failure&) {
-        return;
-    }
-    // A file that cannot be read again (gone since) keeps the settings read.
-    try {
-        ColumnLayout layout;
-        text->forEach([&](int, QStringView line) {
-            QStringView key, value;
-            if (!keyAndValue(line, layout, key, value))
-                return;
-            const auto index = whole(value);
-            auto setIndex = [&](int& target, int count) {
-                if (index && *index >= 0 && *index < count)
-                    target = *index;
-            };
-            if (key == QLatin1String("IDHetoado"))
-                setIndex(s.IDHetoado, 4);
-            else if (key == QLatin1String("IDTinhthanh"))
-                setIndex(s.IDTinhthanh, 1000);
-            else if (key == QLatin1String("Kinhtuyentrucdo"))
-                s.Kinhtuyentrucdo = value.toString();
-            else if (key == QLatin1String("Kinhtuyentrucphut"))
-                s.Kinhtuyentrucphut = value.toString();
-            else if (key == QLatin1String("IDMuichieu"))
-                setIndex(s.IDMuichieu, 2);
-            else if (key == QLatin1String("IDThamso"))
-                setIndex(s.IDThamso, 2);
-        });
-    } catch (const platform::Failure&) {
-    } catch (const std::bad_alloc&) {
-    }
+    forEachSetting(fileName, [&](QStringView key, QStringView value) {
+        const auto index = whole(value);
+        auto setIndex = [&](int& target, int count) {
+            if (index && *index >= 0 && *index < count)
+                target = *index;
+        };
+        if (key == QLatin1String("IDHetoado"))
+            setIndex(s.IDHetoado, 4);
+        else if (key == QLatin1String("IDTinhthanh"))
+            setIndex(s.IDTinhthanh, 1000);
+        else if (key == QLatin1String("Kinhtuyentrucdo"))
+            s.Kinhtuyentrucdo = value.toString();
+        else if (key == QLatin1String("Kinhtuyentrucphut"))
+            s.Kinhtuyentrucphut = value.toString();
+        else if (key == QLatin1String("IDMuichieu"))
+            setIndex(s.IDMuichieu, 2);
+        else if (key == QLatin1String("IDThamso"))
+            setIndex(s.IDThamso, 2);
+    });
 }
 
 void SaveIni(const QString& fileName, const MapDocumentSettings& s)
@@ -393,29 +402,13 @@ QString GetFileNameIni()
 
 void LoadIniCf(const QString& fileName, TMapOptions& options)
 {
-    std::optional<TListFileLines> text;
-    try {
-        if (!loadLines(text, fileName))
-            return;
-    } catch (const platform::Failure&) {
-        return;
-    }
-    // A file that cannot be read again (gone since) keeps the settings read.
-    try {
-        ColumnLayout layout;
-        text->forEach([&](int, QStringView line) {
-            QStringView key, value;
-            if (!keyAndValue(line, layout, key, value))
-                return;
-            const double v = number(value).value_or(0.0);
-            if (key == QLatin1String("Vidomacdinh"))
-                options.DefaultLatitude = v >= 8 && v <= 24 ? v : 21.0;
-            else if (key == QLatin1String("Kinhdomacdinh"))
-                options.DefaultLongitude = v >= 102 && v <= 110 ? v : 105.0;
-        });
-    } catch (const platform::Failure&) {
-    } catch (const std::bad_alloc&) {
-    }
+    forEachSetting(fileName, [&](QStringView key, QStringView value) {
+        const double v = number(value).value_or(0.0);
+        if (key == QLatin1String("Vidomacdinh"))
+            options.DefaultLatitude = v >= 8 && v <= 24 ? v : 21.0;
+        else if (key == QLatin1String("Kinhdomacdinh"))
+            options.DefaultLongitude = v >= 102 && v <= 110 ? v : 105.0;
+    });
 }
 
 bool SaveIniCf(const QString& fileName, double lat, double lon, QString* error)
