@@ -7,8 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -105,31 +107,40 @@ std::vector<TKmlRowFill> AssignKmlPoints(const std::vector<TCommonRowKey>& rows,
                                          const std::vector<TKmlNamedPoint>& entries)
 {
     std::vector<TKmlRowFill> out;
+    out.reserve(std::max(rows.size(), entries.size()));
+    std::vector<QString> upper;     // the entries' names, upper case
+    upper.reserve(entries.size());
+    QHash<QString, int> firstOfName;
+    firstOfName.reserve(qsizetype(entries.size()));
+    for (const TKmlNamedPoint& e : entries)
+        upper.push_back(e.name.toUpper());
+    for (size_t k = entries.size(); k-- > 0;)   // from the last, so the first of a name stays
+        firstOfName.insert(upper[k], int(k));
     QSet<QString> above;      // system-1 names of the rows above, upper case
     std::vector<bool> used(entries.size(), false);
+    // An entry once used or named above stays so, so the search for the
+    // first free one goes on from where it last stopped.
+    size_t next = 0;
     const auto firstFree = [&]() -> int {
-        for (size_t k = 0; k < entries.size(); ++k)
-            if (!used[k] && !above.contains(entries[k].name.toUpper()))
-                return int(k);
-        return -1;
+        while (next < entries.size() && (used[next] || above.contains(upper[next])))
+            ++next;
+        return next < entries.size() ? int(next) : -1;
     };
     for (const TCommonRowKey& row : rows) {
         TKmlRowFill f;
         if (row.filled) {
             const QString name = row.name1.trimmed().toUpper();
-            for (size_t k = 0; k < entries.size(); ++k)
-                if (entries[k].name.toUpper() == name) {
-                    f.entry = int(k);
-                    used[k] = true;
-                    break;
-                }
+            if (const auto it = firstOfName.constFind(name); it != firstOfName.cend()) {
+                f.entry = it.value();
+                used[size_t(f.entry)] = true;
+            }
             above.insert(name);
         } else {
             f.entry = firstFree();
             f.takesName = f.entry >= 0;
             if (f.entry >= 0) {
                 used[size_t(f.entry)] = true;
-                above.insert(entries[size_t(f.entry)].name.toUpper());
+                above.insert(upper[size_t(f.entry)]);
             } else if (!row.name1.trimmed().isEmpty()) {
                 above.insert(row.name1.trimmed().toUpper());
             }
@@ -138,7 +149,7 @@ std::vector<TKmlRowFill> AssignKmlPoints(const std::vector<TCommonRowKey>& rows,
     }
     for (int k = firstFree(); k >= 0; k = firstFree()) {
         used[size_t(k)] = true;
-        above.insert(entries[size_t(k)].name.toUpper());
+        above.insert(upper[size_t(k)]);
         out.push_back({k, true});
     }
     return out;

@@ -745,3 +745,69 @@ d.saveas(sys.argv[1])
         EXPECT_EQ(lines[2].section(QChar(44), 3, 4), QStringLiteral("\"2\",9.8")) << lines[2].toStdString();
     }
 }
+
+namespace {
+
+std::vector<std::pair<int, bool>> fills(const std::vector<companion::TCommonRowKey>& rows,
+                                        const std::vector<companion::TKmlNamedPoint>& entries)
+{
+    std::vector<std::pair<int, bool>> out;
+    for (const companion::TKmlRowFill& f : companion::AssignKmlPoints(rows, entries))
+        out.emplace_back(f.entry, f.takesName);
+    return out;
+}
+
+} // namespace
+
+TEST(KmlImport, CommonRowsTakeTheFirstPlacemarkOfTheirNameOrTheFirstNoRowAboveHolds)
+{
+    using Row = companion::TCommonRowKey;
+    const std::vector<companion::TKmlNamedPoint> entries = {
+        {QStringLiteral("m1"), 21, 105}, {QStringLiteral("M2"), 21, 105}, {QStringLiteral("đ3"), 21, 105},
+        {QStringLiteral("M1"), 21, 105}, {QStringLiteral("M4"), 21, 105}};
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::pair<int, bool>> want;
+    } cases[] = {
+        {"no rows: a row for every placemark whose name no row above holds", {},
+         {{0, true}, {1, true}, {2, true}, {4, true}}},
+        {"a filled row finds the first of its name in any case, the others follow",
+         {{QStringLiteral(" M1 "), true}},
+         {{0, false}, {1, true}, {2, true}, {4, true}}},
+        {"an empty row takes the first name no row above holds",
+         {{QStringLiteral("Đ3"), true}, {QString(), false}, {QString(), false}},
+         {{2, false}, {0, true}, {1, true}, {4, true}}},
+        {"a name the rows below hold is still taken by an empty row above",
+         {{QString(), false}, {QStringLiteral("m1"), true}},
+         {{0, true}, {0, false}, {1, true}, {2, true}, {4, true}}},
+        {"rows beyond the placemarks get none",
+         {{QStringLiteral("M4"), false}, {}, {}, {}, {}, {}},
+         {{0, true}, {1, true}, {2, true}, {4, true}, {-1, false}, {-1, false}}},
+        {"a filled row of a name no placemark has", {{QStringLiteral("X9"), true}},
+         {{-1, false}, {0, true}, {1, true}, {2, true}, {4, true}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fills(c.rows, entries), c.want) << c.what;
+}
+
+TEST(KmlImport, AHundredThousandCommonRowsFindTheirPlacemarksOnce)
+{
+    // 200,000 placemarks; the first 100,000 rows name the second half of them
+    // from the last, the next 100,000 are empty and take the first half in order.
+    const int n = 200000;
+    std::vector<companion::TKmlNamedPoint> entries;
+    for (int k = 0; k < n; ++k)
+        entries.push_back({QStringLiteral("p%1").arg(k), 21, 105});
+    std::vector<companion::TCommonRowKey> rows;
+    for (int k = n - 1; k >= n / 2; --k)
+        rows.push_back({QStringLiteral("P%1").arg(k), true});
+    rows.resize(size_t(n), companion::TCommonRowKey{});
+    const std::vector<companion::TKmlRowFill> got = companion::AssignKmlPoints(rows, entries);
+    ASSERT_EQ(got.size(), size_t(n));
+    for (int r = 0; r < n; ++r) {
+        const int want = r < n / 2 ? n - 1 - r : r - n / 2;
+        ASSERT_EQ(got[size_t(r)].entry, want) << r;
+        ASSERT_EQ(got[size_t(r)].takesName, r >= n / 2) << r;
+    }
+}
