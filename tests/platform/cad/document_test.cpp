@@ -404,7 +404,10 @@ bool sameBits(const VertexList& l, const std::vector<PolyVertex>& ref)
 // width on the way; across the room in place, the heap, copies and moves.
 TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
 {
-    for (const int kind : {0, 1, 2}) {  // plain only; arcs and widths throughout; plain, then an arc set now and then
+    // plain only; arcs and widths throughout; plain, then an arc set now and
+    // then; lists of up to three (held in the list itself, and moved out of
+    // it), arcs and widths now and then
+    for (const int kind : {0, 1, 2, 3}) {
         SCOPED_TRACE(kind);
         std::mt19937 rng(11 + kind);
         const auto pick = [&](size_t n) { return n ? size_t(rng() % n) : 0; };
@@ -418,7 +421,7 @@ TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
         VertexList l;
         std::vector<PolyVertex> ref;
         for (int step = 0; step < 3000; ++step) {
-            const bool full = kind == 1;
+            const bool full = kind == 1 || (kind == 3 && rng() % 3 == 0);
             const size_t n = ref.size();
             switch (rng() % 20) {
             case 0: { const PolyVertex v = vx(full); l.push_back(v); ref.push_back(v); break; }
@@ -467,6 +470,11 @@ TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
                 ref.insert(ref.end(), some.begin(), some.end());
                 break;
             }
+            }
+            if (kind == 3 && ref.size() > 3) {
+                const size_t m = pick(4);
+                l.resize(m);
+                ref.resize(m);
             }
             bool anyArc = false;
             for (const PolyVertex& v : ref)
@@ -857,9 +865,10 @@ TEST(CadDocument, AnEntitysLineTypeWeightAndTrueColourAreHeldOnceForAllThatHaveT
         d.AddLine(i, 0, 0, i, 1, 0);
     d.endUndoGroup();
     const double perEntity = double(heapInUse() - before) / n;
-    // 104 B of record (120 with the line's fields in every record)
-    EXPECT_LE(sizeof(Entity), 104u);
-    EXPECT_LT(perEntity, 112) << perEntity << " B a line";
+    // 96 B of record (120 with the line's fields in every record and the
+    // vertices' count and room beside the pointer to their arcs)
+    EXPECT_LE(sizeof(Entity), 96u);
+    EXPECT_LT(perEntity, 108) << perEntity << " B a line";
     EXPECT_TRUE(d.entity(1)->line_.sameAs(d.entity(n)->line_));
     EXPECT_EQ(d.entity(n)->linetype(), dashed);
     EXPECT_EQ(d.entity(n)->lineweight(), 50);
