@@ -770,6 +770,13 @@ void CadDocument::endBulkLoad()
     undo_.setRecording(true);
     extentsValid_ = false;
     blocks_.invalidateAll();
+    // the blocks' and the sheets' entities hold the line looks alike once too
+    for (int b = 0; b < blocks_.size(); ++b)
+        for (Entity& e : blocks_.at(b)->entities)
+            shareLine(e);
+    for (PaperLayout& page : pages_)
+        for (Entity& e : page.entities)
+            shareLine(e);
     for (size_t i = 0; i < entities_.size(); ++i) {
         shareShape(entities_[i]);
         shareLine(entities_[i]);
@@ -1146,6 +1153,8 @@ QString CadDocument::BlockGetName(int i) const
 
 int CadDocument::addBlock(Block b)
 {
+    for (Entity& e : b.entities)
+        shareLine(e);
     const int i = blocks_.put(std::move(b));
     changed();
     return i;

@@ -906,6 +906,8 @@ TEST(CadDocument, AnEntitysLineTypeWeightAndTrueColourAreHeldOnceForAllThatHaveT
     };
     const Look looks[] = {{kNoTrueColor, -1, -1, 1}, {0xA1B2C3, center, 35, 2.5}, {kNoTrueColor, -2, -2, 0.5},
                           {0x00FF00, -1, 211, 1}};
+    Block marks;
+    marks.name = QStringLiteral("MARKS");
     for (const Look& k : looks) {
         Entity e;
         e.type = EntityType::Line;
@@ -915,14 +917,23 @@ TEST(CadDocument, AnEntitysLineTypeWeightAndTrueColourAreHeldOnceForAllThatHaveT
         e.setLineweight(k.lineweight);
         e.setLinetypeScale(k.scale);
         s.addEntity(e);
+        marks.entities.push_back(e);
+        marks.entities.back().setLineweight(k.lineweight);   // a look of its own, alike
     }
     EXPECT_FALSE(s.entity(1)->line_);   // all by layer: nothing held
+    s.addBlock(marks);
     for (DxfVersion v : {DxfVersion::R12, DxfVersion::R2000, DxfVersion::R2007}) {
         DxfWriteOptions o;
         o.version = v;
         CadDocument back;
         ASSERT_TRUE(readDxf(writeDxf(s, o), back)) << int(v);
         ASSERT_EQ(back.CountEntities(), 4) << int(v);
+        // a block's entities alike hold one look, as the drawing's do
+        const int m = back.GetBlockByName(QStringLiteral("MARKS"));
+        ASSERT_GE(m, 0) << int(v);
+        const std::vector<Entity>& read = back.GetBlockByID(m)->entities;
+        ASSERT_EQ(read.size(), 4u) << int(v);
+        EXPECT_TRUE(read[1].line_.sameAs(back.entity(2)->line_)) << int(v);
         for (EntityId id = 1; id <= 4; ++id) {
             const Entity& a = *s.entity(id);
             const Entity& b = *back.entity(id);
