@@ -192,11 +192,11 @@ bool figurePoints(const CadDocument& doc, const Entity& e, std::vector<double>& 
 double pieceWidth(const Entity& e)
 {
     if (e.type == EntityType::Polyline) {
-        if (e.lineweight > 0)
-            return e.lineweight;
+        if (e.lineweight() > 0)
+            return e.lineweight();
         return e.shape().width > 0 ? e.shape().width : (!e.v.empty() ? e.v.startWidth(0) : 0);
     }
-    return e.lineweight;
+    return e.lineweight();
 }
 
 // Points of a figure in drawing units (x east, y north), curves in 48 parts a turn.
@@ -657,7 +657,7 @@ void Run::figure(const Entity& e)
     } else if (e.type == EntityType::Polyline) {
         width = std::clamp(e.shape().width, o_.widthMin, std::max(o_.widthMin, o_.widthMax));
     } else {
-        int lw = e.lineweight;
+        int lw = e.lineweight();
         if (lw == -1)
             if (const Layer* l = doc_.GetLayerByID(e.layer))
                 lw = l->lineweight;
@@ -715,7 +715,7 @@ void Run::face(const Entity& e, const WalkPlace& place)
             H.push_back(h);
         }
     }
-    int lw = e.lineweight;
+    int lw = e.lineweight();
     if (lw == -1)
         if (const Layer* l = doc_.GetLayerByID(e.layer))
             lw = l->lineweight;
@@ -1266,7 +1266,7 @@ void Run::walkTopLevel(const std::vector<EntityId>& ids)
     };
     const auto take = [&](const Entity& e, const Layer& l) {
         layer_ = r_.texts == TKmlRules::Texts::AsDrawn ? ex::CleanKmlText(l.name) : l.name;
-        trueColor_ = e.trueColor;
+        trueColor_ = e.trueColor();
         colorIndex_ = colourIndex(doc_, e.color, e.layer);
     };
     tell(QStringLiteral("Đang đọc Block để xử lý..."));

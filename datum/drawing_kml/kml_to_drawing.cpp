@@ -463,8 +463,8 @@ void Draw::asEntities(size_t i)
     e.layer = layer;
     e.color = color;
     if (color != 256)
-        e.trueColor = trueColor;
-    e.lineweight = nearestLineweight(o.Net / 10);
+        e.setTrueColor(trueColor);
+    e.setLineweight(nearestLineweight(o.Net / 10));
     if (v.empty())
         return;
     if (v.size() == 1) {
@@ -494,7 +494,7 @@ void Draw::asEntities(size_t i)
             p.layer = layer;
             p.color = color;
             if (color != 256)
-                p.trueColor = trueColor;
+                p.setTrueColor(trueColor);
             p.v = {cad::PolyVertex{v[0].x, v[0].y, v[0].z}};
             doc_.addEntity(p);
             p.type = cad::EntityType::Arc;
@@ -532,9 +532,9 @@ void Draw::asEntities(size_t i)
     hatch.layer = layer;
     hatch.color = o.CoLorF >= 1 && o.CoLorF <= 255 ? o.CoLorF : color;
     if (o.CoLorF >= 1 && o.CoLorF <= 255)
-        hatch.trueColor = std::uint32_t(o.RgbF) & 0xFFFFFFu;
+        hatch.setTrueColor(std::uint32_t(o.RgbF) & 0xFFFFFFu);
     else if (color != 256)
-        hatch.trueColor = trueColor;
+        hatch.setTrueColor(trueColor);
     hatch.closed = true;
     hatch.shape().sx = 1;
     hatch.shape().rotation = 0;

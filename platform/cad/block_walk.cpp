@@ -22,8 +22,8 @@ int layerColor(const CadDocument& doc, int layer)
 std::pair<int, std::uint32_t> effectiveColor(const CadDocument& doc, const Entity& e, int layer, int color,
                                              std::uint32_t trueColor)
 {
-    if (hasTrueColor(e.trueColor))
-        return {e.color >= 1 && e.color <= 255 ? e.color : nearestAci(e.trueColor), e.trueColor};
+    if (hasTrueColor(e.trueColor()))
+        return {e.color >= 1 && e.color <= 255 ? e.color : nearestAci(e.trueColor()), e.trueColor()};
     if (e.color == 0)
         return {color, trueColor};
     if (e.color >= 1 && e.color <= 255)
@@ -63,7 +63,7 @@ struct Walker {
                 v.z = place.zScale * v.z + place.zShift;
             const int l = isLayerZero(doc, src.layer) ? layer : src.layer;
             const auto [c, tc] = effectiveColor(doc, src, l, color, outer.trueColor);
-            e.trueColor = tc;
+            e.setTrueColor(tc);
             place.trueColor = tc;
             fn(e, l, c, place);
             if (e.type == EntityType::Insert)

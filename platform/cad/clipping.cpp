@@ -39,10 +39,10 @@ void copyLook(const Entity& from, Entity& to, bool lineweight)
 {
     to.layer = from.layer;
     to.color = from.color;
-    to.trueColor = from.trueColor;
-    to.linetype = from.linetype;
-    to.linetypeScale = from.linetypeScale;
-    to.lineweight = lineweight ? from.lineweight : -1;
+    to.setTrueColor(from.trueColor());
+    to.setLinetype(from.linetype());
+    to.setLinetypeScale(from.linetypeScale());
+    to.setLineweight(lineweight ? from.lineweight() : -1);
 }
 
 double normalized(double deg)
@@ -357,7 +357,7 @@ std::vector<Entity> clipEntity(const CadDocument& doc, const Entity& e, const Cl
             for (const ClipPiece& piece : clipPath(w, path, false))
                 if (piece.size() > 1) {
                     Entity p = polylineOf(e, piece, o, false);
-                    p.lineweight = e.lineweight;
+                    p.setLineweight(e.lineweight());
                     out.push_back(std::move(p));
                 }
         }

@@ -318,9 +318,9 @@ private:
                 v.z += ins.v[0].z;
             if (c.layer == 0)
                 c.layer = ins.layer;
-            if (c.color == 0 && !hasTrueColor(c.trueColor)) {
+            if (c.color == 0 && !hasTrueColor(c.trueColor())) {
                 c.color = ins.color;
-                c.trueColor = ins.trueColor;
+                c.setTrueColor(ins.trueColor());
             }
             created(doc().addEntity(std::move(c)));
             ++n;
@@ -369,9 +369,9 @@ private:
             Entity c;
             c.layer = pl.layer;
             c.color = pl.color;
-            c.trueColor = pl.trueColor;
-            c.linetype = pl.linetype;
-            c.lineweight = pl.lineweight;
+            c.setTrueColor(pl.trueColor());
+            c.setLinetype(pl.linetype());
+            c.setLineweight(pl.lineweight());
             if (a.bulge == 0 || pl.type == EntityType::Rectangle) {
                 c.type = EntityType::Line;
                 c.v = {{a.x, a.y, a.z, 0, 0, 0}, {b.x, b.y, b.z, 0, 0, 0}};

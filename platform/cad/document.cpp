@@ -24,8 +24,7 @@ Entity& Entity::operator=(const Entity& o)
     if (this == &o)
         return *this;
     id = o.id; type = o.type; erased = o.erased; selected = o.selected; closed = o.closed; is3d = o.is3d;
-    layer = o.layer; color = o.color; trueColor = o.trueColor; linetype = o.linetype; lineweight = o.lineweight;
-    linetypeScale = o.linetypeScale; v = o.v;
+    layer = o.layer; color = o.color; line_ = o.line_; v = o.v;
     shape_ = o.shape_;
     extra = o.extra;
     return *this;
@@ -190,6 +189,24 @@ std::size_t EntityShape::hashBits() const
     return spread(h);
 }
 
+const EntityLine& EntityLine::none()
+{
+    static const EntityLine defaults;
+    return defaults;
+}
+
+bool EntityLine::sameBits(const EntityLine& o) const
+{
+    return bits(linetypeScale) == bits(o.linetypeScale) && trueColor == o.trueColor && linetype == o.linetype
+           && lineweight == o.lineweight;
+}
+
+std::size_t EntityLine::hashBits() const
+{
+    return spread(bits(linetypeScale) ^ (std::uint64_t(trueColor) * 0x9e3779b97f4a7c15ull)
+                  ^ (std::uint64_t(std::uint32_t(linetype)) << 32 | std::uint32_t(lineweight)));
+}
+
 const AttribLook& AttribLook::none()
 {
     static const AttribLook defaults;
@@ -271,6 +288,7 @@ void CadDocument::FileNew()
     boxes_.clear();
     boxesMade_ = false;
     shapes_.reset();
+    lines_.reset();
     liveCount_ = 0;
     readNote_.clear();
     resetTables();
@@ -316,6 +334,7 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
     boxes_ = std::move(tmp.boxes_);
     boxesMade_ = tmp.boxesMade_;
     shapes_ = std::move(tmp.shapes_);
+    lines_ = std::move(tmp.lines_);
     liveCount_ = tmp.liveCount_;
     layers_ = std::move(tmp.layers_);
     linetypes_ = std::move(tmp.linetypes_);
@@ -449,8 +468,8 @@ void CadDocument::applyCurrent(Entity& e) const
 {
     e.layer = curLayer_;
     e.color = curColor_;
-    e.linetype = curLinetype_;
-    e.lineweight = curLineweight_;
+    e.setLinetype(curLinetype_);
+    e.setLineweight(curLineweight_);
 }
 
 namespace {
@@ -509,6 +528,19 @@ void CadDocument::shareShape(Entity& e)
         slot = e.shape_;
 }
 
+void CadDocument::shareLine(Entity& e)
+{
+    if (!e.line_ || e.line_.holders() != 1)
+        return;   // none, or held with others already
+    if (!lines_)
+        lines_ = std::make_unique<SharedLine[]>(kLineSlots);
+    SharedLine& slot = lines_[e.line_.get().hashBits() & (kLineSlots - 1)];
+    if (slot && slot.get().sameBits(e.line_.get()))
+        e.line_ = slot;
+    else
+        slot = e.line_;
+}
+
 void CadDocument::shareAttribs(Entity& e)
 {
     if (!e.hasAttribs())
@@ -539,6 +571,7 @@ EntityId CadDocument::added()
         boxes_.emplace_back();
     ++liveCount_;
     shareShape(e);
+    shareLine(e);
     shareAttribs(e);
     if (!bulk_) {
         touch(id);
@@ -737,8 +770,16 @@ void CadDocument::endBulkLoad()
     undo_.setRecording(true);
     extentsValid_ = false;
     blocks_.invalidateAll();
+    // the blocks' and the sheets' entities hold the line looks alike once too
+    for (int b = 0; b < blocks_.size(); ++b)
+        for (Entity& e : blocks_.at(b)->entities)
+            shareLine(e);
+    for (PaperLayout& page : pages_)
+        for (Entity& e : page.entities)
+            shareLine(e);
     for (size_t i = 0; i < entities_.size(); ++i) {
         shareShape(entities_[i]);
+        shareLine(entities_[i]);
         if (boxesMade_)
             boxes_[i] = entities_[i].erased ? Box() : platform::cad::entityBox(*this, entities_[i]);
     }
@@ -1112,6 +1153,8 @@ QString CadDocument::BlockGetName(int i) const
 
 int CadDocument::addBlock(Block b)
 {
+    for (Entity& e : b.entities)
+        shareLine(e);
     const int i = blocks_.put(std::move(b));
     changed();
     return i;
@@ -1215,8 +1258,8 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
         e.layer = AddLayer(src.LayerGetName(e.layer));
         if (const TextStyle* s = src.textStyle(e.shape().style))
             e.shape().style = AddTStyle(s->name, s->font);
-        if (const Linetype* lt = src.GetLinetypeByID(e.linetype))
-            e.linetype = AddLinetype(lt->name, lt->definition);
+        if (const Linetype* lt = src.GetLinetypeByID(e.linetype()))
+            e.setLinetype(AddLinetype(lt->name, lt->definition));
         if (e.type == EntityType::Insert && e.shape().block >= 0 && e.shape().block < int(blockMap.size()))
             e.shape().block = blockMap[e.shape().block];
         return e;

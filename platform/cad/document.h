@@ -326,6 +326,8 @@ private:
     // Gives the attribute values of `e` the looks of values made before them
     // that are the same to the bit, so that equal looks are held once.
     void shareAttribs(Entity& e);
+    // The same for the entity's line type, line weight and true colour.
+    void shareLine(Entity& e);
 
     std::vector<Entity> entities_;
     // The entities' boxes, made from them when first asked for (a query, the
@@ -342,6 +344,9 @@ private:
     // The attribute values' looks last made, kept as the shapes are.
     static constexpr size_t kLookSlots = 1024;
     std::unique_ptr<SharedLook[]> looks_;
+    // The entities' EntityLine last made, kept as the shapes are.
+    static constexpr size_t kLineSlots = 256;
+    std::unique_ptr<SharedLine[]> lines_;
     int liveCount_ = 0;
     LayerTable layers_;
     LinetypeTable linetypes_;

@@ -1586,10 +1586,10 @@ void Reader::common(const Tag& g, Entity& e)
     switch (g.code) {
     case 8: e.layer = layerFor(g.v); break;
     case 62: e.color = inum(g.v); if (e.color < 0) e.color = -e.color; break;
-    case 420: e.trueColor = trueColorOf(g.v); break;
-    case 6: e.linetype = linetypeFor(g.v); break;
-    case 370: e.lineweight = inum(g.v); break;
-    case 48: e.linetypeScale = num(g.v); break;
+    case 420: e.setTrueColor(trueColorOf(g.v)); break;
+    case 6: e.setLinetype(linetypeFor(g.v)); break;
+    case 370: e.setLineweight(inum(g.v)); break;
+    case 48: e.setLinetypeScale(num(g.v)); break;
     default: break;
     }
 }

@@ -44,11 +44,11 @@ void Writer::colorOf(int color, std::uint32_t trueColor)
 unsigned Writer::entityHead(const char* type, const Entity& e, unsigned owner, const char* subclass)
 {
     const unsigned handle = subHead(type, e.layer, owner);
-    if (e.linetype == -2) o_.tag(6, "BYBLOCK");
-    else if (const Linetype* lt = d_.GetLinetypeByID(e.linetype)) o_.str(6, validName(lt->name));
-    colorOf(e.color, e.trueColor);
-    if (!r12() && e.lineweight != -1 && isLineweight(e.lineweight)) o_.inum(370, e.lineweight);
-    if (e.linetypeScale != 1) o_.num(48, e.linetypeScale);
+    if (e.linetype() == -2) o_.tag(6, "BYBLOCK");
+    else if (const Linetype* lt = d_.GetLinetypeByID(e.linetype())) o_.str(6, validName(lt->name));
+    colorOf(e.color, e.trueColor());
+    if (!r12() && e.lineweight() != -1 && isLineweight(e.lineweight())) o_.inum(370, e.lineweight());
+    if (e.linetypeScale() != 1) o_.num(48, e.linetypeScale());
     if (subclass && !r12()) o_.tag(100, subclass);
     return handle;
 }
@@ -116,7 +116,7 @@ void Writer::mtextAsTexts(const Entity& e, unsigned owner)
     for (int i = 0; i < n; ++i) {
         Entity t;
         t.type = EntityType::Text;
-        t.layer = e.layer; t.color = e.color; t.trueColor = e.trueColor; t.linetype = e.linetype; t.lineweight = e.lineweight;
+        t.layer = e.layer; t.color = e.color; t.setTrueColor(e.trueColor()); t.setLinetype(e.linetype()); t.setLineweight(e.lineweight());
         t.shape().style = e.shape().style; t.shape().height = e.shape().height; t.shape().rotation = e.shape().rotation;
         t.shape().text = lines[i];
         t.shape().align = 6 + 3 * row + column;
@@ -256,7 +256,7 @@ void Writer::hatch(const Entity& e, unsigned owner)
         for (const auto& path : x.paths) {
             Entity pl;
             pl.type = EntityType::Polyline;
-            pl.layer = e.layer; pl.color = e.color; pl.trueColor = e.trueColor;
+            pl.layer = e.layer; pl.color = e.color; pl.setTrueColor(e.trueColor());
             pl.v = path;
             pl.closed = true;
             polyline(pl, owner, 3);
@@ -429,7 +429,7 @@ void Writer::entity(const Entity& e, unsigned owner)
                 // R12 has no ellipse: a polyline of it keeps the shape
                 Entity pl;
                 pl.type = EntityType::Polyline;
-                pl.layer = e.layer; pl.color = e.color; pl.trueColor = e.trueColor;
+                pl.layer = e.layer; pl.color = e.color; pl.setTrueColor(e.trueColor());
                 std::vector<LineString> ls;
                 flattenEntity(d_, e, e.shape().radius * 1e-4, ls);
                 for (const auto& l : ls) for (const XY& p : l) pl.v.push_back({p.x, p.y, e.v[0].z, 0, 0, 0});

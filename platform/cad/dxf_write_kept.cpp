@@ -153,7 +153,7 @@ bool Writer::standIn(const Entity& e, const QByteArray& kind, unsigned owner)
     auto real = [](const RawTag& t) { return t.second.trimmed().toDouble(); };
     auto integer = [](const RawTag& t) { return t.second.trimmed().toInt(); };
     Entity base;
-    base.layer = e.layer; base.color = e.color; base.trueColor = e.trueColor; base.linetype = e.linetype; base.linetypeScale = e.linetypeScale;
+    base.layer = e.layer; base.color = e.color; base.setTrueColor(e.trueColor()); base.setLinetype(e.linetype()); base.setLinetypeScale(e.linetypeScale());
     if (kind == "SPLINE") {
         int degree = 3;
         std::vector<Point3> control, fit;

@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kNoTrueColor = 0xFFFFFFFFu;
 inline constexpr bool hasTrueColor(std::uint32_t c) { return (c >> 24) == 0; }
 
 // The type codes the drawing tools test.
-enum class EntityType : int {
+enum class EntityType : std::uint8_t {
     Unknown = 0,     // a kind this engine does not model; kept for the round trip
     Point = 1,
     Line = 2,
@@ -455,19 +455,62 @@ struct EntityShape {
 // scale and rotation.
 using SharedShape = SharedFields<EntityShape>;
 
-struct Entity {
-    EntityId id = 0;
-    EntityType type = EntityType::Unknown;
-    bool erased = false;
-    bool selected = false;
-    bool closed = false;        // polyline / rectangle / multiline
-    bool is3d = false;          // 3D polyline (own z per vertex)
-    int layer = 0;              // layer index
-    int color = 256;            // colour index; 256 by layer, 0 by block
+// How an entity is drawn beside its layer and colour index: true colour,
+// line type, line weight and line type scale. Nearly every entity draws them
+// by layer, and the few that do not share them by the thousand, so an entity
+// holds them through a SharedLine (see Entity).
+struct EntityLine {
+    double linetypeScale = 1;
     std::uint32_t trueColor = kNoTrueColor;   // 0xRRGGBB over the index when set
     int linetype = -1;          // line type index; -1 by layer, -2 by block
     int lineweight = -1;        // hundredths of mm; -1 by layer, -2 by block, -3 default
-    double linetypeScale = 1;
+
+    static const EntityLine& none();   // every field at its default
+    // Every field the same to the bit (a -0 is no 0, a NaN equals its own bits).
+    bool sameBits(const EntityLine& o) const;
+    std::size_t hashBits() const;
+};
+
+// An entity's EntityLine, held by every entity (and undo step) that has the same one.
+using SharedLine = SharedFields<EntityLine>;
+
+struct Entity {
+    EntityId id = 0;
+    EntityType type = EntityType::Unknown;
+    bool erased : 1 = false;
+    bool selected : 1 = false;
+    bool closed : 1 = false;    // polyline / rectangle / multiline
+    bool is3d : 1 = false;      // 3D polyline (own z per vertex)
+    int layer = 0;              // layer index
+    int color = 256;            // colour index; 256 by layer, 0 by block
+
+    // The fields of EntityLine, read and set one by one. Setting one to its
+    // default on an entity that draws everything by layer makes nothing.
+    std::uint32_t trueColor() const { return line_.get().trueColor; }
+    int linetype() const { return line_.get().linetype; }
+    int lineweight() const { return line_.get().lineweight; }
+    double linetypeScale() const { return line_.get().linetypeScale; }
+    void setTrueColor(std::uint32_t c)
+    {
+        if (line_ || c != kNoTrueColor) line_.own().trueColor = c;
+    }
+    void setLinetype(int lt)
+    {
+        if (line_ || lt != -1) line_.own().linetype = lt;
+    }
+    void setLineweight(int w)
+    {
+        if (line_ || w != -1) line_.own().lineweight = w;
+    }
+    void setLinetypeScale(double s)
+    {
+        if (line_ || std::memcmp(&s, &EntityLine::none().linetypeScale, sizeof s) != 0)
+            line_.own().linetypeScale = s;
+    }
+    // All four taken from `o`.
+    void setLineOf(const Entity& o) { line_ = o.line_; }
+
+    SharedLine line_;     // none: every field at its default
 
     // Point, line (2), polyline, circle/arc centre (1), text (insertion,
     // alignment point), insert point, rectangle corners (4), image insertion,

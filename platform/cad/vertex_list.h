@@ -2,6 +2,8 @@
 // The vertices of an entity. Points, lines, arcs, texts and inserts have one
 // or two: those stay in the entity itself, so the common entities of a big
 // drawing make no allocation of their own; longer lists go to the heap.
+// A short list's count shares a word with the pointer to its arcs; a longer
+// one keeps its count and room on the room its vertices leave in the list.
 //
 // A vertex in a list is its position only (Vertex, 24 bytes). The arc to the
 // next vertex and the two widths (VertexArc) are held beside, in a list of
@@ -108,8 +110,8 @@ public:
     operator std::vector<PolyVertex>() const
     {
         std::vector<PolyVertex> out;
-        out.reserve(size_);
-        for (size_t i = 0; i < size_; ++i) out.push_back(vertex(i));
+        out.reserve(sizeHeld());
+        for (size_t i = 0; i < sizeHeld(); ++i) out.push_back(vertex(i));
         return out;
     }
 
@@ -125,31 +127,31 @@ public:
         append(items.data(), items.size());
     }
 
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    size_t capacity() const { return cap_; }
-    Vertex* data() { return cap_ <= kInline ? inlineData() : heap_.p; }
-    const Vertex* data() const { return cap_ <= kInline ? inlineData() : heap_.p; }
+    size_t size() const { return sizeHeld(); }
+    bool empty() const { return sizeHeld() == 0; }
+    size_t capacity() const { return onHeap() ? heap_.cap : kInline; }
+    Vertex* data() { return onHeap() ? heap_.p : inlineData(); }
+    const Vertex* data() const { return onHeap() ? heap_.p : inlineData(); }
     Vertex& operator[](size_t i) { return data()[i]; }
     const Vertex& operator[](size_t i) const { return data()[i]; }
     Vertex& at(size_t i)
     {
-        if (i >= size_) throw std::out_of_range("VertexList::at");
+        if (i >= sizeHeld()) throw std::out_of_range("VertexList::at");
         return data()[i];
     }
     const Vertex& at(size_t i) const
     {
-        if (i >= size_) throw std::out_of_range("VertexList::at");
+        if (i >= sizeHeld()) throw std::out_of_range("VertexList::at");
         return data()[i];
     }
     Vertex& front() { return data()[0]; }
     const Vertex& front() const { return data()[0]; }
-    Vertex& back() { return data()[size_ - 1]; }
-    const Vertex& back() const { return data()[size_ - 1]; }
+    Vertex& back() { return data()[sizeHeld() - 1]; }
+    const Vertex& back() const { return data()[sizeHeld() - 1]; }
     iterator begin() { return data(); }
-    iterator end() { return data() + size_; }
+    iterator end() { return data() + sizeHeld(); }
     const_iterator begin() const { return data(); }
-    const_iterator end() const { return data() + size_; }
+    const_iterator end() const { return data() + sizeHeld(); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
     std::reverse_iterator<iterator> rbegin() { return std::reverse_iterator<iterator>(end()); }
@@ -159,14 +161,14 @@ public:
 
     // ---- the arcs and widths, by vertex ----
     // True once some vertex has had an arc or a width (it may be 0 again).
-    bool hasArcs() const { return arcs_ != nullptr; }
-    VertexArc arc(size_t i) const { return arcs_ ? arcs_[i] : VertexArc{}; }
-    double bulge(size_t i) const { return arcs_ ? arcs_[i].bulge : 0.0; }
-    double startWidth(size_t i) const { return arcs_ ? arcs_[i].startWidth : 0.0; }
-    double endWidth(size_t i) const { return arcs_ ? arcs_[i].endWidth : 0.0; }
+    bool hasArcs() const { return arcsHeld() != nullptr; }
+    VertexArc arc(size_t i) const { return arcsHeld() ? arcsHeld()[i] : VertexArc{}; }
+    double bulge(size_t i) const { return arcsHeld() ? arcsHeld()[i].bulge : 0.0; }
+    double startWidth(size_t i) const { return arcsHeld() ? arcsHeld()[i].startWidth : 0.0; }
+    double endWidth(size_t i) const { return arcsHeld() ? arcsHeld()[i].endWidth : 0.0; }
     void setArc(size_t i, const VertexArc& a)
     {
-        if (!arcs_ && !a.held()) return;
+        if (!arcsHeld() && !a.held()) return;
         arcsMade()[i] = a;
     }
     void setBulge(size_t i, double b)
@@ -205,43 +207,44 @@ public:
 
     void reserve(size_t n)
     {
-        if (n <= cap_) return;
+        if (n <= capacity()) return;
         if (n > 0xFFFFFFFFu) throw std::length_error("VertexList::reserve");
         Vertex* p = static_cast<Vertex*>(::operator new(n * sizeof(Vertex)));
+        const std::uint32_t count = sizeHeld();
         VertexArc* a = nullptr;
-        if (arcs_) {
+        if (const VertexArc* old = arcsHeld()) {
             a = static_cast<VertexArc*>(::operator new(n * sizeof(VertexArc)));
-            std::memcpy(static_cast<void*>(a), arcs_, size_t(size_) * sizeof(VertexArc));
-            std::memset(static_cast<void*>(a + size_), 0, (n - size_) * sizeof(VertexArc));
+            std::memcpy(static_cast<void*>(a), old, size_t(count) * sizeof(VertexArc));
+            std::memset(static_cast<void*>(a + count), 0, (n - count) * sizeof(VertexArc));
         }
-        const std::uint32_t count = size_;
         if (count) std::memcpy(static_cast<void*>(p), data(), count * sizeof(Vertex));
         release();
         heap_.p = p;
-        arcs_ = a;
-        cap_ = std::uint32_t(n);
-        size_ = count;
+        heap_.arcs = a;
+        heap_.size = count;
+        heap_.cap = std::uint32_t(n);
+        tail_ = kOnHeap;
     }
     void clear()
     {
-        size_ = 0;
+        setSize(0);
         dropArcs();
     }
     void resize(size_t n) { resize(n, PolyVertex{}); }
     void resize(size_t n, const PolyVertex& value)
     {
-        const size_t old = size_;
-        if (n > cap_) grow(n);
+        const size_t old = sizeHeld();
+        if (n > capacity()) grow(n);
         for (size_t i = old; i < n; ++i) put(i, value);
-        if (n < old && arcs_) std::memset(static_cast<void*>(arcs_ + n), 0, (old - n) * sizeof(VertexArc));
-        size_ = std::uint32_t(n);
+        if (n < old && arcsHeld()) std::memset(static_cast<void*>(arcsHeld() + n), 0, (old - n) * sizeof(VertexArc));
+        setSize(std::uint32_t(n));
     }
     void push_back(const PolyVertex& value)
     {
         const PolyVertex copy = value;   // `value` may stand in a vector made of this list
-        if (size_ == cap_) grow(size_t(size_) + 1);
-        put(size_, copy);
-        ++size_;
+        if (sizeHeld() == capacity()) grow(size_t(sizeHeld()) + 1);
+        put(sizeHeld(), copy);
+        setSize(size_t(sizeHeld()) + 1);
     }
     // Appends `count` whole vertices at once (they stand outside this list):
     // the positions in one pass that looks at their arcs and widths too, the
@@ -250,8 +253,8 @@ public:
     void append(const PolyVertex* from, size_t count)
     {
         if (count == 0) return;
-        if (size_t(size_) + count > cap_) grow(size_t(size_) + count);
-        Vertex* d = data() + size_;
+        if (size_t(sizeHeld()) + count > capacity()) grow(size_t(sizeHeld()) + count);
+        Vertex* d = data() + sizeHeld();
         std::uint64_t bits = 0;   // of every arc and width: zero while none has any
         // (as bytes: the position is a vertex's first three doubles, its arc
         // and widths the next three)
@@ -265,11 +268,11 @@ public:
             std::memcpy(&b2, in + offsetof(PolyVertex, endWidth), 8);
             bits |= b0 | b1 | b2;
         }
-        if (arcs_ || bits) {
-            VertexArc* a = arcsMade() + size_;
+        if (arcsHeld() || bits) {
+            VertexArc* a = arcsMade() + sizeHeld();
             for (size_t k = 0; k < count; ++k) a[k] = from[k].arc();
         }
-        size_ += std::uint32_t(count);
+        setSize(size_t(sizeHeld()) + count);
     }
     template <typename... Args>
     Vertex& emplace_back(Args&&... args)
@@ -279,20 +282,20 @@ public:
     }
     void pop_back()
     {
-        --size_;
-        if (arcs_) arcs_[size_] = {};
+        setSize(size_t(sizeHeld()) - 1);
+        if (arcsHeld()) arcsHeld()[sizeHeld()] = {};
     }
     iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
     iterator erase(const_iterator first, const_iterator last)
     {
         Vertex* d = data();
         const size_t from = size_t(first - d), to = size_t(last - d);
-        std::memmove(static_cast<void*>(d + from), d + to, (size_ - to) * sizeof(Vertex));
-        if (arcs_) {
-            std::memmove(static_cast<void*>(arcs_ + from), arcs_ + to, (size_ - to) * sizeof(VertexArc));
-            std::memset(static_cast<void*>(arcs_ + size_ - (to - from)), 0, (to - from) * sizeof(VertexArc));
+        std::memmove(static_cast<void*>(d + from), d + to, (sizeHeld() - to) * sizeof(Vertex));
+        if (arcsHeld()) {
+            std::memmove(static_cast<void*>(arcsHeld() + from), arcsHeld() + to, (sizeHeld() - to) * sizeof(VertexArc));
+            std::memset(static_cast<void*>(arcsHeld() + sizeHeld() - (to - from)), 0, (to - from) * sizeof(VertexArc));
         }
-        size_ -= std::uint32_t(to - from);
+        setSize(size_t(sizeHeld()) - (to - from));
         return d + from;
     }
     iterator insert(const_iterator pos, const PolyVertex& value)
@@ -332,15 +335,15 @@ public:
 
     bool operator==(const VertexList& o) const
     {
-        if (size_ != o.size_ || !std::equal(begin(), end(), o.begin())) return false;
-        for (size_t i = 0; i < size_; ++i)
+        if (sizeHeld() != o.sizeHeld() || !std::equal(begin(), end(), o.begin())) return false;
+        for (size_t i = 0; i < sizeHeld(); ++i)
             if (!(arc(i) == o.arc(i))) return false;
         return true;
     }
     bool operator==(const std::vector<PolyVertex>& o) const
     {
-        if (size_ != o.size()) return false;
-        for (size_t i = 0; i < size_; ++i)
+        if (sizeHeld() != o.size()) return false;
+        for (size_t i = 0; i < sizeHeld(); ++i)
             if (!(vertex(i) == o[i])) return false;
         return true;
     }
@@ -348,18 +351,18 @@ public:
 private:
     Vertex* inlineData() { return std::launder(reinterpret_cast<Vertex*>(inline_)); }
     const Vertex* inlineData() const { return std::launder(reinterpret_cast<const Vertex*>(inline_)); }
-    void grow(size_t n) { reserve(std::max(n, size_t(cap_) * 2)); }
+    void grow(size_t n) { reserve(std::max(n, size_t(capacity()) * 2)); }
     // Room for `count` vertices at `at`, the ones after moved up with their arcs.
     void openGap(size_t at, size_t count)
     {
-        if (size_ + count > cap_) grow(size_ + count);
+        if (sizeHeld() + count > capacity()) grow(sizeHeld() + count);
         Vertex* d = data();
-        std::memmove(static_cast<void*>(d + at + count), d + at, (size_ - at) * sizeof(Vertex));
-        if (arcs_) {
-            std::memmove(static_cast<void*>(arcs_ + at + count), arcs_ + at, (size_ - at) * sizeof(VertexArc));
-            std::memset(static_cast<void*>(arcs_ + at), 0, count * sizeof(VertexArc));
+        std::memmove(static_cast<void*>(d + at + count), d + at, (sizeHeld() - at) * sizeof(Vertex));
+        if (arcsHeld()) {
+            std::memmove(static_cast<void*>(arcsHeld() + at + count), arcsHeld() + at, (sizeHeld() - at) * sizeof(VertexArc));
+            std::memset(static_cast<void*>(arcsHeld() + at), 0, count * sizeof(VertexArc));
         }
-        size_ += std::uint32_t(count);
+        setSize(size_t(sizeHeld()) + count);
     }
     // Writes vertex i within the room; its arc slot is zero or made.
     void put(size_t i, const PolyVertex& v)
@@ -369,63 +372,86 @@ private:
         p->y = v.y;
         p->z = v.z;
         const VertexArc a = v.arc();
-        if (arcs_ || a.held()) arcsMade()[i] = a;
+        if (arcsHeld() || a.held()) arcsMade()[i] = a;
     }
     VertexArc* arcsMade()
     {
-        if (!arcs_) {
-            arcs_ = static_cast<VertexArc*>(::operator new(size_t(cap_) * sizeof(VertexArc)));
-            std::memset(static_cast<void*>(arcs_), 0, size_t(cap_) * sizeof(VertexArc));
+        VertexArc* a = arcsHeld();
+        if (!a) {
+            a = static_cast<VertexArc*>(::operator new(capacity() * sizeof(VertexArc)));
+            std::memset(static_cast<void*>(a), 0, capacity() * sizeof(VertexArc));
+            setArcs(a);
         }
-        return arcs_;
+        return a;
     }
     void dropArcs()
     {
-        ::operator delete(arcs_);
-        arcs_ = nullptr;
+        ::operator delete(arcsHeld());
+        setArcs(nullptr);
     }
     void copyFrom(const VertexList& o)
     {
         if (&o == this) return;
         release();
-        reserve(o.size_);
-        if (o.size_) std::memcpy(static_cast<void*>(data()), o.data(), size_t(o.size_) * sizeof(Vertex));
-        if (o.arcs_) std::memcpy(static_cast<void*>(arcsMade()), o.arcs_, size_t(o.size_) * sizeof(VertexArc));
-        size_ = o.size_;
+        reserve(o.sizeHeld());
+        if (o.sizeHeld()) std::memcpy(static_cast<void*>(data()), o.data(), size_t(o.sizeHeld()) * sizeof(Vertex));
+        if (o.arcsHeld()) std::memcpy(static_cast<void*>(arcsMade()), o.arcsHeld(), size_t(o.sizeHeld()) * sizeof(VertexArc));
+        setSize(o.sizeHeld());
     }
     void release()
     {
-        if (cap_ > kInline) ::operator delete(heap_.p);
-        dropArcs();
-        cap_ = kInline;
-        size_ = 0;
+        if (onHeap()) ::operator delete(heap_.p);
+        ::operator delete(arcsHeld());
+        tail_ = 0;   // in the list itself, empty, no arcs
     }
+    // Into a list released (or never filled).
     void take(VertexList& o) noexcept
     {
-        if (o.cap_ > kInline) {
-            heap_.p = o.heap_.p;
-        } else if (o.size_) {
-            std::memcpy(inline_, o.inline_, o.size_ * sizeof(Vertex));
+        if (o.onHeap()) {
+            heap_ = o.heap_;
+        } else if (o.sizeHeld()) {
+            std::memcpy(inline_, o.inline_, o.sizeHeld() * sizeof(Vertex));
         }
-        arcs_ = o.arcs_;
-        cap_ = o.cap_;
-        size_ = o.size_;
-        o.arcs_ = nullptr;
-        o.cap_ = kInline;
-        o.size_ = 0;
+        tail_ = o.tail_;
+        o.tail_ = 0;
+    }
+
+    // A list of up to kInline vertices holds them here, and its count and
+    // the pointer to its arcs in tail_; a longer one holds all of that on the
+    // room of the vertices (heap_), tail_ saying so.
+    static constexpr std::uintptr_t kOnHeap = 1;
+    static constexpr std::uintptr_t kCountBits = 6;   // the count of a list held here, times 2
+    bool onHeap() const { return tail_ & kOnHeap; }
+    std::uint32_t sizeHeld() const { return onHeap() ? heap_.size : std::uint32_t((tail_ & kCountBits) >> 1); }
+    void setSize(size_t n)
+    {
+        if (onHeap()) heap_.size = std::uint32_t(n);
+        else tail_ = (tail_ & ~kCountBits) | (std::uintptr_t(n) << 1);
+    }
+    VertexArc* arcsHeld() const
+    {
+        return onHeap() ? heap_.arcs : reinterpret_cast<VertexArc*>(tail_ & ~(kOnHeap | kCountBits));
+    }
+    void setArcs(VertexArc* a)
+    {
+        if (onHeap()) heap_.arcs = a;
+        else tail_ = reinterpret_cast<std::uintptr_t>(a) | (tail_ & kCountBits);
     }
 
     union {
         alignas(Vertex) unsigned char inline_[kInline * sizeof(Vertex)];
-        struct { Vertex* p; } heap_;
+        struct {
+            Vertex* p;
+            VertexArc* arcs;   // cap of them, or none
+            std::uint32_t size;
+            std::uint32_t cap;
+        } heap_;
     };
-    VertexArc* arcs_ = nullptr;   // cap_ of them, or none
-    std::uint32_t size_ = 0;
-    std::uint32_t cap_ = kInline;
+    std::uintptr_t tail_ = 0;
 };
 
 static_assert(sizeof(Vertex) == 24);
 static_assert(offsetof(PolyVertex, x) == 0 && offsetof(PolyVertex, z) == 2 * sizeof(double));   // append copies a position as bytes
-static_assert(sizeof(VertexList) == VertexList::kInline * sizeof(Vertex) + 16);
+static_assert(sizeof(VertexList) == VertexList::kInline * sizeof(Vertex) + 8);
 
 } // namespace platform::cad

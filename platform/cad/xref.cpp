@@ -158,8 +158,8 @@ void CadDocument::importXref(int block, const CadDocument& src)
         e.layer = mapLayer(e.layer);
         if (const TextStyle* s = src.textStyle(e.shape().style))
             e.shape().style = AddTStyle(s->name, s->font);
-        if (const Linetype* lt = src.GetLinetypeByID(e.linetype))
-            e.linetype = AddLinetype(lt->name, lt->definition, lt->description);
+        if (const Linetype* lt = src.GetLinetypeByID(e.linetype()))
+            e.setLinetype(AddLinetype(lt->name, lt->definition, lt->description));
         if (e.type == EntityType::Insert)
             e.shape().block = e.shape().block >= 0 && e.shape().block < int(blockMap.size()) ? blockMap[size_t(e.shape().block)] : -1;
         if (e.hasAttribs())

@@ -564,7 +564,7 @@ TEST(KmlImport, StylesGiveColoursWidthsAndHatchesWithHoles)
     std::vector<Drawn> drawn;
     const cad::Entity* hatch = nullptr;
     doc.forEachEntity([&](const cad::Entity& e) {
-        drawn.push_back({e.type, doc.LayerGetName(e.layer), e.color, e.lineweight});
+        drawn.push_back({e.type, doc.LayerGetName(e.layer), e.color, e.lineweight()});
         if (e.type == cad::EntityType::Hatch)
             hatch = &e;
     });
@@ -679,8 +679,8 @@ d.saveas(sys.argv[1])
     std::set<std::uint32_t> colours;
     back.forEachEntity([&](const cad::Entity& e) {
         if (e.type == cad::EntityType::Line) {
-            colours.insert(e.trueColor);
-            EXPECT_EQ(e.color, cad::nearestAci(e.trueColor));
+            colours.insert(e.trueColor());
+            EXPECT_EQ(e.color, cad::nearestAci(e.trueColor()));
         }
     });
     EXPECT_EQ(colours, (std::set<std::uint32_t>{0x1A2B3C, 0x445566}));

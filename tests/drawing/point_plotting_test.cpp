@@ -101,14 +101,15 @@ TEST(PointPlotting, APlotOfManyPointsHoldsItsInsertsAndLittleMore)
     const std::vector<EntityId> all = inserts(doc);
     ASSERT_EQ(all.size(), size_t(n));
     EXPECT_EQ(doc.insertAttribValue(all.back(), "POINT"), QStringLiteral("D%1").arg(n));
-    // 120 B of record, one block of 16 + 3 x 64 B (and its 16) for the
-    // values with their holder (a value's text and its position; its tag
-    // in the look, its alignment point here its position), 2 x 48 of texts:
-    // 440 (a block of holder and one of values, each value with its tag and
-    // alignment point: 586, and 599 at the peak)
-    EXPECT_LT(held, 480) << held << " B a point";
+    // 96 B of record (its line type, weight and true colour by layer held
+    // by none, the count of its one vertex beside the pointer to its arcs),
+    // one block of 16 + 3 x 64 B (and its 16) for the values with their
+    // holder (a value's text and its position; its tag in the look, its
+    // alignment point here its position), 2 x 48 of texts: 416 (442 with
+    // those fields in every record, 457 at the peak)
+    EXPECT_LT(held, 430) << held << " B a point";
     if (peak >= 0) {
-        EXPECT_LT(peak / n, 520) << peak / n << " B a point at the peak";
+        EXPECT_LT(peak / n, 445) << peak / n << " B a point at the peak";
     }
 }
 

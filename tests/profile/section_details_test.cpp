@@ -473,7 +473,7 @@ TEST(SectionDetails, OldRoadBandAndJoinMarks)
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(dashed[size_t(k)]->v[0].x, xs[k]);
             EXPECT_EQ(dashed[size_t(k)]->v[1].y, 100);
-            EXPECT_EQ(dashed[size_t(k)]->linetype, s.doc.linetypeIndex("HIDDEN2"));
+            EXPECT_EQ(dashed[size_t(k)]->linetype(), s.doc.linetypeIndex("HIDDEN2"));
         }
         ASSERT_EQ(marks.size(), 4u);
         EXPECT_EQ(at(marks[0], 1), std::pair(473.0, 107.0));   // first piece: teeth to the left

@@ -52,17 +52,17 @@ CadPropertyBoxes::CadPropertyBoxes(CadController* controller, QWidget* parent) :
     connect(color_, &QComboBox::activated, this, [this](int i) {
         const int c = color_->itemData(i).toInt();
         ctl_->document()->SetCurColor(c);
-        applyToSelection([c](Entity& e) { e.color = c; e.trueColor = kNoTrueColor; });
+        applyToSelection([c](Entity& e) { e.color = c; e.setTrueColor(kNoTrueColor); });
     });
     connect(linetype_, &QComboBox::activated, this, [this](int i) {
         const int lt = linetype_->itemData(i).toInt();
         ctl_->document()->SetCurLinetype(lt);
-        applyToSelection([lt](Entity& e) { e.linetype = lt; });
+        applyToSelection([lt](Entity& e) { e.setLinetype(lt); });
     });
     connect(lineweight_, &QComboBox::activated, this, [this](int i) {
         const int w = lineweight_->itemData(i).toInt();
         ctl_->document()->SetCurLineweight(w);
-        applyToSelection([w](Entity& e) { e.lineweight = w; });
+        applyToSelection([w](Entity& e) { e.setLineweight(w); });
     });
     connect(ctl_, &CadController::documentChanged, this, &CadPropertyBoxes::refresh);
     refresh();

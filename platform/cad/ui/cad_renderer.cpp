@@ -42,19 +42,19 @@ QPen penFor(Ctx& c, const Entity& e, const QColor& col, int layerForByBlock)
     pen.setCosmetic(true);
     pen.setWidthF(1);
     if (c.opt.showLineweights || c.opt.printing) {
-        int lw = e.lineweight;
+        int lw = e.lineweight();
         if (lw == -1) { const Layer* l = c.doc.GetLayerByID(e.layer); lw = l ? l->lineweight : -3; }
         if (lw > 0) {
             // hundredths of a millimetre at 96 dpi on screen; on paper the device decides
             pen.setWidthF(std::max(1.0, lw / 100.0 * 96 / 25.4));
         }
     }
-    int lt = e.linetype;
+    int lt = e.linetype();
     if (lt == -1) { const Layer* l = c.doc.GetLayerByID(e.layer >= 0 ? e.layer : layerForByBlock); lt = l ? l->linetype : 0; }
     const Linetype* t = c.doc.GetLinetypeByID(lt);
     if (t && t->dashes.size() >= 2) {
         QVector<qreal> pattern;
-        const double k = c.view.scale * e.linetypeScale / pen.widthF();
+        const double k = c.view.scale * e.linetypeScale() / pen.widthF();
         double total = 0;
         for (double d : t->dashes) total += std::fabs(d);
         if (total * k > 4) {
@@ -108,7 +108,7 @@ void drawText(Ctx& c, const QString& text, const QPointF& at, double heightPx, d
 // The line type an entity is drawn in (its layer's when by layer).
 const Linetype* linetypeOf(Ctx& c, const Entity& e, int layerForByBlock)
 {
-    int lt = e.linetype;
+    int lt = e.linetype();
     if (lt == -1) { const Layer* l = c.doc.GetLayerByID(e.layer >= 0 ? e.layer : layerForByBlock); lt = l ? l->linetype : 0; }
     return c.doc.GetLinetypeByID(lt);
 }
@@ -209,7 +209,7 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
 
 QColor entityColor(Ctx& c, const Entity& e, const QColor& byBlock, int insertLayer)
 {
-    if (hasTrueColor(e.trueColor)) return CadRenderer::colorOfRgb(e.trueColor, c.opt);
+    if (hasTrueColor(e.trueColor())) return CadRenderer::colorOfRgb(e.trueColor(), c.opt);
     if (e.color == 0) return byBlock;
     if (e.color >= 1 && e.color <= 255) return CadRenderer::colorOf(e.color, c.opt);
     // by layer: layer "0" inside a block takes the insert's layer
@@ -442,7 +442,7 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
             solid.setStyle(Qt::SolidLine);
             c.p.setPen(solid);
             for (const LineString& l : ls)
-                if (!drawShaped(c, l, m, *t, e.linetypeScale * k, col))
+                if (!drawShaped(c, l, m, *t, e.linetypeScale() * k, col))
                     drawStrings(c, {l}, m);
             break;
         }
@@ -458,7 +458,7 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
             solid.setStyle(Qt::SolidLine);
             c.p.setPen(solid);
             for (const LineString& l : ls)
-                if (!drawShaped(c, l, m, *t, e.linetypeScale * k, col))
+                if (!drawShaped(c, l, m, *t, e.linetypeScale() * k, col))
                     drawStrings(c, {l}, m);
             break;
         }
@@ -529,7 +529,7 @@ RenderStats CadRenderer::paint(QPainter& p, const CadDocument& doc, const CadVie
         if (b.maxX - b.minX < px * 1.5 && b.maxY - b.minY < px * 1.5 && e.type != EntityType::Point) {
             const QPointF q = toPx(view, (b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2);
             int ci = e.color;
-            std::uint32_t tc = e.trueColor;
+            std::uint32_t tc = e.trueColor();
             if (!hasTrueColor(tc) && (ci < 1 || ci > 255)) {
                 const Layer* l = doc.GetLayerByID(e.layer);
                 ci = l ? l->color : 7;

@@ -79,7 +79,7 @@ TEST(Clipping, EntitiesKeepTheirLookWidthAndTakeTheOffset)
     Entity line;
     line.type = EntityType::Line;
     line.v = {{-50, 50, 10}, {150, 50, 30}};
-    line.color = 3, line.layer = 0, line.lineweight = 50;
+    line.color = 3, line.layer = 0, line.setLineweight(50);
     ClipOptions sheet;
     sheet.shiftX = 1000, sheet.shiftY = 2000, sheet.interpolateHeight = true;
     auto cut = clipEntity(doc, line, kSquare, sheet);
@@ -89,19 +89,19 @@ TEST(Clipping, EntitiesKeepTheirLookWidthAndTakeTheOffset)
     EXPECT_NEAR(cut[0].v[0].z, 15, 1e-12);
     EXPECT_NEAR(cut[0].v[1].z, 25, 1e-12);
     EXPECT_EQ(cut[0].color, 3);
-    EXPECT_EQ(cut[0].lineweight, 50);
+    EXPECT_EQ(cut[0].lineweight(), 50);
     auto card = clipEntity(doc, line, kSquare, {});
     EXPECT_EQ(card[0].v[0].z, 0) << "cards draw at height 0";
 
     Entity pl;
     pl.type = EntityType::Polyline;
     pl.shape().width = 0.35;
-    pl.lineweight = 50;
+    pl.setLineweight(50);
     pl.v = {{-50, 50}, {50, 50}, {50, 150}};
     auto pieces = clipEntity(doc, pl, kSquare, {});
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].shape().width, 0.35);
-    EXPECT_EQ(pieces[0].lineweight, -1);
+    EXPECT_EQ(pieces[0].lineweight(), -1);
     EXPECT_EQ(pieces[0].v.size(), 3u);
 
     // An arc crossing one side becomes the inside arc of the same circle.

@@ -404,7 +404,10 @@ bool sameBits(const VertexList& l, const std::vector<PolyVertex>& ref)
 // width on the way; across the room in place, the heap, copies and moves.
 TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
 {
-    for (const int kind : {0, 1, 2}) {  // plain only; arcs and widths throughout; plain, then an arc set now and then
+    // plain only; arcs and widths throughout; plain, then an arc set now and
+    // then; lists of up to three (held in the list itself, and moved out of
+    // it), arcs and widths now and then
+    for (const int kind : {0, 1, 2, 3}) {
         SCOPED_TRACE(kind);
         std::mt19937 rng(11 + kind);
         const auto pick = [&](size_t n) { return n ? size_t(rng() % n) : 0; };
@@ -418,7 +421,7 @@ TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
         VertexList l;
         std::vector<PolyVertex> ref;
         for (int step = 0; step < 3000; ++step) {
-            const bool full = kind == 1;
+            const bool full = kind == 1 || (kind == 3 && rng() % 3 == 0);
             const size_t n = ref.size();
             switch (rng() % 20) {
             case 0: { const PolyVertex v = vx(full); l.push_back(v); ref.push_back(v); break; }
@@ -467,6 +470,11 @@ TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
                 ref.insert(ref.end(), some.begin(), some.end());
                 break;
             }
+            }
+            if (kind == 3 && ref.size() > 3) {
+                const size_t m = pick(4);
+                l.resize(m);
+                ref.resize(m);
             }
             bool anyArc = false;
             for (const PolyVertex& v : ref)
@@ -837,6 +845,110 @@ TEST(CadDocument, EqualShapesAreHeldOnceAndChangeApart)
     EXPECT_NE(&d.entity(plus)->shape(), &d.entity(minus)->shape());
     EXPECT_EQ(&d.entity(n1)->shape(), &d.entity(n2)->shape());
     EXPECT_TRUE(std::isnan(d.entity(n2)->shape().rotation));
+}
+
+// Line types, weights and true colours are drawn by layer on nearly every
+// entity and alike by the thousand on the rest: a drawing of lines made with
+// a current line type and weight holds them once for all, an entity changed
+// takes its own without touching the others, and DXF keeps them as they were.
+TEST(CadDocument, AnEntitysLineTypeWeightAndTrueColourAreHeldOnceForAllThatHaveThem)
+{
+    CadDocument d;
+    const int dashed = d.AddLinetype(QStringLiteral("DASHED"), QStringLiteral("A,.5,-.25"));
+    d.SetCurLinetype(dashed);
+    d.SetCurLineweight(50);
+    constexpr int n = 20000;
+    const size_t before = heapInUse();
+    d.beginUndoGroup();
+    d.reserveEntities(n);
+    for (int i = 0; i < n; ++i)
+        d.AddLine(i, 0, 0, i, 1, 0);
+    d.endUndoGroup();
+    const double perEntity = double(heapInUse() - before) / n;
+    // 96 B of record (120 with the line's fields in every record and the
+    // vertices' count and room beside the pointer to their arcs)
+    EXPECT_LE(sizeof(Entity), 96u);
+    EXPECT_LT(perEntity, 108) << perEntity << " B a line";
+    EXPECT_TRUE(d.entity(1)->line_.sameAs(d.entity(n)->line_));
+    EXPECT_EQ(d.entity(n)->linetype(), dashed);
+    EXPECT_EQ(d.entity(n)->lineweight(), 50);
+    EXPECT_FALSE(hasTrueColor(d.entity(n)->trueColor()));
+
+    // a change is the entity's own, undone and redone
+    const EntityId mid = n / 2;
+    ASSERT_TRUE(d.modifyEntity(mid, [](Entity& e) {
+        e.setTrueColor(0x123456);
+        e.setLinetypeScale(-0.0);
+        e.setLineweight(-2);
+    }));
+    EXPECT_EQ(d.entity(mid)->trueColor(), 0x123456u);
+    EXPECT_TRUE(std::signbit(d.entity(mid)->linetypeScale()));
+    EXPECT_EQ(d.entity(mid)->lineweight(), -2);
+    EXPECT_EQ(d.entity(mid)->linetype(), dashed);
+    EXPECT_EQ(d.entity(mid + 1)->lineweight(), 50);
+    EXPECT_FALSE(hasTrueColor(d.entity(mid - 1)->trueColor()));
+    EXPECT_EQ(d.entity(mid - 1)->linetypeScale(), 1);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_FALSE(hasTrueColor(d.entity(mid)->trueColor()));
+    EXPECT_EQ(d.entity(mid)->lineweight(), 50);
+    EXPECT_FALSE(std::signbit(d.entity(mid)->linetypeScale()));
+    ASSERT_TRUE(d.Redo());
+    EXPECT_EQ(d.entity(mid)->trueColor(), 0x123456u);
+    EXPECT_EQ(d.entity(mid)->lineweight(), -2);
+
+    // what each version carries of them reads back as it was
+    CadDocument s;
+    const int center = s.AddLinetype(QStringLiteral("CENTER"), QStringLiteral("A,1.25,-.25,.25,-.25"));
+    struct Look {
+        std::uint32_t trueColor;
+        int linetype, lineweight;
+        double scale;
+    };
+    const Look looks[] = {{kNoTrueColor, -1, -1, 1}, {0xA1B2C3, center, 35, 2.5}, {kNoTrueColor, -2, -2, 0.5},
+                          {0x00FF00, -1, 211, 1}};
+    Block marks;
+    marks.name = QStringLiteral("MARKS");
+    for (const Look& k : looks) {
+        Entity e;
+        e.type = EntityType::Line;
+        e.v = {{0, 0, 0, 0, 0, 0}, {10, 5, 0, 0, 0, 0}};
+        e.setTrueColor(k.trueColor);
+        e.setLinetype(k.linetype);
+        e.setLineweight(k.lineweight);
+        e.setLinetypeScale(k.scale);
+        s.addEntity(e);
+        marks.entities.push_back(e);
+        marks.entities.back().setLineweight(k.lineweight);   // a look of its own, alike
+    }
+    EXPECT_FALSE(s.entity(1)->line_);   // all by layer: nothing held
+    s.addBlock(marks);
+    for (DxfVersion v : {DxfVersion::R12, DxfVersion::R2000, DxfVersion::R2007}) {
+        DxfWriteOptions o;
+        o.version = v;
+        CadDocument back;
+        ASSERT_TRUE(readDxf(writeDxf(s, o), back)) << int(v);
+        ASSERT_EQ(back.CountEntities(), 4) << int(v);
+        // a block's entities alike hold one look, as the drawing's do
+        const int m = back.GetBlockByName(QStringLiteral("MARKS"));
+        ASSERT_GE(m, 0) << int(v);
+        const std::vector<Entity>& read = back.GetBlockByID(m)->entities;
+        ASSERT_EQ(read.size(), 4u) << int(v);
+        EXPECT_TRUE(read[1].line_.sameAs(back.entity(2)->line_)) << int(v);
+        for (EntityId id = 1; id <= 4; ++id) {
+            const Entity& a = *s.entity(id);
+            const Entity& b = *back.entity(id);
+            EXPECT_EQ(s.GetLinetypeByID(a.linetype()) ? s.GetLinetypeByID(a.linetype())->name : QString::number(a.linetype()),
+                      back.GetLinetypeByID(b.linetype()) ? back.GetLinetypeByID(b.linetype())->name : QString::number(b.linetype()))
+                << int(v) << " " << id;
+            EXPECT_EQ(b.linetypeScale(), a.linetypeScale()) << int(v) << " " << id;
+            if (v != DxfVersion::R12) {
+                EXPECT_EQ(b.lineweight(), a.lineweight()) << int(v) << " " << id;
+            }
+            if (v == DxfVersion::R2007) {   // true colours came after R2000
+                EXPECT_EQ(b.trueColor(), a.trueColor()) << int(v) << " " << id;
+            }
+        }
+    }
 }
 
 // Shapes and looks that differ in a sign alone each keep their slot: the

@@ -616,7 +616,7 @@ TEST(Dxf, TrueColoursAreReadKeptThroughBlocksAndWrittenWhereTheVersionHasThem)
     EXPECT_EQ(tcLayer->trueColor, 0x123456u);
     EXPECT_EQ(tcLayer->color, 5);
     std::vector<std::uint32_t> own;
-    d.forEachEntity([&](const Entity& e) { own.push_back(e.trueColor); });
+    d.forEachEntity([&](const Entity& e) { own.push_back(e.trueColor()); });
     ASSERT_EQ(own.size(), 5u);
     EXPECT_EQ(own[0], 0xA1B2C3u);
     EXPECT_EQ(own[1], 0x00FF7Fu);
@@ -629,7 +629,7 @@ TEST(Dxf, TrueColoursAreReadKeptThroughBlocksAndWrittenWhereTheVersionHasThem)
     forEachWorldEntity(d, [&](const Entity& e, int, int color, const WalkPlace& place) {
         if (e.type == EntityType::Arc) walked.push_back({place.trueColor, color});
         if (place.depth > 0) {
-            EXPECT_EQ(e.trueColor, place.trueColor);
+            EXPECT_EQ(e.trueColor(), place.trueColor);
         }
     });
     ASSERT_EQ(walked.size(), 2u);
@@ -638,7 +638,7 @@ TEST(Dxf, TrueColoursAreReadKeptThroughBlocksAndWrittenWhereTheVersionHasThem)
 
     // a copy keeps it
     const Entity copy = *d.entity(1);
-    EXPECT_EQ(copy.trueColor, 0xA1B2C3u);
+    EXPECT_EQ(copy.trueColor(), 0xA1B2C3u);
 
     // R2007 carries them (once each); ezdxf reads the same back
     const QString ours = dir.filePath(QStringLiteral("ours.dxf"));
@@ -665,7 +665,7 @@ TEST(Dxf, TrueColoursAreReadKeptThroughBlocksAndWrittenWhereTheVersionHasThem)
         CadDocument back;
         ASSERT_TRUE(readDxf(bytes, back, &error)) << error.toStdString();
         const Entity& line = *back.entity(1);
-        EXPECT_FALSE(hasTrueColor(line.trueColor));
+        EXPECT_FALSE(hasTrueColor(line.trueColor()));
         EXPECT_EQ(line.color, nearestAci(0xA1B2C3));
         EXPECT_EQ(back.entity(2)->color, 3);
     }

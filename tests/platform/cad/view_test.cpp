@@ -327,24 +327,24 @@ TEST(CadRenderer, TrueColoursAreDrawnAsTheyAreAndAnIndexChosenReplacesThem)
     Entity own;
     own.type = EntityType::Line;
     own.v = {{0, 0, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0}};
-    own.trueColor = 0xD04080;
+    own.setTrueColor(0xD04080);
     const EntityId ownId = d.addEntity(own);
     Entity byLayer = own;
-    byLayer.trueColor = kNoTrueColor;
+    byLayer.setTrueColor(kNoTrueColor);
     byLayer.layer = layer;
     byLayer.v = {{0, 30, 0, 0, 0, 0}, {100, 30, 0, 0, 0, 0}};
     d.addEntity(byLayer);
     Block b;
     b.name = QStringLiteral("B");
     Entity inBlock = own;
-    inBlock.trueColor = kNoTrueColor;
+    inBlock.setTrueColor(kNoTrueColor);
     inBlock.color = 0;   // by block
     b.entities.push_back(inBlock);
     Entity ins;
     ins.type = EntityType::Insert;
     ins.shape().block = d.addBlock(b);
     ins.v = {{0, 60, 0, 0, 0, 0}};
-    ins.trueColor = 0x3070E0;
+    ins.setTrueColor(0x3070E0);
     d.addEntity(ins);
     CadController c(&d);
     c.viewport().width = 200;
@@ -366,6 +366,6 @@ TEST(CadRenderer, TrueColoursAreDrawnAsTheyAreAndAnIndexChosenReplacesThem)
     CadPropertyBoxes boxes(&c);
     d.SelectEntity(ownId);
     Q_EMIT boxes.colorBox()->activated(boxes.colorBox()->findData(1));
-    EXPECT_FALSE(hasTrueColor(d.entity(ownId)->trueColor));
+    EXPECT_FALSE(hasTrueColor(d.entity(ownId)->trueColor()));
     EXPECT_FALSE(colours().count(0xD04080u));
 }
