@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,9 @@ struct Fields {
     {
         tabbed = ownFormat && line.contains(QLatin1Char('\t'));
         if (tabbed) {
+            // Room for each cell once: a line of many cells holds its bounds
+            // with none to spare.
+            spans.reserve(size_t(line.count(QLatin1Char('\t'))) + 1);
             int begin = 0;
             for (QStringView cell : line.tokenize(QLatin1Char('\t'))) {
                 spans.push_back(Span{begin, begin + int(cell.size())});
@@ -83,7 +87,7 @@ struct Fields {
                     joined += QLatin1Char(' ');
                 joined += field(c);
             }
-            return joined.trimmed();
+            return std::move(joined).trimmed(); // in place: a long tail is not copied again
         }
         // The line's tail from its k-th column as laid out (a dropped field
         // leaves the layout as it was).
@@ -455,6 +459,10 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
 
 namespace {
 
+// A line of a stake file as the texts it is made of, in order: views of
+// the grid's cells and of texts the line's maker holds until it is handed on.
+using LinePieces = QVarLengthArray<QStringView, 32>;
+
 // The lines of a stake file, each handed to `emit` as it is made.
 template <typename Emit>
 void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
@@ -467,12 +475,13 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
     const int cName = headings.of(Name);
     const struct {
         QString header;
-        const char* empty;
-    } poleColumns[] = {{Name, nullptr},      {Chainage, nullptr}, {Height, nullptr}, {Angle, "1800000"},
-                       {Radius, "0"},        {Transition, "0"},   {Apex, "NO"}};
+        const char16_t* empty;
+    } poleColumns[] = {{Name, nullptr},      {Chainage, nullptr}, {Height, nullptr}, {Angle, u"1800000"},
+                       {Radius, u"0"},       {Transition, u"0"},  {Apex, u"NO"}};
     const int cLeft = headings.of(Left), cRight = headings.of(Right), cDesc = headings.of(Description);
     const TStakeList& list = StakeSectionList();
-    const auto entryLines = [&emit](const QStringList& entries, const char* tag) {
+    const auto whole = [&emit](const QString& l) { emit(LinePieces{QStringView(l)}); };
+    const auto entryLines = [&whole](const QStringList& entries, const char* tag) {
         for (int k = 1; k < entries.size(); ++k) {
             const QStringList cells = RowTextCells(entries[k]);
             int fields = 0;
@@ -486,7 +495,7 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
             QString l = QLatin1String(tag) + QStringLiteral("\t\t") + dist + QLatin1Char('\t') + height;
             if (!desc.trimmed().isEmpty())
                 l += QLatin1Char('\t') + desc;
-            emit(std::move(l));
+            whole(l);
         }
     };
     int poleColumn[std::size(poleColumns)];
@@ -495,27 +504,24 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
     for (int r = 1; r < g.rowCount(); ++r) {
         if (cName <= 0 || g.cell(cName, r).trimmed().isEmpty())
             continue;
-        // The cells are read in place, not copied: a line of a long cell
-        // costs the line alone.
-        QString l = QStringLiteral("POLE");
-        const auto put = [&l](QStringView v, const char* empty) {
-            l += QLatin1Char('\t');
-            if (empty && v.trimmed().isEmpty())
-                l += QLatin1String(empty);
-            else
-                l += v;
+        // The line is handed on as the cells it is made of, read in place: a
+        // line of a long cell is not made again beside the cell.
+        LinePieces l{QStringView(u"POLE")};
+        const auto put = [&l](QStringView v, const char16_t* empty) {
+            l.append(QStringView(u"\t"));
+            l.append(empty && v.trimmed().isEmpty() ? QStringView(empty) : v);
         };
         for (size_t k = 0; k < std::size(poleColumns); ++k)
             if (poleColumn[k] > 0)
                 put(g.cellView(poleColumn[k], r), poleColumns[k].empty);
         if (section)
-            l += QStringLiteral("\t0");
+            l.append(QStringView(u"\t0"));
         for (int c : {cLeft, cRight})
             if (c > 0)
-                put(g.cellView(c, r), "0");
+                put(g.cellView(c, r), u"0");
         if (cDesc > 0 && !g.cellView(cDesc, r).trimmed().isEmpty())
             put(g.cellView(cDesc, r), nullptr);
-        emit(std::move(l));
+        emit(std::as_const(l));
         if (section && r < int(list.size())) {
             entryLines(list[size_t(r)].LIT, "L");
             entryLines(list[size_t(r)].LIP, "R");
@@ -526,9 +532,9 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
         const bool right = c.Gocc > std::numbers::pi;
         QString D, M, S;
         RadToDmsTexts(right ? 2 * std::numbers::pi - c.Gocc : c.Gocc, 4, &D, &M, &S);
-        emit(QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
-                           platform::formatShortest(c.BK), platform::formatShortest(c.LN), c.Di}
-                 .join(QLatin1Char('\t')));
+        whole(QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
+                          platform::formatShortest(c.BK), platform::formatShortest(c.LN), c.Di}
+                  .join(QLatin1Char('\t')));
     }
 }
 
@@ -537,7 +543,12 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
 QStringList StakeFileLines(TStakeGrids& page, const QString& file)
 {
     QStringList out;
-    forEachStakeFileLine(page, file, [&](QString&& l) { out << std::move(l); });
+    forEachStakeFileLine(page, file, [&](const LinePieces& pieces) {
+        QString l;
+        for (QStringView p : pieces)
+            l += p;
+        out << std::move(l);
+    });
     return out;
 }
 
@@ -550,33 +561,49 @@ QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
             // The two-byte forms have one mark for the whole text: made
             // whole, as the text is.
             QString text;
-            forEachStakeFileLine(page, file, [&](QString&& l) {
-                text += l;
+            forEachStakeFileLine(page, file, [&](const LinePieces& pieces) {
+                for (QStringView p : pieces)
+                    text += p;
                 text += QStringLiteral("\r\n");
             });
             return platform::encodeForWrite(text, preferred);
         }
-        // Each line is encoded as it is made and its bytes put after the
-        // last's: no text of the whole file is held beside its bytes. A line
-        // the legacy code page cannot hold makes the whole file UTF-8 with
-        // its mark, as the writing rule has it, so the lines are made again.
+        // Each line is encoded as it is made, a part of a piece at a time,
+        // and its bytes put after the last's: no text of the whole file, nor
+        // of a long line, is held beside its bytes. A line the legacy code
+        // page cannot hold makes the whole file UTF-8 with its mark, as the
+        // writing rule has it, so the lines are made again. (A part never
+        // ends between the two halves of a surrogate pair, and the pieces
+        // of a line meet at a tab: each part is encoded as the whole line's
+        // encoding encodes it.)
         const auto bytesIn = [&](TextEncoding encoding, QByteArray* out) {
             *out = encoding == TextEncoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
             bool whole = true;
-            forEachStakeFileLine(page, file, [&](QString&& l) {
+            const auto append = [&](QStringView t) {
+                constexpr qsizetype kPart = 16 * 1024;
+                for (qsizetype at = 0; whole && at < t.size();) {
+                    qsizetype n = std::min(kPart, t.size() - at);
+                    if (at + n < t.size() && t[at + n - 1].isHighSurrogate())
+                        ++n;
+                    const QStringView part = t.sliced(at, n);
+                    bool lossless = true;
+                    const QByteArray b = encoding == TextEncoding::Legacy ? platform::encodeLegacy(part, &lossless)
+                                                                          : part.toUtf8();
+                    if (!lossless)
+                        whole = false;
+                    else
+                        out->append(b);
+                    at += n;
+                }
+            };
+            forEachStakeFileLine(page, file, [&](const LinePieces& pieces) {
                 if (!whole)
                     return;
-                l += QStringLiteral("\r\n");
-                bool lossless = true;
-                const QByteArray b =
-                    encoding == TextEncoding::Legacy ? platform::encodeLegacy(l, &lossless) : l.toUtf8();
-                l = QString();
-                if (!lossless) {
-                    whole = false;
+                for (QStringView p : pieces)
+                    append(p);
+                append(u"\r\n");
+                if (!whole)
                     *out = QByteArray();
-                    return;
-                }
-                out->append(b);
             });
             return whole;
         };
