@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +36,14 @@ namespace {
 // is read, not kept: `text` is a view of the file's text.
 // The fields are kept as the bounds of their text (eight bytes a field: a
 // long line of short words costs about its own size again, not a string a
-// word).
+// word). A TAB-separated line keeps the bounds of its first kKept cells
+// only: no reader asks for a later cell on its own, and the tail of a line
+// of many cells is walked again where it is joined.
 struct Fields {
     using Span = ColumnLayout::Span;
+    static constexpr int kKept = 24;
     QStringView text;
-    std::vector<Span> spans; // the column rule's starts, or the TAB-separated cells
+    std::vector<Span> spans; // the column rule's starts, or the first TAB-separated cells
     int n = 0;               // the fields before a drop
     int dropped = -1;        // the field dropped, -1 for none
     int trimEnd = 0;         // where a column-rule tail ends
@@ -49,14 +53,15 @@ struct Fields {
     {
         tabbed = ownFormat && line.contains(QLatin1Char('\t'));
         if (tabbed) {
-            int begin = 0;
+            int begin = 0, cells = 0;
             for (QStringView cell : line.tokenize(QLatin1Char('\t'))) {
-                spans.push_back(Span{begin, begin + int(cell.size())});
+                ++cells;
+                if (!cell.trimmed().isEmpty())
+                    n = cells; // trailing blank cells are no fields
+                if (cells <= kKept)
+                    spans.push_back(Span{begin, begin + int(cell.size())});
                 begin += int(cell.size()) + 1;
             }
-            while (!spans.empty() && view(spans.back()).trimmed().isEmpty())
-                spans.pop_back();
-            n = int(spans.size());
         } else {
             ColumnLayout layout;
             ComputeColumns(line, ColumnRule::Normal, layout);
@@ -74,16 +79,15 @@ struct Fields {
             return QString();
         if (tabbed) {
             qsizetype size = 0;
-            for (int c = k; c < count(); ++c)
-                size += field(c).size() + 1;
+            forEachField(k, [&](QStringView f) { size += f.size() + 1; });
             QString joined;
             joined.reserve(size);
-            for (int c = k; c < count(); ++c) {
-                if (c > k)
-                    joined += QLatin1Char(' ');
-                joined += field(c);
-            }
-            return joined.trimmed();
+            forEachField(k, [&](QStringView f) {
+                joined += f;
+                joined += QLatin1Char(' ');
+            });
+            joined.chop(1);
+            return std::move(joined).trimmed(); // in place: a long tail is not copied again
         }
         // The line's tail from its k-th column as laid out (a dropped field
         // leaves the layout as it was).
@@ -92,6 +96,46 @@ struct Fields {
         const int begin = spans[size_t(k)].begin;
         return text.mid(begin, trimEnd - begin).toString().trimmed();
     }
+    // rest(k) put at the end of `out`, and the characters it may take there
+    // (its blanks included): a long tail joined once, in the string that
+    // keeps it.
+    qsizetype restSize(int k) const
+    {
+        if (!has(k))
+            return 0;
+        if (tabbed) {
+            qsizetype size = 0;
+            forEachField(k, [&](QStringView f) { size += f.size() + 1; });
+            return size - 1;
+        }
+        return size_t(k) < spans.size() ? trimEnd - spans[size_t(k)].begin : 0;
+    }
+    void appendRest(int k, QString& out) const
+    {
+        if (!has(k))
+            return;
+        const qsizetype at = out.size();
+        if (tabbed) {
+            bool first = true;
+            forEachField(k, [&](QStringView f) {
+                if (!first)
+                    out += QLatin1Char(' ');
+                out += f;
+                first = false;
+            });
+        } else if (size_t(k) < spans.size()) {
+            const int begin = spans[size_t(k)].begin;
+            out += text.mid(begin, trimEnd - begin);
+        }
+        qsizetype end = out.size();
+        while (end > at && out.at(end - 1).isSpace())
+            --end;
+        out.truncate(end);
+        qsizetype lead = at;
+        while (lead < end && out.at(lead).isSpace())
+            ++lead;
+        out.remove(at, lead - at);
+    }
     QString word() const { return has(0) ? field(0).trimmed().toString().toUpper() : QString(); }
     // Removes field k (the empty field of the double TAB after "L" and "R").
     void drop(int k)
@@ -99,17 +143,48 @@ struct Fields {
         if (has(k) && dropped < 0)
             dropped = k;
     }
-    // Lets the bounds go once the line's cells are made (a long line of
-    // short words has as many bytes of bounds as of text); no field is
-    // asked after it.
+    // Lets the bounds go once the line's cells are made; no field is asked
+    // after it.
     void release() { std::vector<Span>().swap(spans); }
 
 private:
     QStringView view(const Span& s) const { return text.mid(s.begin, s.end - s.begin); }
-    QStringView field(int k) const
+    // The cell of index m counted before the drop.
+    QStringView cell(size_t m) const
     {
-        const size_t m = size_t(dropped >= 0 && k >= dropped ? k + 1 : k);
-        return m < spans.size() ? view(spans[m]) : QStringView();
+        if (m < spans.size())
+            return view(spans[m]);
+        if (!tabbed || spans.size() < size_t(kKept))
+            return QStringView();
+        size_t at = spans.size();
+        for (QStringView c : text.sliced(spans.back().end + 1).tokenize(QLatin1Char('\t')))
+            if (at++ == m)
+                return c;
+        return QStringView();
+    }
+    QStringView field(int k) const { return cell(size_t(dropped >= 0 && k >= dropped ? k + 1 : k)); }
+    // f(field) for the fields from k to the last, in order, each cell of the
+    // line's tail met once.
+    template <typename F>
+    void forEachField(int k, F&& f) const
+    {
+        const int last = count();
+        int c = k;
+        for (; c < last && (dropped < 0 || c < dropped ? c : c + 1) < int(spans.size()); ++c)
+            f(field(c));
+        if (c >= last)
+            return;
+        // The cells past the kept bounds, walked once.
+        size_t m = spans.size();
+        const size_t wanted = size_t(dropped >= 0 && c >= dropped ? c + 1 : c);
+        for (QStringView cellText : text.sliced(spans.back().end + 1).tokenize(QLatin1Char('\t'))) {
+            if (c >= last)
+                break;
+            if (m++ < wanted)
+                continue;
+            f(cellText);
+            ++c;
+        }
     }
 };
 
@@ -405,20 +480,51 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                 // The description, the line's tail, is made while the bounds
                 // are there and set once they are gone: a long one is not
                 // held beside them and its cell at once.
-                std::optional<QString> description;
-                if (section && f.has(9))
-                    description = f.rest(9);
                 if (twoSide) {
                     setIf(columns, Left, s, f, 8, f.at(8));
                     setIf(columns, Right, s, f, 9, f.at(9));
-                    if (f.has(10))
-                        description = f.rest(10);
                 }
-                f.release();
-                if (description) {
-                    if (const int c = columns.of(Description); c > 0)
-                        g.setCell(c, s, *description);
-                    description.reset();
+                const int tail = twoSide && f.has(10) ? 10 : section && f.has(9) ? 9 : -1;
+                const int cDesc = tail >= 0 ? columns.of(Description) : 0;
+                if (cDesc > 0 && f.restSize(tail) > HeldLines::kShortLine) {
+                    // A long description is joined straight into the row's
+                    // text as the grid stores it, and the grid takes that
+                    // text whole: the tail is not held as a cell beside the
+                    // row made of it.
+                    const QStringList cells = g.rowCells(s);
+                    const QChar sep(GridModel::kCellSeparator);
+                    qsizetype size = f.restSize(tail);
+                    for (const QString& c : cells)
+                        size += c.size() + 1;
+                    QString row;
+                    row.reserve(size);
+                    for (int c = 0; c < cDesc; ++c) {
+                        row += cells.value(c);
+                        row += sep;
+                    }
+                    const qsizetype at = row.size();
+                    f.appendRest(tail, row);
+                    f.release();
+                    // As a cell written on its own is kept: a separator in
+                    // it becomes a blank.
+                    for (qsizetype k = at; k < row.size(); ++k)
+                        if (row.at(k) == sep)
+                            row[k] = QLatin1Char(' ');
+                    for (int c = cDesc + 1; c < cells.size(); ++c) {
+                        row += sep;
+                        row += cells.at(c);
+                    }
+                    g.setStoredRowText(s, std::move(row));
+                } else {
+                    // The description, the line's tail, is made while the
+                    // bounds are there and set once they are gone: a long
+                    // one is not held beside them and its cell at once.
+                    std::optional<QString> description;
+                    if (tail >= 0)
+                        description = f.rest(tail);
+                    f.release();
+                    if (description && cDesc > 0)
+                        g.setCell(cDesc, s, *description);
                 }
                 while (int(list.size()) <= s)
                     page.AddNew();
@@ -455,6 +561,10 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
 
 namespace {
 
+// A line of a stake file as the texts it is made of, in order: views of
+// the grid's cells and of texts the line's maker holds until it is handed on.
+using LinePieces = QVarLengthArray<QStringView, 32>;
+
 // The lines of a stake file, each handed to `emit` as it is made.
 template <typename Emit>
 void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
@@ -467,12 +577,13 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
     const int cName = headings.of(Name);
     const struct {
         QString header;
-        const char* empty;
-    } poleColumns[] = {{Name, nullptr},      {Chainage, nullptr}, {Height, nullptr}, {Angle, "1800000"},
-                       {Radius, "0"},        {Transition, "0"},   {Apex, "NO"}};
+        const char16_t* empty;
+    } poleColumns[] = {{Name, nullptr},      {Chainage, nullptr}, {Height, nullptr}, {Angle, u"1800000"},
+                       {Radius, u"0"},       {Transition, u"0"},  {Apex, u"NO"}};
     const int cLeft = headings.of(Left), cRight = headings.of(Right), cDesc = headings.of(Description);
     const TStakeList& list = StakeSectionList();
-    const auto entryLines = [&emit](const QStringList& entries, const char* tag) {
+    const auto whole = [&emit](const QString& l) { emit(LinePieces{QStringView(l)}); };
+    const auto entryLines = [&whole](const QStringList& entries, const char* tag) {
         for (int k = 1; k < entries.size(); ++k) {
             const QStringList cells = RowTextCells(entries[k]);
             int fields = 0;
@@ -486,7 +597,7 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
             QString l = QLatin1String(tag) + QStringLiteral("\t\t") + dist + QLatin1Char('\t') + height;
             if (!desc.trimmed().isEmpty())
                 l += QLatin1Char('\t') + desc;
-            emit(std::move(l));
+            whole(l);
         }
     };
     int poleColumn[std::size(poleColumns)];
@@ -495,27 +606,24 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
     for (int r = 1; r < g.rowCount(); ++r) {
         if (cName <= 0 || g.cell(cName, r).trimmed().isEmpty())
             continue;
-        // The cells are read in place, not copied: a line of a long cell
-        // costs the line alone.
-        QString l = QStringLiteral("POLE");
-        const auto put = [&l](QStringView v, const char* empty) {
-            l += QLatin1Char('\t');
-            if (empty && v.trimmed().isEmpty())
-                l += QLatin1String(empty);
-            else
-                l += v;
+        // The line is handed on as the cells it is made of, read in place: a
+        // line of a long cell is not made again beside the cell.
+        LinePieces l{QStringView(u"POLE")};
+        const auto put = [&l](QStringView v, const char16_t* empty) {
+            l.append(QStringView(u"\t"));
+            l.append(empty && v.trimmed().isEmpty() ? QStringView(empty) : v);
         };
         for (size_t k = 0; k < std::size(poleColumns); ++k)
             if (poleColumn[k] > 0)
                 put(g.cellView(poleColumn[k], r), poleColumns[k].empty);
         if (section)
-            l += QStringLiteral("\t0");
+            l.append(QStringView(u"\t0"));
         for (int c : {cLeft, cRight})
             if (c > 0)
-                put(g.cellView(c, r), "0");
+                put(g.cellView(c, r), u"0");
         if (cDesc > 0 && !g.cellView(cDesc, r).trimmed().isEmpty())
             put(g.cellView(cDesc, r), nullptr);
-        emit(std::move(l));
+        emit(std::as_const(l));
         if (section && r < int(list.size())) {
             entryLines(list[size_t(r)].LIT, "L");
             entryLines(list[size_t(r)].LIP, "R");
@@ -526,9 +634,9 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
         const bool right = c.Gocc > std::numbers::pi;
         QString D, M, S;
         RadToDmsTexts(right ? 2 * std::numbers::pi - c.Gocc : c.Gocc, 4, &D, &M, &S);
-        emit(QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
-                           platform::formatShortest(c.BK), platform::formatShortest(c.LN), c.Di}
-                 .join(QLatin1Char('\t')));
+        whole(QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
+                          platform::formatShortest(c.BK), platform::formatShortest(c.LN), c.Di}
+                  .join(QLatin1Char('\t')));
     }
 }
 
@@ -537,7 +645,12 @@ void forEachStakeFileLine(TStakeGrids& page, const QString& file, Emit&& emit)
 QStringList StakeFileLines(TStakeGrids& page, const QString& file)
 {
     QStringList out;
-    forEachStakeFileLine(page, file, [&](QString&& l) { out << std::move(l); });
+    forEachStakeFileLine(page, file, [&](const LinePieces& pieces) {
+        QString l;
+        for (QStringView p : pieces)
+            l += p;
+        out << std::move(l);
+    });
     return out;
 }
 
@@ -550,33 +663,49 @@ QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
             // The two-byte forms have one mark for the whole text: made
             // whole, as the text is.
             QString text;
-            forEachStakeFileLine(page, file, [&](QString&& l) {
-                text += l;
+            forEachStakeFileLine(page, file, [&](const LinePieces& pieces) {
+                for (QStringView p : pieces)
+                    text += p;
                 text += QStringLiteral("\r\n");
             });
             return platform::encodeForWrite(text, preferred);
         }
-        // Each line is encoded as it is made and its bytes put after the
-        // last's: no text of the whole file is held beside its bytes. A line
-        // the legacy code page cannot hold makes the whole file UTF-8 with
-        // its mark, as the writing rule has it, so the lines are made again.
+        // Each line is encoded as it is made, a part of a piece at a time,
+        // and its bytes put after the last's: no text of the whole file, nor
+        // of a long line, is held beside its bytes. A line the legacy code
+        // page cannot hold makes the whole file UTF-8 with its mark, as the
+        // writing rule has it, so the lines are made again. (A part never
+        // ends between the two halves of a surrogate pair, and the pieces
+        // of a line meet at a tab: each part is encoded as the whole line's
+        // encoding encodes it.)
         const auto bytesIn = [&](TextEncoding encoding, QByteArray* out) {
             *out = encoding == TextEncoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
             bool whole = true;
-            forEachStakeFileLine(page, file, [&](QString&& l) {
+            const auto append = [&](QStringView t) {
+                constexpr qsizetype kPart = 16 * 1024;
+                for (qsizetype at = 0; whole && at < t.size();) {
+                    qsizetype n = std::min(kPart, t.size() - at);
+                    if (at + n < t.size() && t[at + n - 1].isHighSurrogate())
+                        ++n;
+                    const QStringView part = t.sliced(at, n);
+                    bool lossless = true;
+                    const QByteArray b = encoding == TextEncoding::Legacy ? platform::encodeLegacy(part, &lossless)
+                                                                          : part.toUtf8();
+                    if (!lossless)
+                        whole = false;
+                    else
+                        out->append(b);
+                    at += n;
+                }
+            };
+            forEachStakeFileLine(page, file, [&](const LinePieces& pieces) {
                 if (!whole)
                     return;
-                l += QStringLiteral("\r\n");
-                bool lossless = true;
-                const QByteArray b =
-                    encoding == TextEncoding::Legacy ? platform::encodeLegacy(l, &lossless) : l.toUtf8();
-                l = QString();
-                if (!lossless) {
-                    whole = false;
+                for (QStringView p : pieces)
+                    append(p);
+                append(u"\r\n");
+                if (!whole)
                     *out = QByteArray();
-                    return;
-                }
-                out->append(b);
             });
             return whole;
         };

@@ -33,7 +33,11 @@ const QString kCaption = QStringLiteral("TÍNH TỌA ĐỘ");
 // short words costs about its own size again, not a string a word).
 struct Fields {
     using Span = ColumnLayout::Span;
-    std::vector<Span> spans; // TAB cells trimmed, or the column rule's starts
+    // A TAB-separated line keeps the bounds of its first kKept cells only:
+    // no reader asks for a later cell on its own, and the tail of a line of
+    // many cells is walked again where it is joined.
+    static constexpr int kKept = 32;
+    std::vector<Span> spans; // the first TAB cells trimmed, or the column rule's starts
     int n = 0;
     int trimEnd = 0;
     bool tabs = false;
@@ -47,19 +51,18 @@ struct Fields {
         tabs = text.contains(QLatin1Char('\t'));
         if (tabs) {
             qsizetype begin = 0;
+            int cells = 0;
             for (QStringView s : text.tokenize(QLatin1Char('\t'))) {
-                // The cell without its blanks, as bounds in the line.
-                qsizetype b = 0, e = s.size();
-                while (b < e && s[b].isSpace())
-                    ++b;
-                while (e > b && s[e - 1].isSpace())
-                    --e;
-                spans.push_back(Span{int(begin + b), int(begin + e)});
+                const Span cell = trimmedCell(s, begin);
+                ++cells;
+                if (cell.begin != cell.end)
+                    n = cells; // trailing empty cells are no fields
+                if (cells <= kKept)
+                    spans.push_back(cell);
                 begin += s.size() + 1;
             }
-            while (!spans.empty() && spans.back().begin == spans.back().end)
-                spans.pop_back();
-            n = int(spans.size());
+            if (n <= kKept)
+                spans.resize(size_t(n));
         } else {
             ColumnLayout layout;
             ComputeColumns(text, ColumnRule::Normal, layout);
@@ -77,15 +80,14 @@ struct Fields {
             return {};
         if (tabs) {
             qsizetype size = 0;
-            for (int c = k; c < n; ++c)
-                size += field(c).size() + 1;
+            forEachField(k, [&](QStringView f) { size += f.size() + 1; });
             QString joined;
             joined.reserve(size);
-            for (int c = k; c < n; ++c) {
-                if (c > k)
-                    joined += QLatin1Char('\t');
-                joined += field(c);
-            }
+            forEachField(k, [&](QStringView f) {
+                joined += f;
+                joined += QLatin1Char('\t');
+            });
+            joined.chop(1);
             return joined;
         }
         if (k < 0 || size_t(k) >= spans.size())
@@ -96,10 +98,63 @@ struct Fields {
 
 private:
     QString own_;
+    // The cell without its blanks, as bounds in the line.
+    static Span trimmedCell(QStringView s, qsizetype begin)
+    {
+        qsizetype b = 0, e = s.size();
+        while (b < e && s[b].isSpace())
+            ++b;
+        while (e > b && s[e - 1].isSpace())
+            --e;
+        return Span{int(begin + b), int(begin + e)};
+    }
+    QStringView view(const Span& s) const { return line.mid(s.begin, s.end - s.begin); }
+    // The text after the kept cells' TAB, and the first cell it starts.
+    qsizetype pastKept() const
+    {
+        qsizetype at = 0;
+        for (int c = 0; c < kKept; ++c)
+            at = line.indexOf(QLatin1Char('\t'), at) + 1;
+        return at;
+    }
     QStringView field(int k) const
     {
-        return size_t(k) < spans.size() ? line.mid(spans[size_t(k)].begin, spans[size_t(k)].end - spans[size_t(k)].begin)
-                                        : QStringView();
+        if (k < 0 || k >= n)
+            return QStringView();
+        if (size_t(k) < spans.size())
+            return view(spans[size_t(k)]);
+        if (!tabs)
+            return QStringView();
+        qsizetype begin = pastKept();
+        int c = kKept;
+        for (QStringView s : line.sliced(begin).tokenize(QLatin1Char('\t'))) {
+            if (c++ == k)
+                return view(trimmedCell(s, begin));
+            begin += s.size() + 1;
+        }
+        return QStringView();
+    }
+    // f(field) for the fields from k to the last, in order, the cells past
+    // the kept ones walked once.
+    template <typename F>
+    void forEachField(int k, F&& f) const
+    {
+        int c = k;
+        for (; c < n && size_t(c) < spans.size(); ++c)
+            f(view(spans[size_t(c)]));
+        if (c >= n)
+            return;
+        qsizetype begin = pastKept();
+        int m = kKept;
+        for (QStringView s : line.sliced(begin).tokenize(QLatin1Char('\t'))) {
+            if (c >= n)
+                break;
+            if (m++ >= c) {
+                f(view(trimmedCell(s, begin)));
+                ++c;
+            }
+            begin += s.size() + 1;
+        }
     }
 };
 

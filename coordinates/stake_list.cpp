@@ -8,6 +8,7 @@
 #include "platform/core/numtext.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
@@ -78,6 +79,113 @@ QString RowText(const GridModel& grid, int row)
     for (; next < columns; ++next)
         text += kCrLf;
     return text;
+}
+
+namespace {
+
+constexpr char kTwoByteForm = char(0xFF); // never a byte of UTF-8
+
+// The UTF-8 length of a text of whole surrogate pairs.
+qsizetype utf8Size(QStringView t)
+{
+    qsizetype n = 0;
+    for (qsizetype k = 0; k < t.size(); ++k) {
+        const char16_t c = t[k].unicode();
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c)) {
+            n += 4;
+            ++k;
+        } else
+            n += 3;
+    }
+    return n;
+}
+
+char* putUtf8(char* out, QStringView t)
+{
+    for (qsizetype k = 0; k < t.size(); ++k) {
+        char32_t c = t[k].unicode();
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            c = QChar::surrogateToUcs4(char16_t(c), t[++k].unicode());
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+StakeRowText StakeRowText::of(const GridModel& grid, int row)
+{
+    // Two walks over the stored cells, one for the size and one for the
+    // bytes, put in place: no text of the row is made on the way.
+    StakeRowText r;
+    const int columns = grid.columnCount();
+    if (columns <= 0)
+        return r;
+    qsizetype size = 0, chars = 0;
+    bool whole = true;
+    grid.forEachStoredCell(row, [&](int, QStringView cell) {
+        whole = whole && cell.isValidUtf16();
+        chars += cell.size();
+        if (whole)
+            size += utf8Size(cell);
+    });
+    const char16_t sep = GridModel::kCellSeparator;
+    if (whole) {
+        r.bytes_ = QByteArray(size + columns, Qt::Uninitialized);
+        char* out = r.bytes_.data();
+        int next = 0;
+        grid.forEachStoredCell(row, [&](int c, QStringView cell) {
+            out = putUtf8(out, cell);
+            *out++ = char(sep);
+            next = c + 1;
+        });
+        for (; next < columns; ++next)
+            *out++ = char(sep);
+        return r;
+    }
+    r.bytes_ = QByteArray(1 + 2 * (chars + columns), Qt::Uninitialized);
+    r.bytes_[0] = kTwoByteForm;
+    char* out = r.bytes_.data() + 1;
+    const auto put = [&out](QStringView t) {
+        std::memcpy(out, t.utf16(), size_t(t.size()) * 2);
+        out += t.size() * 2;
+    };
+    int next = 0;
+    grid.forEachStoredCell(row, [&](int c, QStringView cell) {
+        put(cell);
+        put(QStringView(&sep, 1));
+        next = c + 1;
+    });
+    for (; next < columns; ++next)
+        put(QStringView(&sep, 1));
+    return r;
+}
+
+QString StakeRowText::text() const
+{
+    QString t;
+    if (!bytes_.isEmpty() && bytes_[0] == kTwoByteForm)
+        t = QString(reinterpret_cast<const QChar*>(bytes_.constData() + 1), (bytes_.size() - 1) / 2);
+    else
+        t = QString::fromUtf8(bytes_);
+    return t.replace(QChar(GridModel::kCellSeparator), kCrLf);
 }
 
 QStringList RowTextCells(const QString& text)
@@ -233,8 +341,8 @@ void TStakeGrids::RefreshStakeFromRow(int i)
     rec.Ten = GridTracdoc.cell(1, i);
     // The row's old text goes before its new one is made: a long row is not
     // held twice.
-    rec.Line = QString();
-    rec.Line = RowText(GridTracdoc, i);
+    rec.Line = StakeRowText();
+    rec.Line = StakeRowText::of(GridTracdoc, i);
 }
 
 void TStakeGrids::FollowStakeRows()
@@ -618,7 +726,7 @@ void LoadFileNenDCF(TStakeGrids& page)
         SetSectionStakeColumns(table);
     table.setRowCount(std::max<int>(2, int(list.size())));
     for (int r = 1; r < int(list.size()); ++r)
-        SetRowText(table, r, list[size_t(r)].Line);
+        SetRowText(table, r, list[size_t(r)].Line.text());
     table.setCurrentCell(std::max(1, table.col()), 1);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/encoding.h"
 #include "platform/grid/grid_model.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,6 +30,23 @@ namespace coordinates {
 
 using platform::GridModel;
 
+// A stake-grid row's text as RowText gives it, kept small: its cells each
+// followed by the grid's cell separator (one character where RowText puts
+// CR LF, and no cell holds it), in UTF-8. A text UTF-8 cannot hold exactly
+// (a lone half of a surrogate pair) is kept as its two-byte characters after
+// a byte UTF-8 never has.
+class StakeRowText {
+public:
+    StakeRowText() = default;
+    static StakeRowText of(const GridModel& grid, int row);
+    // The text as RowText gave it when it was taken.
+    QString text() const;
+    friend bool operator==(const StakeRowText& a, const StakeRowText& b) { return a.bytes_ == b.bytes_; }
+
+private:
+    QByteArray bytes_;
+};
+
 // One stake.
 struct TTDOTN {
     double LT = 0;      // chainage: column 2 ("Lý trình") of its row as a number, 0 when none
@@ -36,7 +54,7 @@ struct TTDOTN {
     double offsetT = 0; // left and right offset-stake distances; filled by the stake computation
     double offsetP = 0;
     QString Ten;        // stake name: column 1 of its row, as typed
-    QString Line;       // the row's text (RowText)
+    StakeRowText Line;  // the row's text (RowText)
     QString Desp;       // description; filled by the stake computation
     QStringList LIT;    // left entries: entry 0 the header row's text, entry j row j's text
     QStringList LIP;    // right entries

@@ -454,7 +454,9 @@ TEST(StaffPointFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
         const long before = test_support::statusKb("VmHWM:");
         read(s, ObservationLayout::DH1, file);
         const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
-        EXPECT_LT(peak / bytes, 14.0) << tabs << ": " << peak / 1048576 << " MB";
+        // A TAB-separated line keeps the bounds of its first cells only,
+        // not eight bytes a cell (9.8-11.2 -> 6.9 times the file).
+        EXPECT_LT(peak / bytes, tabs ? 8.5 : 14.0) << tabs << ": " << peak / 1048576 << " MB, " << peak / bytes << "x";
         EXPECT_EQ(s.known.cell(1, 1), "K1") << tabs;
     }
 }

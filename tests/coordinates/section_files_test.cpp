@@ -442,6 +442,108 @@ TEST_F(SectionFiles, ALongLineIsReadBesideItsTextAndTheCellsAndRowTextItMakes)
     }
 }
 
+// A stake line of 300,000 TAB-separated words, read and written back, and a
+// file of 40,000 stakes read: the line keeps the bounds of its first cells
+// only; its description is joined straight into the row's text the grid
+// takes, not held as a cell beside it nor copied again when its blanks are
+// trimmed; the line is written from its cells as they stand, not made whole
+// beside them; each record keeps its row's text a byte a character with one
+// mark a cell, not two bytes a character with CR LF a cell. Each peak over
+// the file's bytes.
+TEST_F(SectionFiles, LongTabbedLinesAndManyStakesHoldASmallMultipleOfTheFile)
+{
+    QByteArray words;
+    for (int i = 0; i < 300000; ++i)
+        words += i ? "\tab" : "ab";
+    const QByteArray tabbed = "POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\t" + words + "\r\n";
+    QByteArray nova = "SYMBOLS\r\nSYMBOLS ND TD TC NC\r\n";
+    for (int i = 0; i < 40000; ++i)
+        nova += "POLE K" + QByteArray::number(i) + " " + QByteArray::number(10 * i) + " 5.5 0 0 3.14159265358979\r\n";
+    const struct {
+        const char* name;
+        const QByteArray& bytes;
+        bool write;
+        double bound;
+        const char* first;
+    } cases[] = {
+        // before -> after: read 9.3 -> 5.3 times, written 3.0 -> 2.1, many 10.2 -> 9.0
+        {"tabbed.dcfx", tabbed, false, 7.0, "K1"},
+        {"tabbed.dcfx", tabbed, true, 2.6, "K1"},
+        {"many.ntd", nova, false, 9.7, "K0"},
+    };
+    for (const auto& c : cases) {
+        const QString f = path(QString::fromLatin1(c.name));
+        {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        TStakeList().swap(StakeSectionList());
+        TCurveList().swap(StakeCurveList());
+        Page p;
+        double peak = 0;
+        QByteArray written;
+        if (c.write) {
+            LoadStakeFile(p.grids, f);
+            peak = test_support::peakBytesOf([&] { written = StakeFileBytes(p.grids, f); });
+        } else {
+            peak = test_support::peakBytesOf([&] { LoadStakeFile(p.grids, f); });
+        }
+        if (peak < 0)
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        EXPECT_LT(peak / double(c.bytes.size()), c.bound) << c.name << " " << c.write << ": " << peak / 1048576 << " MB";
+        EXPECT_EQ(p.stakes.cell(1, 1), QString::fromLatin1(c.first)) << c.name;
+        if (c.write)
+            EXPECT_EQ(written, QByteArray("POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\t") + QByteArray(words).replace('\t', ' ') + "\r\n");
+    }
+}
+
+// A description past the short-line length is joined into its row as a
+// short one is set as a cell: its cells joined by blanks and trimmed, a
+// cell separator of the grid's a blank, blank cells at the end no fields,
+// the cells before it and the stake record as for any line.
+TEST_F(SectionFiles, ALongDescriptionReadsAsAShortOneDoes)
+{
+    QByteArray many;
+    for (int i = 0; i < 30000; ++i)
+        many += i % 7 == 3 ? "\t \t" : i % 1000 == 5 ? "\tcầu\x1F" "bê tông" : "\tđoạn";
+    const QByteArray head = "POLE\tK1\t100\t5.25\t1800000\t0\t0\tNO\t3.5\t4";
+    const struct {
+        const char* name;
+        ProjectKind kind;
+        QByteArray tail;
+        int descField, descCol;
+    } cases[] = {
+        {"long.dcfx", ProjectKind::SectionStakes, "\t  " + many + "  \t\t \t", 9, 8},
+        {"long.opex", ProjectKind::TwoSideStakes, "\t\t" + many + "\t", 10, 10},
+        {"short.dcfx", ProjectKind::SectionStakes, "\t  x\x1Fy \t z\t\t", 9, 8},
+    };
+    for (const auto& c : cases) {
+        const QByteArray line = head + c.tail;
+        const QString f = path(QString::fromLatin1(c.name));
+        {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(line + "\r\n");
+        }
+        QStringList cells = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        while (!cells.isEmpty() && cells.back().trimmed().isEmpty())
+            cells.removeLast();
+        const QString description = cells.mid(c.descField).join(QLatin1Char(' ')).trimmed().replace(QChar(0x1F), QLatin1Char(' '));
+        Page p(c.kind);
+        LoadFileTDTN(p.grids, f);
+        EXPECT_EQ(p.stakes.cell(c.descCol, 1), description) << c.name;
+        EXPECT_EQ(p.stakes.cell(0, 1), "1") << c.name;
+        EXPECT_EQ(p.stakes.cell(1, 1), "K1") << c.name;
+        EXPECT_EQ(p.stakes.cell(3, 1), "5.25") << c.name;
+        EXPECT_EQ(p.stakes.cell(4, 1), "") << c.name;
+        if (c.kind == ProjectKind::TwoSideStakes)
+            EXPECT_EQ(p.stakes.cell(8, 1) + "/" + p.stakes.cell(9, 1), "3.5/4") << c.name;
+        EXPECT_EQ(StakeSectionList()[1].Line.text(), RowText(p.stakes, 1)) << c.name;
+        EXPECT_EQ(StakeSectionList()[1].Ten, "K1") << c.name;
+    }
+}
+
 TEST_F(SectionFiles, AStakeOfALongDescriptionIsWrittenInASmallMultipleOfIt)
 {
     QByteArray words;
@@ -746,7 +848,7 @@ TEST_F(SectionFiles, AFailedReadPutsThePageBackFromWhatItSharesWithIt)
     EXPECT_EQ(std::as_const(StakeCurveList()).data(), curves.data());
     ASSERT_EQ(StakeSectionList().size(), n + 1);
     EXPECT_EQ(StakeSectionList()[1].LIT[1], RowText(p.left, 1));
-    EXPECT_EQ(StakeSectionList()[n].Line, RowText(p.stakes, n));
+    EXPECT_EQ(StakeSectionList()[n].Line.text(), RowText(p.stakes, n));
     size_t k = 0;
     for (const GridModel* g : {&p.stakes, &p.left, &p.right}) {
         for (int r = 0; r < g->rowCount(); ++r)

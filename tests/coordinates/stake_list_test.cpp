@@ -132,7 +132,7 @@ TEST(StakeList, InsertDeleteAndGrowthKeepRecordIAtRowI)
         EXPECT_EQ(cells(rec.LIT[0]), (QStringList{"TT", "K/cách", "Độ cao", "Mô tả"}));
         EXPECT_EQ(rec.LIT[2], QString("\r\n").repeated(4));
         EXPECT_EQ(rec.LIP[1], QString("\r\n").repeated(p.right.columnCount()));
-        EXPECT_EQ(rec.Line, RowText(p.stakes, r));
+        EXPECT_EQ(rec.Line.text(), RowText(p.stakes, r));
         EXPECT_EQ(rec.RowP, 1);
     }
 }
@@ -214,7 +214,7 @@ TEST(StakeList, OlderTwoSideTableMovesItsColumnsAndPlacesCurves)
     ASSERT_GE(StakeSectionList().size(), 4u);
     EXPECT_EQ(StakeSectionList()[2].Ten, "K2");
     EXPECT_DOUBLE_EQ(StakeSectionList()[3].LT, 1500);
-    EXPECT_EQ(cells(StakeSectionList()[1].Line)[10], "cầu");
+    EXPECT_EQ(cells(StakeSectionList()[1].Line.text())[10], "cầu");
     EXPECT_EQ(curves.cell(1, 1), "");
 }
 
@@ -332,4 +332,35 @@ TEST(StakeList, ABlockIsNotGivenToAStakeFarBeyondThePreviousOne)
     LoadFileNenDCF(p.grids);
     EXPECT_EQ(cells(StakeSectionList()[1].LIT[1])[1], "1");
     EXPECT_EQ(cells(StakeSectionList()[2].LIT[1])[1], "");
+}
+
+// A record keeps its row's text in a smaller form that gives back RowText's
+// text exactly: Vietnamese and four-byte characters, a lone half of a
+// surrogate pair, empty cells inside and after, a long cell, no columns.
+TEST(StakeRowTexts, GiveBackTheRowTextTheyWereTakenFrom)
+{
+    const QString lone = QString(QChar(0xD83D)) + "x";
+    const struct {
+        int columns;
+        QStringList cells;
+    } cases[] = {
+        {9, {" 1", "Km0+100", "100", "5.25", "", "", "", "", "đầu tuyến"}},
+        {9, {" 2", "TĐ1", "", "", "1234512", "", "", "Đ1"}},
+        {4, {"", "", "", ""}},
+        {11, {" 3", QString::fromUtf8("\xF0\x9F\x98\x80 cầu"), "10"}},
+        {3, {" 4", lone, lone.right(1) + QChar(0xDC00)}},
+        {2, {" 5", QString(70000, QChar(u'ệ'))}},
+        {0, {}},
+    };
+    for (const auto& c : cases) {
+        GridModel g(c.columns, 2);
+        g.setRowCells(1, c.cells);
+        const StakeRowText t = StakeRowText::of(g, 1);
+        EXPECT_EQ(t.text(), RowText(g, 1)) << c.columns << " " << c.cells.join('|').left(40).toStdString();
+        EXPECT_EQ(t, StakeRowText::of(g, 1));
+    }
+    GridModel a(3, 2), b(3, 2);
+    a.setRowCells(1, {"1", "K1"});
+    b.setRowCells(1, {"1", "K2"});
+    EXPECT_FALSE(StakeRowText::of(a, 1) == StakeRowText::of(b, 1));
 }
