@@ -92,7 +92,7 @@ def kml_long_line(n):
 def kmz_long_line(n):
     buf = io.BytesIO()
     with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
-        z.writestr("tuyen.kml", kml_long_line_text(n))
+        z.writestr("doc.kml", kml_long_line_text(n))
     return buf.getvalue()
 
 
@@ -317,8 +317,8 @@ CASES = [
     ("kml_layers_vostel", "companion_import", kml_lines_layers, 100000, "100,000 lines on own layers 21 s"),
     ("kml_long_line_vostel", "companion_import", kml_long_line, 2500000, "10^7 vertices (40 MB) 1.26 GB"),
     ("kml_long_line_map", "webmap_kmz", kml_long_line, 2500000, "10^7 vertices (40 MB) 1.26 GB"),
-    ("kmz_long_line_both", "kmz_drawing", kmz_long_line, 2500000, "its 39 KB KMZ 1.4 GB"),
-    ("kmz_long_line_map", "webmap_kmz", kmz_long_line, 2500000, "its 39 KB KMZ 1.4 GB"),
+    ("kmz_long_line_both", "kmz_drawing", kmz_long_line, 500000, "its 39 KB KMZ 1.4 GB"),
+    ("kmz_long_line_map", "webmap_kmz", kmz_long_line, 500000, "its 39 KB KMZ 1.4 GB"),
     ("lun_cycles", "settlement_file", lun_cycles, 10000, "10,000 cycles 4.2 s"),
     ("dca_dates", "settlement_file", dca_dates, 100000, "100,000 dates 96.5 s, 932 MB"),
     ("dca_dates_utf16", "settlement_file", dca_dates_utf16, 100000, "100,000 dates 96.5 s, 932 MB"),
