@@ -172,7 +172,17 @@ QString PrepareIconString(const QString& icon)
     return QStringLiteral("file://") + path;
 }
 
-bool ParseMarkerLine(QStringView line, TMarker& m)
+namespace {
+
+// What a marker line gives, its texts still views of the line.
+struct MarkerFields {
+    QStringView title, icon;
+    double lat = 0, lon = 0;
+    bool flags[5] = {};
+    int z = 0;
+};
+
+bool readMarkerFields(QStringView line, MarkerFields& out)
 {
     // Ten fields, each ended by ";": what follows the tenth ";" is not read.
     QStringView fields[10];
@@ -195,16 +205,33 @@ bool ParseMarkerLine(QStringView line, TMarker& m)
     for (const auto& f : flags)
         if (!f)
             return false;
-    m.Title = fields[0].toString();
-    m.Latitude = *lat;
-    m.Longitude = *lon;
-    m.Icon = PrepareIconString(fields[3].toString());
-    m.Draggable = *flags[0];
-    m.Visible = *flags[1];
-    m.Clickable = *flags[2];
-    m.Flat = *flags[3];
-    m.DropAnimation = *flags[4];
-    m.Zindex = *z;
+    out.title = fields[0];
+    out.icon = fields[3];
+    out.lat = *lat;
+    out.lon = *lon;
+    for (int i = 0; i < 5; ++i)
+        out.flags[i] = *flags[i];
+    out.z = *z;
+    return true;
+}
+
+} // namespace
+
+bool ParseMarkerLine(QStringView line, TMarker& m)
+{
+    MarkerFields f;
+    if (!readMarkerFields(line, f))
+        return false;
+    m.Title = f.title.toString();
+    m.Latitude = f.lat;
+    m.Longitude = f.lon;
+    m.Icon = PrepareIconString(f.icon.toString());
+    m.Draggable = f.flags[0];
+    m.Visible = f.flags[1];
+    m.Clickable = f.flags[2];
+    m.Flat = f.flags[3];
+    m.DropAnimation = f.flags[4];
+    m.Zindex = f.z;
     return true;
 }
 
@@ -221,8 +248,19 @@ MarkerListResult ReadMarkerList(WebMap& map, const QString& fileName, platform::
         return r;
     }
     // The markers go onto the map in one batch: one page call for the list.
-    // The lines after the first that does not read are only counted.
-    std::vector<TMarker> markers;
+    // The lines after the first that does not read are only counted. Each
+    // marker is made where the map keeps it; the markers that will read are
+    // counted first, so their list takes its room once.
+    size_t reading = 0;
+    platform::forEachLine(text, [&](int, QStringView line) {
+        MarkerFields f;
+        if (!readMarkerFields(line, f))
+            return false;
+        ++reading;
+        return true;
+    });
+    std::vector<std::unique_ptr<TMarker>> markers;
+    markers.reserve(reading);
     platform::forEachLine(text, [&](int i, QStringView line) {
         ++r.lines;
         if (!r.error.isEmpty())
@@ -235,8 +273,11 @@ MarkerListResult ReadMarkerList(WebMap& map, const QString& fileName, platform::
                           .arg(QDir::toNativeSeparators(fileName));
             return;
         }
-        markers.push_back(std::move(m));
+        markers.push_back(std::make_unique<TMarker>(std::move(m)));
     });
+    // what was read holds copies of its texts: the file's text goes before
+    // the list fills the grid and the map
+    text = QString();
     r.loaded = int(markers.size());
     if (list) {
         for (int row = 0; row < list->rowCount(); ++row)
@@ -250,13 +291,13 @@ MarkerListResult ReadMarkerList(WebMap& map, const QString& fileName, platform::
         const bool flood = unread > kFloodLines && unread > r.loaded;
         list->setRowCount(std::max(1, flood ? r.loaded : r.lines));
         for (int i = 0; i < r.loaded && i < list->rowCount(); ++i) {
-            const TMarker& m = markers[size_t(i)];
+            const TMarker& m = *markers[size_t(i)];
             list->setCell(0, i, m.Title);
             list->setCell(1, i, platform::formatGeneral(m.Latitude));
             list->setCell(2, i, platform::formatGeneral(m.Longitude));
         }
     }
-    map.CreateBatch(std::move(markers), {}, {});
+    map.CreateMadeBatch(std::move(markers));
     return r;
 }
 

@@ -98,10 +98,21 @@ void WebMap::DeleteAllMapPolygon()
 void WebMap::CreateBatch(std::vector<TMarker> markers, std::vector<TPolylineItem> polylines,
                          std::vector<TPolygonItem> polygons)
 {
+    std::vector<std::unique_ptr<TMarker>> made;
+    made.reserve(markers.size());
+    for (TMarker& m : markers)
+        made.push_back(std::make_unique<TMarker>(std::move(m)));
+    markers = std::vector<TMarker>();
+    CreateMadeBatch(std::move(made), std::move(polylines), std::move(polygons));
+}
+
+void WebMap::CreateMadeBatch(std::vector<std::unique_ptr<TMarker>> markers, std::vector<TPolylineItem> polylines,
+                             std::vector<TPolygonItem> polygons)
+{
     const int m0 = Markers.Count(), l0 = Polylines.Count(), g0 = Polygons.Count();
-    for (TMarker& m : markers) {
-        m.Shown = true;
-        *Markers.Add() = std::move(m);
+    for (std::unique_ptr<TMarker>& m : markers) {
+        m->Shown = true;
+        Markers.Add(std::move(m));
     }
     for (TPolylineItem& p : polylines) {
         p.Shown = true;

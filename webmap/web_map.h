@@ -109,6 +109,12 @@ public:
         items_.push_back(std::make_unique<T>());
         return items_.back().get();
     }
+    // Appends an item made elsewhere, and owns it.
+    T* Add(std::unique_ptr<T> item)
+    {
+        items_.push_back(std::move(item));
+        return items_.back().get();
+    }
     // The index of `item`, -1 when it is not in the collection (or null). The
     // search starts at the newest item, the one callers ask for most.
     int IndexOf(const T* item) const
@@ -213,6 +219,10 @@ public:
     // Appends many items and shows them with one page call.
     void CreateBatch(std::vector<TMarker> markers, std::vector<TPolylineItem> polylines,
                      std::vector<TPolygonItem> polygons);
+    // The same with markers made one by one: each is taken as it is, not
+    // copied beside the list of many.
+    void CreateMadeBatch(std::vector<std::unique_ptr<TMarker>> markers, std::vector<TPolylineItem> polylines = {},
+                         std::vector<TPolygonItem> polygons = {});
     // Opens the info window of marker `index` with its title (as text) and position.
     void OpenMarkerInfoWindow(int index);
 

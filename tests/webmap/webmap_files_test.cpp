@@ -5,6 +5,7 @@
 #include "platform/cad/tcvn3.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/encoding.h"
+#include "platform/core/numtext.h"
 #include "platform/core/progress.h"
 #include "platform/core/run_host.h"
 #include "tests/support/process_memory.h"
@@ -281,6 +282,49 @@ TEST(WebMapFiles, BigMarkerListAndPointFileOfBlankLines)
     EXPECT_EQ(grid.cell(1, 1), QStringLiteral("A"));
     EXPECT_EQ(grid.cell(3, 2), QStringLiteral("500100"));
     EXPECT_TRUE(grid.hasCheckBox(5, 2));
+}
+
+// A marker list is read into markers made where the map keeps them, the
+// file's text let go before they go onto the map and the grid: the read
+// holds a few times the file, not the text, the markers and their copies on
+// the map at once (11 times the file), and gives the markers it gave.
+TEST(WebMapFiles, ABigMarkerListHoldsAFewTimesTheFile)
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("DefaultMarkers.csv"));
+    QByteArray bytes;
+    const int n = 150000;
+    for (int i = 0; i < n; ++i)
+        bytes += "Tr\xe1\xba\xa1m " + QByteArray::number(n - i) + ";10." + QByteArray::number(i % 9973) + ";106.7" +
+                 QByteArray::number(i % 89) + (i % 4 ? ";Blue.png;" : ";;") + (i % 3 ? "true" : "0") +
+                 ";False;1;0;TRUE;" + QByteArray::number(i % 17) + ";\n";
+    bytes += "-;-;-\n";
+    writeBytes(list, bytes);
+    FakeWebMap map;
+    platform::GridModel grid(3, 2);
+    MarkerListResult r;
+    const double peak = test_support::peakBytesOf([&] { r = ReadMarkerList(map, list, &grid); });
+    if (peak < 0)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+    ASSERT_EQ(r.loaded, n);
+    EXPECT_EQ(r.lines, n + 1);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(map.batches, 1);
+    ASSERT_EQ(map.Markers.Count(), n);
+    ASSERT_EQ(grid.rowCount(), n + 1);
+    for (const int i : {0, 1, 2, 3, 7777, n - 1}) {
+        const TMarker& m = *map.Markers[i];
+        EXPECT_EQ(m.Title, QStringLiteral("Trạm %1").arg(n - i)) << i;
+        EXPECT_EQ(m.Latitude, QStringLiteral("10.%1").arg(i % 9973).toDouble()) << i;
+        EXPECT_EQ(m.Icon, i % 4 ? QStringLiteral("file://Blue.png") : QStringLiteral("file://")) << i;
+        EXPECT_EQ(m.Draggable, i % 3 != 0) << i;
+        EXPECT_TRUE(!m.Visible && m.Clickable && !m.Flat && m.DropAnimation && m.Shown) << i;
+        EXPECT_EQ(m.Zindex, i % 17) << i;
+        EXPECT_EQ(grid.cell(0, i), m.Title) << i;
+        EXPECT_EQ(grid.cell(1, i), platform::formatGeneral(m.Latitude)) << i;
+    }
+    EXPECT_TRUE(grid.cell(0, n).isEmpty());
+    EXPECT_LT(peak / double(bytes.size()), 9.0) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
 }
 
 // Each reader of the page on a flood (lines that hold nothing it reads, 4 MB
