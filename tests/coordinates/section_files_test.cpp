@@ -493,8 +493,9 @@ TEST_F(SectionFiles, LongTabbedLinesAndManyStakesHoldASmallMultipleOfTheFile)
             GTEST_SKIP() << "the peak memory cannot be started afresh here";
         EXPECT_LT(peak / double(c.bytes.size()), c.bound) << c.name << " " << c.write << ": " << peak / 1048576 << " MB";
         EXPECT_EQ(p.stakes.cell(1, 1), QString::fromLatin1(c.first)) << c.name;
-        if (c.write)
+        if (c.write) {
             EXPECT_EQ(written, QByteArray("POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\t") + QByteArray(words).replace('\t', ' ') + "\r\n");
+        }
     }
 }
 
@@ -537,8 +538,9 @@ TEST_F(SectionFiles, ALongDescriptionReadsAsAShortOneDoes)
         EXPECT_EQ(p.stakes.cell(1, 1), "K1") << c.name;
         EXPECT_EQ(p.stakes.cell(3, 1), "5.25") << c.name;
         EXPECT_EQ(p.stakes.cell(4, 1), "") << c.name;
-        if (c.kind == ProjectKind::TwoSideStakes)
+        if (c.kind == ProjectKind::TwoSideStakes) {
             EXPECT_EQ(p.stakes.cell(8, 1) + "/" + p.stakes.cell(9, 1), "3.5/4") << c.name;
+        }
         EXPECT_EQ(StakeSectionList()[1].Line.text(), RowText(p.stakes, 1)) << c.name;
         EXPECT_EQ(StakeSectionList()[1].Ten, "K1") << c.name;
     }
