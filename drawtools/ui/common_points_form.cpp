@@ -44,6 +44,8 @@ namespace drawtools_ui {
 using datum::CommonPointMode;
 using datum::FitModel;
 
+const QString kNoCommonPointsInFile = QStringLiteral("Tệp tin không có điểm song trùng nào: \"%1\"");
+
 std::function<TFrameDrawing*()>& TFDiemSongTrung::activeFrame()
 {
     static std::function<TFrameDrawing*()> f = [] {
@@ -213,6 +215,22 @@ void TFDiemSongTrung::OpenTrf()
     const QString path = chooseFile(datum_ui::kCommonPointOpenTitle, filter, QString(), false);
     if (path.isEmpty())
         return;
+    // A file of no common points (empty, or of other lines) is refused before
+    // the table is left: it would empty the table.
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    if (ext != QLatin1String("KML") && ext != QLatin1String("KMZ")) {
+        platform::DecodedText text;
+        QString error;
+        if (!platform::readTextFile(path, &text, &error)) {
+            platform::showError(QStringLiteral("BRELKO"), error);
+            return;
+        }
+        const bool list = ext == QLatin1String("RPT") || ext == QLatin1String("TPT");
+        if ((list ? datum::CountRptPoints(text.text) : datum::CountSlPoints(text.text)) == 0) {
+            platform::showError(QStringLiteral("BRELKO"), kNoCommonPointsInFile.arg(path));
+            return;
+        }
+    }
     keepScale_->setEnabled(model() == FitModel::Helmert);
     if (!askSaveChanges())
         return;
