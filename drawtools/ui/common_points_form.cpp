@@ -15,6 +15,7 @@
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 #include "platform/core/shell_ops.h"
+#include "platform/core/ui/window_fit.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/ui/grid_view.h"
 
@@ -35,6 +36,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
@@ -445,6 +448,24 @@ void TFDiemSongTrung::NextCell()
     }
 }
 
+namespace {
+
+// From the drawing page's ribbon the window opens over the drawing, below the
+// ribbon and its page tabs, which stay in reach; inside the screen.
+void placeBelowRibbon(QWidget& form)
+{
+    QWidget* main = form.parentWidget() ? form.parentWidget()->window() : nullptr;
+    const auto* ribbon = main ? main->findChild<QTabWidget*>(QStringLiteral("sPageControl1")) : nullptr;
+    if (!ribbon || ribbon->currentIndex() != 2)
+        return;
+    const QRect frame = main->frameGeometry();
+    form.move(frame.left() + 29, frame.top() + ribbon->height() + 62);
+    if (const QScreen* screen = main->screen())
+        platform::fitWindowInto(&form, screen->availableGeometry());
+}
+
+} // namespace
+
 void AddCommonPointCommands(std::map<QString, std::function<void()>>& commands)
 {
     drawing::toolProtocol().setClick(7000, [](drawing::ToolContext& c) {
@@ -457,7 +478,11 @@ void AddCommonPointCommands(std::map<QString, std::function<void()>>& commands)
         if (form.isVisible())
             form.GetHe2(c.p.y, c.p.x);
     });
-    commands[QStringLiteral("CBV4")] = [] { TFDiemSongTrung::instance().ShowMode(CommonPointMode::Plane); };
+    commands[QStringLiteral("CBV4")] = [] {
+        TFDiemSongTrung& form = TFDiemSongTrung::instance();
+        placeBelowRibbon(form);
+        form.ShowMode(CommonPointMode::Plane);
+    };
     AddKmlCommands(commands);
     // F9 runs the shown window's run.
     shell::registerRunKeyWindow(

@@ -1,11 +1,21 @@
-"""Roads of the datum windows. The common-point window ("BẢNG TỌA ĐỘ SONG TRÙNG", the drawing page's
-"Chuyển bản vẽ, Google Earth" > "Chuyển các hệ tọa độ phẳng"): a ".sl" of common points opened
-with "Mở", a point typed into the grid, the table saved with "Lưu tên khác" and fitted with
+"""Roads of the datum windows.
+
+The common-point window ("BẢNG TỌA ĐỘ SONG TRÙNG", the drawing page's "Chuyển bản vẽ, Google
+Earth" > "Chuyển các hệ tọa độ phẳng"), placed clear of the ribbon: a ".sl" of common points
+opened with "Mở", a point typed into the grid, the table saved with "Lưu tên khác" and fitted with
 "Tính chuyển"; the saved table must hold every point and the typed one, and the report's
-parameters and residuals must be those of a least squares done here (numpy)."""
+parameters, errors and residuals must be those of a least squares done here (numpy). A number
+typed wrong is refused at Enter and by the run, an empty file by "Mở", each with its message read,
+and nothing typed is lost.
+
+The conversion page ("Chuyển tọa độ"): VN2000 plane points of a file and one typed, on a 3° zone
+of a province's meridian, converted to WGS-84 latitude and longitude; the saved job holds every
+point, its result file agrees with PROJ's cs2cs, and the job reopened in a new start converts the
+same."""
 import math
 import os
 import re
+import subprocess
 
 import ezdxf
 import numpy as np
@@ -89,8 +99,28 @@ def window(r):
 
 
 def open_window(r):
+    """The window from the drawing page's ribbon: it must leave the page tabs and the ribbon's
+    buttons in reach (the window stays on top of the main window)."""
     DrawingPage(r).ribbon_menu('Chuyển bản vẽ, Google Earth', 'Chuyển các hệ tọa độ phẳng')
-    return window(r)
+    w = window(r)
+    # the window's place: that of what it shows (its own node gives none)
+    parts = [r.extents(n) for n in r.findall(w, role=['tool bar', 'table', 'push button'], maxn=20, into=False)]
+    if not parts:
+        raise Fail('the window "%s" shows nothing' % WINDOW)
+    wx, wy = min(p[0] for p in parts), min(p[1] for p in parts)
+    ww, wh = max(p[0] + p[2] for p in parts) - wx, max(p[1] + p[3] for p in parts) - wy
+    covered = []
+    for n in r.findall(r.mw(), role='page tab', maxn=20) + [r.button('Chuyển bản vẽ, Google Earth')]:
+        try:
+            x, y, tw, th = r.extents(n)
+        except NotImplementedError:  # a tab the tree gives no place
+            continue
+        if n.name.strip() and x < wx + ww and wx < x + tw and y < wy + wh and wy < y + th:
+            covered.append(n.name)
+    if covered:
+        r.shot('window-placed')
+        raise Fail('the window "%s" covers %s of the main window' % (WINDOW, ', '.join('"%s"' % c for c in covered)))
+    return w
 
 
 def press_in(r, w, name, widest=False):
@@ -330,3 +360,178 @@ def datum_common_points_refuses_empty_file(r):
         raise Fail('rong.sl was written to')
     return ('"Mở" of an empty rong.sl said "%s"; the grid kept its 5 points, the typed one too, and "Lưu tên khác" '
             'saved them all' % ' / '.join(b[:80] for b in boxes))
+
+
+# ---- the coordinate conversion page ("Chuyển tọa độ"): VN2000 plane coordinates of a 3° zone
+# on a province's meridian converted into WGS-84 latitude and longitude
+
+CONVERSION_PAGE = 'Chuyển tọa độ'
+MERIDIAN = (107, 45)   # Đà Nẵng's
+# VN2000 plane (X north, Y east, H) near Đà Nẵng
+VN_POINTS = [('P1', 1774512.345, 548321.678, 12.345), ('P2', 1776010.250, 551200.125, 8.500),
+             ('P3', 1772990.875, 546640.000, 25.125)]
+VN_TYPED = ('P4', 1775555.555, 549999.999, 3.250)
+# VN2000's datum in PROJ's towgs84 form (position vector: the rotations of the coordinate frame
+# form turned round)
+VN2000_TOWGS84 = '-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278'
+
+
+def cs2cs_wgs84(points, meridian):
+    """(lat, lon, h) in degrees of VN2000 (X north, Y east, H) by PROJ's cs2cs."""
+    lon0 = meridian[0] + meridian[1] / 60.0
+    src = ('+proj=tmerc +lat_0=0 +lon_0=%.10f +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 +towgs84=%s +units=m'
+           % (lon0, VN2000_TOWGS84))
+    out = subprocess.run(['cs2cs', '-f', '%.12f'] + src.split() + ['+to', '+proj=longlat', '+datum=WGS84'],
+                         input=''.join('%.4f %.4f %.4f\n' % (y, x, h) for _, x, y, h in points),
+                         capture_output=True, text=True, timeout=20).stdout
+    res = []
+    for ln in out.splitlines():
+        f = ln.split()
+        if len(f) >= 2:
+            res.append((float(f[1]), float(f[0])))
+    return res
+
+
+def packed_to_degrees(text):
+    """A packed DDDMMSS.sss... angle in degrees."""
+    v = float(text)
+    sign = -1 if v < 0 else 1
+    v = abs(v)
+    d = int(v // 10000)
+    m = int((v - d * 10000) // 100)
+    sec = v - d * 10000 - m * 100
+    return sign * (d + m / 60.0 + sec / 3600.0)
+
+
+def combo_pick(r, combo, text):
+    """A combo box's item chosen: the popup opened, the item's first letters typed, Enter."""
+    r.press(combo)
+    r.sleep(0.5)
+    r.type(text)
+    r.key('Return')
+    r.sleep(0.6)
+
+
+def conversion_controls(r):
+    """The page's system and kind combos and meridian boxes of the old (0) and new (1) side, by
+    their places (the old side above the new)."""
+    mw = r.mw()
+    combos = [c for c in r.findall(mw, role='combo box', maxn=60) if r.extents(c)[0] < 600]
+    combos.sort(key=lambda c: (r.extents(c)[1], r.extents(c)[0]))
+    return combos
+
+
+def set_field(r, n, text):
+    r.click_xy(*r.center(n))
+    r.key('ctrl+a')
+    r.type(text)
+    r.key('Tab')
+    r.sleep(0.4)
+
+
+def set_old_zone(r, meridian):
+    """The old side: a 3° zone on `meridian` (degrees, minutes) typed into its boxes."""
+    mw = r.mw()
+    radios = sorted([b for b in r.findall(mw, role='radio button', name='3 độ')], key=lambda b: r.extents(b)[1])
+    if not radios:
+        raise Fail('the page shows no "3 độ"')
+    r.press(radios[0])
+    r.sleep(0.4)
+    boxes = sorted([t for t in r.findall(mw, role='text', name='Hệ tọa độ cũ')], key=lambda t: r.extents(t)[0])
+    if len(boxes) != 2:
+        raise Fail('script: the old side shows %d meridian boxes' % len(boxes))
+    set_field(r, boxes[0], str(meridian[0]))
+    set_field(r, boxes[1], '%02d' % meridian[1])
+    boxes = sorted([t for t in r.findall(r.mw(), role='text', name='Hệ tọa độ cũ')], key=lambda t: r.extents(t)[0])
+    got = [r.text_of(b) for b in boxes]
+    if got != [str(meridian[0]), '%02d' % meridian[1]]:
+        raise Fail('script: the old meridian reads %s after typing %s' % (got, meridian))
+
+
+def file_run(r, source, target):
+    """"Tính chuyển tệp": `source` into its open dialog, `target` into its save dialog; the boxes
+    that follow answered and returned."""
+    b = r.button('Tính chuyển tệp')
+    if b is None:
+        raise Fail('the ribbon shows no "Tính chuyển tệp"')
+    before = r.dialog_keys()
+    r.press(b)
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('"Tính chuyển tệp" opens no dialog')
+    r.fill_file_dialog(d, source)
+    r.wait_until('the first dialog closed', lambda: r.role_name(d) is None or not r.showing(d), 6)
+    r.sleep(0.5)
+    d2 = r.new_dialog(before, 8)
+    if d2 is None:
+        raise Fail('"Tính chuyển tệp" asks for no result file')
+    r.fill_file_dialog(d2, target)
+    boxes = r.answer(before, timeout=3.0, words=('Có', 'OK', 'Đồng ý'))
+    if not r.wait_file_change(target, None, 10):
+        raise Fail('"Tính chuyển tệp" wrote no %s%s' % (os.path.basename(target), ' (%s)' % ' / '.join(boxes) if boxes else ''))
+    return boxes
+
+
+def judge_results(path, pts, meridian):
+    """The result file's lines (number, name, B, L, ...) against PROJ's, within 1e-8 degrees."""
+    lines = [ln.split('\t') for ln in read_text(path).splitlines() if ln.strip()]
+    want = cs2cs_wgs84(pts, meridian)
+    if [f[1] if len(f) > 1 else None for f in lines] != [p[0] for p in pts]:
+        raise Fail('%s holds %s, not the points %s' % (os.path.basename(path), lines, [p[0] for p in pts]))
+    worst = 0.0
+    for f, (lat, lon), p in zip(lines, want, pts):
+        b, l = packed_to_degrees(f[2]), packed_to_degrees(f[3])
+        e = max(abs(b - lat), abs(l - lon))
+        worst = max(worst, e)
+        if e > 1e-8:
+            raise Fail('%s: %s at B %s L %s, PROJ at %.10f %.10f (%.1e degrees apart)'
+                       % (os.path.basename(path), p[0], f[2], f[3], lat, lon, e))
+    return worst
+
+
+@road('datum_conversion_vn2000_to_wgs84_typed_saved_reopened')
+def datum_conversion_vn2000_to_wgs84(r):
+    src = os.path.join(r.work, 'diem.xyh')
+    with open(src, 'w', newline='', encoding='utf-8') as f:
+        for n, x, y, h in VN_POINTS:
+            f.write('%s %.3f %.3f %.3f\r\n' % (n, x, y, h))
+    pts = VN_POINTS + [VN_TYPED]
+    r.start()
+    r.page(CONVERSION_PAGE)
+    r.open_file(src)
+    r.sleep(1.0)
+    combos = conversion_controls(r)
+    combo_pick(r, combos[4], 'WGS')
+    combos = conversion_controls(r)
+    if (combos[4].name, combos[5].name) != ('WGS 84 toàn cầu', 'Tọa độ trắc địa BL'):
+        raise Fail('script: the new side reads %s, %s' % (combos[4].name, combos[5].name))
+    set_old_zone(r, MERIDIAN)
+    t = r.wait_until('the grid', lambda: r.find(r.mw(), role='table'), 5)
+    n, x, y, h = VN_TYPED
+    for col, v in ((0, n), (1, '%.3f' % x), (2, '%.3f' % y), (3, '%.3f' % h)):
+        type_cell(r, t, 3, col, v)
+    r.shot('typed')
+    run = r.button('Tính chuyển')
+    r.note_boxes('the run', r.answered(lambda: r.press(run), timeout=2.0))
+    saved = os.path.join(r.work, 'da_luu.xyh')
+    r.save_as(saved)
+    have = [ln.split() for ln in read_text(saved).splitlines() if ln.strip()]
+    names = [f[1] if len(f) > 1 else None for f in have]
+    if names != [p[0] for p in pts] or not all(
+            len(f) >= 5 and all(abs(num(a) - b) < 1e-9 for a, b in zip(f[2:5], p[1:])) for f, p in zip(have, pts)):
+        raise Fail('da_luu.xyh reads %s, not the points %s' % (have, pts))
+    result = os.path.join(r.work, 'da_luu_KQ.txt')
+    r.note_boxes('the file run', file_run(r, saved, result))
+    worst = judge_results(result, pts, MERIDIAN)
+
+    r.start()
+    r.page(CONVERSION_PAGE)
+    r.open_file(saved)
+    r.sleep(1.0)
+    again = os.path.join(r.work, 'lai_KQ.txt')
+    file_run(r, saved, again)
+    if read_text(again) != read_text(result):
+        raise Fail('reopened, da_luu.xyh converts into %s, not %s' % (read_text(again)[:300], read_text(result)[:300]))
+    return ('3 VN2000 points of diem.xyh and a 4th typed, on a 3° zone of %d°%02d\', converted to WGS-84 and saved '
+            'with "Ghi tệp tên khác" as da_luu.xyh with all 4; "Tính chuyển tệp" gave B L within %.1e degrees of '
+            'cs2cs; reopened in a new start it converts the same' % (MERIDIAN[0], MERIDIAN[1], worst))
