@@ -246,8 +246,7 @@ def judge_report(path, pts):
     return u, m0
 
 
-@road('datum_common_points_typed_saved_fitted')
-def datum_common_points_typed_saved_fitted(r):
+def typed_saved_fitted(r, page):
     pts = points()
     src = os.path.join(r.work, 'diem_trung.sl')
     write_sl(src, pts[:4])
@@ -255,6 +254,8 @@ def datum_common_points_typed_saved_fitted(r):
     write_drawing(dwg)
     r.start()
     r.open_document(DRAWING_PAGE, dwg)
+    if page != DRAWING_PAGE:
+        r.page(page)
     w = open_window(r)
     r.note_boxes('opening', open_sl(r, w, src))
     t = table(r, w)
@@ -273,9 +274,15 @@ def datum_common_points_typed_saved_fitted(r):
         r.shot('after-run')
         raise Fail('"Tính chuyển" wrote no da_luu.rtf beside the saved table%s' % (' (%s)' % ' / '.join(boxes) if boxes else ''))
     u, m0 = judge_report(report, pts)
-    return ('diem_trung.sl of 4 points opened with "Mở", a 5th typed into the grid, saved with "Lưu tên khác" as '
-            'da_luu.sl with all 5, and "Tính chuyển" reported the Helmert fit of numpy (Xo %.4f, Yo %.4f, m0 %.4f) '
-            'with its errors and residuals in da_luu.rtf' % (u[0], u[1], m0))
+    return ('from the ribbon of "%s": diem_trung.sl of 4 points opened with "Mở", a 5th typed into the grid, saved '
+            'with "Lưu tên khác" as da_luu.sl with all 5, and "Tính chuyển" reported the Helmert fit of numpy (Xo '
+            '%.4f, Yo %.4f, m0 %.4f) with its errors and residuals in da_luu.rtf' % (page, u[0], u[1], m0))
+
+
+@road('datum_common_points_typed_saved_fitted')
+def datum_common_points_typed_saved_fitted(r):
+    return typed_saved_fitted(r, DRAWING_PAGE)
+
 
 
 def setup(r, n_open):
