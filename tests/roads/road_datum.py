@@ -473,7 +473,8 @@ def file_run(r, source, target):
     if d2 is None:
         raise Fail('"Tính chuyển tệp" asks for no result file')
     r.fill_file_dialog(d2, target)
-    boxes = r.answer(before, timeout=3.0, words=('Có', 'OK', 'Đồng ý'))
+    # the run's one box, "Đã tính chuyển ...", comes when the file is written
+    boxes = r.answer(before, timeout=1.0, first=10, rounds=1, words=('Có', 'OK', 'Đồng ý'))
     if not r.wait_file_change(target, None, 10):
         raise Fail('"Tính chuyển tệp" wrote no %s%s' % (os.path.basename(target), ' (%s)' % ' / '.join(boxes) if boxes else ''))
     return boxes
@@ -519,7 +520,7 @@ def datum_conversion_vn2000_to_wgs84(r):
         type_cell(r, t, 3, col, v)
     r.shot('typed')
     run = r.button('Tính chuyển')
-    r.note_boxes('the run', r.answered(lambda: r.press(run), timeout=2.0))
+    r.note_boxes('the run', r.answered(lambda: r.press(run), timeout=1.0))
     saved = os.path.join(r.work, 'da_luu.xyh')
     r.save_as(saved)
     have = [ln.split() for ln in read_text(saved).splitlines() if ln.strip()]
@@ -531,14 +532,15 @@ def datum_conversion_vn2000_to_wgs84(r):
     r.note_boxes('the file run', file_run(r, saved, result))
     worst = judge_results(result, pts, MERIDIAN)
 
-    r.start()
+    # reopened as a file given to the program at its start, with its side file of settings
+    r.start(saved)
+    if not r.wait_until('the title', lambda: 'da_luu.xyh' in r.title(), 10):
+        raise Fail('da_luu.xyh given at the start did not open (title "%s")' % r.title())
     r.page(CONVERSION_PAGE)
-    r.open_file(saved)
-    r.sleep(1.0)
     again = os.path.join(r.work, 'lai_KQ.txt')
     file_run(r, saved, again)
     if read_text(again) != read_text(result):
         raise Fail('reopened, da_luu.xyh converts into %s, not %s' % (read_text(again)[:300], read_text(result)[:300]))
     return ('3 VN2000 points of diem.xyh and a 4th typed, on a 3° zone of %d°%02d\', converted to WGS-84 and saved '
             'with "Ghi tệp tên khác" as da_luu.xyh with all 4; "Tính chuyển tệp" gave B L within %.1e degrees of '
-            'cs2cs; reopened in a new start it converts the same' % (MERIDIAN[0], MERIDIAN[1], worst))
+            'cs2cs; given to a new start it converts the same' % (MERIDIAN[0], MERIDIAN[1], worst))
