@@ -544,3 +544,114 @@ def datum_conversion_vn2000_to_wgs84(r):
     return ('3 VN2000 points of diem.xyh and a 4th typed, on a 3° zone of %d°%02d\', converted to WGS-84 and saved '
             'with "Ghi tệp tên khác" as da_luu.xyh with all 4; "Tính chuyển tệp" gave B L within %.1e degrees of '
             'cs2cs; given to a new start it converts the same' % (MERIDIAN[0], MERIDIAN[1], worst))
+
+
+# ---- the conversion page's common-point job: a ".sl" of common points and points to convert
+
+JOB_COMMAND = 'Tệp tính chuyển giữa các hệ TĐ phẳng (*.sl) '  # its caption ends in a blank
+TO_CONVERT = [('C1', 2323150.000, 585400.000), ('C2', 2323400.125, 585600.250)]
+
+
+def page_grids(r):
+    """The conversion page's two grids, the common points' (the upper) and the points to convert."""
+    ts = r.findall(r.mw(), role='table', maxn=12, into=False)
+    ts.sort(key=lambda t: r.extents(t)[1])
+    if len(ts) != 2:
+        raise Fail('the common-point job shows %d grids, not the common points and the points to convert' % len(ts))
+    return ts
+
+
+def helmert_apply(u, pts, x, y):
+    P = np.array([p[1:3] for p in pts], dtype=float)
+    dx, dy = x - P[:, 0].mean(), y - P[:, 1].mean()
+    return u[0] + u[2] * dx - u[3] * dy, u[1] + u[2] * dy + u[3] * dx
+
+
+def judge_job_report(path, pts, converted):
+    """The job's report: the parameters and their errors of numpy's fit, and each converted point
+    where numpy's fit puts it (the report's 3 decimals)."""
+    rows, raw = rtf_rows(path)
+    u, vx, vy, m0, err = helmert(pts)
+    C, D = u[2], u[3]
+    want = {'Xo': (u[0], err[0]), 'Yo': (u[1], err[1]), 'phi': (math.degrees(math.atan(D / C)) * 3600, err[2]),
+            'm': (math.hypot(C, D), err[3])}
+    problems = []
+    for k, (value, error) in want.items():
+        row = next((c for c in rows if (('phi' in c[-3]) if k == 'phi' else c[-3] == k)), None)
+        if row is None:
+            problems.append('no %s' % k)
+            continue
+        have, have_err = num(row[-2].rstrip('"')), num(row[-1])
+        if have is None or abs(have - value) > 1.01e-7:
+            problems.append('%s %s, not %.7f' % (k, row[-2], value))
+        if have_err is None or abs(have_err - error) > 1.01e-10 + 1e-9 * abs(error):
+            problems.append('%s error %s, not %.10f' % (k, row[-1], error))
+    for n, x, y in converted:
+        X, Y = helmert_apply(u, pts, x, y)
+        row = next((c for c in rows if len(c) >= 5 and c[-5] == n), None)
+        if row is None or abs(num(row[-2]) - X) > 0.51e-3 or abs(num(row[-1]) - Y) > 0.51e-3:
+            problems.append('%s converted to %s, not %.3f %.3f' % (n, row[-2:] if row else None, X, Y))
+    if problems:
+        raise Fail('the report %s: %s' % (os.path.basename(path), '; '.join(problems)))
+    return u
+
+
+@road('datum_conversion_common_point_job_fitted_saved')
+def datum_conversion_common_point_job(r):
+    pts = points()
+    job = os.path.join(r.work, 'chuyen.sl')
+    with open(job, 'w', newline='', encoding='utf-8') as f:
+        for i, (n, x, y, x2, y2) in enumerate(pts[:4]):
+            f.write('%d\t%s\t%.3f\t%.3f\t%.3f\t%.3f\r\n' % (i + 1, n, x, y, x2, y2))
+        for i, (n, x, y) in enumerate(TO_CONVERT):
+            f.write('%d\t%s\t%.3f\t%.3f\r\n' % (i + 1, n, x, y))
+    r.start()
+    r.page(CONVERSION_PAGE)
+    d, before = r.file_tab_dialog(JOB_COMMAND)
+    r.fill_file_dialog(d, job)
+    r.note_boxes('opening', r.answer(before, timeout=1.5))
+    if not r.wait_until('the title', lambda: 'chuyen.sl' in r.title(), 10):
+        raise Fail('chuyen.sl did not open (title "%s")' % r.title())
+    r.sleep(0.8)
+    common, _ = page_grids(r)
+    # a 5th common point: a row inserted below the last one, typed into
+    T = common.queryTable()
+    r.click_xy(*r.center(T.getAccessibleAt(T.nRows - 1, 0)))
+    r.sleep(0.3)
+    insert = r.button('Chèn dòng')
+    if insert is None:
+        raise Fail('the ribbon shows no "Chèn dòng"')
+    r.press(insert)
+    r.sleep(0.8)
+    common, _ = page_grids(r)
+    if common.queryTable().nRows != 5:
+        r.shot('inserted')
+        raise Fail('"Chèn dòng" on the last common point leaves %d rows, not 5' % common.queryTable().nRows)
+    n, x, y, x2, y2 = pts[4]
+    for col, v in ((0, n), (1, '%.3f' % x), (2, '%.3f' % y), (4, n), (5, '%.3f' % x2), (6, '%.3f' % y2)):
+        type_cell(r, common, 4, col, v)
+    r.shot('typed')
+    run = r.button('Tính chuyển')
+    r.note_boxes('the run', r.answered(lambda: r.press(run), timeout=1.5))
+    # saved on the page's data tab, then reported: the report shows in front of the page
+    saved = os.path.join(r.work, 'da_luu.sl')
+    r.save_as(saved)
+    have = [[f.strip() for f in ln.split('\t')] for ln in read_text(saved).splitlines() if ln.strip()]
+    want = ([[str(i + 1), p[0], '%.3f' % p[1], '%.3f' % p[2], '%.3f' % p[3], '%.3f' % p[4]] for i, p in enumerate(pts)]
+            + [[str(i + 1), p[0], '%.3f' % p[1], '%.3f' % p[2]] for i, p in enumerate(TO_CONVERT)])
+    if len(have) != len(want) or not all(a[:2] == b[:2] and len(a) >= len(b) and
+                                         all(abs(num(x) - num(y)) < 1e-9 for x, y in zip(a[2:len(b)], b[2:]))
+                                         for a, b in zip(have, want)):
+        raise Fail('da_luu.sl reads %s, not %s' % (have, want))
+    report = os.path.join(r.work, 'da_luu.rtf')
+    b = r.button('Xuất báo cáo kết quả')
+    if b is None:
+        raise Fail('the ribbon shows no "Xuất báo cáo kết quả"')
+    r.note_boxes('the report', r.answered(lambda: r.press(b), timeout=1.5))
+    if not r.wait_file_change(report, None, 10):
+        raise Fail('"Xuất báo cáo kết quả" wrote no da_luu.rtf beside the saved job')
+    u = judge_job_report(report, pts, TO_CONVERT)
+    return ('chuyen.sl of 4 common points and 2 to convert opened from "%s", a 5th common point typed into a row '
+            'inserted with "Chèn dòng", "Tính chuyển", "Ghi tệp tên khác" and "Xuất báo cáo kết quả": da_luu.rtf gives numpy\'s Helmert fit '
+            '(Xo %.4f, Yo %.4f) with its errors and the 2 points where it puts them, and '
+            'da_luu.sl holds all 7 points' % (JOB_COMMAND.strip(), u[0], u[1]))
