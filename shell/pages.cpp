@@ -366,7 +366,14 @@ PageRow levellingPage()
 PageRow conversionPage()
 {
     PageRow row = workPage(PageTransform, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25, 1, 8);
-    row.createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFFrameChangeCoordinate(parent); };
+    row.createFrame = [](QWidget* parent) -> TWorkFrame* {
+        auto* frame = new TFFrameChangeCoordinate(parent);
+        // The ribbon's grid group (paste, insert and delete rows and columns) works on them.
+        if (MainForm)
+            for (platform::GridView* g : {frame->GridToado, frame->GridDiemTrung})
+                MainForm->WireGrid(g);
+        return frame;
+    };
     auto page = [] { return qobject_cast<TFFrameChangeCoordinate*>(FFrameChangeCoordinate); };
     auto with = [page](auto fn) {
         return [page, fn] {

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -366,6 +367,19 @@ bool TCommonPointWindow::eventFilter(QObject* watched, QEvent* event)
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !grid_->editorOpen()) {
             platform::runGuarded(app_, [this] { enterPressed(); });
             return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && grid_->editorOpen()) {
+            // Enter in an open cell: the grid puts the text in and closes the
+            // editor (its queued close follows); then the text typed is
+            // checked on its own cell as Enter on a closed cell checks it, in
+            // place of the grid's own move to the next column.
+            const int c = grid().col(), r = grid().row();
+            QTimer::singleShot(0, this, [this, c, r] {
+                if (grid_->editorOpen() || c >= grid().columnCount() || r >= grid().rowCount())
+                    return;
+                grid_->setCurrentCell(c, r);
+                platform::runGuarded(app_, [this] { enterPressed(); });
+            });
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -15,6 +15,7 @@
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 #include "platform/core/shell_ops.h"
+#include "platform/core/ui/window_fit.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/ui/grid_view.h"
 
@@ -35,6 +36,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,6 +46,8 @@ namespace drawtools_ui {
 
 using datum::CommonPointMode;
 using datum::FitModel;
+
+const QString kNoCommonPointsInFile = QStringLiteral("Tệp tin không có điểm song trùng nào: \"%1\"");
 
 std::function<TFrameDrawing*()>& TFDiemSongTrung::activeFrame()
 {
@@ -213,6 +218,22 @@ void TFDiemSongTrung::OpenTrf()
     const QString path = chooseFile(datum_ui::kCommonPointOpenTitle, filter, QString(), false);
     if (path.isEmpty())
         return;
+    // A file of no common points (empty, or of other lines) is refused before
+    // the table is left: it would empty the table.
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    if (ext != QLatin1String("KML") && ext != QLatin1String("KMZ")) {
+        platform::DecodedText text;
+        QString error;
+        if (!platform::readTextFile(path, &text, &error)) {
+            platform::showError(QStringLiteral("BRELKO"), error);
+            return;
+        }
+        const bool list = ext == QLatin1String("RPT") || ext == QLatin1String("TPT");
+        if ((list ? datum::CountRptPoints(text.text) : datum::CountSlPoints(text.text)) == 0) {
+            platform::showError(QStringLiteral("BRELKO"), kNoCommonPointsInFile.arg(path));
+            return;
+        }
+    }
     keepScale_->setEnabled(model() == FitModel::Helmert);
     if (!askSaveChanges())
         return;
@@ -427,6 +448,24 @@ void TFDiemSongTrung::NextCell()
     }
 }
 
+namespace {
+
+// From the drawing page's ribbon the window opens over the drawing, below the
+// ribbon and its page tabs, which stay in reach; inside the screen.
+void placeBelowRibbon(QWidget& form)
+{
+    QWidget* main = form.parentWidget() ? form.parentWidget()->window() : nullptr;
+    const auto* ribbon = main ? main->findChild<QTabWidget*>(QStringLiteral("sPageControl1")) : nullptr;
+    if (!ribbon || ribbon->currentIndex() != 2)
+        return;
+    const QRect frame = main->frameGeometry();
+    form.move(frame.left() + 29, frame.top() + ribbon->height() + 62);
+    if (const QScreen* screen = main->screen())
+        platform::fitWindowInto(&form, screen->availableGeometry());
+}
+
+} // namespace
+
 void AddCommonPointCommands(std::map<QString, std::function<void()>>& commands)
 {
     drawing::toolProtocol().setClick(7000, [](drawing::ToolContext& c) {
@@ -439,7 +478,11 @@ void AddCommonPointCommands(std::map<QString, std::function<void()>>& commands)
         if (form.isVisible())
             form.GetHe2(c.p.y, c.p.x);
     });
-    commands[QStringLiteral("CBV4")] = [] { TFDiemSongTrung::instance().ShowMode(CommonPointMode::Plane); };
+    commands[QStringLiteral("CBV4")] = [] {
+        TFDiemSongTrung& form = TFDiemSongTrung::instance();
+        placeBelowRibbon(form);
+        form.ShowMode(CommonPointMode::Plane);
+    };
     AddKmlCommands(commands);
     // F9 runs the shown window's run.
     shell::registerRunKeyWindow(

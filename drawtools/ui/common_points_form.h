@@ -14,6 +14,9 @@ class TFrameDrawing;
 
 namespace drawtools_ui {
 
+// What "Mở" says of a file that holds no common point (%1 the file).
+extern const QString kNoCommonPointsInFile;
+
 class TFDiemSongTrung : public datum_ui::TCommonPointWindow {
     Q_OBJECT
 public:

@@ -115,6 +115,58 @@ TEST_F(CommonPointWindow, SlFileAndEnterOnTheNames)
     EXPECT_EQ(g().row(), 5);
 }
 
+// Enter in a cell still being typed into checks what was typed there, as
+// Enter on a closed cell does, instead of moving on past a faulty number.
+TEST_F(CommonPointWindow, EnterInAnOpenCellChecksTheTypedNumber)
+{
+    ASSERT_TRUE(form->OpenTrfFile(write("net.sl", "1\tA\t1000\t2000\t5000\t7000\n")));
+    form->show();
+    platform::GridView& view = *form->gridView();
+    auto typeAndEnter = [&](int col, const QString& text) {
+        view.setCurrentCell(col, 3);
+        ASSERT_TRUE(view.openEditor());
+        QWidget* editor = view.cellEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    dialogs.clear();
+    typeAndEnter(2, "12a");
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked().back().text, "X-North(m); nhập không đúng số thực");
+    EXPECT_EQ(g().cell(2, 3), "12a");
+    EXPECT_EQ(g().col(), 2);
+    EXPECT_EQ(g().row(), 3);
+    typeAndEnter(1, "B");  // a name goes into system 2's name too
+    EXPECT_EQ(g().cell(4, 3), "B");
+    EXPECT_EQ(g().col(), 2);
+    form->hide();
+}
+
+// "Mở" of a file that holds no common point says so and leaves the table,
+// its name and its changes as they were.
+TEST_F(CommonPointWindow, OpeningAFileOfNoPointsKeepsTheTable)
+{
+    const QString sl = write("net.sl", "1\tA\t1000\t2000\t5000\t7000\n2\tB\t1100\t2000\t5000\t7100\n");
+    ASSERT_TRUE(form->OpenTrfFile(sl));
+    g().editCell(1, 4, "C");
+    for (const QString& name : {QStringLiteral("empty.sl"), QStringLiteral("words.sl"), QStringLiteral("empty.rpt")}) {
+        const QString other = write(name, name == "words.sl" ? "Diem trung\nA 1000\n" : "");
+        TFDiemSongTrung::fileDialog() = [&](const QString&, const QString&, const QString&, bool) { return other; };
+        dialogs.clear();
+        form->OpenTrf();
+        ASSERT_EQ(dialogs.asked().size(), 1u) << name.toStdString();
+        EXPECT_EQ(dialogs.asked().back().text, drawtools_ui::kNoCommonPointsInFile.arg(other));
+        EXPECT_EQ(g().cell(1, 3), "B");
+        EXPECT_EQ(g().cell(6, 3), "7100");
+        EXPECT_EQ(g().cell(1, 4), "C");
+        EXPECT_TRUE(g().modified());
+        EXPECT_EQ(form->FileNameTrf, sl);
+    }
+}
+
 TEST_F(CommonPointWindow, KmzPlacemarksFillSystemTwoInDegrees)
 {
     form->ShowMode(CommonPointMode::ToWgs84);

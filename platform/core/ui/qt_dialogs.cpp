@@ -17,7 +17,8 @@ QWidget* questionOwner(QWidget* fallback)
         return modal;
     QWidget* active = QApplication::activeWindow();
     const auto onTop = [](const QWidget* w) {
-        return w && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+        return w && w->isVisible()
+               && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool)
                && (w->windowFlags() & Qt::WindowStaysOnTopHint);
     };
     if (onTop(active))

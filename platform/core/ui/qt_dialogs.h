@@ -9,7 +9,8 @@ class QWidget;
 namespace platform {
 
 // The window a question belongs to: an open modal dialog, else a window kept
-// on top of the others (the input-error window), else the active window, else
+// on top of the others (the input-error window, a tool window such as the
+// common-point table), else the active window, else
 // `fallback`. A question is never shown beneath the window the user is in.
 QWidget* questionOwner(QWidget* fallback);
 
