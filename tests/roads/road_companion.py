@@ -1,0 +1,304 @@
+"""Roads of the companion drawing converter Vostel: a surveyor's plan converted on its page
+"Chuyển bản vẽ" between coordinate systems, written as KML on "CAD sang KML", a KML drawn into a
+plan, and what the window refuses. Each is judged by the files left on disk, read by ezdxf, PROJ's
+cs2cs and the files' own text."""
+import glob
+import os
+import re
+import subprocess
+import xml.etree.ElementTree as ET
+
+import ezdxf
+from ezdxf import recover
+
+import pyatspi
+
+from roadlib import Fail, Road, road
+
+
+class VostelRoad(Road):
+    """A road on Vostel's window: its main window is the one titled "VOSTEL ..."."""
+    PROGRAM = 'Vostel'
+    TITLE = 'VOSTEL'
+
+    def start(self, *files):
+        self.stop()
+        self.starts += 1
+        out = open(os.path.join(self.work, 'vostel-%d.out' % self.starts), 'w')
+        self.proc = subprocess.Popen([os.path.join(self.bin, 'Vostel'), *files], cwd=self.bin,
+                                     stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+        self.log('started Vostel, pid', self.proc.pid)
+        mw = self.wait_until('the main window', self._started, 40)
+        if mw is None:
+            raise Fail('no Vostel window 40 s after the start')
+        self.sleep(0.8)
+        return mw
+
+    def _started(self):
+        if self.proc.poll() is not None:
+            raise Fail('Vostel exited at its start (code %s)' % self.proc.returncode)
+        mw = self.main_window()
+        return mw if mw is not None and self.find(mw, role='page tab', name='Chuyển bản vẽ') else None
+
+    def app(self):
+        for a in pyatspi.Registry.getDesktop(0):
+            if a is not None and a.name == self.PROGRAM:
+                return a
+        return None
+
+    def main_window(self):
+        for w in self.windows():
+            rn = self.role_name(w)
+            if rn and rn[0] == 'frame' and rn[1].upper().startswith(self.TITLE):
+                return w
+        return None
+
+    def dialogs(self):
+        out = []
+        for w in self.windows():
+            rn = self.role_name(w)
+            if rn and (rn[0] in ('dialog', 'alert', 'file chooser')
+                       or (rn[0] in ('frame', 'window') and not rn[1].upper().startswith(self.TITLE))):
+                out.append(w)
+        return out
+
+    def dump(self, n=None, depth=0, out=None):
+        out = [] if out is None else out
+        n = n or self.mw()
+        rn = self.role_name(n)
+        try:
+            ext = self.extents(n)
+        except Exception:
+            ext = None
+        out.append('  ' * depth + '%s %r %s' % (rn[0] if rn else '?', rn[1] if rn else '', ext))
+        if depth < 14:
+            for c in n:
+                if c is not None:
+                    self.dump(c, depth + 1, out)
+        return out
+
+
+
+def vostel(r):
+    """The road's helpers for Vostel's window in place of Brelko's."""
+    r.__class__ = VostelRoad
+    return r
+
+
+# ---- the plan and the independent conversion ---------------------------------------------------
+
+# A surveyor's plan near Hà Nội in VN2000, central meridian 105°, zone 3° (east, north).
+PLAN_POINTS = [(505123.456, 2326234.567), (507890.125, 2327001.875), (503456.789, 2324567.891)]
+PLAN_TEXTS = [('M1', (505200.0, 2326300.0)), ('M2', (507950.5, 2327050.25)), ('CT-05', (503500.0, 2324600.0))]
+
+
+def write_plan(path):
+    doc = ezdxf.new('R2000')
+    doc.layers.add('RANH')
+    doc.layers.add('MOC')
+    msp = doc.modelspace()
+    msp.add_line((504000.0, 2325000.0), (506500.0, 2326800.0), dxfattribs={'layer': 'RANH'})
+    msp.add_lwpolyline([(504100.0, 2325100.0), (505100.5, 2325400.25), (505800.0, 2326900.0), (504300.0, 2326600.0)],
+                       close=True, dxfattribs={'layer': 'RANH'})
+    for e, n in PLAN_POINTS:
+        msp.add_point((e, n), dxfattribs={'layer': 'MOC'})
+    for text, (e, n) in PLAN_TEXTS:
+        msp.add_text(text, dxfattribs={'layer': 'MOC', 'height': 2.0, 'insert': (e, n)})
+    msp.add_circle((506000.0, 2325500.0), 25.0, dxfattribs={'layer': 'RANH'})
+    doc.saveas(path)
+
+
+def points_of(e):
+    """The points of an entity that a conversion moves, (east, north)."""
+    t = e.dxftype()
+    if t == 'LINE':
+        return [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)]
+    if t == 'LWPOLYLINE':
+        return [(p[0], p[1]) for p in e.get_points('xy')]
+    if t == 'POLYLINE':
+        return [(v.dxf.location.x, v.dxf.location.y) for v in e.vertices]
+    if t == 'POINT':
+        return [(e.dxf.location.x, e.dxf.location.y)]
+    if t in ('TEXT', 'INSERT'):
+        return [(e.dxf.insert.x, e.dxf.insert.y)]
+    if t in ('CIRCLE', 'ARC'):
+        return [(e.dxf.center.x, e.dxf.center.y)]
+    return []
+
+
+# VN2000's seven parameters to WGS-84 as the position-vector rotations PROJ takes: the program's
+# set turns the frame (X' = X + rz Y - ry Z), so each rotation is negated here.
+VN2000_TOWGS84 = '-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278'
+
+
+def tmerc(lon0, k0, towgs84=None):
+    s = '+proj=tmerc +lat_0=0 +lon_0=%r +k=%r +x_0=500000 +y_0=0 +ellps=WGS84' % (lon0, k0)
+    return s + (' +towgs84=' + towgs84 if towgs84 else ' +towgs84=0,0,0')
+
+
+def cs2cs(src, dst, pts, fmt='%.6f'):
+    """PROJ's cs2cs over (a, b) pairs; its (a, b) results."""
+    text = ''.join('%.9f %.9f 0\n' % p for p in pts)
+    out = subprocess.run(['cs2cs', '-f', fmt, *src.split(), '+to', *dst.split()], input=text,
+                         capture_output=True, text=True, timeout=30)
+    if out.returncode != 0:
+        raise Fail('script: cs2cs failed: %s' % out.stderr.strip())
+    res = []
+    for ln in out.stdout.splitlines():
+        f = ln.split()
+        res.append((float(f[0]), float(f[1])))
+    if len(res) != len(pts):
+        raise Fail('script: cs2cs gave %d points for %d' % (len(res), len(pts)))
+    return res
+
+
+# ---- steps on the window ------------------------------------------------------------------------
+
+def combo_items(r, combo):
+    """The item texts of a combo box (its list is its child, in the tree whether open or not)."""
+    for c in combo:
+        rn = r.role_name(c)
+        if rn and rn[0] == 'list':
+            return [(x.name or '') for x in c]
+    return []
+
+
+def choose(r, combo, item):
+    """A combo box's item: the box opened with a click and the item reached with the arrow keys
+    from the one shown (the open list's items have no place on the screen in the tree)."""
+    items = combo_items(r, combo)
+    if item not in items:
+        raise Fail('the box "%s" offers no "%s" (it offers %s)' % (combo.name, item, items))
+    at = items.index(combo.name) if combo.name in items else 0
+    r.press(combo)
+    r.sleep(0.5)
+    steps = items.index(item) - at
+    r.key(*(['Down'] * steps if steps > 0 else ['Up'] * -steps), delay=0.1)
+    r.key('Return')
+    if not r.wait_until('the box to show "%s"' % item, lambda: combo.name == item, 4):
+        raise Fail('the box shows "%s" after "%s" was chosen' % (combo.name, item))
+    r.sleep(0.3)
+
+
+def fill(r, field, text):
+    r.click_xy(*r.center(field))
+    r.key('ctrl+a', 'BackSpace')
+    r.type(text)
+    if r.text_of(field) != text:
+        raise Fail('the box reads "%s" after "%s" was typed' % (r.text_of(field), text))
+
+
+def group(r, title):
+    g = r.wait_find(r.mw, 6, role='panel', name=title)
+    if g is None:
+        raise Fail('the page shows no group "%s"' % title)
+    return g
+
+
+def set_system(r, title, system, degrees, minutes, zone):
+    """A group of "Chuyển bản vẽ" ("Hệ tọa độ cũ" or "Hệ tọa độ mới") set to a system, a central
+    meridian and a zone."""
+    g = group(r, title)
+    combo = r.findall(g, role='combo box', maxn=2)[0]
+    if combo.name != system:
+        choose(r, combo, system)
+    g = group(r, title)
+    edits = [t for t in r.findall(g, role='text', maxn=6) if r.extents(t)[2] < 80]
+    edits.sort(key=lambda t: r.extents(t)[0])
+    if len(edits) < 2:
+        raise Fail('"%s" shows no central meridian boxes' % title)
+    fill(r, edits[0], degrees)
+    fill(r, edits[1], minutes)
+    radio = r.find(g, role='radio button', name=zone)
+    if radio is None:
+        raise Fail('"%s" has no "%s"' % (title, zone))
+    r.press(radio)
+
+
+def run_button(r):
+    b = r.button('F9')
+    if b is None:
+        raise Fail('the page shows no run button')
+    return b
+
+
+def new_files(folder, before, pattern='*'):
+    return sorted(set(glob.glob(os.path.join(folder, pattern))) - before)
+
+
+def convert_plan(r, old, new, suffix_pattern):
+    """The plan opened from the command line, "Chuyển bản vẽ" set to `old` and `new` (system,
+    degrees, minutes, zone), run; the path of the drawing it wrote and its source."""
+    src = os.path.join(r.work, 'ban_ve.dxf')
+    write_plan(src)
+    r.start(src)
+    if not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
+        raise Fail('ban_ve.dxf did not open (title "%s")' % r.title())
+    r.page('Chuyển bản vẽ')
+    set_system(r, 'Hệ tọa độ cũ', *old)
+    set_system(r, 'Hệ tọa độ mới', *new)
+    r.shot('chuyen_ban_ve')
+    before = set(glob.glob(os.path.join(r.work, '*')))
+    boxes = r.answered(lambda: r.press(run_button(r)), words=('Không', 'No'), timeout=8, first=20)
+    r.note_boxes('the run', boxes, 90)
+    made = new_files(r.work, before, '*.dxf')
+    if len(made) != 1:
+        raise Fail('the run wrote %s, not one new drawing%s' % ([os.path.basename(m) for m in made],
+                                                                ' (it said: %s)' % ' / '.join(boxes) if boxes else ''))
+    if not re.search(suffix_pattern, os.path.basename(made[0])):
+        raise Fail('the run wrote %s, not a name ending as %s' % (os.path.basename(made[0]), suffix_pattern))
+    return src, made[0]
+
+
+def judge_conversion(src, out, src_crs, dst_crs):
+    """ezdxf reads `out`, audit clean, every entity of `src` there (type, layer, order), every
+    moved point within 1 mm of cs2cs; a summary."""
+    try:
+        doc = ezdxf.readfile(out)
+    except Exception as e:
+        raise Fail('ezdxf cannot read %s: %s' % (os.path.basename(out), e))
+    auditor = doc.audit()
+    if auditor.has_errors:
+        raise Fail('%s: ezdxf\'s audit finds %d errors: %s' % (os.path.basename(out), len(auditor.errors),
+                                                              '; '.join(str(e.message) for e in auditor.errors[:3])))
+    want = list(ezdxf.readfile(src).modelspace())
+    got = list(doc.modelspace())
+    kinds = lambda es: [(e.dxftype(), e.dxf.layer) for e in es]
+    if kinds(got) != kinds(want):
+        raise Fail('%s holds %s, not the entities of the plan %s' % (os.path.basename(out), kinds(got), kinds(want)))
+    pts, moved = [], []
+    for w, g in zip(want, got):
+        a, b = points_of(w), points_of(g)
+        if len(a) != len(b):
+            raise Fail('%s: a %s has %d points, not %d' % (os.path.basename(out), w.dxftype(), len(b), len(a)))
+        pts += a
+        moved += b
+    exp = cs2cs(src_crs, dst_crs, pts)
+    worst = max(((abs(m[0] - x[0]) ** 2 + abs(m[1] - x[1]) ** 2) ** 0.5, p, m, x) for p, m, x in zip(pts, moved, exp))
+    if worst[0] > 0.001:
+        raise Fail('%s: the point (%.3f, %.3f) went to (%.4f, %.4f), cs2cs gives (%.4f, %.4f): %.1f mm apart'
+                   % (os.path.basename(out), *worst[1], *worst[2], *worst[3], worst[0] * 1000))
+    texts = [e.dxf.text for e in got if e.dxftype() == 'TEXT']
+    if texts != [t for t, _ in PLAN_TEXTS]:
+        raise Fail('%s: the texts are %s, not %s' % (os.path.basename(out), texts, [t for t, _ in PLAN_TEXTS]))
+    return '%d entities, %d points, the worst %.2f mm from cs2cs' % (len(got), len(pts), worst[0] * 1000)
+
+
+@road('companion_dxf_vn2000_to_wgs84_utm')
+def companion_dxf_vn2000_to_wgs84_utm(r):
+    r = vostel(r)
+    src, out = convert_plan(r, ('Hệ tọa độ VN2000', '105', '00', 'Múi 3°'), ('Hệ tọa độ WGS-84', '105', '00', 'Múi 6°'),
+                            r'_WGS84_10500\.dxf$')
+    said = judge_conversion(src, out, tmerc(105.0, 0.9999, VN2000_TOWGS84), tmerc(105.0, 0.9996))
+    return ('the plan in VN2000 105° zone 3° converted to WGS-84 UTM 105° zone 6° on "Chuyển bản vẽ": %s holds %s'
+            % (os.path.basename(out), said))
+
+
+@road('companion_dxf_vn2000_meridian')
+def companion_dxf_vn2000_meridian(r):
+    r = vostel(r)
+    src, out = convert_plan(r, ('Hệ tọa độ VN2000', '105', '00', 'Múi 3°'), ('Hệ tọa độ VN2000', '105', '45', 'Múi 3°'),
+                            r'_10545\.dxf$')
+    said = judge_conversion(src, out, tmerc(105.0, 0.9999), tmerc(105.75, 0.9999))
+    return ('the plan in VN2000 105° moved to the central meridian 105°45\' on "Chuyển bản vẽ": %s holds %s'
+            % (os.path.basename(out), said))
