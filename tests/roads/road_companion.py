@@ -13,7 +13,7 @@ from ezdxf import recover
 
 import pyatspi
 
-from roadlib import Fail, Road, road
+from roadlib import Fail, Road, aside, road
 
 
 class VostelRoad(Road):
@@ -302,3 +302,171 @@ def companion_dxf_vn2000_meridian(r):
     said = judge_conversion(src, out, tmerc(105.0, 0.9999), tmerc(105.75, 0.9999))
     return ('the plan in VN2000 105° moved to the central meridian 105°45\' on "Chuyển bản vẽ": %s holds %s'
             % (os.path.basename(out), said))
+
+
+# ---- the plan as KML, and KML into a plan ------------------------------------------------------
+
+KML_NS = '{http://www.opengis.net/kml/2.2}'
+
+
+def placemarks(path):
+    """(name, [(lon, lat), ...]) of every placemark of a KML file, in its order."""
+    root = ET.parse(path).getroot()
+    out = []
+    for pm in root.iter(KML_NS + 'Placemark'):
+        name = pm.findtext(KML_NS + 'name') or ''
+        pts = []
+        for c in pm.iter(KML_NS + 'coordinates'):
+            for tup in (c.text or '').split():
+                f = tup.split(',')
+                pts.append((float(f[0]), float(f[1])))
+        out.append((name.strip(), pts))
+    return out
+
+
+@road('companion_dxf_to_kml')
+def companion_dxf_to_kml(r):
+    r = vostel(r)
+    src = os.path.join(r.work, 'ban_ve.dxf')
+    write_plan(src)
+    r.start(src)
+    if not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
+        raise Fail('ban_ve.dxf did not open (title "%s")' % r.title())
+    r.page('CAD sang KML')
+    set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
+    kml = r.find(r.mw(), role='radio button', name='KML')
+    if kml is None:
+        raise Fail('"CAD sang KML" offers no "KML"')
+    r.press(kml)
+    r.shot('cad_sang_kml')
+    before = set(glob.glob(os.path.join(r.work, '*')))
+    boxes = r.answered(lambda: r.press(run_button(r)), timeout=3)
+    r.note_boxes('the run', boxes, 90)
+    out = os.path.join(r.work, 'ban_ve.kml')
+    if not r.wait_file_change(out, None, 20):
+        raise Fail('the run wrote no ban_ve.kml (it wrote %s%s)' % ([os.path.basename(m) for m in new_files(r.work, before)],
+                                                                    aside(boxes)))
+    try:
+        marks = placemarks(out)
+    except ET.ParseError as e:
+        raise Fail('ban_ve.kml is no XML: %s' % e)
+    plan = list(ezdxf.readfile(src).modelspace())
+    if len(marks) != len(plan):
+        raise Fail('ban_ve.kml holds %d placemarks for the plan\'s %d entities: %s'
+                   % (len(marks), len(plan), [m[0] for m in marks]))
+    geo = '+proj=longlat +datum=WGS84'
+    worst, n = 0.0, 0
+    names = []
+    for e, (name, pts) in zip(plan, marks):
+        if e.dxftype() == 'TEXT':
+            names.append(name)
+        if e.dxftype() in ('TEXT', 'POINT', 'LINE', 'LWPOLYLINE'):
+            want = points_of(e)
+            if e.dxftype() == 'LWPOLYLINE' and e.closed:
+                want = want + want[:1]
+            if len(pts) != len(want):
+                raise Fail('ban_ve.kml: the placemark "%s" of a %s has %d points, not %d' % (name, e.dxftype(), len(pts), len(want)))
+            exp = cs2cs(tmerc(105.0, 0.9999, VN2000_TOWGS84), geo, want, '%.11f')
+            for (lon, lat), (elon, elat), p in zip(pts, exp, want):
+                d = max(abs(lon - elon), abs(lat - elat))
+                if d > 1e-8:
+                    raise Fail('ban_ve.kml: the placemark "%s" of the %s at (%.3f, %.3f) is at %.10f, %.10f; cs2cs gives '
+                               '%.10f, %.10f (%.1e° apart)' % (name, e.dxftype(), *p, lon, lat, elon, elat, d))
+                worst, n = max(worst, d), n + 1
+    if names != [t for t, _ in PLAN_TEXTS]:
+        raise Fail('ban_ve.kml names the texts %s, not %s' % (names, [t for t, _ in PLAN_TEXTS]))
+    return ('the plan (VN2000 105° zone 3°) written as KML on "CAD sang KML": %d placemarks for its %d entities, the '
+            'texts named %s, %d coordinates within %.1e° of cs2cs' % (len(marks), len(plan), names, n, worst))
+
+
+# Survey marks near Hà Nội as a GPS gives them (WGS-84 longitude, latitude), and a track.
+KML_MARKS = [('GPS01', (105.0512345678, 21.0296543210)), ('GPS02', (105.0623456789, 21.0387654321)),
+             ('Mốc 3', (105.0434567891, 21.0178765432))]
+KML_TRACK = [(105.0500000000, 21.0300000000), (105.0550000000, 21.0320000000), (105.0600000000, 21.0310000000)]
+
+
+def write_kml(path):
+    pms = ''.join('<Placemark><name>%s</name><Point><coordinates>%.10f,%.10f,0</coordinates></Point></Placemark>\n'
+                  % (n, lon, lat) for n, (lon, lat) in KML_MARKS)
+    line = ' '.join('%.10f,%.10f,0' % p for p in KML_TRACK)
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<kml xmlns="http://www.opengis.net/kml/2.2"><Document>\n'
+                '<name>moc</name>\n%s<Placemark><name>Tuyến 1</name><LineString><coordinates>%s</coordinates>'
+                '</LineString></Placemark>\n</Document></kml>\n' % (pms, line))
+
+
+@road('companion_kml_into_dxf')
+def companion_kml_into_dxf(r):
+    r = vostel(r)
+    src = os.path.join(r.work, 'moc.kml')
+    write_kml(src)
+    r.start()
+    r.page('CAD sang KML')
+    set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
+    b = r.button('KML')
+    if b is None:
+        raise Fail('the tool bar shows no "KML" import')
+    before = r.dialog_keys()
+    r.press(b)
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('"KML" opens no file dialog')
+    r.fill_file_dialog(d, src)
+    boxes = r.answer(before, words=('Có', 'Yes'), timeout=3, first=10)
+    r.note_boxes('the import', boxes, 60)
+    r.sleep(1.0)
+    r.shot('kml_drawn')
+    out = os.path.join(r.work, 'moc_nhap.dxf')
+    b = r.button('Ghi thành')
+    if b is None:
+        raise Fail('the tool bar shows no "Ghi thành"')
+    before = r.dialog_keys()
+    r.press(b)
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('"Ghi thành" opens no dialog')
+    r.fill_file_dialog(d, out)
+    r.note_boxes('saving', r.answer(before, timeout=1.5))
+    if not r.wait_file_change(out, None, 10):
+        raise Fail('"Ghi thành" wrote no moc_nhap.dxf')
+    try:
+        doc = ezdxf.readfile(out)
+    except Exception as e:
+        raise Fail('ezdxf cannot read moc_nhap.dxf: %s' % e)
+    auditor = doc.audit()
+    if auditor.has_errors:
+        raise Fail('moc_nhap.dxf: ezdxf\'s audit finds %d errors' % len(auditor.errors))
+    ents = list(doc.modelspace())
+    r.log('entities:', [(e.dxftype(), e.dxf.layer, points_of(e), getattr(e.dxf, 'text', None)) for e in ents])
+    texts = [e for e in ents if e.dxftype() == 'TEXT']
+    lines = [e for e in ents if e.dxftype() in ('LWPOLYLINE', 'POLYLINE', 'LINE')]
+    names = [dxf_unicode(e.dxf.text) for e in texts]
+    if names != [n for n, _ in KML_MARKS]:
+        raise Fail('moc_nhap.dxf names the marks %s, not %s' % (names, [n for n, _ in KML_MARKS]))
+    if len(ents) != len(KML_MARKS) + 1 or len(lines) != 1:
+        raise Fail('moc_nhap.dxf holds %s for the KML\'s %d marks and one track'
+                   % ([e.dxftype() for e in ents], len(KML_MARKS)))
+    vn2000 = tmerc(105.0, 0.9999, VN2000_TOWGS84)
+    geo = '+proj=longlat +datum=WGS84'
+    worst = 0.0
+    for what, got, lonlat in (('the mark texts', [points_of(e)[0] for e in texts], [p for _, p in KML_MARKS]),
+                              ('the track', points_of(lines[0]), KML_TRACK)):
+        if len(got) != len(lonlat):
+            raise Fail('moc_nhap.dxf: %s has %d points, not %d' % (what, len(got), len(lonlat)))
+        exp = cs2cs(geo, vn2000, lonlat)
+        back = cs2cs(vn2000, geo, got, '%.11f')
+        for g, x, b, ll in zip(got, exp, back, lonlat):
+            d = ((g[0] - x[0]) ** 2 + (g[1] - x[1]) ** 2) ** 0.5
+            dd = max(abs(b[0] - ll[0]), abs(b[1] - ll[1]))
+            if d > 0.001 or dd > 1e-8:
+                raise Fail('moc_nhap.dxf: %s: %.10f, %.10f was drawn at (%.4f, %.4f), cs2cs gives (%.4f, %.4f): '
+                           '%.1f mm, %.1e° apart' % (what, *ll, *g, *x, d * 1000, dd))
+            worst = max(worst, d)
+    return ('moc.kml drawn from the tool bar\'s "KML" in VN2000 105° zone 3° and saved with "Ghi thành": '
+            'moc_nhap.dxf holds the marks %s and the track of %d points, each within %.2f mm (1e-8°) of cs2cs'
+            % (names, len(KML_TRACK), worst * 1000))
+
+
+def dxf_unicode(text):
+    """A DXF text with its \\U+XXXX escapes read."""
+    return re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), text)
