@@ -13,7 +13,7 @@ from ezdxf import recover
 
 import pyatspi
 
-from roadlib import Fail, Road, aside, road
+from roadlib import Fail, Road, aside, md5, road
 
 
 class VostelRoad(Road):
@@ -470,3 +470,76 @@ def companion_kml_into_dxf(r):
 def dxf_unicode(text):
     """A DXF text with its \\U+XXXX escapes read."""
     return re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), text)
+
+
+# ---- what the window refuses --------------------------------------------------------------------
+
+def open_from_tool_bar(r, path):
+    """"Mở" of the tool bar, `path` typed into its dialog; the boxes that follow, answered."""
+    b = r.button('Mở')
+    if b is None:
+        raise Fail('the tool bar shows no "Mở"')
+    before = r.dialog_keys()
+    r.press(b)
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('"Mở" opens no file dialog')
+    r.fill_file_dialog(d, path)
+    return r.answer(before, words=('OK', 'Đồng ý', 'Có'), timeout=3, first=8)
+
+
+def enabled(n):
+    try:
+        return n.getState().contains(pyatspi.STATE_ENABLED)
+    except Exception:
+        return False
+
+
+def folder_state(folder):
+    return {f: md5(os.path.join(folder, f)) for f in os.listdir(folder) if os.path.isfile(os.path.join(folder, f))
+            and not f.endswith(('.txt', '.out', '.log', '.png', '.stderr'))}
+
+
+@road('companion_refuses_no_dxf_and_no_meridian')
+def companion_refuses_no_dxf_and_no_meridian(r):
+    r = vostel(r)
+    bad = os.path.join(r.work, 'so_lieu.dxf')
+    with open(bad, 'w', encoding='utf-8') as f:
+        f.write('STT,X,Y,H\n1,2326234.567,505123.456,12.5\n2,2327001.875,507890.125,13.1\n')
+    plan = os.path.join(r.work, 'ban_ve.dxf')
+    write_plan(plan)
+    start = folder_state(r.work)
+    r.start()
+    said = []
+
+    # a point list named .dxf: a message, nothing shown, nothing written
+    boxes = open_from_tool_bar(r, bad)
+    if not boxes:
+        r.shot('no_dxf')
+        raise Fail('opening so_lieu.dxf (a point list, no DXF) said nothing (title "%s")' % r.title())
+    said.append('opening so_lieu.dxf: "%s"' % boxes[0][:80])
+    r.page('Chuyển bản vẽ')
+    if enabled(run_button(r)):
+        raise Fail('"Tính chuyển" is offered with no drawing open')
+    boxes = r.answered(lambda: r.key('F9'), timeout=3)
+    said.append('with no drawing "Tính chuyển" is greyed and F9 %s'
+                % ('says "%s"' % boxes[0][:80] if boxes else 'does nothing'))
+
+    # the plan open, the new system's central meridian left empty: refused, nothing written
+    boxes = open_from_tool_bar(r, plan)
+    if boxes or not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
+        raise Fail('ban_ve.dxf did not open (title "%s")%s' % (r.title(), aside(boxes)))
+    g = group(r, 'Hệ tọa độ mới')
+    edits = sorted((t for t in r.findall(g, role='text', maxn=6) if r.extents(t)[2] < 80), key=lambda t: r.extents(t)[0])
+    fill(r, edits[0], '')
+    boxes = r.answered(lambda: r.press(run_button(r)), words=('OK', 'Không', 'No'), timeout=3, first=10)
+    if not boxes or 'Đã chuyển xong' in boxes[0]:
+        raise Fail('"Tính chuyển" with no central meridian for the new system %s'
+                   % ('said nothing' if not boxes else 'converted: "%s"' % boxes[0]))
+    said.append('the run with no new meridian: "%s"' % boxes[0][:90])
+    r.sleep(0.5)
+    now = folder_state(r.work)
+    if now != start:
+        changed = sorted(f for f in set(now) | set(start) if now.get(f) != start.get(f))
+        raise Fail('after the refusals the folder changed: %s' % changed)
+    return '; '.join(said) + '; the folder holds so_lieu.dxf and ban_ve.dxf as they were and nothing else'
