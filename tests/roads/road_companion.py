@@ -338,6 +338,10 @@ def companion_dxf_to_kml(r):
     if kml is None:
         raise Fail('"CAD sang KML" offers no "KML"')
     r.press(kml)
+    # the result is judged here, not opened in a globe viewer
+    ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
+    if ge is not None and ge.getState().contains(pyatspi.STATE_CHECKED):
+        r.press(ge)
     r.shot('cad_sang_kml')
     before = set(glob.glob(os.path.join(r.work, '*')))
     boxes = r.answered(lambda: r.press(run_button(r)), timeout=3)
