@@ -7,6 +7,7 @@ import os
 import re
 import subprocess
 import xml.etree.ElementTree as ET
+import zipfile
 
 import ezdxf
 from ezdxf import recover
@@ -310,8 +311,16 @@ KML_NS = '{http://www.opengis.net/kml/2.2}'
 
 
 def placemarks(path):
-    """(name, [(lon, lat), ...]) of every placemark of a KML file, in its order."""
-    root = ET.parse(path).getroot()
+    """(name, [(lon, lat), ...]) of every placemark of a KML file (or of the KML inside a KMZ),
+    in its order."""
+    if path.lower().endswith('.kmz'):
+        with zipfile.ZipFile(path) as z:
+            kmls = [n for n in z.namelist() if n.lower().endswith('.kml')]
+            if len(kmls) != 1:
+                raise Fail('%s holds %s, not one KML document' % (os.path.basename(path), z.namelist()))
+            root = ET.fromstring(z.read(kmls[0]))
+    else:
+        root = ET.parse(path).getroot()
     out = []
     for pm in root.iter(KML_NS + 'Placemark'):
         name = pm.findtext(KML_NS + 'name') or ''
@@ -326,7 +335,18 @@ def placemarks(path):
 
 @road('companion_dxf_to_kml')
 def companion_dxf_to_kml(r):
+    return plan_to_google_earth(r, 'KML')
+
+
+@road('companion_dxf_to_kmz')
+def companion_dxf_to_kmz(r):
+    return plan_to_google_earth(r, 'KMZ')
+
+
+def plan_to_google_earth(r, kind):
+    """The plan written on "CAD sang KML" as `kind` ("KML" or "KMZ"), judged."""
     r = vostel(r)
+    ext = '.' + kind.lower()
     src = os.path.join(r.work, 'ban_ve.dxf')
     write_plan(src)
     r.start(src)
@@ -334,9 +354,9 @@ def companion_dxf_to_kml(r):
         raise Fail('ban_ve.dxf did not open (title "%s")' % r.title())
     r.page('CAD sang KML')
     set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
-    kml = r.find(r.mw(), role='radio button', name='KML')
+    kml = r.find(r.mw(), role='radio button', name=kind)
     if kml is None:
-        raise Fail('"CAD sang KML" offers no "KML"')
+        raise Fail('"CAD sang KML" offers no "%s"' % kind)
     r.press(kml)
     # the result is judged here, not opened in a globe viewer
     ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
@@ -346,18 +366,18 @@ def companion_dxf_to_kml(r):
     before = set(glob.glob(os.path.join(r.work, '*')))
     boxes = r.answered(lambda: r.press(run_button(r)), timeout=3)
     r.note_boxes('the run', boxes, 90)
-    out = os.path.join(r.work, 'ban_ve.kml')
+    out = os.path.join(r.work, 'ban_ve' + ext)
     if not r.wait_file_change(out, None, 20):
-        raise Fail('the run wrote no ban_ve.kml (it wrote %s%s)' % ([os.path.basename(m) for m in new_files(r.work, before)],
+        raise Fail('the run wrote no ban_ve%s (it wrote %s%s)' % (ext, [os.path.basename(m) for m in new_files(r.work, before)],
                                                                     aside(boxes)))
     try:
         marks = placemarks(out)
-    except ET.ParseError as e:
-        raise Fail('ban_ve.kml is no XML: %s' % e)
+    except (ET.ParseError, zipfile.BadZipFile) as e:
+        raise Fail('ban_ve%s holds no readable KML: %s' % (ext, e))
     plan = list(ezdxf.readfile(src).modelspace())
     if len(marks) != len(plan):
-        raise Fail('ban_ve.kml holds %d placemarks for the plan\'s %d entities: %s'
-                   % (len(marks), len(plan), [m[0] for m in marks]))
+        raise Fail('ban_ve%s holds %d placemarks for the plan\'s %d entities: %s'
+                   % (ext, len(marks), len(plan), [m[0] for m in marks]))
     geo = '+proj=longlat +datum=WGS84'
     worst, n = 0.0, 0
     names = []
@@ -369,18 +389,18 @@ def companion_dxf_to_kml(r):
             if e.dxftype() == 'LWPOLYLINE' and e.closed:
                 want = want + want[:1]
             if len(pts) != len(want):
-                raise Fail('ban_ve.kml: the placemark "%s" of a %s has %d points, not %d' % (name, e.dxftype(), len(pts), len(want)))
+                raise Fail('ban_ve%s: the placemark "%s" of a %s has %d points, not %d' % (ext, name, e.dxftype(), len(pts), len(want)))
             exp = cs2cs(tmerc(105.0, 0.9999, VN2000_TOWGS84), geo, want, '%.11f')
             for (lon, lat), (elon, elat), p in zip(pts, exp, want):
                 d = max(abs(lon - elon), abs(lat - elat))
                 if d > 1e-8:
-                    raise Fail('ban_ve.kml: the placemark "%s" of the %s at (%.3f, %.3f) is at %.10f, %.10f; cs2cs gives '
-                               '%.10f, %.10f (%.1e° apart)' % (name, e.dxftype(), *p, lon, lat, elon, elat, d))
+                    raise Fail('ban_ve%s: the placemark "%s" of the %s at (%.3f, %.3f) is at %.10f, %.10f; cs2cs gives '
+                               '%.10f, %.10f (%.1e° apart)' % (ext, name, e.dxftype(), *p, lon, lat, elon, elat, d))
                 worst, n = max(worst, d), n + 1
     if names != [t for t, _ in PLAN_TEXTS]:
-        raise Fail('ban_ve.kml names the texts %s, not %s' % (names, [t for t, _ in PLAN_TEXTS]))
-    return ('the plan (VN2000 105° zone 3°) written as KML on "CAD sang KML": %d placemarks for its %d entities, the '
-            'texts named %s, %d coordinates within %.1e° of cs2cs' % (len(marks), len(plan), names, n, worst))
+        raise Fail('ban_ve%s names the texts %s, not %s' % (ext, names, [t for t, _ in PLAN_TEXTS]))
+    return ('the plan (VN2000 105° zone 3°) written as %s on "CAD sang KML": %d placemarks for its %d entities, the '
+            'texts named %s, %d coordinates within %.1e° of cs2cs' % (kind, len(marks), len(plan), names, n, worst))
 
 
 # Survey marks near Hà Nội as a GPS gives them (WGS-84 longitude, latitude), and a track.
