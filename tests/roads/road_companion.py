@@ -567,3 +567,69 @@ def companion_refuses_no_dxf_and_no_meridian(r):
         changed = sorted(f for f in set(now) | set(start) if now.get(f) != start.get(f))
         raise Fail('after the refusals the folder changed: %s' % changed)
     return '; '.join(said) + '; the folder holds so_lieu.dxf and ban_ve.dxf as they were and nothing else'
+
+
+@road('companion_batch_two_plans_to_new_meridian')
+def companion_batch_two_plans_to_new_meridian(r):
+    """Two plans chosen with "Nhiều tệp" and converted with one run: each written in the new
+    system, each whole."""
+    r = vostel(r)
+    folder = os.path.join(r.work, 'khu_a')
+    os.makedirs(folder)
+    srcs = [os.path.join(folder, n) for n in ('to_1.dxf', 'to_2.dxf')]
+    for s_ in srcs:
+        write_plan(s_)
+    start = {s_: md5(s_) for s_ in srcs}
+    r.start()
+    r.page('Chuyển bản vẽ')
+    set_system(r, 'Hệ tọa độ mới', 'Hệ tọa độ VN2000', '105', '45', 'Múi 3°')
+    b = r.button('Nhiều tệp')
+    if b is None:
+        raise Fail('the tool bar shows no "Nhiều tệp"')
+    before = r.dialog_keys()
+    r.press(b)
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('"Nhiều tệp" opens no file dialog')
+    # Qt's dialog takes several names in quotes, in the folder it is told
+    r.fill_file_dialog(d, folder)
+    r.sleep(0.8)
+    # in the plans' own folder both are taken in its list of files: the first clicked, then all
+    # the folder's plans with Ctrl+A (the name field's quoted names select only the first)
+    tree = r.wait_find(d, 6, role='tree', name='Files')
+    if tree is None:
+        raise Fail('script: the file dialog shows no list of files')
+    for k, s_ in enumerate(srcs):
+        cell = r.wait_find(tree, 6, role=['table cell', 'tree item', 'list item'], name=os.path.basename(s_))
+        if cell is None:
+            raise Fail('the file dialog of "Nhiều tệp" does not list %s' % os.path.basename(s_))
+        if not k:
+            # the dialog's first click in the list may only bring the list the focus
+            r.click_xy(*r.center(cell))
+            r.sleep(0.8)
+            r.click_xy(*r.center(cell))
+            r.sleep(0.3)
+    r.key('ctrl+a')
+    r.sleep(0.5)
+    r.shot('batch_names')
+    ok = r.find(d, role='push button', name='Mở')
+    if ok is None:
+        raise Fail('the file dialog of "Nhiều tệp" has no "Mở"')
+    r.press(ok)
+    if not r.wait_until('the file dialog to close', lambda: r.role_name(d) is None or not r.showing(d), 8):
+        raise Fail('the file dialog of "Nhiều tệp" stays open after "Mở"')
+    r.note_boxes('the choice', r.answer(before, timeout=2))
+    if not r.wait_until('the run offered', lambda: enabled(run_button(r)), 6):
+        raise Fail('"Tính chuyển" is not offered after two plans were chosen with "Nhiều tệp"')
+    boxes = r.answered(lambda: r.press(run_button(r)), words=('Không', 'No', 'OK'), timeout=4)
+    outs = [os.path.join(folder, n) for n in ('to_1_10545.dxf', 'to_2_10545.dxf')]
+    if not r.wait_until('both drawings written', lambda: all(os.path.exists(o) for o in outs), 20):
+        raise Fail('the batch wrote %s%s' % (sorted(f for f in os.listdir(folder) if f.endswith('.dxf')), aside(boxes)))
+    r.sleep(1.0)
+    said = [judge_conversion(s_, o, tmerc(105.0, 0.9999), tmerc(105.75, 0.9999)) for s_, o in zip(srcs, outs)]
+    changed = [os.path.basename(s_) for s_ in srcs if md5(s_) != start[s_]]
+    if changed:
+        raise Fail('the batch changed its sources %s' % changed)
+    r.note_boxes('the run', boxes, 80)
+    return ('"Nhiều tệp" chose to_1.dxf and to_2.dxf, one run wrote to_1_10545.dxf (%s) and to_2_10545.dxf (%s); '
+            'the sources as they were' % tuple(said))
