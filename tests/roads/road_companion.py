@@ -633,3 +633,39 @@ def companion_batch_two_plans_to_new_meridian(r):
     r.note_boxes('the run', boxes, 80)
     return ('"Nhiều tệp" chose to_1.dxf and to_2.dxf, one run wrote to_1_10545.dxf (%s) and to_2_10545.dxf (%s); '
             'the sources as they were' % tuple(said))
+
+
+@road('companion_kml_import_refuses_broken_file')
+def companion_kml_import_refuses_broken_file(r):
+    """A KML cut off in the middle of its first placemark: the import says so, draws nothing and
+    writes nothing."""
+    r = vostel(r)
+    bad = os.path.join(r.work, 'hong.kml')
+    with open(bad, 'w', encoding='utf-8') as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
+                '<Placemark><name>GPS01</name><Point><coordinates>105.05')
+    start = folder_state(r.work)
+    r.start()
+    r.page('CAD sang KML')
+    b = r.button('KML')
+    if b is None:
+        raise Fail('the tool bar shows no "KML" import')
+    before = r.dialog_keys()
+    r.press(b)
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('"KML" opens no file dialog')
+    r.fill_file_dialog(d, bad)
+    if not r.wait_until('the file dialog to close', lambda: r.role_name(d) is None or not r.showing(d), 8):
+        raise Fail('the file dialog of "KML" stays open')
+    boxes = r.answer(before, words=('OK', 'Không', 'No'), timeout=3, first=10)
+    if not boxes:
+        raise Fail('importing hong.kml (cut off) said nothing')
+    if any('Đặt lại tọa độ' in b_ or 'Có hoặc Không' in b_ for b_ in boxes):
+        raise Fail('importing hong.kml (cut off) offered to draw it: "%s"' % boxes[-1][:120])
+    if enabled(run_button(r)) and 'Vẽ' in ' '.join(n.name or '' for n in r.findall(r.mw(), role='label', maxn=80)):
+        raise Fail('after hong.kml was refused the page waits to draw its objects')
+    r.sleep(0.5)
+    if folder_state(r.work) != start:
+        raise Fail('importing hong.kml changed the folder')
+    return 'importing hong.kml (cut off) said: "%s"; nothing drawn, nothing written' % ' / '.join(b_[:90] for b_ in boxes)
