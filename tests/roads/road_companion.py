@@ -14,7 +14,7 @@ from ezdxf import recover
 
 import pyatspi
 
-from roadlib import Fail, Road, aside, md5, road
+from roadlib import Fail, Road, aside, md5, read_text, road
 
 
 class VostelRoad(Road):
@@ -438,7 +438,8 @@ def companion_kml_into_dxf(r):
     r.fill_file_dialog(d, src)
     boxes = r.answer(before, words=('Có', 'Yes'), timeout=3, first=10)
     r.note_boxes('the import', boxes, 60)
-    r.sleep(1.0)
+    if not r.wait_until('the drawing to be offered for saving', lambda: enabled(r.button('Ghi thành')), 8):
+        raise Fail('"Ghi thành" is not offered after moc.kml was drawn%s' % aside(boxes))
     r.shot('kml_drawn')
     out = os.path.join(r.work, 'moc_nhap.dxf')
     b = r.button('Ghi thành')
@@ -669,3 +670,79 @@ def companion_kml_import_refuses_broken_file(r):
     if folder_state(r.work) != start:
         raise Fail('importing hong.kml changed the folder')
     return 'importing hong.kml (cut off) said: "%s"; nothing drawn, nothing written' % ' / '.join(b_[:90] for b_ in boxes)
+
+
+def run_kml(r, out, kind='KML'):
+    """"CAD sang KML" run as `kind` onto `out` (an older one replaced when asked); its boxes."""
+    radio = r.find(r.mw(), role='radio button', name=kind)
+    if radio is None:
+        raise Fail('"CAD sang KML" offers no "%s"' % kind)
+    r.press(radio)
+    ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
+    if ge is not None and ge.getState().contains(pyatspi.STATE_CHECKED):
+        r.press(ge)
+    old = md5(out) if os.path.exists(out) else None
+    boxes = r.answered(lambda: r.press(run_button(r)), words=('Có', 'Yes', 'OK'), timeout=3)
+    if not r.wait_file_change(out, old, 20):
+        raise Fail('the run wrote no new %s%s' % (os.path.basename(out), aside(boxes)))
+    return boxes
+
+
+def ini_keys(path):
+    keys, section = {}, ''
+    for ln in read_text(path).splitlines():
+        ln = ln.strip()
+        if ln.startswith('[') and ln.endswith(']'):
+            section = ln[1:-1]
+        elif '=' in ln:
+            k, v = ln.split('=', 1)
+            keys[(section, k.strip())] = v.strip()
+    return keys
+
+
+@road('companion_kml_system_kept_for_the_next_start')
+def companion_kml_system_kept_for_the_next_start(r):
+    """The page's system WGS-84 UTM zone 6° kept in brelko.ini (its other settings whole) and in
+    force at the next start: the plan's KML then is again that of UTM 105°, judged by cs2cs."""
+    r = vostel(r)
+    ini = os.path.join(r.bin, 'brelko.ini')
+    with open(ini, 'w', encoding='utf-8') as f:
+        f.write('[brelko]\nSkinName=BLACK\nSkinActive=1\n[Khac]\nGhiChu=giu nguyen\n')
+    before_keys = ini_keys(ini)
+    src = os.path.join(r.work, 'ban_ve.dxf')
+    write_plan(src)
+    out = os.path.join(r.work, 'ban_ve.kml')
+    r.start(src)
+    if not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
+        raise Fail('ban_ve.dxf did not open (title "%s")' % r.title())
+    r.page('CAD sang KML')
+    set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ WGS-84', '105', '00', '6°')
+    run_kml(r, out)
+    keys = ini_keys(ini)
+    lost = {k: v for k, v in before_keys.items() if keys.get(k) != v}
+    if lost:
+        raise Fail('brelko.ini lost or changed %s after the run' % lost)
+    if keys.get(('brelko', 'Hetoado_KML')) != '1':
+        raise Fail('brelko.ini keeps the system as %r, not 1 (WGS-84)' % keys.get(('brelko', 'Hetoado_KML')))
+    first = md5(out)
+    os.remove(out)
+    # the next start: nothing set on the page
+    r.start(src)
+    if not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
+        raise Fail('ban_ve.dxf did not open at the second start (title "%s")' % r.title())
+    r.page('CAD sang KML')
+    r.shot('second_start')
+    run_kml(r, out)
+    marks = placemarks(out)
+    texts = [(n, pts) for n, pts in marks if n in [t for t, _ in PLAN_TEXTS]]
+    if len(texts) != len(PLAN_TEXTS):
+        raise Fail('the second KML names %s, not the plan\'s texts' % [n for n, _ in marks])
+    exp = cs2cs(tmerc(105.0, 0.9996), '+proj=longlat +datum=WGS84', [p for _, p in PLAN_TEXTS], '%.11f')
+    for (n, pts), e in zip(texts, exp):
+        d = max(abs(pts[0][0] - e[0]), abs(pts[0][1] - e[1]))
+        if d > 1e-8:
+            raise Fail('at the second start "%s" is at %.10f, %.10f; WGS-84 UTM 105° zone 6° (cs2cs) puts it at '
+                       '%.10f, %.10f: the system chosen before was not kept' % (n, *pts[0], *e))
+    return ('WGS-84 zone 6° chosen and run: brelko.ini holds Hetoado_KML=1 with its skin and other section whole; '
+            'at the next start the KML is again that of UTM 105° zone 6° (texts within 1e-8° of cs2cs)%s'
+            % (', the same bytes' if md5(out) == first else ''))
