@@ -1,7 +1,8 @@
 """Roads of the companion drawing converter Vostel: a surveyor's plan converted on its page
-"Chuyển bản vẽ" between coordinate systems, written as KML on "CAD sang KML", a KML drawn into a
-plan, and what the window refuses. Each is judged by the files left on disk, read by ezdxf, PROJ's
-cs2cs and the files' own text."""
+"Chuyển bản vẽ" between coordinate systems (one plan, or two chosen with "Nhiều tệp"), written as
+KML and KMZ on "CAD sang KML", a KML drawn into a plan and saved, the page's system kept for the
+next start, and what the window refuses. Each is judged by the files left on disk, read by ezdxf,
+PROJ's cs2cs and the files' own text. `vostel(r)` turns a road's helpers to Vostel's window."""
 import glob
 import os
 import re
@@ -10,7 +11,6 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 import ezdxf
-from ezdxf import recover
 
 import pyatspi
 
@@ -62,22 +62,6 @@ class VostelRoad(Road):
                        or (rn[0] in ('frame', 'window') and not rn[1].upper().startswith(self.TITLE))):
                 out.append(w)
         return out
-
-    def dump(self, n=None, depth=0, out=None):
-        out = [] if out is None else out
-        n = n or self.mw()
-        rn = self.role_name(n)
-        try:
-            ext = self.extents(n)
-        except Exception:
-            ext = None
-        out.append('  ' * depth + '%s %r %s' % (rn[0] if rn else '?', rn[1] if rn else '', ext))
-        if depth < 14:
-            for c in n:
-                if c is not None:
-                    self.dump(c, depth + 1, out)
-        return out
-
 
 
 def vostel(r):
