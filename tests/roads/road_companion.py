@@ -111,8 +111,8 @@ def points_of(e):
     return []
 
 
-# VN2000's seven parameters to WGS-84 as the position-vector rotations PROJ takes: the program's
-# set turns the frame (X' = X + rz Y - ry Z), so each rotation is negated here.
+# VN2000's seven parameters to WGS-84 (EPSG's "VN-2000 to WGS 84 (2)", a coordinate-frame
+# rotation, X' = X + rz Y - ry Z) as the position-vector rotations +towgs84 takes: each negated.
 VN2000_TOWGS84 = '-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278'
 
 
@@ -266,7 +266,7 @@ def judge_conversion(src, out, src_crs, dst_crs):
     texts = [e.dxf.text for e in got if e.dxftype() == 'TEXT']
     if texts != [t for t, _ in PLAN_TEXTS]:
         raise Fail('%s: the texts are %s, not %s' % (os.path.basename(out), texts, [t for t, _ in PLAN_TEXTS]))
-    return '%d entities, %d points, the worst %.2f mm from cs2cs' % (len(got), len(pts), worst[0] * 1000)
+    return '%d entities, %d points, the worst %.3f mm from cs2cs' % (len(got), len(pts), worst[0] * 1000)
 
 
 @road('companion_dxf_vn2000_to_wgs84_utm')
@@ -276,6 +276,19 @@ def companion_dxf_vn2000_to_wgs84_utm(r):
                             r'_WGS84_10500\.dxf$')
     said = judge_conversion(src, out, tmerc(105.0, 0.9999, VN2000_TOWGS84), tmerc(105.0, 0.9996))
     return ('the plan in VN2000 105° zone 3° converted to WGS-84 UTM 105° zone 6° on "Chuyển bản vẽ": %s holds %s'
+            % (os.path.basename(out), said))
+
+
+@road('companion_dxf_vn2000_to_utm1975')
+def companion_dxf_vn2000_to_utm1975(r):
+    r = vostel(r)
+    src, out = convert_plan(r, ('Hệ tọa độ VN2000', '105', '00', 'Múi 3°'), ('UTM trước 1975', '105', '00', 'Múi 6°'),
+                            r'_UTM_10500\.dxf$')
+    # through WGS-84: VN2000's set, then WGS-84 to the Everest datum's (shifts only)
+    utm75 = ('+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9996 +x_0=500000 +y_0=0 +a=6377276.345 +f=0.003324449296662885 '
+             '+towgs84=198,881,317')
+    said = judge_conversion(src, out, tmerc(105.0, 0.9999, VN2000_TOWGS84), utm75)
+    return ('the plan in VN2000 105° zone 3° converted to UTM before 1975, 105° zone 6°, on "Chuyển bản vẽ": %s holds %s'
             % (os.path.basename(out), said))
 
 
