@@ -743,3 +743,36 @@ def companion_kml_system_kept_for_the_next_start(r):
     return ('WGS-84 zone 6° chosen and run: brelko.ini holds Hetoado_KML=1 with its skin and other section whole; '
             'at the next start the KML is again that of UTM 105° zone 6° (texts within 1e-8° of cs2cs)%s'
             % (', the same bytes' if md5(out) == first else ''))
+
+
+@road('companion_kml_by_common_points_refused_without_points')
+def companion_kml_by_common_points_refused_without_points(r):
+    """"TĐ phẳng theo địa vật" (a plane tied by common points) with no common point typed: each of
+    two runs says there are too few points, in a box over the common-point table (kept on top) that
+    can be answered; no KML, KMZ or GPX is written."""
+    r = vostel(r)
+    src = os.path.join(r.work, 'ban_ve.dxf')
+    write_plan(src)
+    start = folder_state(r.work)
+    r.start(src)
+    if not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
+        raise Fail('ban_ve.dxf did not open (title "%s")' % r.title())
+    r.page('CAD sang KML')
+    g = group(r, 'Hệ tọa độ bản vẽ')
+    choose(r, r.findall(g, role='combo box', maxn=2)[0], 'TĐ phẳng theo địa vật')
+    ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
+    if ge is not None and ge.getState().contains(pyatspi.STATE_CHECKED):
+        r.press(ge)
+    said = []
+    for k in range(2):
+        boxes = r.answered(lambda: r.press(run_button(r)), words=('OK', 'Đồng ý', 'Không', 'No'), timeout=3, first=10)
+        r.shot('common_points_%d' % k)
+        if not boxes:
+            raise Fail('run %d with "TĐ phẳng theo địa vật" and no common point said nothing' % (k + 1))
+        said.append(boxes[0][:90])
+        r.sleep(0.5)
+    now = folder_state(r.work)
+    if now != start:
+        raise Fail('the runs with no common point changed the folder: %s'
+                   % sorted(f for f in set(now) | set(start) if now.get(f) != start.get(f)))
+    return 'two runs with no common point said "%s" and "%s"; nothing written' % tuple(said)

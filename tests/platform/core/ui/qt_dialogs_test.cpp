@@ -42,6 +42,12 @@ TEST(QuestionOwner, AWindowKeptOnTopOwnsTheQuestion)
     EXPECT_EQ(platform::questionOwner(&main), &onTop);
     onTop.hide();
     EXPECT_EQ(platform::questionOwner(&main), &main);
+    // a tool window of the main window kept on top, as the common-point table is
+    QWidget tool(&main, Qt::Tool | Qt::WindowStaysOnTopHint);
+    tool.show();
+    EXPECT_EQ(platform::questionOwner(&main), &tool);
+    tool.hide();
+    EXPECT_EQ(platform::questionOwner(&main), &main);
 }
 
 TEST(VietnameseQtTexts, StandardButtonsAndEditMenus)
