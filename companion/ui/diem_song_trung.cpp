@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,6 +125,18 @@ void TFDiemSongTrung::setRunning(bool on) { buttonRun_->setProperty("imageIndex"
 void TFDiemSongTrung::setHeaders(const QString& c1, const QString& c2)
 {
     setGridTitles(c1, c2, kmlPage_ ? datum::CommonPointMode::ToWgs84 : datum::CommonPointMode::Plane);
+    // A system's caption stands over the middle one of its three columns,
+    // which grows to hold it whole ("Hệ tọa độ trắc địa WGS-84" is wider than
+    // the column's first width); a column the user widened stays so.
+    QFont bold = grid_->fixedFont();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int margin = 2 * grid_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_) + 4;
+    for (const auto& [col, caption] : {std::pair{2, c1}, std::pair{5, c2}}) {
+        const int need = fm.horizontalAdvance(caption) + margin;
+        if (grid_->columnWidthOf(col) < need)
+            grid_->setColumnWidth(col, need);
+    }
 }
 
 void TFDiemSongTrung::pageHeaders()

@@ -108,6 +108,44 @@ QIcon runIcon(int picture)
     return QIcon(pm);
 }
 
+// "Vừa màn hình": a light screen with a dark frame and four blue corners
+// pointing out, seen on light and dark skins alike (the style's own window
+// glyph is a black outline only, lost on a dark bar).
+QIcon fitIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    p.setBrush(QColor(235, 235, 235));
+    p.drawRoundedRect(QRectF(3.5, 5.5, 25, 21), 2, 2);
+    p.setPen(QPen(QColor(40, 110, 210), 2.5, Qt::SolidLine, Qt::SquareCap));
+    const QPointF corners[4][3] = {{{8, 14}, {8, 10}, {12, 10}}, {{20, 10}, {24, 10}, {24, 14}},
+                                   {{24, 18}, {24, 22}, {20, 22}}, {{12, 22}, {8, 22}, {8, 18}}};
+    for (const auto& c : corners)
+        p.drawPolyline(c, 3);
+    return QIcon(pm);
+}
+
+// "Mới": a white sheet with a dark edge and a folded corner, seen on light
+// skins too (the style's sheet has a pale grey edge, lost on a white bar).
+QIcon newSheetIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setBrush(QColor(250, 250, 250));
+    const QPointF sheet[5] = {{7.5, 3.5}, {19.5, 3.5}, {25.5, 9.5}, {25.5, 28.5}, {7.5, 28.5}};
+    p.drawPolygon(sheet, 5);
+    p.setBrush(QColor(205, 205, 205));
+    const QPointF fold[3] = {{19.5, 3.5}, {19.5, 9.5}, {25.5, 9.5}};
+    p.drawPolygon(fold, 3);
+    return QIcon(pm);
+}
+
 } // namespace
 
 TFMain::TFMain(const QStringList& arguments, QWidget* parent)
@@ -249,7 +287,8 @@ void TFMain::setupTools()
         b->setIcon(style()->standardIcon(pm));
         b->setText(text);
     };
-    icon(ui_->BtnNew, QStyle::SP_FileIcon, QStringLiteral("Mới"));
+    ui_->BtnNew->setIcon(newSheetIcon());
+    ui_->BtnNew->setText(QStringLiteral("Mới"));
     icon(ui_->BtnOpen, QStyle::SP_DialogOpenButton, QStringLiteral("Mở"));
     icon(ui_->BtnSave, QStyle::SP_DialogSaveButton, QStringLiteral("Ghi"));
     icon(ui_->BtnSaveAS, QStyle::SP_DriveFDIcon, QStringLiteral("Ghi thành"));
@@ -257,7 +296,8 @@ void TFMain::setupTools()
     icon(ui_->btnLayers, QStyle::SP_FileDialogListView, QStringLiteral("Lớp"));
     icon(ui_->BtnPlus, QStyle::SP_ArrowUp, QStringLiteral("+"));
     icon(ui_->BtnMinus, QStyle::SP_ArrowDown, QStringLiteral("-"));
-    icon(ui_->btnFitToScreen, QStyle::SP_TitleBarMaxButton, QStringLiteral("Vừa màn hình"));
+    ui_->btnFitToScreen->setIcon(fitIcon());
+    ui_->btnFitToScreen->setText(QStringLiteral("Vừa màn hình"));
     icon(ui_->SBTOpenKML, QStyle::SP_ArrowRight, QStringLiteral("KML"));
     ui_->PanelTools->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (QToolButton* b : {ui_->BtnNew, ui_->BtnOpen, ui_->BtnSave, ui_->BtnSaveAS, ui_->BtOpenFolder, ui_->btnLayers,

@@ -108,12 +108,12 @@ def outside(args):
 
 def stop_programs(bin_copy):
     """A program the road left running from its own bin copy (never any other process)."""
-    exe = os.path.join(bin_copy, 'Brelko')
+    exes = (os.path.join(bin_copy, 'Brelko'), os.path.join(bin_copy, 'Vostel'))
     for p in os.listdir('/proc'):
         if not p.isdigit():
             continue
         try:
-            if os.readlink('/proc/%s/exe' % p) == exe:
+            if os.readlink('/proc/%s/exe' % p) in exes:
                 os.kill(int(p), signal.SIGKILL)
         except (OSError, ValueError):
             pass

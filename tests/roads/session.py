@@ -126,6 +126,7 @@ def copy_bin(bin_dir, to):
         src = os.path.join(bin_dir, name)
         if os.path.isdir(src):
             shutil.copytree(src, os.path.join(to, name), symlinks=True)
-        elif name == 'Brelko':
+        elif name in ('Brelko', 'Vostel'):
+            # the main program and its companion, which roads start as well
             shutil.copy2(src, os.path.join(to, name))
     return to

@@ -17,6 +17,8 @@ QWidget* questionOwner(QWidget* fallback)
         return modal;
     QWidget* active = QApplication::activeWindow();
     const auto onTop = [](const QWidget* w) {
+        // a tool window kept on top (the common-point table) counts as well: a box
+        // owned by the main window would open beneath it, out of reach
         return w && w->isVisible()
                && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool)
                && (w->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -385,3 +385,25 @@ TEST(VostelCommonPoints, TheCurrentCellsCaptionAndRowNumberStandOut)
     EXPECT_EQ(g.cellColor(0, 6), platform::kGridHighlight);
     EXPECT_FALSE(g.modified());
 }
+
+// Each system's caption stands whole over the middle one of its three columns,
+// on both pages, in the bold face the header draws it with.
+TEST(VostelCommonPoints, TheSystemCaptionsFitTheirColumns)
+{
+    platform::ScriptedDialogs dialogs;
+    TFMain w;
+    auto& table = w.DiemSongTrung();
+    platform::GridView* view = table.gridView();
+    QFont bold = view->fixedFont();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (bool kmlPage : {true, false}) {
+        table.FormShow(kmlPage);
+        for (int col : {2, 5}) {
+            const QString caption = table.grid().cell(col, 0);
+            ASSERT_FALSE(caption.isEmpty());
+            EXPECT_GE(view->columnWidthOf(col), fm.horizontalAdvance(caption)) << caption.toStdString();
+        }
+    }
+    table.hide();
+}

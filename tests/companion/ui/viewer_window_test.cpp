@@ -643,3 +643,30 @@ TEST(VostelPages, CadToKmlAsksBeforeReplacingAndDrawsAKmzOfLayerFiles)
     w.drawing()->forEachEntity([&](const platform::cad::Entity& e) { named |= e.shape().text == QLatin1String("M1"); });
     EXPECT_TRUE(named);
 }
+
+// Every tool of the bar shows its picture on the light skins and on the dark
+// ones alike: some of its pixels stand out from a light and from a dark face.
+TEST(VostelViewer, ToolPicturesShowOnLightAndDarkSkins)
+{
+    TFMain w;
+    const auto standsOut = [](const QImage& img, double face) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alphaF() < 0.6)
+                    continue;
+                const double lum = (0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF());
+                if (std::fabs(lum - face) >= 0.4)
+                    return true;
+            }
+        return false;
+    };
+    for (const char* name : {"BtnNew", "BtnOpen", "BtnSave", "BtnSaveAS", "BtOpenFolder", "btnLayers", "BtnPlus", "BtnMinus",
+                             "btnFitToScreen", "SBTOpenKML"}) {
+        auto* b = w.findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        const QImage img = b->icon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(standsOut(img, 0.94)) << name << " does not show on a light face";
+        EXPECT_TRUE(standsOut(img, 0.19)) << name << " does not show on a dark face";
+    }
+}
