@@ -658,3 +658,67 @@ TEST(StakeMemory, AShiftedStakeHoldsLittleBesideItsRecord)
     EXPECT_EQ(copy.dHH(), 0.25);
     EXPECT_EQ(copy.divergent().HPk, 2);
 }
+
+// A stake off the curves (its vertex angle a straight's, no radius,
+// transition or vertex name) keeps no room for a curve's values: the heap
+// bytes of many new stakes.
+TEST(StakeMemory, AStakeOffTheCurvesHoldsNoRoomForACurve)
+{
+    const int n = 20000;
+    ProfileDocument d;
+    AddNewStakes(d, 1); // the section grids cleared first
+    malloc_trim(0);
+    // the list's block is one of its own, outside the heap's arena
+    const auto held = [] { return double(mallinfo2().uordblks + mallinfo2().hblkhd); };
+    const double before = held();
+    AddNewStakes(d, n);
+    const double each = (held() - before) / n;
+    // 184; 208 while every stake held the curve's values
+    EXPECT_LE(each, 196);
+    EXPECT_EQ(d.ListTDTN.back().Gocc(), M_PI);
+}
+
+// The curve's values read as set whichever were set first, through copies,
+// and a stake that goes back to a straight gives its block up.
+TEST(StakeMemory, ACurveStakeKeepsItsValuesAndAStraightGivesItsBlockUp)
+{
+    TTDTN s;
+    EXPECT_EQ(s.Gocc(), 0);
+    s.setGocc(M_PI);
+    EXPECT_FALSE(s.hasCurve());
+    EXPECT_EQ(s.Gocc(), M_PI);
+    // a radius first: the angle the stake read stays
+    s.setBK(300);
+    EXPECT_TRUE(s.hasCurve());
+    EXPECT_EQ(s.Gocc(), M_PI);
+    s.setLN(50);
+    s.setDi(QStringLiteral("Đ1"));
+    s.setGocc(2.6);
+    TTDTN copy = s;
+    EXPECT_EQ(copy.Gocc(), 2.6);
+    EXPECT_EQ(copy.BK(), 300);
+    EXPECT_EQ(copy.LN(), 50);
+    EXPECT_EQ(copy.Di(), QStringLiteral("Đ1"));
+    // a value other than a plain 0 or π keeps the block
+    for (const double v : {-0.0, 1e-300, std::nextafter(M_PI, 4.0)}) {
+        TTDTN t;
+        t.setGocc(v);
+        EXPECT_TRUE(t.hasCurve()) << v;
+        EXPECT_EQ(std::signbit(t.Gocc()), std::signbit(v));
+        EXPECT_EQ(t.Gocc(), v);
+    }
+    copy.setBK(0);
+    copy.setLN(0);
+    copy.setDi(QString());
+    EXPECT_TRUE(copy.hasCurve());
+    copy.setGocc(M_PI);
+    EXPECT_FALSE(copy.hasCurve());
+    EXPECT_EQ(copy.Gocc(), M_PI);
+    EXPECT_TRUE(copy.Di().isNull());
+    copy.setGocc(0);
+    EXPECT_EQ(copy.Gocc(), 0);
+    EXPECT_FALSE(copy.hasCurve());
+    // the source of the copy keeps its own
+    EXPECT_EQ(s.BK(), 300);
+    EXPECT_EQ(s.Di(), QStringLiteral("Đ1"));
+}
