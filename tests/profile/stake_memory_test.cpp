@@ -434,6 +434,10 @@ TEST(WrittenLinesSave, WritesTheBytesOfTheWholeText)
     for (int i = 0; i < 30000; ++i)
         longViet += QStringLiteral("cống tròn ") + QString::number(i % 7);
     const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    // pairs across the places a long line is encoded apart
+    QString pairs;
+    for (int i = 0; i < 5; ++i)
+        pairs += QString(16383, QChar(u'ô')) + QStringLiteral("𝄞");
     struct Case {
         const char* name;
         QStringList lines;
@@ -445,6 +449,7 @@ TEST(WrittenLinesSave, WritesTheBytesOfTheWholeText)
         {"a head and a long tail", {"K1"}, "POLE\tK2\t", longViet},
         {"a letter no code page holds", {"K1", longViet, QStringLiteral("€ ✓ 𝄞")}, "POLE\t", longViet},
         {"a lone half of a pair", {"K1", longViet, lone, "K3"}, "POLE\t", longViet},
+        {"pairs in a long line", {"K1", pairs, "K2"}, "POLE\t", pairs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -721,4 +726,52 @@ TEST(StakeMemory, ACurveStakeKeepsItsValuesAndAStraightGivesItsBlockUp)
     // the source of the copy keeps its own
     EXPECT_EQ(s.BK(), 300);
     EXPECT_EQ(s.Di(), QStringLiteral("Đ1"));
+}
+
+// A line of a long description is written as its bytes, not in room for
+// three bytes a character: the heap's peak through the save of a file of one
+// such line, against the bytes written, in each layout that writes it.
+TEST(StakeMemory, ALongLineIsSavedInRoomOfItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray tail;
+    while (tail.size() < (1 << 21))
+        tail += " taluy" + QByteArray::number(tail.size() % 97);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* file;
+        std::function<bool(ProfileDocument&, const QString&)> read;
+        std::function<QString(ProfileDocument&, const QString&)> save; // the file written
+    };
+    const Case cases[] = {
+        {"3.22 profile table", "T\t650.000\t30\t15\t20.000\t300.000\t50.000\tD7" + tail + "\r\n", "long.dpf",
+         [](ProfileDocument& d, const QString& f) { return LoadFileTDTNDCF_OLD(d, f, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDPF(d, f + ".dpf"); return f + ".dpf"; }},
+        {"height document", "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\tcống" + tail + "\r\nL\t5\t10.4\r\n", "long.dcfx",
+         [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileTDTN(d, f + ".dcfx"); return f + ".dcfx"; }},
+        {"measured document", "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\tcống" + tail + "\r\nL\t5\t0.42\t88.5\t1.45\t0\r\n",
+         "long.dcx3", [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDCXX(d, f, 3); return f + ".dcx3"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ASSERT_TRUE(c.read(*d, path));
+        QString written;
+        const double peak = heapPeakOf([&] { written = c.save(*d, dir.filePath(QStringLiteral("again"))); });
+        const double multiple = peak / double(QFileInfo(written).size());
+        // 1.03 to 1.06; 3.03 to 3.07 while a long line was encoded in room
+        // for three bytes a character
+        EXPECT_LE(multiple, 2) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
+    }
 }
