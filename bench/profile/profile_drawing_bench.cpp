@@ -50,10 +50,10 @@ std::unique_ptr<profile::ProfileDocument> road()
         // 100 curves, one every 25 stakes, turning both ways.
         if (k % 25 == 12) {
             auto& s = d->ListTDTN[size_t(k)];
-            s.Gocc = (k / 25 % 2 ? 160.0 : 200.0) * kPi / 180;
-            s.BK = 300;
-            s.LN = k / 25 % 3 ? 50 : 0;
-            s.Di = QStringLiteral("D%1").arg(k / 25 + 1);
+            s.setGocc((k / 25 % 2 ? 160.0 : 200.0) * kPi / 180);
+            s.setBK(300);
+            s.setLN(k / 25 % 3 ? 50 : 0);
+            s.setDi(QStringLiteral("D%1").arg(k / 25 + 1));
         }
     }
     return d;

@@ -413,8 +413,8 @@ std::vector<CurveElement> ProfileDrawing::CollectCurveElements(const profile::Pr
     std::vector<CurveElement> v;
     const auto& L = d.ListTDTN;
     for (int i = 1; i < int(L.size()); ++i)
-        if (!L[i].Ten.isEmpty() && std::abs(L[i].Gocc - kPi) > 1e-11)
-            v.push_back(curveOf(L[i].lt, L[i].Gocc, L[i].BK, L[i].LN, L[i].Di, i));
+        if (!L[i].Ten.isEmpty() && std::abs(L[i].Gocc() - kPi) > 1e-11)
+            v.push_back(curveOf(L[i].lt, L[i].Gocc(), L[i].BK(), L[i].LN(), L[i].Di(), i));
     if (d.ListAddC && !d.ListAddC->empty()) {
         const size_t fromStakes = v.size();
         for (const profile::TAddC& a : *d.ListAddC) {

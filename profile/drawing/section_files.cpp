@@ -141,7 +141,7 @@ QStringList sectionFileNtdLines(profile::ProfileDocument& d, int mode)
         if (t.Ten.isEmpty())
             continue;
         lines.append(QStringList{QStringLiteral("POLE"), t.Ten, f5(keep ? t.lt : t.lt - first), f5(t.Hi),
-                                 QStringLiteral("0.00000"), f5(t.BK), platform::formatFixed(t.Gocc, 12, 12)}
+                                 QStringLiteral("0.00000"), f5(t.BK()), platform::formatFixed(t.Gocc(), 12, 12)}
                          .join(QLatin1Char('\t')));
         if (!t.CheckTN)
             continue;

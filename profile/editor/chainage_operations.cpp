@@ -175,7 +175,7 @@ void AddTracdoc(ProfileDocument& d, double KcThang, double KcCong)
             const TTDTN& s = d.ListTDTN[size_t(i)];
             if (s.Ten.isEmpty())
                 continue;
-            const double Kc = (s.BK > 0 && s.BK <= 500) ? KcCong : KcThang;
+            const double Kc = (s.BK() > 0 && s.BK() <= 500) ? KcCong : KcThang;
             const double L0 = s.lt, L1 = d.ListTDTN[size_t(i + 1)].lt;
             if (!(L1 - L0 > 0) || (L1 - L0) / Kc <= 1)
                 continue;
@@ -183,16 +183,16 @@ void AddTracdoc(ProfileDocument& d, double KcThang, double KcCong)
             Addlytrinh(L0, L1, Kc, &v);
             ++N;
             int c = 0;
-            const double H0 = s.Hi, H1 = d.ListTDTN[size_t(i + 1)].Hi, BK = s.BK, LN = s.LN, Gocc = s.Gocc;
+            const double H0 = s.Hi, H1 = d.ListTDTN[size_t(i + 1)].Hi, BK = s.BK(), LN = s.LN(), Gocc = s.Gocc();
             for (size_t k = 0; k < v.size(); ++k) {
                 const int j = i + 1 + int(k);
                 InsertTN(d, j);
                 g.insertRows(std::min(j, g.rowCount()), 1);
                 TTDTN& t = d.ListTDTN[size_t(j)];
                 t.lt = v[k];
-                t.BK = BK;
-                t.LN = LN;
-                t.Gocc = Gocc;
+                t.setBK(BK);
+                t.setLN(LN);
+                t.setGocc(Gocc);
                 t.Hi = H0 + (v[k] - L0) * (H1 - H0) / (L1 - L0);
                 t.Hdt = t.Hi;
                 if (whole(v[k] / 100))
@@ -250,7 +250,7 @@ void DaoLytrinhTDTN(ProfileDocument& d, double start)
         if (!g.cell(kColLt, k).trimmed().isEmpty())
             rg.setCell(kColLt, q, platform::formatFixed((last - NumberOf(g.cell(kColLt, k).trimmed())) + start, 3));
         if (!g.cell(kColGoc, k).trimmed().isEmpty())
-            rg.setCell(kColGoc, q, RadToPackedDmsText(2 * M_PI - s.Gocc));
+            rg.setCell(kColGoc, q, RadToPackedDmsText(2 * M_PI - s.Gocc()));
         TTDTN& t = r->ListTDTN[size_t(q)];
         t.LIT = s.LIP;
         t.LIP = s.LIT;

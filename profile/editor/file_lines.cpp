@@ -283,6 +283,30 @@ private:
     QString fileName_;
 };
 
+// The UTF-8 bytes of a text with no lone half of a surrogate pair, in a
+// block of their size and `room` bytes more: toUtf8() takes room for three
+// bytes a character and keeps it, three times a long line's bytes. Encoded
+// a piece at a time, a pair never parted.
+QByteArray utf8Exactly(QStringView text, qsizetype room)
+{
+    qsizetype n = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        n += u < 0x80 ? 1 : u < 0x800 || QChar::isSurrogate(u) ? 2 : 3;
+    }
+    QByteArray out;
+    out.reserve(n + room);
+    constexpr qsizetype kPiece = qsizetype(1) << 14;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype k = std::min(kPiece, text.size() - i);
+        if (i + k < text.size() && text[i + k - 1].isHighSurrogate())
+            ++k;
+        out += text.sliced(i, k).toUtf8();
+        i += k;
+    }
+    return out;
+}
+
 } // namespace
 
 void WrittenLines::Add(QStringView line)
@@ -301,7 +325,7 @@ void WrittenLines::Add(QStringView line)
     }
     // (a line and its break encode as the line and then the break: the
     // break ends any pair the line's last character could start)
-    QByteArray encoded = line.toUtf8();
+    QByteArray encoded = line.size() >= kWrittenBlock ? utf8Exactly(line, 2) : line.toUtf8();
     if (encoded.size() >= kWrittenBlock) {
         encoded += "\r\n";
         bytes_.push_back(std::move(encoded));
@@ -337,7 +361,7 @@ void WrittenLines::Add(QStringView head, QStringView tail, QStringView end)
         bytes_.push_back(first);
     else
         bytes_.back() += first;
-    QByteArray encoded = tail.toUtf8();
+    QByteArray encoded = utf8Exactly(tail, 3 * end.size() + 2);
     encoded += end.toUtf8();
     encoded += "\r\n";
     bytes_.push_back(std::move(encoded));

@@ -73,7 +73,7 @@ void SaveToFileNTD(ProfileDocument& d, const QString& fileName, int version, boo
         if (s.Ten.trimmed().isEmpty())
             continue;
         lines.Add(QStringList{QStringLiteral("POLE"), s.Ten, fixed(keepChainage ? s.lt : s.lt - first, 5), fixed(s.Hi, 5),
-                              version == 1 ? QStringLiteral("90.00000") : QStringLiteral("0.00000"), fixed(s.BK, 5), fixed(s.Gocc, 12)}
+                              version == 1 ? QStringLiteral("90.00000") : QStringLiteral("0.00000"), fixed(s.BK(), 5), fixed(s.Gocc(), 12)}
                       .join(QLatin1Char('\t')));
         for (bool left : {true, false})
             for (const SidePoint& p : sidePoints(left ? s.LIT : s.LIP, cumulative)) {

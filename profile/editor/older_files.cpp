@@ -290,7 +290,7 @@ bool putDPFLines(const ProfileDocument& d, int Ik, Lines& lines)
         if (s.Ten.isEmpty())
             continue;
         ++stakes;
-        if (std::fabs(s.Gocc - M_PI) > 1e-14)
+        if (std::fabs(s.Gocc() - M_PI) > 1e-14)
             curved.push_back(k);
     }
     lines.Add(QString::number(stakes));
@@ -330,7 +330,7 @@ bool putDPFLines(const ProfileDocument& d, int Ik, Lines& lines)
     for (size_t j = 0; j < curved.size(); ++j) {
         const TTDTN& s = d.ListTDTN[size_t(curved[j])];
         elements(j);
-        lines.Add(dpfCurveLine(s.Gocc, s.lt, s.BK, s.LN, g.cell(kColDi, curved[j]).trimmed()));
+        lines.Add(dpfCurveLine(s.Gocc(), s.lt, s.BK(), s.LN(), g.cell(kColDi, curved[j]).trimmed()));
     }
     elements(curved.size());
     return true;

@@ -311,13 +311,15 @@ void GetNew(ProfileDocument& d, int k)
     if (k < 0 || k >= d.stakeCount())
         return;
     TTDTN& s = d.ListTDTN[size_t(k)];
-    s.lt = s.Hi = s.Hdt = s.BK = s.LN = 0;
+    s.lt = s.Hi = s.Hdt = 0;
+    s.setBK(0);
+    s.setLN(0);
     s.setOff(0);
     s.setdHH(0);
-    s.Gocc = M_PI;
+    s.setGocc(M_PI);
     s.Ten.clear();
     s.Desp.clear();
-    s.Di.clear();
+    s.setDi(QString());
     s.CheckTN = s.CheckC = s.CheckCC = false;
     s.Line = RowMark::of(d.GridTracdoc, k);
     if (s.hasDrawing()) {
@@ -689,9 +691,9 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
                 }
                 break;
             case kHColumn: s.Hi = s.Hdt = v; break;
-            case kGocColumn: s.Gocc = GetGocc(cell); break;
-            case kBKColumn: s.BK = v; break;
-            case kLNColumn: s.LN = v; break;
+            case kGocColumn: s.setGocc(GetGocc(cell)); break;
+            case kBKColumn: s.setBK(v); break;
+            case kLNColumn: s.setLN(v); break;
             case kOffColumn: s.setOff(v); break;
             default: s.setdHH(v);
             }
@@ -703,7 +705,7 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
         if (headings.culvert > 0)
             SetCheckCong(d, headings.culvert, s.Desp, k);
     } else if (kind == kDiColumn) {
-        s.Di = g.cell(col, k);
+        s.setDi(g.cell(col, k));
     }
 }
 

@@ -209,14 +209,29 @@ private:
     std::unique_ptr<QStringList> p_;
 };
 
+// The curve a stake stands at: the vertex angle ("Góc đỉnh cong"), the
+// radius ("Bán kính"), the transition length ("Đoạn nối") and the vertex
+// name ("Tên đỉnh"). Most stakes are on no curve.
+struct StakeCurve {
+    double Gocc = 0, BK = 0, LN = 0;
+    RareText Di;
+};
+
 // One stake (a row of the profile grid).
 struct TTDTN {
-    double lt = 0, BK = 0, LN = 0, Gocc = 0, Hi = 0, Hdt = 0;
+    double lt = 0, Hi = 0, Hdt = 0;
     QString Ten;
-    RareText Desp, Di;
+    RareText Desp;
     // (the boxes below take the room the mark leaves after its text)
     [[no_unique_address]] RowMark Line;
     bool CheckTN = false, CheckC = false, CheckCC = false;
+
+private:
+    // The vertex angle of a stake with no curve block: π (a straight) when
+    // set, else 0. In the mark's room too.
+    bool straight_ = false;
+
+public:
     // Natural ground, left (t) and right (p): element 0 a placeholder; the
     // distances individual (each from the point before). A list of the
     // placeholder alone holds no block.
@@ -263,6 +278,34 @@ struct TTDTN {
     // The divergent centre: zeros through a const stake until first written.
     const StakeDivergent& divergent() const { return rest().divergent.get(); }
     StakeDivergent& divergent() { return rest().divergent.get(); }
+
+    // The curve's values: a stake on no curve holds no block for them, its
+    // angle 0 or π (a straight), its radius and transition 0, its vertex
+    // name the null text; a block is made when any other value is set and
+    // let go when the values are those again.
+    double Gocc() const { return curve_.made() ? curve_.get().Gocc : straight_ ? M_PI : 0.0; }
+    double BK() const { return curve_.get().BK; }
+    double LN() const { return curve_.get().LN; }
+    const QString& Di() const { return curve_.get().Di; }
+    void setGocc(double v)
+    {
+        if (!curve_.made() && (plainZero(v) || v == M_PI)) {
+            straight_ = v == M_PI;
+            return;
+        }
+        curve().Gocc = v;
+        dropPlainCurve();
+    }
+    void setBK(double v) { setCurve(&StakeCurve::BK, v); }
+    void setLN(double v) { setCurve(&StakeCurve::LN, v); }
+    void setDi(const QString& t)
+    {
+        if (!curve_.made() && t.isEmpty())
+            return;
+        curve().Di = t;
+        dropPlainCurve();
+    }
+    bool hasCurve() const { return curve_.made(); }
 
     // The centre's shift ("Dịch tim") and the height shift ("± Độ cao"): 0
     // on most stakes, so kept with the values only some stakes hold, a
@@ -311,10 +354,35 @@ private:
         if (plainZero(e.Off) && plainZero(e.dHH))
             extras_.reset();
     }
+    void setCurve(double StakeCurve::*field, double v)
+    {
+        if (!curve_.made() && plainZero(v))
+            return;
+        curve().*field = v;
+        dropPlainCurve();
+    }
+    // The block, made with the angle the stake reads.
+    StakeCurve& curve()
+    {
+        if (!curve_.made())
+            curve_.get().Gocc = straight_ ? M_PI : 0.0;
+        return curve_.get();
+    }
+    // No block for values a stake with none reads.
+    void dropPlainCurve()
+    {
+        const StakeCurve& c = std::as_const(curve_).get();
+        if (!curve_.made() || !plainZero(c.BK) || !plainZero(c.LN) || !c.Di.isEmpty()
+            || !(plainZero(c.Gocc) || c.Gocc == M_PI))
+            return;
+        straight_ = c.Gocc == M_PI;
+        curve_.reset();
+    }
     platform::MadeOnWrite<Extras> extras_;
+    platform::MadeOnWrite<StakeCurve> curve_;
 };
 
-static_assert(sizeof(TTDTN) <= 208);
+static_assert(sizeof(TTDTN) <= 184);
 
 // One horizontal curve element outside the stakes' chainage range.
 struct TAddC {

@@ -51,11 +51,11 @@ TEST(AddStakes, IntervalsAreFilledAndNamed)
 TEST(AddStakes, CurvesTakeTheirSpacingAndBadSpacingsAreRefused)
 {
     auto d = twoStakes("0", "40");
-    d->ListTDTN[1].BK = 500;
+    d->ListTDTN[1].setBK(500);
     AddTracdoc(*d, 20, 10);
     EXPECT_EQ(d->stakeCount(), 3 + 3);
     auto e = twoStakes("0", "40");
-    e->ListTDTN[1].BK = 500.01;
+    e->ListTDTN[1].setBK(500.01);
     AddTracdoc(*e, 20, 10);
     EXPECT_EQ(e->stakeCount(), 3 + 1);
     auto z = twoStakes("0", "0");

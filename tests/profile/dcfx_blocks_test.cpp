@@ -192,7 +192,7 @@ ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString&
         for (int q = 1; q < d->stakeCount(); ++q) {
             const TTDTN& s = d->ListTDTN[size_t(q)];
             r.rows.append(QStringLiteral("%1:%2|%3|%4|%5|%6|%7|%8").arg(q).arg(s.Ten).arg(s.lt, 0, 'g', 17).arg(s.Hi, 0, 'g', 17)
-                              .arg(s.Gocc, 0, 'g', 17).arg(s.BK, 0, 'g', 17).arg(s.Desp).arg(s.Di));
+                              .arg(s.Gocc(), 0, 'g', 17).arg(s.BK(), 0, 'g', 17).arg(s.Desp).arg(s.Di()));
         }
         if (d->ListAddC)
             for (const TAddC& c : *d->ListAddC)

@@ -284,10 +284,10 @@ TEST(ProfileCurves, ClothoidThatCannotCloseMarksTheGrid)
         EXPECT_EQ(d.GridTracdoc.cellColor(col, 2), platform::kGridRed);
     }
     // The whole-route table writes both texts, the second after three blanks.
-    d.ListTDTN[2].Gocc = 160 * kPi / 180;
-    d.ListTDTN[2].BK = 100;
-    d.ListTDTN[2].LN = 60;
-    d.ListTDTN[2].Di = "D1";
+    d.ListTDTN[2].setGocc(160 * kPi / 180);
+    d.ListTDTN[2].setBK(100);
+    d.ListTDTN[2].setLN(60);
+    d.ListTDTN[2].setDi("D1");
     ProfileDrawing run;
     run.BuildCurveElementTable(d);
     EXPECT_EQ(d.GridTracdoc.comment(5, 2),
@@ -301,14 +301,14 @@ TEST(ProfileCurves, CurveTableFileAndDuplicates)
     profile::ProfileDocument d;
     d.FileNameDCF = dir.filePath("route.dcf");
     typeRoute(d, {{"C1", 0, 10}, {"D1", 200, 11}, {"D2", 400, 12}, {"D0", 500, 12}, {"C5", 700, 12}});
-    d.ListTDTN[2].Gocc = 150 * kPi / 180;
-    d.ListTDTN[2].BK = 300;
-    d.ListTDTN[2].Di = "D1";
-    d.ListTDTN[3].Gocc = 210 * kPi / 180;
-    d.ListTDTN[3].BK = 300;
-    d.ListTDTN[3].Di = "D2";
-    d.ListTDTN[4].Gocc = 170 * kPi / 180;
-    d.ListTDTN[4].Di = "0";
+    d.ListTDTN[2].setGocc(150 * kPi / 180);
+    d.ListTDTN[2].setBK(300);
+    d.ListTDTN[2].setDi("D1");
+    d.ListTDTN[3].setGocc(210 * kPi / 180);
+    d.ListTDTN[3].setBK(300);
+    d.ListTDTN[3].setDi("D2");
+    d.ListTDTN[4].setGocc(170 * kPi / 180);
+    d.ListTDTN[4].setDi("0");
     // The same apex in the curve list counts once; one 0.5 m away is another.
     d.ListAddC = std::vector<profile::TAddC>{{200.3, 300, 0, 150 * kPi / 180, QStringLiteral("D1"), 0}, {600.5, 0, 0, 170 * kPi / 180, QStringLiteral("X"), 0}};
     drawingValues().WriteCurveElementFile = 1;
@@ -331,8 +331,8 @@ TEST(ProfileCurves, UnwrittenFilesAreReported)
     profile::ProfileDocument d;
     d.FileNameDCF = "/nonexistent-folder/route.dcf";
     typeRoute(d, {{"C1", 0, 10}, {"D1", 200, 11}, {"C3", 400, 12}});
-    d.ListTDTN[2].Gocc = 150 * kPi / 180;
-    d.ListTDTN[2].BK = 300;
+    d.ListTDTN[2].setGocc(150 * kPi / 180);
+    d.ListTDTN[2].setBK(300);
     CadDocument doc;
     QStringList told;
     runHost().drawing = &doc;
@@ -667,13 +667,13 @@ TEST(ProfileWholeRoute, DrawnAndReadByEzdxf)
     for (int i = 0; i <= 25; ++i)
         rows.push_back({QStringLiteral("C%1").arg(i), 20.0 * i, 10 + std::sin(i / 3.0) * 3});
     typeRoute(d, rows);
-    d.ListTDTN[10].Gocc = 150 * kPi / 180;
-    d.ListTDTN[10].BK = 300;
-    d.ListTDTN[10].LN = 50;
-    d.ListTDTN[10].Di = "D1";
-    d.ListTDTN[20].Gocc = 200 * kPi / 180;
-    d.ListTDTN[20].BK = 200;
-    d.ListTDTN[20].Di = "D2";
+    d.ListTDTN[10].setGocc(150 * kPi / 180);
+    d.ListTDTN[10].setBK(300);
+    d.ListTDTN[10].setLN(50);
+    d.ListTDTN[10].setDi("D1");
+    d.ListTDTN[20].setGocc(200 * kPi / 180);
+    d.ListTDTN[20].setBK(200);
+    d.ListTDTN[20].setDi("D2");
     CadDocument doc;
     runHost().drawing = &doc;
     runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";

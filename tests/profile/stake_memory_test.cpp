@@ -434,6 +434,10 @@ TEST(WrittenLinesSave, WritesTheBytesOfTheWholeText)
     for (int i = 0; i < 30000; ++i)
         longViet += QStringLiteral("cống tròn ") + QString::number(i % 7);
     const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    // pairs across the places a long line is encoded apart
+    QString pairs;
+    for (int i = 0; i < 5; ++i)
+        pairs += QString(16383, QChar(u'ô')) + QStringLiteral("𝄞");
     struct Case {
         const char* name;
         QStringList lines;
@@ -445,6 +449,7 @@ TEST(WrittenLinesSave, WritesTheBytesOfTheWholeText)
         {"a head and a long tail", {"K1"}, "POLE\tK2\t", longViet},
         {"a letter no code page holds", {"K1", longViet, QStringLiteral("€ ✓ 𝄞")}, "POLE\t", longViet},
         {"a lone half of a pair", {"K1", longViet, lone, "K3"}, "POLE\t", longViet},
+        {"pairs in a long line", {"K1", pairs, "K2"}, "POLE\t", pairs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,4 +662,116 @@ TEST(StakeMemory, AShiftedStakeHoldsLittleBesideItsRecord)
     const TTDTN copy = s;
     EXPECT_EQ(copy.dHH(), 0.25);
     EXPECT_EQ(copy.divergent().HPk, 2);
+}
+
+// A stake off the curves (its vertex angle a straight's, no radius,
+// transition or vertex name) keeps no room for a curve's values: the heap
+// bytes of many new stakes.
+TEST(StakeMemory, AStakeOffTheCurvesHoldsNoRoomForACurve)
+{
+    const int n = 20000;
+    ProfileDocument d;
+    AddNewStakes(d, 1); // the section grids cleared first
+    malloc_trim(0);
+    // the list's block is one of its own, outside the heap's arena
+    const auto held = [] { return double(mallinfo2().uordblks + mallinfo2().hblkhd); };
+    const double before = held();
+    AddNewStakes(d, n);
+    const double each = (held() - before) / n;
+    // 184; 208 while every stake held the curve's values
+    EXPECT_LE(each, 196);
+    EXPECT_EQ(d.ListTDTN.back().Gocc(), M_PI);
+}
+
+// The curve's values read as set whichever were set first, through copies,
+// and a stake that goes back to a straight gives its block up.
+TEST(StakeMemory, ACurveStakeKeepsItsValuesAndAStraightGivesItsBlockUp)
+{
+    TTDTN s;
+    EXPECT_EQ(s.Gocc(), 0);
+    s.setGocc(M_PI);
+    EXPECT_FALSE(s.hasCurve());
+    EXPECT_EQ(s.Gocc(), M_PI);
+    // a radius first: the angle the stake read stays
+    s.setBK(300);
+    EXPECT_TRUE(s.hasCurve());
+    EXPECT_EQ(s.Gocc(), M_PI);
+    s.setLN(50);
+    s.setDi(QStringLiteral("Đ1"));
+    s.setGocc(2.6);
+    TTDTN copy = s;
+    EXPECT_EQ(copy.Gocc(), 2.6);
+    EXPECT_EQ(copy.BK(), 300);
+    EXPECT_EQ(copy.LN(), 50);
+    EXPECT_EQ(copy.Di(), QStringLiteral("Đ1"));
+    // a value other than a plain 0 or π keeps the block
+    for (const double v : {-0.0, 1e-300, std::nextafter(M_PI, 4.0)}) {
+        TTDTN t;
+        t.setGocc(v);
+        EXPECT_TRUE(t.hasCurve()) << v;
+        EXPECT_EQ(std::signbit(t.Gocc()), std::signbit(v));
+        EXPECT_EQ(t.Gocc(), v);
+    }
+    copy.setBK(0);
+    copy.setLN(0);
+    copy.setDi(QString());
+    EXPECT_TRUE(copy.hasCurve());
+    copy.setGocc(M_PI);
+    EXPECT_FALSE(copy.hasCurve());
+    EXPECT_EQ(copy.Gocc(), M_PI);
+    EXPECT_TRUE(copy.Di().isNull());
+    copy.setGocc(0);
+    EXPECT_EQ(copy.Gocc(), 0);
+    EXPECT_FALSE(copy.hasCurve());
+    // the source of the copy keeps its own
+    EXPECT_EQ(s.BK(), 300);
+    EXPECT_EQ(s.Di(), QStringLiteral("Đ1"));
+}
+
+// A line of a long description is written as its bytes, not in room for
+// three bytes a character: the heap's peak through the save of a file of one
+// such line, against the bytes written, in each layout that writes it.
+TEST(StakeMemory, ALongLineIsSavedInRoomOfItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray tail;
+    while (tail.size() < (1 << 21))
+        tail += " taluy" + QByteArray::number(tail.size() % 97);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* file;
+        std::function<bool(ProfileDocument&, const QString&)> read;
+        std::function<QString(ProfileDocument&, const QString&)> save; // the file written
+    };
+    const Case cases[] = {
+        {"3.22 profile table", "T\t650.000\t30\t15\t20.000\t300.000\t50.000\tD7" + tail + "\r\n", "long.dpf",
+         [](ProfileDocument& d, const QString& f) { return LoadFileTDTNDCF_OLD(d, f, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDPF(d, f + ".dpf"); return f + ".dpf"; }},
+        {"height document", "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\tcống" + tail + "\r\nL\t5\t10.4\r\n", "long.dcfx",
+         [](ProfileDocument& d, const QString& f) { return LoadFileTDTN(d, f, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileTDTN(d, f + ".dcfx"); return f + ".dcfx"; }},
+        {"measured document", "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\tcống" + tail + "\r\nL\t5\t0.42\t88.5\t1.45\t0\r\n",
+         "long.dcx3", [](ProfileDocument& d, const QString& f) { return LoadFileDCXX(d, f, 3, nullptr); },
+         [](ProfileDocument& d, const QString& f) { SaveFileDCXX(d, f, 3); return f + ".dcx3"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ASSERT_TRUE(c.read(*d, path));
+        QString written;
+        const double peak = heapPeakOf([&] { written = c.save(*d, dir.filePath(QStringLiteral("again"))); });
+        const double multiple = peak / double(QFileInfo(written).size());
+        // 1.03 to 1.06; 3.03 to 3.07 while a long line was encoded in room
+        // for three bytes a character
+        EXPECT_LE(multiple, 2) << "peak " << multiple << " times the " << QFileInfo(written).size() << " bytes written";
+    }
 }

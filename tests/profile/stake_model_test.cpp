@@ -20,7 +20,7 @@ TEST(StakeModel, NewDocumentHasOneRecordPerRowAndStraightStakes)
     ASSERT_EQ(d.GridTracdoc.rowCount(), 15);
     EXPECT_EQ(d.stakeCount(), 15);
     for (int k = 1; k < 15; ++k) {
-        EXPECT_DOUBLE_EQ(d.ListTDTN[size_t(k)].Gocc, M_PI);
+        EXPECT_DOUBLE_EQ(d.ListTDTN[size_t(k)].Gocc(), M_PI);
         EXPECT_TRUE(d.ListTDTN[size_t(k)].Ten.isEmpty());
     }
     EXPECT_EQ(d.FileName, QStringLiteral("TDTNSolieudo.dcx2"));

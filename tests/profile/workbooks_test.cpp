@@ -156,7 +156,7 @@ TEST(ProfileWorkbook, HeightWorkbookFillsStakesCurvesAndSections)
         EXPECT_TRUE(d->ListTDTN[3].CheckC);
         // The "P" curve on TD1: 360° − 30°15'20.5" = 329°44'39.5".
         EXPECT_TRUE(g.cell(kColGoc, 3).startsWith(QStringLiteral("3294439.5"))) << g.cell(kColGoc, 3).toStdString();
-        EXPECT_NEAR(d->ListTDTN[3].Gocc, (329 + 44 / 60.0 + 39.5 / 3600) * M_PI / 180, 1e-9);
+        EXPECT_NEAR(d->ListTDTN[3].Gocc(), (329 + 44 / 60.0 + 39.5 / 3600) * M_PI / 180, 1e-9);
         EXPECT_EQ(g.cell(kColBK, 3), QStringLiteral("150"));
         EXPECT_EQ(g.cell(kColLN, 3), QStringLiteral("40"));
         EXPECT_EQ(g.cell(kColDi, 3), QStringLiteral("DD1"));

@@ -488,9 +488,9 @@ TEST(InterpolationFiles, CurveRowsReadBackWholeInTheProfilePage)
         EXPECT_EQ(g.cell(profile::kColLN, 2), QStringLiteral("100.000"));
         EXPECT_EQ(g.cell(profile::kColDi, 2), QStringLiteral("D1"));
         ASSERT_GT(d.ListTDTN.size(), 2u);
-        EXPECT_NEAR(d.ListTDTN[2].Gocc, 2 * M_PI - c.gA, 1e-7);
-        EXPECT_NEAR(d.ListTDTN[2].BK, 500, 1e-9);
-        EXPECT_NEAR(d.ListTDTN[2].LN, 100, 1e-9);
+        EXPECT_NEAR(d.ListTDTN[2].Gocc(), 2 * M_PI - c.gA, 1e-7);
+        EXPECT_NEAR(d.ListTDTN[2].BK(), 500, 1e-9);
+        EXPECT_NEAR(d.ListTDTN[2].LN(), 100, 1e-9);
     }
 
     // minutes of 61 in the profile table: the fault names that table
