@@ -266,7 +266,9 @@ private:
     }
     void release() noexcept
     {
-        if (onHeap())
+        // (the placeholder has no room, so it is never on the heap; said
+        // outright for the compiler, which cannot see it through the inlining)
+        if (onHeap() && h_ != placeholder())
             ::operator delete(h_);
         h_ = nullptr;
     }
