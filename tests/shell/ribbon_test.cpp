@@ -3,6 +3,7 @@
 // handler; the toggles keep their state; the style buttons keep theirs on the
 // "Soạn thảo" copy; the File page's information; the sheet list.
 
+#include "shell/core/dispatch.h"
 #include "shell/form_add_name.h"
 #include "shell/form_view_khung.h"
 #include "coordinates/ui/frame_coordinate.h"
@@ -758,7 +759,7 @@ TEST_F(RibbonTest, EveryRibbonCaptionIsWholeOnASmallScreenAtOneAndAHalf)
     w.show();
     QTabWidget* ribbon = w.pageControl();
     ASSERT_NE(ribbon, nullptr);
-    for (int page = 1; page <= 8; ++page) {
+    for (int page = 1; page <= shell::PageWeb; ++page) {
         w.selectPage(page);
         QApplication::processEvents();
         QWidget* tab = ribbon->currentWidget();
