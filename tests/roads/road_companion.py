@@ -424,14 +424,7 @@ def companion_kml_into_dxf(r):
     r.start()
     r.page('CAD sang KML')
     set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
-    b = r.button('KML')
-    if b is None:
-        raise Fail('the tool bar shows no "KML" import')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"KML" opens no file dialog')
+    d, before = r.dialog_of_button('KML')
     r.fill_file_dialog(d, src)
     boxes = r.answer(before, words=('Có', 'Yes'), timeout=3, first=10)
     r.note_boxes('the import', boxes, 60)
@@ -439,14 +432,7 @@ def companion_kml_into_dxf(r):
         raise Fail('"Ghi thành" is not offered after moc.kml was drawn%s' % aside(boxes))
     r.shot('kml_drawn')
     out = os.path.join(r.work, 'moc_nhap.dxf')
-    b = r.button('Ghi thành')
-    if b is None:
-        raise Fail('the tool bar shows no "Ghi thành"')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Ghi thành" opens no dialog')
+    d, before = r.dialog_of_button('Ghi thành')
     r.fill_file_dialog(d, out)
     r.note_boxes('saving', r.answer(before, timeout=1.5))
     if not r.wait_file_change(out, None, 10):
@@ -498,14 +484,7 @@ def dxf_unicode(text):
 
 def open_from_tool_bar(r, path):
     """"Mở" of the tool bar, `path` typed into its dialog; the boxes that follow, answered."""
-    b = r.button('Mở')
-    if b is None:
-        raise Fail('the tool bar shows no "Mở"')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Mở" opens no file dialog')
+    d, before = r.dialog_of_button('Mở')
     r.fill_file_dialog(d, path)
     return r.answer(before, words=('OK', 'Đồng ý', 'Có'), timeout=3, first=8)
 
@@ -581,14 +560,7 @@ def companion_batch_two_plans_to_new_meridian(r):
     r.start()
     r.page('Chuyển bản vẽ')
     set_system(r, 'Hệ tọa độ mới', 'Hệ tọa độ VN2000', '105', '45', 'Múi 3°')
-    b = r.button('Nhiều tệp')
-    if b is None:
-        raise Fail('the tool bar shows no "Nhiều tệp"')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Nhiều tệp" opens no file dialog')
+    d, before = r.dialog_of_button('Nhiều tệp')
     # Qt's dialog takes several names in quotes, in the folder it is told
     r.fill_file_dialog(d, folder)
     r.sleep(0.8)
@@ -645,14 +617,7 @@ def companion_kml_import_refuses_broken_file(r):
     start = folder_state(r.work)
     r.start()
     r.page('CAD sang KML')
-    b = r.button('KML')
-    if b is None:
-        raise Fail('the tool bar shows no "KML" import')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"KML" opens no file dialog')
+    d, before = r.dialog_of_button('KML')
     r.fill_file_dialog(d, bad)
     if not r.wait_until('the file dialog to close', lambda: r.role_name(d) is None or not r.showing(d), 8):
         raise Fail('the file dialog of "KML" stays open')

@@ -458,14 +458,7 @@ def set_old_zone(r, meridian):
 def file_run(r, source, target):
     """"Tính chuyển tệp": `source` into its open dialog, `target` into its save dialog; the boxes
     that follow answered and returned."""
-    b = r.button('Tính chuyển tệp')
-    if b is None:
-        raise Fail('the ribbon shows no "Tính chuyển tệp"')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Tính chuyển tệp" opens no dialog')
+    d, before = r.dialog_of_button('Tính chuyển tệp', where='the ribbon')
     r.fill_file_dialog(d, source)
     r.wait_until('the first dialog closed', lambda: r.role_name(d) is None or not r.showing(d), 6)
     r.sleep(0.5)

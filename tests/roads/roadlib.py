@@ -323,6 +323,19 @@ class Road:
             return None
         return self.wait_until('a new dialog', one, timeout)
 
+    def dialog_of_button(self, name, where='the tool bar'):
+        """Presses the button `name`; returns the dialog it opens and the dialogs' keys from before
+        the press (for the boxes that follow)."""
+        b = self.button(name)
+        if b is None:
+            raise Fail('%s shows no "%s"' % (where, name))
+        before = self.dialog_keys()
+        self.press(b)
+        d = self.new_dialog(before, 8)
+        if d is None:
+            raise Fail('"%s" opens no dialog' % name)
+        return d, before
+
     def dialog_text(self, d):
         parts = []
         for n in self.findall(d, role=['label', 'text', 'static'], maxn=40):
