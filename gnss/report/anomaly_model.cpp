@@ -78,11 +78,12 @@ public:
             return finite(platform::parseDouble(NumberText(layout_->column(text, k), ColumnRule::Normal), &ok_));
         if (k < 0 || k >= count)
             return 0.0;
-        const QStringView run = text.sliced(runs_[k].begin, runs_[k].end - runs_[k].begin);
+        const char16_t* const begin = text.utf16() + runs_[k].begin;
+        const char16_t* const end = text.utf16() + runs_[k].end;
         double v = 0.0;
-        if (plainDecimal(run, v))
+        if (plainDecimal(begin, end, v))
             return v;
-        return finite(platform::parseDouble(run, &ok_));
+        return finite(platform::parseDouble(QStringView(begin, end), &ok_));
     }
 
 private:
@@ -143,15 +144,12 @@ private:
     // The number parser's own reading of a short decimal ("-12.345"): the
     // digits as a whole number over a power of ten, exact to 15 digits.
     // False sends the text to the parser itself.
-    static bool plainDecimal(QStringView t, double& value)
+    static bool plainDecimal(const char16_t* p, const char16_t* const e, double& value)
     {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const qsizetype n = t.size();
-        if (n > 22)
+        if (e - p > 22)
             return false;
-        const char16_t* p = t.utf16();
-        const char16_t* const e = p + n;
         const bool minus = *p == u'-';
         p += minus;
         uint64_t whole = 0;
@@ -311,6 +309,12 @@ bool bandExtent(const TAnomalyModel::Vertex* const p[3], double y1, double y2, d
 inline double lesser(double a, double b) { return b < a ? b : a; }
 inline double greater(double a, double b) { return a < b ? b : a; }
 inline int clamped(int v, int lo, int hi) { return v < lo ? lo : hi < v ? hi : v; }
+// int(std::floor(v)) for a v within the range of int.
+inline int floored(double v)
+{
+    const int t = int(v);
+    return double(t) > v ? t - 1 : t;
+}
 
 // An edge that crosses a band from side to side: its easting at a northing is
 // edgeX's, from the coordinates held here.
@@ -389,8 +393,8 @@ qint64 writeRuns(const TAnomalyModel::Vertex* const p[3], int j1, int j2, const 
             crossingExtent(t1, t2, y1, y2, xa, xb);
         else if (!bandExtent(p, y1, y2, xa, xb))
             continue;
-        const int i1 = clamped(int(std::floor((xa - kNear - x0) / cell)), 0, last);
-        const int i2 = clamped(int(std::floor((xb + kNear - x0) / cell)), 0, last);
+        const int i1 = clamped(floored((xa - kNear - x0) / cell), 0, last);
+        const int i2 = clamped(floored((xb + kNear - x0) / cell), 0, last);
         out[n++] = {uint16_t(j), uint16_t(i1), uint16_t(i2)};
         cells += i2 - i1 + 1;
     }
