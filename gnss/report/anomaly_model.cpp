@@ -16,7 +16,12 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
 
 namespace gnss_report {
 
@@ -30,31 +35,206 @@ constexpr qint64 kMaxMemberBytes = qint64(1) << 30;
 constexpr qint64 kIndexEntriesPerTriangle = 64;
 constexpr qint64 kIndexEntriesBase = qint64(1) << 20;
 
-// The lines of a member with their columns (the column rule).
+// The ASCII characters of plain lines as bit sets: the column characters of
+// numbers, and those that are neither blank (up to U+0020) nor one of them.
+__extension__ typedef unsigned __int128 CharSet;
+constexpr CharSet charSet(std::string_view chars)
+{
+    CharSet set = 0;
+    for (char c : chars)
+        set |= CharSet(1) << unsigned(c);
+    return set;
+}
+constexpr CharSet kNumerals = charSet("0123456789.+-eE");
+constexpr CharSet kOthers = ~kNumerals & ~((CharSet(1) << 33) - 1);
+
+// One line and its columns. A line of numbers and blanks alone (nearly every
+// line of a model) is split here: its columns are its runs of the column
+// characters numbers are written with, each read as it stands, since the
+// column rule strips nothing from them. Any other line is laid out by the
+// column rule.
+class Line {
+public:
+    QStringView text;
+    int count = 0;
+
+    // Lays out `text`.
+    void layOut(QStringView line, ColumnLayout& layout)
+    {
+        text = line;
+        if (splitPlain()) {
+            layout_ = nullptr;
+            return;
+        }
+        ComputeColumns(text, ColumnRule::Normal, layout);
+        layout_ = &layout;
+        count = layout.count;
+    }
+
+    // Column k as a number, 0 when it is none.
+    double number(int k) const
+    {
+        if (layout_)
+            return finite(platform::parseDouble(NumberText(layout_->column(text, k), ColumnRule::Normal), &ok_));
+        if (k < 0 || k >= count)
+            return 0.0;
+        const char16_t* const begin = text.utf16() + runs_[k].begin;
+        const char16_t* const end = text.utf16() + runs_[k].end;
+        double v = 0.0;
+        if (plainDecimal(begin, end, v))
+            return v;
+        return finite(platform::parseDouble(QStringView(begin, end), &ok_));
+    }
+
+private:
+    static constexpr int kRuns = 8;        // columns of a plain line
+    static constexpr qsizetype kWide = 256; // characters of a plain line
+
+    // Splits a plain line into its runs, 64 characters a step: one bit a
+    // character, a run starting and ending where the bits change. False for
+    // any other line.
+    bool splitPlain()
+    {
+        const qsizetype length = text.size();
+        if (length > kWide)
+            return false;
+        uint64_t words[kWide / 4]; // four characters a word
+        const int used = int((length + 3) / 4);
+        if (used > 0)
+            words[used - 1] = 0;
+        std::memcpy(words, text.utf16(), size_t(length) * sizeof(char16_t));
+        uint64_t all = 0, others = 0;
+        int begun = 0, ended = 0;
+        uint64_t carry = 0; // the bit of the character before the step
+        for (int from = 0; from < used; from += 16) {
+            uint64_t numerals = 0;
+            const int to = std::min(used, from + 16);
+            for (int w = from; w < to; ++w) {
+                const uint64_t q = words[w];
+                all |= q;
+                const unsigned c0 = unsigned(q) & 0x7F, c1 = unsigned(q >> 16) & 0x7F;
+                const unsigned c2 = unsigned(q >> 32) & 0x7F, c3 = unsigned(q >> 48) & 0x7F;
+                const uint64_t in = uint64_t(kNumerals >> c0 & 1) | uint64_t(kNumerals >> c1 & 1) << 1
+                                  | uint64_t(kNumerals >> c2 & 1) << 2 | uint64_t(kNumerals >> c3 & 1) << 3;
+                others |= uint64_t((kOthers >> c0 | kOthers >> c1 | kOthers >> c2 | kOthers >> c3) & 1);
+                numerals |= in << (4 * (w - from));
+            }
+            const uint64_t before = numerals << 1 | carry;
+            carry = numerals >> 63;
+            const int base = 4 * from;
+            for (uint64_t starts = numerals & ~before; starts; starts &= starts - 1) {
+                if (begun == kRuns)
+                    return false;
+                runs_[begun++].begin = base + __builtin_ctzll(starts);
+            }
+            for (uint64_t ends = ~numerals & before; ends; ends &= ends - 1)
+                runs_[ended++].end = base + __builtin_ctzll(ends);
+        }
+        // Characters past ASCII, or others, leave the line to the column rule.
+        if ((all & 0xFF80FF80FF80FF80u) != 0 || others != 0)
+            return false;
+        if (ended < begun)
+            runs_[ended++].end = int(length);
+        count = begun;
+        return true;
+    }
+
+    double finite(double v) const { return ok_ && std::isfinite(v) ? v : 0.0; }
+
+    // The number parser's own reading of a short decimal ("-12.345"): the
+    // digits as a whole number over a power of ten, exact to 15 digits.
+    // False sends the text to the parser itself.
+    static bool plainDecimal(const char16_t* p, const char16_t* const e, double& value)
+    {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (e - p > 22)
+            return false;
+        const bool minus = *p == u'-';
+        p += minus;
+        uint64_t whole = 0;
+        int significant = 0, fraction = 0, before = 0;
+        bool point = false;
+        for (; p < e; ++p) {
+            const unsigned d = unsigned(*p) - u'0';
+            if (d < 10) {
+                significant += whole != 0 || d != 0;
+                whole = whole * 10 + d;
+                fraction += point;
+                before += !point;
+            } else if (*p == u'.' && !point) {
+                point = true;
+            } else {
+                return false;
+            }
+        }
+        if (before == 0 || (point && fraction == 0) || significant > 15)
+            return false;
+        value = double(whole) / kPowers[fraction];
+        if (minus)
+            value = -value;
+        return true;
+    }
+
+    struct Run {
+        int begin, end;
+    };
+    const ColumnLayout* layout_ = nullptr;
+    Run runs_[kRuns] = {};
+    mutable bool ok_ = false;
+};
+
+// A member's text by the reading rule (platform::decodeText), the common
+// cases the short way. ASCII reads as it stands. A member that is not UTF-8
+// reads by the legacy code page; windows-1258 joins a tone mark to the letter
+// before it and to nothing else, so its text is that of its lines one by one,
+// and the lines of ASCII among them read as they stand.
+QString decodeMember(QByteArrayView bytes)
+{
+    if (QtPrivate::isAscii(QLatin1StringView(bytes.data(), bytes.size())))
+        return QString::fromLatin1(bytes.data(), bytes.size());
+    platform::TextEncoding mark;
+    int markLength = 0;
+    if (platform::detectByteOrderMark(bytes, &mark, &markLength) || bytes.isValidUtf8()
+        || platform::legacyCodePage() != QLatin1String("windows-1258"))
+        return platform::decodeText(bytes).text;
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype ascii = 0; // the lines of ASCII not yet taken
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        if (!QtPrivate::isAscii(QLatin1StringView(line.data(), line.size()))) {
+            text.append(QLatin1StringView(bytes.data() + ascii, start - ascii));
+            text.append(platform::decodeWindows1258(line));
+            ascii = end;
+        }
+        start = end;
+    }
+    text.append(QLatin1StringView(bytes.data() + ascii, bytes.size() - ascii));
+    return text;
+}
+
+// The lines of a member with their columns (the column rule); `fn` returns
+// false to stop.
 template <class Fn>
 void forEachLine(QByteArrayView bytes, Fn&& fn)
 {
-    const QString text = platform::decodeText(bytes).text;
+    const QString text = decodeMember(bytes);
     qsizetype start = 0;
     int index = 0;
     ColumnLayout layout;
+    Line line;
     while (start < text.size()) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        const QStringView line = QStringView(text).mid(start, end - start);
+        line.layOut(QStringView(text).sliced(start, end - start), layout);
         start = end + 1;
-        ComputeColumns(line, ColumnRule::Normal, layout);
-        if (!fn(index++, line, layout))
+        if (!fn(index++, line))
             return;
     }
-}
-
-double number(QStringView line, const ColumnLayout& layout, int k)
-{
-    bool ok = false;
-    const double v = platform::parseDouble(NumberText(layout.column(line, k), ColumnRule::Normal), &ok);
-    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 } // namespace
@@ -62,21 +242,21 @@ double number(QStringView line, const ColumnLayout& layout, int k)
 TAnomalyModel TAnomalyModel::parse(QByteArrayView vertexText, QByteArrayView triangleText)
 {
     TAnomalyModel m;
-    forEachLine(vertexText, [&](int index, QStringView line, const ColumnLayout& layout) {
-        if (index > 0 && layout.count == 3)
-            m.vertices_.push_back({number(line, layout, 0), number(line, layout, 1), number(line, layout, 2)});
+    forEachLine(vertexText, [&](int index, const Line& line) {
+        if (index > 0 && line.count == 3)
+            m.vertices_.push_back({line.number(0), line.number(1), line.number(2)});
         return true;
     });
     const int n = int(m.vertices_.size());
-    forEachLine(triangleText, [&](int index, QStringView line, const ColumnLayout& layout) {
+    forEachLine(triangleText, [&](int index, const Line& line) {
         if (index == 0)
             return true;
-        if (layout.count != 7)
+        if (line.count != 7)
             return false;
         Triangle t;
         bool ok = true;
         for (int i = 0; i < 3; ++i) {
-            const double v = number(line, layout, i);
+            const double v = line.number(i);
             ok = ok && v >= 1 && v <= n && v == std::floor(v);
             t.v[i] = ok ? int(v) - 1 : 0;
             if (ok) {
@@ -93,6 +273,12 @@ TAnomalyModel TAnomalyModel::parse(QByteArrayView vertexText, QByteArrayView tri
 }
 
 namespace {
+
+// The easting where edge PQ crosses northing y.
+inline double edgeX(const TAnomalyModel::Vertex& P, const TAnomalyModel::Vertex& Q, double y)
+{
+    return P.x + (Q.x - P.x) * ((y - P.y) / (Q.y - P.y));
+}
 
 // The x extent of a triangle within the band y1 <= y <= y2: the extent of its
 // edges clipped to the band (the part of a convex figure in a band is bounded
@@ -111,11 +297,109 @@ bool bandExtent(const TAnomalyModel::Vertex* const p[3], double y1, double y2, d
             continue;
         }
         for (const double y : {std::max(lo, y1), std::min(hi, y2)}) {
-            const double x = P.x + (Q.x - P.x) * ((y - P.y) / (Q.y - P.y));
+            const double x = edgeX(P, Q, y);
             xa = std::min(xa, x), xb = std::max(xb, x);
         }
     }
     return xa <= xb;
+}
+
+// std::min, std::max and std::clamp as they decide, on values: the walk of
+// the rows below takes them once a row.
+inline double lesser(double a, double b) { return b < a ? b : a; }
+inline double greater(double a, double b) { return a < b ? b : a; }
+inline int clamped(int v, int lo, int hi) { return v < lo ? lo : hi < v ? hi : v; }
+// int(std::floor(v)) for a v within the range of int.
+inline int floored(double v)
+{
+    const int t = int(v);
+    return double(t) > v ? t - 1 : t;
+}
+
+// An edge that crosses a band from side to side: its easting at a northing is
+// edgeX's, from the coordinates held here.
+struct Crossing {
+    double px, py, qx, qy;
+    double at(double y) const { return px + (qx - px) * ((y - py) / (qy - py)); }
+};
+
+// The extent of a band two edges cross, as bandExtent takes it: edge by
+// edge, the band's lower end first.
+inline void crossingExtent(const Crossing e, const Crossing f, double y1, double y2, double& xa, double& xb)
+{
+    const double u1 = e.at(y1), u2 = e.at(y2), w1 = f.at(y1), w2 = f.at(y2);
+    double a = INFINITY, b = -INFINITY;
+    a = lesser(a, u1), b = greater(b, u1);
+    a = lesser(a, u2), b = greater(b, u2);
+    a = lesser(a, w1), b = greater(b, w1);
+    a = lesser(a, w2), b = greater(b, w2);
+    xa = a, xb = b;
+}
+
+// The runs of cells a triangle meets in the rows of the index.
+struct CellRun {
+    uint16_t j, i1, i2; // cells i1..i2 of row j
+};
+
+// The grid the rows are walked on.
+struct RowGrid {
+    double x0, y0, cell;
+    int nx;
+};
+
+// Writes the runs of cells triangle p meets in rows j1..j2 to `out` (room
+// for a run a row), their number to `written`, and gives the number of cells. A row is the band of northings
+// y0 + j cell - near .. y0 + (j + 1) cell + near, and its cells those from the
+// least easting of the triangle in the band, less near, to the greatest, more
+// near. Nearly all bands of a tall triangle lie between the northings of its
+// lowest and middle vertex, or of its middle and highest: two edges cross
+// them and the third misses them, so their extent is the crossing edges'
+// eastings at the band's two ends, taken edge by edge as bandExtent takes
+// them. The other bands take bandExtent itself.
+qint64 writeRuns(const TAnomalyModel::Vertex* const p[3], int j1, int j2, const RowGrid& g, CellRun* out, int& written)
+{
+    // Vertices by northing: lowest, middle, highest.
+    int lo = 0, mid = 1, hi = 2;
+    if (p[mid]->y < p[lo]->y)
+        std::swap(lo, mid);
+    if (p[hi]->y < p[mid]->y)
+        std::swap(mid, hi);
+    if (p[mid]->y < p[lo]->y)
+        std::swap(lo, mid);
+    const double ya = p[lo]->y, yb = p[mid]->y, yc = p[hi]->y;
+    // Edge e joins vertices e and e + 1, so the edge without vertex v is
+    // v + 1: below the middle vertex the edge without the lowest misses the
+    // band, above it the edge without the highest. The two that cross, in
+    // edge order.
+    auto crossings = [&](int skip, Crossing& first, Crossing& second) {
+        const int e1 = skip == 0 ? 1 : 0, e2 = skip == 2 ? 1 : 2;
+        first = {p[e1]->x, p[e1]->y, p[(e1 + 1) % 3]->x, p[(e1 + 1) % 3]->y};
+        second = {p[e2]->x, p[e2]->y, p[(e2 + 1) % 3]->x, p[(e2 + 1) % 3]->y};
+    };
+    Crossing b1, b2, t1, t2;
+    crossings((lo + 1) % 3, b1, b2);
+    crossings((hi + 1) % 3, t1, t2);
+    const double x0 = g.x0, y0 = g.y0, cell = g.cell;
+    const int last = g.nx - 1;
+
+    int n = 0;
+    qint64 cells = 0;
+    for (int j = j1; j <= j2; ++j) {
+        const double y1 = y0 + j * cell - kNear, y2 = y0 + (j + 1) * cell + kNear;
+        double xa = INFINITY, xb = -INFINITY;
+        if (ya <= y1 && y2 < yb)
+            crossingExtent(b1, b2, y1, y2, xa, xb);
+        else if (yb < y1 && y2 <= yc)
+            crossingExtent(t1, t2, y1, y2, xa, xb);
+        else if (!bandExtent(p, y1, y2, xa, xb))
+            continue;
+        const int i1 = clamped(floored((xa - kNear - x0) / cell), 0, last);
+        const int i2 = clamped(floored((xb + kNear - x0) / cell), 0, last);
+        out[n++] = {uint16_t(j), uint16_t(i1), uint16_t(i2)};
+        cells += i2 - i1 + 1;
+    }
+    written = n;
+    return cells;
 }
 
 } // namespace
@@ -149,35 +433,35 @@ void TAnomalyModel::buildIndex()
         j1 = std::clamp(int(std::floor((b - kNear - y0_) / cell_)), 0, ny_ - 1);
         j2 = std::clamp(int(std::floor((d + kNear - y0_) / cell_)), 0, ny_ - 1);
     };
-    auto columns = [&](const Triangle& t, int j, int& i1, int& i2) {
-        const Vertex* const p[3] = {&vertices_[size_t(t.v[0])], &vertices_[size_t(t.v[1])], &vertices_[size_t(t.v[2])]};
-        double a = 0, c = 0;
-        if (!bandExtent(p, y0_ + j * cell_ - kNear, y0_ + (j + 1) * cell_ + kNear, a, c))
-            return false;
-        i1 = std::clamp(int(std::floor((a - kNear - x0_) / cell_)), 0, nx_ - 1);
-        i2 = std::clamp(int(std::floor((c + kNear - x0_) / cell_)), 0, nx_ - 1);
-        return true;
-    };
     // A triangulation puts a few triangles in a cell; triangles that overlap
     // one another across the whole model would make the index grow with the
     // square of their number, so such a model is refused before the index
     // takes its memory. The rows of each triangle are walked once: the runs
     // of cells they meet are kept, then counted and filled in.
-    struct Run {
-        int k, j, i1, i2;  // triangle k meets cells i1..i2 of row j
-    };
-    std::vector<Run> runs;
     const qint64 limit = kIndexEntriesPerTriangle * qint64(triangles_.size()) + kIndexEntriesBase;
+    // A run is a row a triangle meets, of a cell or more: there are no more
+    // runs than rows, nor (the model being refused past the bound) than the
+    // bound and one triangle's rows. Their room is taken once.
+    qint64 allRows = 0;
+    for (const Triangle& t : triangles_) {
+        int j1, j2;
+        rows(t, j1, j2);
+        allRows += j2 - j1 + 1;
+    }
+    const std::unique_ptr<CellRun[]> runs(new CellRun[size_t(std::min(allRows, limit + ny_))]);
+    int used = 0;
+    std::vector<int> firstRun(triangles_.size() + 1, 0); // the runs of triangle k from firstRun[k]
+    const RowGrid grid{x0_, y0_, cell_, nx_};
     qint64 total = 0;
     for (int k = 0; k < int(triangles_.size()); ++k) {
         const Triangle& t = triangles_[size_t(k)];
-        int j1, j2, i1, i2;
+        const Vertex* const p[3] = {&vertices_[size_t(t.v[0])], &vertices_[size_t(t.v[1])], &vertices_[size_t(t.v[2])]};
+        int j1, j2;
         rows(t, j1, j2);
-        for (int j = j1; j <= j2; ++j)
-            if (columns(t, j, i1, i2)) {
-                runs.push_back({k, j, i1, i2});
-                total += i2 - i1 + 1;
-            }
+        int written = 0;
+        total += writeRuns(p, j1, j2, grid, runs.get() + used, written);
+        used += written;
+        firstRun[size_t(k) + 1] = used;
         if (total > limit) {
             nx_ = ny_ = 0;
             platform::fail(QStringLiteral("Mô hình dị thường độ cao không dùng được: các tam giác chồng lên nhau "
@@ -192,7 +476,7 @@ void TAnomalyModel::buildIndex()
     // of each cell's list.
     const size_t stride = size_t(nx_) + 1;
     std::vector<int> steps(stride * size_t(ny_), 0);
-    for (const Run& r : runs) {
+    for (const CellRun& r : std::span(runs.get(), size_t(used))) {
         ++steps[size_t(r.j) * stride + size_t(r.i1)];
         --steps[size_t(r.j) * stride + size_t(r.i2) + 1];
     }
@@ -209,9 +493,14 @@ void TAnomalyModel::buildIndex()
     cellStart_ = count;
     cellTriangles_.assign(size_t(count.back()), 0);
     std::vector<int> fill(count.begin(), count.end() - 1);
-    for (const Run& r : runs)
-        for (int i = r.i1; i <= r.i2; ++i)
-            cellTriangles_[size_t(fill[size_t(r.j) * size_t(nx_) + size_t(i)]++)] = r.k;
+    int* const entries = cellTriangles_.data();
+    const CellRun* run = runs.get();
+    for (int k = 0; k < int(triangles_.size()); ++k)
+        for (const CellRun* const end = runs.get() + firstRun[size_t(k) + 1]; run < end; ++run) {
+            int* const next = fill.data() + size_t(run->j) * size_t(nx_);
+            for (int i = run->i1, last = run->i2; i <= last; ++i)
+                entries[next[i]++] = k;
+        }
 }
 
 bool TAnomalyModel::interpolate(const Triangle& t, double X, double Y, double* value) const

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace gnss_report;
 
@@ -331,4 +333,67 @@ TEST(XyhCompile, ANameTheFigureCannotHoldStillGivesTheReport)
     const TXyhCompile none = XyhCompile(u.points, u.baselines, in, TGnssOptions(), host, SeededXyhDraw(2));
     EXPECT_TRUE(none.tableError);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("khong.rtf")));
+}
+
+TEST(AnomalyModel, EveryWritingOfOneModelReadsAlike)
+{
+    // A jittered grid of 6 x 6 vertices, written as people and programs
+    // write it; every writing gives the same model, value for value.
+    struct Form {
+        const char* name;
+        QByteArray sep, end, vertexHead, triangleHead, tail;
+        bool cp1258 = false;
+    };
+    const QByteArray pad(300, ' ');
+    const std::vector<Form> forms = {
+        {"blanks", " ", "\n", "dinh", "tam giac", ""},
+        {"tabs and CRLF", "\t", "\r\n", "dinh", "tam giac", ""},
+        {"commas", ",", "\n", "dinh", "tam giac", ""},
+        {"semicolons ending lines", ";", ";\n", "dinh", "tam giac", ""},
+        {"lines past 256 characters", pad, "\n", "dinh", "tam giac", ""},
+        {"a letter in the last column", " ", "\n", "dinh", "tam giac", "b"},
+        {"UTF-8 with its mark", " ", "\n", "\xEF\xBB\xBF\xC4\x90\xE1\xBB\x89nh", "tam gi\xC3\xA1\x63", ""},
+        {"windows-1258 with tone marks", " ", "\n", "\xD0i\xD2nh", "tam gia\xEC\x63", "", true},
+        {"windows-1258 no-break blanks", "\xA0", "\n", "\xD0i\xD2nh", "tam giac", "", true},
+    };
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            points.push_back({500000 + 100.0 * j + (i * 7 % 5) * 6.25, 2300000 + 100.0 * i + (j * 3 % 4) * 12.5, -20 - 0.125 * (i + j)});
+    auto write = [&](const Form& f, bool exponents) {
+        QByteArray v = f.vertexHead + f.end, t = f.triangleHead + f.end;
+        for (const auto& p : points)
+            for (int k = 0; k < 3; ++k)
+                v += (exponents ? QByteArray::number(p[size_t(k)], 'e', 8) : QByteArray::number(p[size_t(k)], 'f', 3)) + (k < 2 ? f.sep : f.end);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const int a = 6 * i + j + 1;
+                for (const auto& [b, c] : {std::pair{a + 1, a + 7}, std::pair{a + 7, a + 6}})
+                    t += QByteArray::number(a) + f.sep + QByteArray::number(b) + f.sep + QByteArray::number(c) + f.sep + "0" + f.sep + "0" + f.sep
+                       + "0" + f.sep + "1" + f.tail + f.end;
+            }
+        return std::pair{v, t};
+    };
+    const auto [v0, t0] = write(forms[0], false);
+    const TAnomalyModel plain = TAnomalyModel::parse(v0, t0);
+    ASSERT_EQ(plain.vertexCount(), 36);
+    ASSERT_EQ(plain.triangleCount(), 50);
+    for (const Form& f : forms)
+        for (const bool exponents : {false, true}) {
+            const auto [v, t] = write(f, exponents);
+            const TAnomalyModel m = TAnomalyModel::parse(v, t);
+            SCOPED_TRACE(std::string(f.name) + (exponents ? ", exponents" : ""));
+            EXPECT_EQ(m.vertexCount(), 36);
+            EXPECT_EQ(m.triangleCount(), 50);
+            for (int k = 0; k < 400; ++k) {
+                const double n = 2299990 + (k % 20) * 27.5, e = 499990 + (k / 20) * 27.5;
+                ASSERT_EQ(m.lookup(n, e), plain.lookup(n, e)) << n << " " << e;
+            }
+        }
+    // A column that is no number reads as 0 and its line stays a vertex;
+    // numbers in exponent form read as any other.
+    const TAnomalyModel odd = TAnomalyModel::parse("h\n500000 2300000 1\n500100 2300000 2\n500100 2300100 3\n500000 1.5e 4\n5e5 2300100 4\n",
+                                                   "h\n1 2 3 0 0 0 1\n1 3 5 0 0 0 1\n");
+    EXPECT_EQ(odd.vertexCount(), 5);
+    EXPECT_EQ(odd.lookup(2300100, 500000), 4.0);
 }
