@@ -2016,6 +2016,21 @@ void TFFrameChangeCoordinate::OpenHN72toVN2000()
     ShowFrames();
 }
 
+namespace {
+
+// Whether a page grid holds anything below its headings (rows from 2; the
+// first column only numbers the rows).
+bool holdsData(const platform::GridModel& g)
+{
+    for (int row = 2; row < g.rowCount(); ++row)
+        for (int c = 1; c < g.columnCount(); ++c)
+            if (!g.cellView(c, row).trimmed().isEmpty())
+                return true;
+    return false;
+}
+
+} // namespace
+
 void TFFrameChangeCoordinate::OpenTDF()
 {
     TFileDialogRequest r;
@@ -2036,6 +2051,10 @@ void TFFrameChangeCoordinate::OpenTDF()
         setJobName(StripPathExt(file) + QStringLiteral(".sl"));
     else if (!CheckOpenDxf)
         setJobName(file);
+    // A job of common points and points to convert converts as it opens (a
+    // drawing's run stays the user's: it writes a drawing beside it).
+    if (r.filterIndex != 3 && !CheckOpenDxf && holdsData(gridDiemTrung()) && holdsData(gridToado()))
+        platform::runGuarded(kCaption, [this] { RunTC(); });
     gridToado().setModified(false);
     gridDiemTrung().setModified(false);
     ShowFrames();

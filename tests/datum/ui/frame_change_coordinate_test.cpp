@@ -6,6 +6,7 @@
 #include "datum/ui/frame_change_coordinate.h"
 
 #include "datum/exchange/exchange.h"
+#include "datum/grid_values.h"
 #include "datum/export_wgs84.h"
 #include "datum/ui/form_symbol.h"
 #include "platform/cad/document.h"
@@ -636,4 +637,45 @@ TEST_F(ConversionRoad, Vn2000ToWgs84FromOpenToTheResultsOnDisk)
     press(QStringLiteral("BTTinhChuyen"));
     EXPECT_EQ(g.cell(6, 2), converted);
     EXPECT_EQ(dialogs.unexpected(), 0);
+}
+
+TEST_F(ConversionPage, ACommonPointJobOfPointsToConvertConvertsAsItOpens)
+{
+    // Four common points (system 2 turned 12.5" and scaled from system 1)
+    // and two points to convert; and the same job without them.
+    const double a = 12.5 / 3600 * M_PI / 180, m = 1.0000125;
+    const auto second = [&](double x, double y) {
+        const double dx = x - 2323000, dy = y - 585000;
+        return std::pair{1000 + m * (std::cos(a) * dx - std::sin(a) * dy), 2000 + m * (std::cos(a) * dy + std::sin(a) * dx)};
+    };
+    const std::pair<double, double> common[] = {{2323100.25, 585200.125}, {2323480.5, 585310.75}, {2323350, 585720.375}, {2322990.875, 585640}};
+    QByteArray commonLines;
+    for (int k = 0; k < 4; ++k) {
+        const auto [x2, y2] = second(common[k].first, common[k].second);
+        commonLines += QByteArray::number(k + 1) + "\tM" + QByteArray::number(k + 1) + '\t' + QByteArray::number(common[k].first, 'f', 3) +
+                       '\t' + QByteArray::number(common[k].second, 'f', 3) + '\t' + QByteArray::number(x2, 'f', 3) + '\t' +
+                       QByteArray::number(y2, 'f', 3) + "\r\n";
+    }
+    for (const bool withPoints : {true, false}) {
+        SCOPED_TRACE(withPoints ? "with points to convert" : "common points alone");
+        nextFile = file(QStringLiteral("job%1.sl").arg(withPoints),
+                        commonLines + (withPoints ? QByteArray("1\tC1\t2323150.000\t585400.000\r\n2\tC2\t2323400.125\t585600.250\r\n") : ""));
+        nextIndex = 2;
+        page->OpenTDF();
+        ASSERT_EQ(page->IDChuyen, kJobCommonPoints);
+        EXPECT_EQ(page->gridDiemTrung().cell(1, 5).trimmed(), QStringLiteral("M4"));
+        platform::GridModel& g = grid();
+        const TBlockColumns c = FineColMoi(g.rowCells(1));
+        ASSERT_GT(c.X, 0);
+        if (withPoints) {
+            ASSERT_EQ(g.cell(1, 3).trimmed(), QStringLiteral("C2"));
+            const auto [x2, y2] = second(2323400.125, 585600.25);
+            EXPECT_NEAR(g.cell(c.X, 3).toDouble(), x2, 0.002) << g.cell(c.X, 3).toStdString();
+            EXPECT_NEAR(g.cell(c.Y, 3).toDouble(), y2, 0.002) << g.cell(c.Y, 3).toStdString();
+        } else {
+            EXPECT_TRUE(g.cell(c.X, 2).trimmed().isEmpty());
+        }
+        EXPECT_FALSE(g.modified());
+        EXPECT_FALSE(page->gridDiemTrung().modified());
+    }
 }
