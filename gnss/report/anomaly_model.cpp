@@ -79,11 +79,7 @@ public:
         if (k < 0 || k >= count)
             return 0.0;
         const char16_t* const begin = text.utf16() + runs_[k].begin;
-        const char16_t* const end = text.utf16() + runs_[k].end;
-        double v = 0.0;
-        if (plainDecimal(begin, end, v))
-            return v;
-        return finite(platform::parseDouble(QStringView(begin, end), &ok_));
+        return finite(platform::parseDouble(QStringView(begin, text.utf16() + runs_[k].end), &ok_));
     }
 
 private:
@@ -140,41 +136,6 @@ private:
     }
 
     double finite(double v) const { return ok_ && std::isfinite(v) ? v : 0.0; }
-
-    // The number parser's own reading of a short decimal ("-12.345"): the
-    // digits as a whole number over a power of ten, exact to 15 digits.
-    // False sends the text to the parser itself.
-    static bool plainDecimal(const char16_t* p, const char16_t* const e, double& value)
-    {
-        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        if (e - p > 22)
-            return false;
-        const bool minus = *p == u'-';
-        p += minus;
-        uint64_t whole = 0;
-        int significant = 0, fraction = 0, before = 0;
-        bool point = false;
-        for (; p < e; ++p) {
-            const unsigned d = unsigned(*p) - u'0';
-            if (d < 10) {
-                significant += whole != 0 || d != 0;
-                whole = whole * 10 + d;
-                fraction += point;
-                before += !point;
-            } else if (*p == u'.' && !point) {
-                point = true;
-            } else {
-                return false;
-            }
-        }
-        if (before == 0 || (point && fraction == 0) || significant > 15)
-            return false;
-        value = double(whole) / kPowers[fraction];
-        if (minus)
-            value = -value;
-        return true;
-    }
 
     struct Run {
         int begin, end;
