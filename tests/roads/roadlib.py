@@ -407,10 +407,25 @@ class Road:
         action()
         return self.answer(before, timeout=timeout, **kw)
 
+    def main_active(self, timeout=8):
+        """With no dialog open, waits for the main window to be the active one: after a message
+        box closes, a loaded machine's window manager gives the window back late, and a key sent
+        before it goes nowhere."""
+        def active():
+            if self.dialogs():
+                return True   # a window of the program in front takes the keys
+            w = self.main_window()
+            try:
+                return w is not None and w.getState().contains(pyatspi.STATE_ACTIVE)
+            except Exception:
+                return False
+        return self.wait_until('the main window active', active, timeout)
+
     def ctrl_s(self, path, old, timeout):
         """Ctrl+S, its message boxes answered: (their texts, whether `path` changed from md5 `old`
         within `timeout` s). It waits for whichever comes first, a box or the file written, so a
         slow save or a late box is waited for as long as either may take."""
+        self.main_active()
         before = self.dialog_keys()
         self.key('ctrl+s')
 
