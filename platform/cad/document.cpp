@@ -515,31 +515,30 @@ EntityId CadDocument::addMade(EntityType type, Fill&& fill)
     return added();
 }
 
-void CadDocument::shareShape(Entity& e)
+namespace {
+
+// Shares `held` (the fields of one entity alone) with the alike fields last
+// seen in its slot of `slots` (made of `count` slots at first need), or
+// leaves it in the slot for the next alike ones.
+template <typename T>
+void shareInSlots(SharedFields<T>& held, std::unique_ptr<SharedFields<T>[]>& slots, size_t count)
 {
-    if (!e.shape_ || e.shape_.holders() != 1)
+    if (!held || held.holders() != 1)
         return;   // none, or held with others already
-    if (!shapes_)
-        shapes_ = std::make_unique<SharedShape[]>(kShapeSlots);
-    SharedShape& slot = shapes_[e.shape_.get().hashBits() & (kShapeSlots - 1)];
-    if (slot && slot.get().sameBits(e.shape_.get()))
-        e.shape_ = slot;
+    if (!slots)
+        slots = std::make_unique<SharedFields<T>[]>(count);
+    SharedFields<T>& slot = slots[held.get().hashBits() & (count - 1)];
+    if (slot && slot.get().sameBits(held.get()))
+        held = slot;
     else
-        slot = e.shape_;
+        slot = held;
 }
 
-void CadDocument::shareLine(Entity& e)
-{
-    if (!e.line_ || e.line_.holders() != 1)
-        return;   // none, or held with others already
-    if (!lines_)
-        lines_ = std::make_unique<SharedLine[]>(kLineSlots);
-    SharedLine& slot = lines_[e.line_.get().hashBits() & (kLineSlots - 1)];
-    if (slot && slot.get().sameBits(e.line_.get()))
-        e.line_ = slot;
-    else
-        slot = e.line_;
-}
+} // namespace
+
+void CadDocument::shareShape(Entity& e) { shareInSlots(e.shape_, shapes_, kShapeSlots); }
+
+void CadDocument::shareLine(Entity& e) { shareInSlots(e.line_, lines_, kLineSlots); }
 
 void CadDocument::shareAttribs(Entity& e)
 {
