@@ -86,26 +86,37 @@ void setMeridian(QLineEdit* degrees, QLineEdit* minutes, const std::optional<dat
     minutes->setText(m->minutesText());
 }
 
+// A 32 px tool picture drawn by `draw` on a clear, smoothed canvas.
+template <typename Draw>
+QIcon drawnIcon(Draw&& draw)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+    }
+    return QIcon(pm);
+}
+
 // The run buttons' two faces: a green triangle to run, a red square to stop,
 // visible on light and dark skins alike.
 QIcon runIcon(int picture)
 {
     const bool running = picture == 2;
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(20, 20, 20), 1.5));
-    if (running) {
-        p.setBrush(QColor(210, 40, 40));
-        p.drawRoundedRect(QRectF(6, 6, 20, 20), 3, 3);
-    } else {
-        // Objects read from a file wait to be drawn: the triangle turns blue.
-        p.setBrush(picture == 4 ? QColor(40, 110, 210) : QColor(40, 170, 60));
-        const QPointF tri[3] = {{8, 4}, {28, 16}, {8, 28}};
-        p.drawPolygon(tri, 3);
-    }
-    return QIcon(pm);
+    return drawnIcon([&](QPainter& p) {
+        p.setPen(QPen(QColor(20, 20, 20), 1.5));
+        if (running) {
+            p.setBrush(QColor(210, 40, 40));
+            p.drawRoundedRect(QRectF(6, 6, 20, 20), 3, 3);
+        } else {
+            // Objects read from a file wait to be drawn: the triangle turns blue.
+            p.setBrush(picture == 4 ? QColor(40, 110, 210) : QColor(40, 170, 60));
+            const QPointF tri[3] = {{8, 4}, {28, 16}, {8, 28}};
+            p.drawPolygon(tri, 3);
+        }
+    });
 }
 
 // "Vừa màn hình": a light screen with a dark frame and four blue corners
@@ -113,37 +124,31 @@ QIcon runIcon(int picture)
 // glyph is a black outline only, lost on a dark bar).
 QIcon fitIcon()
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 1.5));
-    p.setBrush(QColor(235, 235, 235));
-    p.drawRoundedRect(QRectF(3.5, 5.5, 25, 21), 2, 2);
-    p.setPen(QPen(QColor(40, 110, 210), 2.5, Qt::SolidLine, Qt::SquareCap));
-    const QPointF corners[4][3] = {{{8, 14}, {8, 10}, {12, 10}}, {{20, 10}, {24, 10}, {24, 14}},
-                                   {{24, 18}, {24, 22}, {20, 22}}, {{12, 22}, {8, 22}, {8, 18}}};
-    for (const auto& c : corners)
-        p.drawPolyline(c, 3);
-    return QIcon(pm);
+    return drawnIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        p.setBrush(QColor(235, 235, 235));
+        p.drawRoundedRect(QRectF(3.5, 5.5, 25, 21), 2, 2);
+        p.setPen(QPen(QColor(40, 110, 210), 2.5, Qt::SolidLine, Qt::SquareCap));
+        const QPointF corners[4][3] = {{{8, 14}, {8, 10}, {12, 10}}, {{20, 10}, {24, 10}, {24, 14}},
+                                       {{24, 18}, {24, 22}, {20, 22}}, {{12, 22}, {8, 22}, {8, 18}}};
+        for (const auto& c : corners)
+            p.drawPolyline(c, 3);
+    });
 }
 
 // "Mới": a white sheet with a dark edge and a folded corner, seen on light
 // skins too (the style's sheet has a pale grey edge, lost on a white bar).
 QIcon newSheetIcon()
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.5));
-    p.setBrush(QColor(250, 250, 250));
-    const QPointF sheet[5] = {{7.5, 3.5}, {19.5, 3.5}, {25.5, 9.5}, {25.5, 28.5}, {7.5, 28.5}};
-    p.drawPolygon(sheet, 5);
-    p.setBrush(QColor(205, 205, 205));
-    const QPointF fold[3] = {{19.5, 3.5}, {19.5, 9.5}, {25.5, 9.5}};
-    p.drawPolygon(fold, 3);
-    return QIcon(pm);
+    return drawnIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.5));
+        p.setBrush(QColor(250, 250, 250));
+        const QPointF sheet[5] = {{7.5, 3.5}, {19.5, 3.5}, {25.5, 9.5}, {25.5, 28.5}, {7.5, 28.5}};
+        p.drawPolygon(sheet, 5);
+        p.setBrush(QColor(205, 205, 205));
+        const QPointF fold[3] = {{19.5, 3.5}, {19.5, 9.5}, {25.5, 9.5}};
+        p.drawPolygon(fold, 3);
+    });
 }
 
 } // namespace
