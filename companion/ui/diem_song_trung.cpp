@@ -245,7 +245,7 @@ void TFDiemSongTrung::OpenFileTrf()
         platform::runGuarded(QStringLiteral("Google Earth KML/KMZ"), [&] { LoadFileKMLHe2(path); });
         return;
     }
-    if (!askSaveChanges())
+    if (!holdsCommonPoints(path, kVostel) || !askSaveChanges())
         return;
     LoadFileTrf(path);
 }

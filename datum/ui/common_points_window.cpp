@@ -34,6 +34,7 @@ using datum::FitModel;
 const QString kCommonPointEntryCaption = QStringLiteral("ĐANG NHẬP SỐ LIỆU CHUYỂN TỌA ĐỘ");
 const QString kCommonPointReportCaption = QStringLiteral("TÍNH CHUYỂN HỆ TỌA ĐỘ");
 const QString kCommonPointOpenTitle = QStringLiteral("Mở tệp tọa độ các điểm song trùng ");
+const QString kNoCommonPointsInFile = QStringLiteral("Tệp tin không có điểm song trùng nào: \"%1\"");
 
 QString qtFileFilter(const QString& filter)
 {
@@ -207,6 +208,23 @@ void TCommonPointWindow::setGridTitles(const QString& c1, const QString& c2, dat
     for (int c = 0; c < 7; ++c)
         for (int r = 0; r < 2; ++r)
             grid_->setCellAlignment(c, r, Qt::AlignCenter);
+}
+
+bool TCommonPointWindow::holdsCommonPoints(const QString& path, const QString& caption)
+{
+    platform::DecodedText text;
+    QString error;
+    if (!platform::readTextFile(path, &text, &error)) {
+        platform::showError(caption, error);
+        return false;
+    }
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    const bool list = ext == QLatin1String("RPT") || ext == QLatin1String("TPT");
+    if ((list ? datum::CountRptPoints(text.text) : datum::CountSlPoints(text.text)) == 0) {
+        platform::showError(caption, kNoCommonPointsInFile.arg(path));
+        return false;
+    }
+    return true;
 }
 
 bool TCommonPointWindow::askSaveChanges()

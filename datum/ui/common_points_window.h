@@ -38,6 +38,7 @@ namespace datum_ui {
 extern const QString kCommonPointEntryCaption;    // the grid's entry messages
 extern const QString kCommonPointReportCaption;   // the report's question
 extern const QString kCommonPointOpenTitle;       // the open dialog's title
+extern const QString kNoCommonPointsInFile;       // "Mở" of a file of no common point (%1 the file)
 
 // A filter "caption|pattern|caption|pattern" as Qt's file dialogs take it.
 QString qtFileFilter(const QString& filter);
@@ -92,6 +93,10 @@ protected:
 
     // The grid's two caption rows for the systems of `mode`.
     void setGridTitles(const QString& caption1, const QString& caption2, datum::CommonPointMode mode);
+    // A point file (".sl", ".rpt", ".tpt" or a list) that holds no common
+    // point, or does not read, is refused with its message (under `caption`)
+    // before the table is left: opening it would empty the table. False then.
+    bool holdsCommonPoints(const QString& path, const QString& caption);
     // The question before the table is left; Yes saves it. False: cancelled.
     bool askSaveChanges();
     // An empty table named "Transfer.sl".

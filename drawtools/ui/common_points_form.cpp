@@ -47,7 +47,6 @@ namespace drawtools_ui {
 using datum::CommonPointMode;
 using datum::FitModel;
 
-const QString kNoCommonPointsInFile = QStringLiteral("Tệp tin không có điểm song trùng nào: \"%1\"");
 
 std::function<TFrameDrawing*()>& TFDiemSongTrung::activeFrame()
 {
@@ -221,19 +220,8 @@ void TFDiemSongTrung::OpenTrf()
     // A file of no common points (empty, or of other lines) is refused before
     // the table is left: it would empty the table.
     const QString ext = QFileInfo(path).suffix().toUpper();
-    if (ext != QLatin1String("KML") && ext != QLatin1String("KMZ")) {
-        platform::DecodedText text;
-        QString error;
-        if (!platform::readTextFile(path, &text, &error)) {
-            platform::showError(QStringLiteral("BRELKO"), error);
-            return;
-        }
-        const bool list = ext == QLatin1String("RPT") || ext == QLatin1String("TPT");
-        if ((list ? datum::CountRptPoints(text.text) : datum::CountSlPoints(text.text)) == 0) {
-            platform::showError(QStringLiteral("BRELKO"), kNoCommonPointsInFile.arg(path));
-            return;
-        }
-    }
+    if (ext != QLatin1String("KML") && ext != QLatin1String("KMZ") && !holdsCommonPoints(path, QStringLiteral("BRELKO")))
+        return;
     keepScale_->setEnabled(model() == FitModel::Helmert);
     if (!askSaveChanges())
         return;

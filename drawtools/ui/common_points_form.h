@@ -15,7 +15,7 @@ class TFrameDrawing;
 namespace drawtools_ui {
 
 // What "Mở" says of a file that holds no common point (%1 the file).
-extern const QString kNoCommonPointsInFile;
+using datum_ui::kNoCommonPointsInFile;
 
 class TFDiemSongTrung : public datum_ui::TCommonPointWindow {
     Q_OBJECT

@@ -407,3 +407,35 @@ TEST(VostelCommonPoints, TheSystemCaptionsFitTheirColumns)
     }
     table.hide();
 }
+
+// "Mở" of a file that holds no common point says so and leaves the table,
+// its name and its changes as they were.
+TEST(VostelCommonPoints, OpeningAFileOfNoPointsKeepsTheTable)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TFMain w;
+    choosePlaneSystems(w);
+    auto& table = w.DiemSongTrung();
+    platform::GridModel& g = table.grid();
+    typeShiftedPoints(g, 3);
+    g.editCell(1, 5, QStringLiteral("C"));
+    const QString name = table.FileNameTrf;
+    for (const char* file : {"empty.sl", "words.sl", "empty.rpt"}) {
+        const QString other = dir.filePath(QString::fromLatin1(file));
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(file) == "words.sl" ? "Diem trung\nA 1000\n" : "");
+        f.close();
+        table.fileDialog = [&](const QString&, const QString&, const QString&, bool) { return other; };
+        dialogs.clear();
+        dialogs.queue(platform::DialogAnswer::No);   // were the table's question asked
+        table.OpenFileTrf();
+        ASSERT_EQ(dialogs.asked().size(), 1u) << file;
+        EXPECT_EQ(dialogs.asked().back().text, datum_ui::kNoCommonPointsInFile.arg(other)) << file;
+        EXPECT_EQ(g.cell(1, 3), QStringLiteral("P2")) << file;
+        EXPECT_EQ(g.cell(1, 5), QStringLiteral("C")) << file;
+        EXPECT_TRUE(g.modified()) << file;
+        EXPECT_EQ(table.FileNameTrf, name) << file;
+    }
+}
