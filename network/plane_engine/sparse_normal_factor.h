@@ -102,6 +102,22 @@ private:
 
     // Factors with Eigen on its own ordering (analysed when not yet).
     void factorizeSimplicial(const Matrix& A);
+    // The supernodal factor as it lies: supernode s holds the columns
+    // first[s] .. first[s+1]-1 and the rows rows[rowStart[s] ..
+    // rowStart[s+1]-1] (its own columns first), a dense block by columns at
+    // values + valueStart[s]: unit L below the diagonal (its diagonal
+    // element left as CHOLMOD put it), or A^-1 after the inversion.
+    struct Blocks {
+        int count;
+        const int* first;
+        const int* rowStart;
+        const int* rows;
+        const int* valueStart;
+        double* values;
+    };
+    Blocks blocks() const;
+    void invertColumns(const std::function<void(int j)>& beforeColumn, int threads);
+    void invertSupernodal(const std::function<void(int j)>& beforeColumn, int threads);
 
     Solver solver_;
     bool solverOrdered_ = false;
@@ -112,13 +128,15 @@ private:
     int n_ = 0;
     Eigen::Index orderedNonZeros_ = -1;
     std::vector<int> perm_; // perm_[i]: position of unknown i in the ordering
-    // The factor of the supernodal path: L below the diagonal by column
-    // (rows ascending) and D.
-    std::vector<int> lOuter_, lInner_;
-    std::vector<double> lValue_, d_;
+    // Of the supernodal path: D, and the supernode of each column.
+    std::vector<double> d_;
+    std::vector<int> columnSuper_;
     Eigen::VectorXd simplicialD_; // D of the simplicial factor, while inverting
-    std::vector<double> zv_, zd_; // A^-1 on the pattern of L (below the diagonal, diagonal)
-    std::vector<int> outer_, inner_; // the pattern of L
+    // A^-1 on the pattern of the simplicial factor (below the diagonal, on
+    // the factor's pattern zOuter_/zInner_, and the diagonal).
+    std::vector<double> zv_, zd_;
+    const int* zOuter_ = nullptr;
+    const int* zInner_ = nullptr;
 };
 
 } // namespace plane_engine
