@@ -36,8 +36,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -86,12 +89,31 @@ struct RowsFile {
     std::optional<QString> angleError, distanceA, distanceB, azimuthError;
 };
 
-bool number(const QByteArray& text, double& value)
+bool number(std::string_view text, double& value)
 {
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
 }
+
+// The blank-separated fields of a line, at most 8 (more are not read).
+int splitFields(std::string_view line, std::string_view (&f)[8])
+{
+    int n = 0;
+    size_t at = 0;
+    while (n < 8) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r'))
+            ++at;
+        if (at >= line.size())
+            break;
+        const size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r')
+            ++at;
+        f[n++] = line.substr(start, at - start);
+    }
+    return n;
+}
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The rows of `path`; a message on the standard error and nothing for a
 // line it cannot read.
@@ -103,61 +125,81 @@ std::optional<RowsFile> readRows(const QString& path)
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
+    const std::string_view all(bytes.constData(), size_t(bytes.size()));
     RowsFile rows;
+    // Room for every row at once: the lines of each kind counted first.
+    size_t counts[128] = {};
+    for (size_t at = 0; at < all.size();) {
+        const unsigned char kind = static_cast<unsigned char>(all[at]);
+        if (kind < 128)
+            ++counts[kind];
+        const size_t end = all.find('\n', at);
+        at = end == std::string_view::npos ? all.size() : end + 1;
+    }
+    rows.tables.fixedPoints.reserve(counts['F']);
+    rows.tables.angles.reserve(counts['A']);
+    rows.tables.distances.reserve(counts['D']);
+    rows.tables.azimuths.reserve(counts['Z']);
+    // A point's name is one shared text, however many rows name it.
+    std::unordered_map<std::string_view, QString> names;
+    names.reserve(counts['F'] + counts['A'] / 4 + 16);
+    const auto name = [&](std::string_view s) -> const QString& {
+        auto [it, added] = names.try_emplace(s);
+        if (added)
+            it->second = text(s);
+        return it->second;
+    };
     int lineNo = 0;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0)
-            end = bytes.size();
-        const QByteArray line = bytes.mid(at, end - at).trimmed();
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\n', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        const std::string_view line = all.substr(at, end - at);
         at = end + 1;
         ++lineNo;
-        if (line.isEmpty() || line.startsWith('#'))
+        std::string_view f[8];
+        const int n = splitFields(line, f);
+        if (n == 0 || f[0].front() == '#')
             continue;
-        const QList<QByteArray> f = line.simplified().split(' ');
         const auto bad = [&] {
             std::fprintf(stderr, "%s:%d: cannot read the row\n", qPrintable(path), lineNo);
             return std::nullopt;
         };
         const auto ownError = [&](int column, double& error) {
             error = 0;
-            return f.size() <= column || number(f[column], error);
+            return n <= column || number(f[column], error);
         };
-        const QString a = f.size() > 1 ? QString::fromUtf8(f[1]) : QString();
-        const QString b = f.size() > 2 ? QString::fromUtf8(f[2]) : QString();
-        if (f[0] == "O" && f.size() == 3) {
-            const QString text = QString::fromUtf8(f[2]);
+        if (f[0] == "O" && n == 3) {
             if (f[1] == "angle")
-                rows.angleError = text;
+                rows.angleError = text(f[2]);
             else if (f[1] == "dist_a")
-                rows.distanceA = text;
+                rows.distanceA = text(f[2]);
             else if (f[1] == "dist_b")
-                rows.distanceB = text;
+                rows.distanceB = text(f[2]);
             else if (f[1] == "azimuth")
-                rows.azimuthError = text;
+                rows.azimuthError = text(f[2]);
             else
                 return bad();
-        } else if (f[0] == "F" && f.size() >= 4) {
-            plane_engine::run::FixedPointRow r{a};
+        } else if (f[0] == "F" && n >= 4) {
+            plane_engine::run::FixedPointRow r{name(f[1])};
             if (!number(f[2], r.x) || !number(f[3], r.y))
                 return bad();
-            rows.tables.fixedPoints.push_back(r);
-        } else if (f[0] == "A" && f.size() >= 5) {
-            plane_engine::run::AngleRow r{a, b, QString::fromUtf8(f[3])};
+            rows.tables.fixedPoints.push_back(std::move(r));
+        } else if (f[0] == "A" && n >= 5) {
+            plane_engine::run::AngleRow r{name(f[1]), name(f[2]), name(f[3])};
             if (!number(f[4], r.packed) || !ownError(5, r.ownError))
                 return bad();
-            rows.tables.angles.push_back(r);
-        } else if (f[0] == "D" && f.size() >= 4) {
-            plane_engine::run::DistanceRow r{a, b};
+            rows.tables.angles.push_back(std::move(r));
+        } else if (f[0] == "D" && n >= 4) {
+            plane_engine::run::DistanceRow r{name(f[1]), name(f[2])};
             if (!number(f[3], r.distance) || !ownError(4, r.ownError))
                 return bad();
-            rows.tables.distances.push_back(r);
-        } else if (f[0] == "Z" && f.size() >= 4) {
-            plane_engine::run::AzimuthRow r{a, b};
+            rows.tables.distances.push_back(std::move(r));
+        } else if (f[0] == "Z" && n >= 4) {
+            plane_engine::run::AzimuthRow r{name(f[1]), name(f[2])};
             if (!number(f[3], r.packed) || !ownError(4, r.ownError))
                 return bad();
-            rows.tables.azimuths.push_back(r);
+            rows.tables.azimuths.push_back(std::move(r));
         } else {
             return bad();
         }
