@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 #include <QThread>
@@ -210,6 +211,7 @@ void SparseNormalFactor::factorize(const Matrix& A)
     perm_.assign(size_t(n_), 0);
     for (int k = 0; k < n_; ++k)
         perm_[P[k]] = k;
+    blockState_ = 0;
     supernodal_ = true;
     // A pivot singular against its diagonal element: the simplicial factor
     // names the unknown as before.
@@ -246,6 +248,7 @@ void SparseNormalFactor::clear()
     perm_.clear();
     solverOrdered_ = false;
     supernodal_ = false;
+    blockState_ = 0;
     if (super_)
         super_->freeFactor();
     d_.clear();
@@ -259,6 +262,8 @@ Eigen::VectorXd SparseNormalFactor::solve(const Eigen::VectorXd& b) const
 {
     if (!supernodal_)
         return solver_.solve(b);
+    if (blockState_ != 0)
+        throw std::logic_error("the supernodal factor was inverted in its place: factor again");
     std::vector<double> y(static_cast<size_t>(n_));
     for (int i = 0; i < n_; ++i)
         y[perm_[i]] = b[i];
@@ -524,10 +529,15 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
     if (threads <= 0)
         threads = inversionThreads(n_);
     threads = std::clamp(threads, 1, std::max(1, n_));
-    if (supernodal_)
-        invertSupernodal(beforeColumn, threads);
-    else
+    if (!supernodal_) {
         invertColumns(beforeColumn, threads);
+        return;
+    }
+    if (blockState_ != 0)
+        throw std::logic_error("the supernodal factor was inverted in its place: factor again");
+    blockState_ = 1;
+    invertSupernodal(beforeColumn, threads);
+    blockState_ = 2;
 }
 
 void SparseNormalFactor::invertColumns(const std::function<void(int j)>& beforeColumn, int threads)
@@ -747,11 +757,28 @@ void SparseNormalFactor::invertSupernodal(const std::function<void(int j)>& befo
         beforeColumn);
 }
 
+size_t SparseNormalFactor::heldBytes() const
+{
+    size_t bytes = perm_.capacity() * sizeof(int) + d_.capacity() * sizeof(double) +
+                   columnSuper_.capacity() * sizeof(int) + size_t(simplicialD_.size()) * sizeof(double) +
+                   (zv_.capacity() + zd_.capacity()) * sizeof(double);
+    if (supernodal_ && super_ && super_->L) {
+        const cholmod_factor* L = super_->L;
+        bytes += L->xsize * sizeof(double) + (L->ssize + 3 * (L->nsuper + 1) + L->n) * sizeof(int);
+    } else if (solverOrdered_) {
+        const Matrix& L = solver_.matrixL().nestedExpression();
+        bytes += size_t(L.nonZeros()) * (sizeof(double) + sizeof(int)) + size_t(L.outerSize() + 1) * sizeof(int);
+    }
+    return bytes;
+}
+
 double SparseNormalFactor::Q(int i, int j) const
 {
     const int pi = perm_[i], pj = perm_[j];
     const int col = std::min(pi, pj), row = std::max(pi, pj);
     if (supernodal_) {
+        if (blockState_ != 2)
+            return 0;
         const Blocks f = blocks();
         const int sn = columnSuper_[col];
         const int c = col - f.first[sn];

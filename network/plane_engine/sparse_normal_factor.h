@@ -72,6 +72,9 @@ public:
     // `beforeColumn` is called on the calling thread n times, with n-1 down to
     // 0, as the columns are formed (on one thread, just before column j); it
     // may throw to end the inversion.
+    // A supernodal factor is inverted in its own place: from then on, ended
+    // or stopped, solve() and invert() need a new factorize() (they throw
+    // std::logic_error before it), and Q() reads 0 until an inversion ended.
     void invert(const std::function<void(int j)>& beforeColumn, int threads = 0);
     // The threads invert() takes for a factor of `columns` columns: one below
     // kThreadedInversion, else as many as the cores the process may run on,
@@ -81,6 +84,9 @@ public:
     double Q(int i, int j) const;
 
     int size() const { return n_; }
+    // The bytes the factor and its inverse hold (the ordering, the factor's
+    // numbers and pattern, the elements of the inverse).
+    size_t heldBytes() const;
     // Forgets the factor and the inverse (the next factorization orders the
     // pattern again).
     void clear();
@@ -125,6 +131,9 @@ private:
     int supernodalFrom_ = kSupernodalFrom;
     bool useSupernodal_ = false; // for the pattern last ordered
     bool supernodal_ = false;
+    // Of the supernodal factor: 0 the factor, 1 being inverted in its place,
+    // 2 the inverse.
+    int blockState_ = 0;
     int n_ = 0;
     Eigen::Index orderedNonZeros_ = -1;
     std::vector<int> perm_; // perm_[i]: position of unknown i in the ordering
