@@ -115,6 +115,51 @@ private:
 
 } // namespace
 
+namespace {
+
+// The nested-dissection ordering of A's unknowns by that of its points'
+// graph (unknowns 2k and 2k+1 are point k), each point's two unknowns kept
+// together; empty when METIS gives none.
+std::vector<int> pairedOrdering(const SparseNormalFactor::Matrix& A, cholmod_common& c)
+{
+    const int n = int(A.rows()), m = n / 2;
+    std::vector<std::vector<int>> rows(static_cast<size_t>(m));
+    for (int j = 0; j < n; ++j)
+        for (SparseNormalFactor::Matrix::InnerIterator it(A, j); it; ++it)
+            if (it.row() >= j)
+                rows[size_t(j / 2)].push_back(int(it.row()) / 2);
+    size_t entries = 0;
+    for (std::vector<int>& r : rows) {
+        std::sort(r.begin(), r.end());
+        r.erase(std::unique(r.begin(), r.end()), r.end());
+        entries += r.size();
+    }
+    cholmod_sparse* points = cholmod_allocate_sparse(size_t(m), size_t(m), entries, true, true, -1, CHOLMOD_PATTERN, &c);
+    if (!points)
+        return {};
+    int* p = static_cast<int*>(points->p);
+    int* i = static_cast<int*>(points->i);
+    p[0] = 0;
+    for (int k = 0; k < m; ++k) {
+        std::copy(rows[size_t(k)].begin(), rows[size_t(k)].end(), i + p[k]);
+        p[k + 1] = p[k] + int(rows[size_t(k)].size());
+    }
+    rows = {};
+    std::vector<int> order(static_cast<size_t>(m));
+    const bool ordered = cholmod_metis(points, nullptr, 0, false, order.data(), &c);
+    cholmod_free_sparse(&points, &c);
+    if (!ordered)
+        return {};
+    std::vector<int> perm(static_cast<size_t>(n));
+    for (int k = 0; k < m; ++k) {
+        perm[size_t(2 * k)] = 2 * order[size_t(k)];
+        perm[size_t(2 * k + 1)] = 2 * order[size_t(k)] + 1;
+    }
+    return perm;
+}
+
+} // namespace
+
 SparseNormalFactor::SparseNormalFactor() = default;
 SparseNormalFactor::~SparseNormalFactor() = default;
 
@@ -139,7 +184,19 @@ void SparseNormalFactor::analyzePattern(const Matrix& A)
     if (!super_)
         super_ = std::make_unique<Supernodal>();
     cholmod_sparse a = Supernodal::view(A);
-    super_->L = cholmod_analyze(&a, &super_->c);
+    cholmod_common& c = super_->c;
+    if (pairedUnknowns_ && n_ % 2 == 0) {
+        std::vector<int> perm = pairedOrdering(A, c);
+        if (!perm.empty()) {
+            const int ordering = c.method[0].ordering;
+            c.method[0].ordering = CHOLMOD_GIVEN;
+            super_->L = cholmod_analyze_p(&a, perm.data(), nullptr, 0, &c);
+            c.method[0].ordering = ordering;
+            if (super_->L)
+                return;
+        }
+    }
+    super_->L = cholmod_analyze(&a, &c);
 }
 
 void SparseNormalFactor::factorizeSimplicial(const Matrix& A)

@@ -101,6 +101,11 @@ public:
     // Matrices of `unknowns` and more factored supernodal (0: all; INT_MAX:
     // none), from the next analyzePattern on.
     void setSupernodalFrom(int unknowns) { supernodalFrom_ = unknowns; }
+    // The unknowns come in pairs (2k, 2k+1) of one point each: the
+    // supernodal ordering is that of the points' graph, each point's two
+    // unknowns one after the other (half the graph to order, and supernodes
+    // that never part a point).
+    void setPairedUnknowns(bool paired) { pairedUnknowns_ = paired; }
 
 private:
     using Solver = Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
@@ -129,6 +134,7 @@ private:
     bool solverOrdered_ = false;
     std::unique_ptr<Supernodal> super_;
     int supernodalFrom_ = kSupernodalFrom;
+    bool pairedUnknowns_ = false;
     bool useSupernodal_ = false; // for the pattern last ordered
     bool supernodal_ = false;
     // Of the supernodal factor: 0 the factor, 1 being inverted in its place,

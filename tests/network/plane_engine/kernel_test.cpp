@@ -458,6 +458,21 @@ TEST(PlaneSolver, TheSupernodalInverseTakesTheFactorsPlaceAndAgreesWithTheDenseI
         f.analyzePattern(A);
         f.factorize(A);
         ASSERT_TRUE(f.supernodal());
+        // Ordered by the points' graph (two unknowns a point, as the plane
+        // adjustment's are): the same solution.
+        {
+            SparseNormalFactor paired;
+            paired.setSupernodalFrom(0);
+            paired.setPairedUnknowns(true);
+            paired.analyzePattern(A);
+            paired.factorize(A);
+            ASSERT_TRUE(paired.supernodal());
+            Eigen::VectorXd b(n);
+            for (int i = 0; i < n; ++i)
+                b[i] = std::cos(0.21 * i);
+            const Eigen::VectorXd x = paired.solve(b), y = f.solve(b);
+            EXPECT_LT((x - y).norm(), 1e-12 * y.norm()) << side;
+        }
         // No second copy of the factor: the inverse is formed in its place,
         // with a few numbers a column beside it at most.
         const size_t factorBytes = f.heldBytes();
