@@ -113,10 +113,6 @@ private:
     int saved_ = 0;
 };
 
-} // namespace
-
-namespace {
-
 // The nested-dissection ordering of A's unknowns by that of its points'
 // graph (unknowns 2k and 2k+1 are point k), each point's two unknowns kept
 // together; empty when METIS gives none.
@@ -324,8 +320,8 @@ Eigen::VectorXd SparseNormalFactor::solve(const Eigen::VectorXd& b) const
     std::vector<double> y(static_cast<size_t>(n_));
     for (int i = 0; i < n_; ++i)
         y[perm_[i]] = b[i];
-    // Column by column, each column's rows in their order, as the factor by
-    // columns was read before.
+    // Column by column, each column's rows in ascending order: the sums are
+    // those of the factor stored by columns.
     const Blocks f = blocks();
     for (int sn = 0; sn < f.count; ++sn) {
         const int k1 = f.first[sn], ns = f.first[sn + 1] - k1;

@@ -14,9 +14,12 @@
 // more than the supernodes save, and the results are those of before). Then
 // the
 // elements of A^-1 on the structural pattern of L by Takahashi's recursion,
-// column by column from the last one. Memory and work follow the fill of the factor, close to
-// linear for survey networks; the pattern is structural, so an element that
-// cancels to exactly 0 during the elimination is still computed.
+// from the last column on: a supernodal factor a supernode at a time (its
+// block of columns with dense products), in the factor's own place; a
+// simplicial one column by column. Memory and work follow the fill of the
+// factor, close to linear for survey networks; the pattern is structural, so
+// an element that cancels to exactly 0 during the elimination is still
+// computed.
 //
 // Units: none of its own; the elements of A^-1 carry the inverse unit of A.
 // Indexes are 0-based in the numbering of A (not of the ordering).
