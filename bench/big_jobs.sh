@@ -14,6 +14,10 @@
 #        approximate coordinates computed) on 1,024, 5,041, 19,881 and
 #        50,176 points, with the time and peak memory of each stage of the
 #        last round.
+# rows:  the plane network of the shared bench inputs given as grid rows
+#        (gen_gama_bench.py N and gkf2rows.py; ROWS="/path/net50176.rows ...",
+#        each a whole run of bench/plane_rows_run from the file to its
+#        written results, into a folder of its own).
 # datum: bench_datum_page_run, which runs cs2cs beside the page's job, each
 #        a whole process, in turn (the one-pass run of a point file, its
 #        blocks converted on DATUM_THREADS threads, 4 unless set), VN2000 to
@@ -92,6 +96,19 @@ for job in $JOBS; do
         for n in ${SURVEY_SIZES:-1024 5041 19881 50176}; do
             taskset -c "$CORES" "$BUILD/bench/plane_run_bench" --benchmark_filter="SurveyNetwork/$n/" 2>&1 >/dev/null |
                 grep -vE '^( +L[123]|\*\*\*|Run on|CPU Caches|Load Average|[0-9-]+T)' || true
+        done
+        ;;
+    rows)
+        for rows in ${ROWS:-}; do
+            name=rows_$(basename "$rows" .rows)
+            mkdir -p "$OUT/$name.out"
+            r=1
+            while [ $r -le "$ROUNDS" ]; do
+                run "$name" "$BUILD/bench/plane_rows_run" "$rows" "$OUT/$name.out"
+                r=$((r + 1))
+            done
+            report "$name"
+            rm -rf "$OUT/$name.out"
         done
         ;;
     datum)

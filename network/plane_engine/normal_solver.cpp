@@ -342,6 +342,7 @@ public:
             run.StopTest();
             // The pattern is the same in every iteration: order it once.
             if (!analyzed_ || analyzedHeld_ != s.HeldUnknowns.size() || analyzedNonZeros_ != A.nonZeros()) {
+                factor_.setPairedUnknowns(true); // dx, dy of each point
                 factor_.analyzePattern(A);
                 analyzed_ = true;
                 analyzedHeld_ = s.HeldUnknowns.size();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 #include <QThread>
@@ -112,6 +113,47 @@ private:
     int saved_ = 0;
 };
 
+// The nested-dissection ordering of A's unknowns by that of its points'
+// graph (unknowns 2k and 2k+1 are point k), each point's two unknowns kept
+// together; empty when METIS gives none.
+std::vector<int> pairedOrdering(const SparseNormalFactor::Matrix& A, cholmod_common& c)
+{
+    const int n = int(A.rows()), m = n / 2;
+    std::vector<std::vector<int>> rows(static_cast<size_t>(m));
+    for (int j = 0; j < n; ++j)
+        for (SparseNormalFactor::Matrix::InnerIterator it(A, j); it; ++it)
+            if (it.row() >= j)
+                rows[size_t(j / 2)].push_back(int(it.row()) / 2);
+    size_t entries = 0;
+    for (std::vector<int>& r : rows) {
+        std::sort(r.begin(), r.end());
+        r.erase(std::unique(r.begin(), r.end()), r.end());
+        entries += r.size();
+    }
+    cholmod_sparse* points = cholmod_allocate_sparse(size_t(m), size_t(m), entries, true, true, -1, CHOLMOD_PATTERN, &c);
+    if (!points)
+        return {};
+    int* p = static_cast<int*>(points->p);
+    int* i = static_cast<int*>(points->i);
+    p[0] = 0;
+    for (int k = 0; k < m; ++k) {
+        std::copy(rows[size_t(k)].begin(), rows[size_t(k)].end(), i + p[k]);
+        p[k + 1] = p[k] + int(rows[size_t(k)].size());
+    }
+    rows = {};
+    std::vector<int> order(static_cast<size_t>(m));
+    const bool ordered = cholmod_metis(points, nullptr, 0, false, order.data(), &c);
+    cholmod_free_sparse(&points, &c);
+    if (!ordered)
+        return {};
+    std::vector<int> perm(static_cast<size_t>(n));
+    for (int k = 0; k < m; ++k) {
+        perm[size_t(2 * k)] = 2 * order[size_t(k)];
+        perm[size_t(2 * k + 1)] = 2 * order[size_t(k)] + 1;
+    }
+    return perm;
+}
+
 } // namespace
 
 SparseNormalFactor::SparseNormalFactor() = default;
@@ -138,7 +180,19 @@ void SparseNormalFactor::analyzePattern(const Matrix& A)
     if (!super_)
         super_ = std::make_unique<Supernodal>();
     cholmod_sparse a = Supernodal::view(A);
-    super_->L = cholmod_analyze(&a, &super_->c);
+    cholmod_common& c = super_->c;
+    if (pairedUnknowns_ && n_ % 2 == 0) {
+        std::vector<int> perm = pairedOrdering(A, c);
+        if (!perm.empty()) {
+            const int ordering = c.method[0].ordering;
+            c.method[0].ordering = CHOLMOD_GIVEN;
+            super_->L = cholmod_analyze_p(&a, perm.data(), nullptr, 0, &c);
+            c.method[0].ordering = ordering;
+            if (super_->L)
+                return;
+        }
+    }
+    super_->L = cholmod_analyze(&a, &c);
 }
 
 void SparseNormalFactor::factorizeSimplicial(const Matrix& A)
@@ -151,10 +205,8 @@ void SparseNormalFactor::factorizeSimplicial(const Matrix& A)
     const auto& perm = solver_.permutationP().indices();
     perm_.assign(perm.data(), perm.data() + n_);
     supernodal_ = false;
-    lOuter_.clear();
-    lInner_.clear();
-    lValue_.clear();
     d_.clear();
+    columnSuper_.clear();
 }
 
 void SparseNormalFactor::factorizeOrdered(const Matrix& A)
@@ -184,50 +236,35 @@ void SparseNormalFactor::factorize(const Matrix& A)
         factorizeSimplicial(A);
         return;
     }
-    // L L^T taken as L D L^T: each column divided by its diagonal element,
-    // whose square is the pivot.
+    // L L^T taken as L D L^T in place: each column below its diagonal
+    // element divided by it, its square the pivot. The factor keeps its
+    // supernodes (a dense block of rows by columns each), which the solution
+    // and the inverse read as they lie.
     const int* Lpi = static_cast<const int*>(L->pi);
     const int* Lpx = static_cast<const int*>(L->px);
-    const int* Ls = static_cast<const int*>(L->s);
     const int* Lsuper = static_cast<const int*>(L->super);
-    const double* Lx = static_cast<const double*>(L->x);
+    double* Lx = static_cast<double*>(L->x);
     const int* P = static_cast<const int*>(L->Perm);
-    lOuter_.assign(size_t(n_) + 1, 0);
     d_.assign(size_t(n_), 0.0);
-    size_t below = 0;
+    columnSuper_.assign(size_t(n_), 0);
     for (size_t sn = 0; sn < L->nsuper; ++sn) {
         const int k1 = Lsuper[sn], k2 = Lsuper[sn + 1];
         const int nsrow = Lpi[sn + 1] - Lpi[sn];
-        for (int jj = 0; jj < k2 - k1; ++jj)
-            below += size_t(nsrow - jj - 1);
-    }
-    lInner_.resize(below);
-    lValue_.resize(below);
-    size_t at = 0;
-    for (size_t sn = 0; sn < L->nsuper; ++sn) {
-        const int k1 = Lsuper[sn], k2 = Lsuper[sn + 1];
-        const int nsrow = Lpi[sn + 1] - Lpi[sn];
-        const int* rows = Ls + Lpi[sn];
-        const double* x = Lx + Lpx[sn];
+        double* x = Lx + Lpx[sn];
         for (int jj = 0; jj < k2 - k1; ++jj) {
             const int j = k1 + jj;
-            const double* col = x + size_t(jj) * size_t(nsrow);
+            double* col = x + size_t(jj) * size_t(nsrow);
             const double ljj = col[jj];
             d_[j] = ljj * ljj;
-            lOuter_[j] = int(at);
-            for (int r = jj + 1; r < nsrow; ++r) {
-                lInner_[at] = rows[r];
-                lValue_[at] = col[r] / ljj;
-                ++at;
-            }
+            columnSuper_[j] = int(sn);
+            for (int r = jj + 1; r < nsrow; ++r)
+                col[r] = col[r] / ljj;
         }
     }
-    lOuter_[n_] = int(at);
     perm_.assign(size_t(n_), 0);
     for (int k = 0; k < n_; ++k)
         perm_[P[k]] = k;
-    // The numbers were taken: the factor keeps its ordering and pattern only.
-    cholmod_change_factor(CHOLMOD_PATTERN, true, true, true, true, L, &c);
+    blockState_ = 0;
     supernodal_ = true;
     // A pivot singular against its diagonal element: the simplicial factor
     // names the unknown as before.
@@ -264,40 +301,54 @@ void SparseNormalFactor::clear()
     perm_.clear();
     solverOrdered_ = false;
     supernodal_ = false;
+    blockState_ = 0;
     if (super_)
         super_->freeFactor();
-    lOuter_.clear();
-    lInner_.clear();
-    lValue_.clear();
     d_.clear();
+    columnSuper_.clear();
     zv_.clear();
     zd_.clear();
-    outer_.clear();
-    inner_.clear();
+    zOuter_ = zInner_ = nullptr;
 }
 
 Eigen::VectorXd SparseNormalFactor::solve(const Eigen::VectorXd& b) const
 {
     if (!supernodal_)
         return solver_.solve(b);
+    if (blockState_ != 0)
+        throw std::logic_error("the supernodal factor was inverted in its place: factor again");
     std::vector<double> y(static_cast<size_t>(n_));
     for (int i = 0; i < n_; ++i)
         y[perm_[i]] = b[i];
-    const int* outer = lOuter_.data();
-    const int* inner = lInner_.data();
-    const double* lv = lValue_.data();
-    for (int j = 0; j < n_; ++j) {
-        const double yj = y[j];
-        for (int p = outer[j]; p < outer[j + 1]; ++p)
-            y[inner[p]] -= lv[p] * yj;
+    // Column by column, each column's rows in ascending order: the sums are
+    // those of the factor stored by columns.
+    const Blocks f = blocks();
+    for (int sn = 0; sn < f.count; ++sn) {
+        const int k1 = f.first[sn], ns = f.first[sn + 1] - k1;
+        const int nsrow = f.rowStart[sn + 1] - f.rowStart[sn];
+        const int* rows = f.rows + f.rowStart[sn];
+        const double* x = f.values + f.valueStart[sn];
+        for (int jj = 0; jj < ns; ++jj) {
+            const double* col = x + size_t(jj) * size_t(nsrow);
+            const double yj = y[k1 + jj];
+            for (int r = jj + 1; r < nsrow; ++r)
+                y[rows[r]] -= col[r] * yj;
+        }
     }
     for (int j = 0; j < n_; ++j)
         y[j] /= d_[j];
-    for (int j = n_ - 1; j >= 0; --j) {
-        double yj = y[j];
-        for (int p = outer[j]; p < outer[j + 1]; ++p)
-            yj -= lv[p] * y[inner[p]];
-        y[j] = yj;
+    for (int sn = f.count - 1; sn >= 0; --sn) {
+        const int k1 = f.first[sn], ns = f.first[sn + 1] - k1;
+        const int nsrow = f.rowStart[sn + 1] - f.rowStart[sn];
+        const int* rows = f.rows + f.rowStart[sn];
+        const double* x = f.values + f.valueStart[sn];
+        for (int jj = ns - 1; jj >= 0; --jj) {
+            const double* col = x + size_t(jj) * size_t(nsrow);
+            double yj = y[k1 + jj];
+            for (int r = jj + 1; r < nsrow; ++r)
+                yj -= col[r] * y[rows[r]];
+            y[k1 + jj] = yj;
+        }
     }
     Eigen::VectorXd x(n_);
     for (int i = 0; i < n_; ++i)
@@ -307,34 +358,30 @@ Eigen::VectorXd SparseNormalFactor::solve(const Eigen::VectorXd& b) const
 
 namespace {
 
-// The columns of the factor cut into runs for the threads of the inversion.
-// A column needs the columns of its rows, which are all its ancestors in the
-// elimination tree: a run holds the top of a subtree or a whole subtree,
-// from its last column down (every ancestor before its descendants), and is
-// begun when the run above it (`after`) is done. The top of the tree comes
-// first; below it the subtrees part into two groups of about the same work
-// for two halves of the threads, and each group parts again the same way.
+// The nodes of the elimination tree (the columns of the factor, or its
+// supernodes) cut into runs for the threads of the inversion. A node needs
+// the nodes of its rows, which are all its ancestors in the tree: a run
+// holds the top of a subtree or a whole subtree, from its last node down
+// (every ancestor before its descendants), and is begun when the run above
+// it (`after`) is done. The top of the tree comes first; below it the
+// subtrees part into two groups of about the same work for two halves of
+// the threads, and each group parts again the same way.
 struct InversionPlan {
     struct Run {
-        std::vector<int> columns;
+        std::vector<int> columns; // the nodes
         int after = -1; // the run that must be done first; -1: none
     };
     std::vector<Run> runs;
     std::vector<std::vector<int>> byThread; // the runs of each thread, in order
 };
 
-InversionPlan planInversion(int n, const int* outer, const int* inner, int threads)
+// parent[j] > j, or -1 for a root; weight[j]: the work of node j alone.
+InversionPlan planInversion(const std::vector<int>& parent, std::vector<double> weight, int threads)
 {
-    std::vector<int> parent(size_t(n), -1);
-    std::vector<double> weight(size_t(n), 0.0);
-    for (int j = 0; j < n; ++j) {
-        const int m = outer[j + 1] - outer[j];
-        if (m > 0)
-            parent[j] = inner[outer[j]];
-        weight[j] += double(m) * double(m + 1) + 1.0;
+    const int n = int(parent.size());
+    for (int j = 0; j < n; ++j)
         if (parent[j] >= 0)
             weight[parent[j]] += weight[j];
-    }
     std::vector<int> childStart(size_t(n) + 1, 0);
     std::vector<int> children(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j)
@@ -427,6 +474,89 @@ InversionPlan planInversion(int n, const int* outer, const int* inner, int threa
     return plan;
 }
 
+// Forms the nodes of `plan` on its threads, each node by form(node, thread)
+// (thread 0 is the calling one), and calls beforeColumn on the calling
+// thread for the columns n-1 down to 0 as they are formed (columnsOf(node):
+// the columns a node forms). A throw of beforeColumn ends the inversion.
+template <class Form, class Columns>
+void formByPlan(const InversionPlan& plan, int n, Form&& form, Columns&& columnsOf,
+                const std::function<void(int j)>& beforeColumn)
+{
+    const int threads = int(plan.byThread.size());
+    std::vector<std::atomic<bool>> done(plan.runs.size());
+    for (auto& flag : done)
+        flag.store(false);
+    std::atomic<int> formed{0};
+    std::atomic<bool> stop{false};
+    // Waits until run `r` is done; false when the inversion is stopped.
+    const auto waitFor = [&](int r) {
+        if (r < 0)
+            return true;
+        done[size_t(r)].wait(false);
+        return !stop.load();
+    };
+    const auto finished = [&](int r) {
+        done[size_t(r)].store(true);
+        done[size_t(r)].notify_all();
+    };
+    std::vector<std::thread> workers;
+    struct Join {
+        std::vector<std::thread>& workers;
+        std::atomic<bool>& stop;
+        std::vector<std::atomic<bool>>& done;
+        ~Join()
+        {
+            // A run that will not be done any more wakes its waiters.
+            if (!stop.exchange(true))
+                for (auto& flag : done) {
+                    flag.store(true);
+                    flag.notify_all();
+                }
+            for (std::thread& t : workers)
+                if (t.joinable())
+                    t.join();
+        }
+    } join{workers, stop, done};
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int r : plan.byThread[size_t(t)]) {
+                if (!waitFor(plan.runs[size_t(r)].after))
+                    return;
+                for (int node : plan.runs[size_t(r)].columns) {
+                    if (stop.load(std::memory_order_relaxed))
+                        return;
+                    form(node, t);
+                    formed.fetch_add(columnsOf(node), std::memory_order_relaxed);
+                }
+                finished(r);
+            }
+        });
+    int reported = 0; // calls of beforeColumn so far, for n-1 down to 0
+    const auto report = [&](int upTo) {
+        if (!beforeColumn)
+            return;
+        while (reported < upTo)
+            beforeColumn(n - 1 - reported++);
+    };
+    for (int r : plan.byThread[0]) {
+        // The runs of the calling thread wait on its own earlier runs only.
+        for (int node : plan.runs[size_t(r)].columns) {
+            report(std::min(n, formed.load(std::memory_order_relaxed) + columnsOf(node)));
+            form(node, 0);
+            formed.fetch_add(columnsOf(node), std::memory_order_relaxed);
+        }
+        finished(r);
+    }
+    while (formed.load() < n) {
+        report(std::min(n, formed.load() + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true; // every run is done: nothing waits
+    for (std::thread& t : workers)
+        t.join();
+    report(n);
+}
+
 } // namespace
 
 int SparseNormalFactor::inversionThreads(int columns)
@@ -436,30 +566,47 @@ int SparseNormalFactor::inversionThreads(int columns)
     return std::clamp(QThread::idealThreadCount(), 1, kInversionThreads);
 }
 
+SparseNormalFactor::Blocks SparseNormalFactor::blocks() const
+{
+    const cholmod_factor* L = super_->L;
+    return {int(L->nsuper),
+            static_cast<const int*>(L->super),
+            static_cast<const int*>(L->pi),
+            static_cast<const int*>(L->s),
+            static_cast<const int*>(L->px),
+            static_cast<double*>(L->x)};
+}
+
 void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, int threads)
 {
-    const int* outer;
-    const int* inner;
-    const double* lv;
-    const double* D;
-    if (supernodal_) {
-        outer = lOuter_.data();
-        inner = lInner_.data();
-        lv = lValue_.data();
-        D = d_.data();
-    } else {
-        const Matrix& L = solver_.matrixL().nestedExpression();
-        outer = L.outerIndexPtr();
-        inner = L.innerIndexPtr();
-        lv = L.valuePtr();
-        simplicialD_ = solver_.vectorD();
-        D = simplicialD_.data();
+    if (threads <= 0)
+        threads = inversionThreads(n_);
+    threads = std::clamp(threads, 1, std::max(1, n_));
+    if (!supernodal_) {
+        invertColumns(beforeColumn, threads);
+        return;
     }
+    if (blockState_ != 0)
+        throw std::logic_error("the supernodal factor was inverted in its place: factor again");
+    blockState_ = 1;
+    invertSupernodal(beforeColumn, threads);
+    blockState_ = 2;
+}
+
+void SparseNormalFactor::invertColumns(const std::function<void(int j)>& beforeColumn, int threads)
+{
+    const Matrix& L = solver_.matrixL().nestedExpression();
+    const int* outer = L.outerIndexPtr();
+    const int* inner = L.innerIndexPtr();
+    const double* lv = L.valuePtr();
+    simplicialD_ = solver_.vectorD();
+    const double* D = simplicialD_.data();
     const size_t nonZeros = size_t(outer[n_]);
     zv_.assign(nonZeros, 0.0);
     zd_.assign(n_, 0.0);
-    outer_.assign(outer, outer + n_ + 1);
-    inner_.assign(inner, inner + nonZeros);
+    // The factor stays: the elements are found on its pattern.
+    zOuter_ = outer;
+    zInner_ = inner;
     double* zv = zv_.data();
     double* zd = zd_.data();
 
@@ -563,11 +710,8 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
             position[rows[p]] = -1;
     };
 
-    if (threads <= 0)
-        threads = inversionThreads(n_);
-    threads = std::clamp(threads, 1, std::max(1, n_));
-    Work own{std::vector<int>(size_t(n_), -1), {}};
     if (threads < 2) {
+        Work own{std::vector<int>(size_t(n_), -1), {}};
         for (int j = n_ - 1; j >= 0; --j) {
             if (beforeColumn)
                 beforeColumn(j);
@@ -575,97 +719,142 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
         }
         return;
     }
-
     // Every column is formed from the same sums in the same order on any
     // thread, so the elements are those of the inversion on one thread.
-    const InversionPlan plan = planInversion(n_, outer, inner, threads);
-    std::vector<std::atomic<bool>> done(plan.runs.size());
-    for (auto& flag : done)
-        flag.store(false);
-    std::atomic<int> formed{0};
-    std::atomic<bool> stop{false};
-    // Waits until run `r` is done; false when the inversion is stopped.
-    const auto waitFor = [&](int r) {
-        if (r < 0)
-            return true;
-        done[size_t(r)].wait(false);
-        return !stop.load();
-    };
-    const auto finished = [&](int r) {
-        done[size_t(r)].store(true);
-        done[size_t(r)].notify_all();
-    };
-    std::vector<std::thread> workers;
-    struct Join {
-        std::vector<std::thread>& workers;
-        std::atomic<bool>& stop;
-        std::vector<std::atomic<bool>>& done;
-        ~Join()
-        {
-            // A run that will not be done any more wakes its waiters.
-            if (!stop.exchange(true))
-                for (auto& flag : done) {
-                    flag.store(true);
-                    flag.notify_all();
+    std::vector<int> parent(size_t(n_), -1);
+    std::vector<double> weight(size_t(n_), 0.0);
+    for (int j = 0; j < n_; ++j) {
+        const int m = outer[j + 1] - outer[j];
+        if (m > 0)
+            parent[j] = inner[outer[j]];
+        weight[j] = double(m) * double(m + 1) + 1.0;
+    }
+    const InversionPlan plan = planInversion(parent, std::move(weight), threads);
+    std::vector<Work> work(static_cast<size_t>(threads));
+    for (Work& w : work)
+        w.position.assign(size_t(n_), -1);
+    formByPlan(
+        plan, n_, [&](int j, int t) { formColumn(j, work[size_t(t)]); }, [](int) { return 1; }, beforeColumn);
+}
+
+// The inverse on the supernodes of the factor, each supernode's block of
+// columns C and rows R below them at once and in place of the factor's
+// block: with U the unit lower block of C, Y = L_RC U^-1 and W = U^-1,
+//     Z_RC = -Z_RR Y,    Z_CC = W^T D_C^-1 W - Y^T Z_RC,
+// Z_RR gathered from the blocks of C's ancestors, which are done before.
+// Each block is formed from the same products on any thread.
+void SparseNormalFactor::invertSupernodal(const std::function<void(int j)>& beforeColumn, int threads)
+{
+    const Blocks f = blocks();
+    using Dense = Eigen::MatrixXd;
+    using BlockMap = Eigen::Map<Dense, 0, Eigen::OuterStride<>>;
+    const auto formBlock = [&](int sn) {
+        const int k1 = f.first[sn], ns = f.first[sn + 1] - k1;
+        const int nsrow = f.rowStart[sn + 1] - f.rowStart[sn], nb = nsrow - ns;
+        const int* rows = f.rows + f.rowStart[sn];
+        BlockMap block(f.values + f.valueStart[sn], nsrow, ns, Eigen::OuterStride<>(nsrow));
+        const auto U = block.topRows(ns).triangularView<Eigen::UnitLower>();
+        Dense W = Dense::Identity(ns, ns);
+        U.solveInPlace(W);
+        Dense zcc = W.transpose() * (Eigen::Map<const Eigen::VectorXd>(d_.data() + k1, ns).cwiseInverse().asDiagonal() * W);
+        if (nb > 0) {
+            Dense Y = block.bottomRows(nb);
+            U.solveInPlace<Eigen::OnTheRight>(Y);
+            // Z_RR, its lower triangle: Z(R[a], R[b]) for a >= b lies in the
+            // block of R[b]'s supernode, whose rows hold every R[a] > R[b].
+            Dense G(nb, nb);
+            const int* R = rows + ns;
+            for (int b = 0; b < nb; ++b) {
+                const int k = R[b];
+                const int t = columnSuper_[k];
+                const int c = k - f.first[t];
+                const int tRows = f.rowStart[t + 1] - f.rowStart[t];
+                const int* tr = f.rows + f.rowStart[t];
+                const double* z = f.values + f.valueStart[t] + size_t(c) * size_t(tRows);
+                G(b, b) = z[c];
+                int p = c + 1;
+                for (int a = b + 1; a < nb; ++a) {
+                    while (p < tRows && tr[p] < R[a])
+                        ++p;
+                    G(a, b) = p < tRows && tr[p] == R[a] ? z[p] : 0.0;
                 }
-            for (std::thread& t : workers)
-                if (t.joinable())
-                    t.join();
-        }
-    } join{workers, stop, done};
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            Work w{std::vector<int>(size_t(n_), -1), {}};
-            for (int r : plan.byThread[size_t(t)]) {
-                if (!waitFor(plan.runs[size_t(r)].after))
-                    return;
-                for (int j : plan.runs[size_t(r)].columns) {
-                    if (stop.load(std::memory_order_relaxed))
-                        return;
-                    formColumn(j, w);
-                    formed.fetch_add(1, std::memory_order_relaxed);
-                }
-                finished(r);
             }
-        });
-    int reported = 0; // calls of beforeColumn so far, for n-1 down to 0
-    const auto report = [&](int upTo) {
-        if (!beforeColumn)
-            return;
-        while (reported < upTo)
-            beforeColumn(n_ - 1 - reported++);
-    };
-    for (int r : plan.byThread[0]) {
-        // The runs of the calling thread wait on its own earlier runs only.
-        for (int j : plan.runs[size_t(r)].columns) {
-            report(std::min(n_, formed.load(std::memory_order_relaxed) + 1));
-            formColumn(j, own);
-            formed.fetch_add(1, std::memory_order_relaxed);
+            auto zrc = block.bottomRows(nb);
+            zrc.noalias() = -(G.selfadjointView<Eigen::Lower>() * Y);
+            zcc.noalias() -= Y.transpose() * zrc;
         }
-        finished(r);
+        block.topRows(ns).triangularView<Eigen::Lower>() = zcc;
+    };
+    if (threads < 2) {
+        for (int sn = f.count - 1; sn >= 0; --sn) {
+            if (beforeColumn)
+                for (int j = f.first[sn + 1] - 1; j >= f.first[sn]; --j)
+                    beforeColumn(j);
+            formBlock(sn);
+        }
+        return;
     }
-    while (formed.load() < n_) {
-        report(std::min(n_, formed.load() + 1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<int> parent(size_t(f.count), -1);
+    std::vector<double> weight(size_t(f.count), 0.0);
+    for (int sn = 0; sn < f.count; ++sn) {
+        const double ns = f.first[sn + 1] - f.first[sn];
+        const int nsrow = f.rowStart[sn + 1] - f.rowStart[sn];
+        const double nb = nsrow - ns;
+        if (nb > 0)
+            parent[size_t(sn)] = columnSuper_[f.rows[f.rowStart[sn] + int(ns)]];
+        weight[size_t(sn)] = nb * nb * ns + ns * ns * (ns + nb) + 1.0;
     }
-    stop = true; // every run is done: nothing waits
-    for (std::thread& t : workers)
-        t.join();
-    report(n_);
+    const InversionPlan plan = planInversion(parent, std::move(weight), threads);
+    formByPlan(
+        plan, n_, [&](int sn, int) { formBlock(sn); }, [&](int sn) { return f.first[sn + 1] - f.first[sn]; },
+        beforeColumn);
+}
+
+size_t SparseNormalFactor::heldBytes() const
+{
+    size_t bytes = perm_.capacity() * sizeof(int) + d_.capacity() * sizeof(double) +
+                   columnSuper_.capacity() * sizeof(int) + size_t(simplicialD_.size()) * sizeof(double) +
+                   (zv_.capacity() + zd_.capacity()) * sizeof(double);
+    if (supernodal_ && super_ && super_->L) {
+        const cholmod_factor* L = super_->L;
+        bytes += L->xsize * sizeof(double) + (L->ssize + 3 * (L->nsuper + 1) + L->n) * sizeof(int);
+    } else if (solverOrdered_) {
+        const Matrix& L = solver_.matrixL().nestedExpression();
+        bytes += size_t(L.nonZeros()) * (sizeof(double) + sizeof(int)) + size_t(L.outerSize() + 1) * sizeof(int);
+    }
+    return bytes;
 }
 
 double SparseNormalFactor::Q(int i, int j) const
 {
     const int pi = perm_[i], pj = perm_[j];
+    const int col = std::min(pi, pj), row = std::max(pi, pj);
+    if (supernodal_) {
+        if (blockState_ != 2)
+            return 0;
+        const Blocks f = blocks();
+        const int sn = columnSuper_[col];
+        const int c = col - f.first[sn];
+        const int nsrow = f.rowStart[sn + 1] - f.rowStart[sn];
+        const double* z = f.values + f.valueStart[sn] + size_t(c) * size_t(nsrow);
+        if (row < f.first[sn + 1])
+            return z[row - f.first[sn]];
+        const int ns = f.first[sn + 1] - f.first[sn];
+        const int* first = f.rows + f.rowStart[sn] + ns;
+        const int* last = f.rows + f.rowStart[sn + 1];
+        const int* hit = std::lower_bound(first, last, row);
+        if (hit == last || *hit != row)
+            return 0;
+        return z[hit - (f.rows + f.rowStart[sn])];
+    }
     if (pi == pj)
         return zd_[pi];
-    const int col = std::min(pi, pj), row = std::max(pi, pj);
-    const int* first = inner_.data() + outer_[col];
-    const int* last = inner_.data() + outer_[col + 1];
+    const int* first = zInner_ + zOuter_[col];
+    const int* last = zInner_ + zOuter_[col + 1];
     const int* hit = std::lower_bound(first, last, row);
     if (hit == last || *hit != row)
         return 0;
-    return zv_[hit - inner_.data()];
+    return zv_[hit - zInner_];
 }
 
 } // namespace plane_engine

@@ -14,9 +14,12 @@
 // more than the supernodes save, and the results are those of before). Then
 // the
 // elements of A^-1 on the structural pattern of L by Takahashi's recursion,
-// column by column from the last one. Memory and work follow the fill of the factor, close to
-// linear for survey networks; the pattern is structural, so an element that
-// cancels to exactly 0 during the elimination is still computed.
+// from the last column on: a supernodal factor a supernode at a time (its
+// block of columns with dense products), in the factor's own place; a
+// simplicial one column by column. Memory and work follow the fill of the
+// factor, close to linear for survey networks; the pattern is structural, so
+// an element that cancels to exactly 0 during the elimination is still
+// computed.
 //
 // Units: none of its own; the elements of A^-1 carry the inverse unit of A.
 // Indexes are 0-based in the numbering of A (not of the ordering).
@@ -72,6 +75,9 @@ public:
     // `beforeColumn` is called on the calling thread n times, with n-1 down to
     // 0, as the columns are formed (on one thread, just before column j); it
     // may throw to end the inversion.
+    // A supernodal factor is inverted in its own place: from then on, ended
+    // or stopped, solve() and invert() need a new factorize() (they throw
+    // std::logic_error before it), and Q() reads 0 until an inversion ended.
     void invert(const std::function<void(int j)>& beforeColumn, int threads = 0);
     // The threads invert() takes for a factor of `columns` columns: one below
     // kThreadedInversion, else as many as the cores the process may run on,
@@ -81,6 +87,9 @@ public:
     double Q(int i, int j) const;
 
     int size() const { return n_; }
+    // The bytes the factor and its inverse hold (the ordering, the factor's
+    // numbers and pattern, the elements of the inverse).
+    size_t heldBytes() const;
     // Forgets the factor and the inverse (the next factorization orders the
     // pattern again).
     void clear();
@@ -95,6 +104,11 @@ public:
     // Matrices of `unknowns` and more factored supernodal (0: all; INT_MAX:
     // none), from the next analyzePattern on.
     void setSupernodalFrom(int unknowns) { supernodalFrom_ = unknowns; }
+    // The unknowns come in pairs (2k, 2k+1) of one point each: the
+    // supernodal ordering is that of the points' graph, each point's two
+    // unknowns one after the other (half the graph to order, and supernodes
+    // that never part a point).
+    void setPairedUnknowns(bool paired) { pairedUnknowns_ = paired; }
 
 private:
     using Solver = Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
@@ -102,23 +116,45 @@ private:
 
     // Factors with Eigen on its own ordering (analysed when not yet).
     void factorizeSimplicial(const Matrix& A);
+    // The supernodal factor as it lies: supernode s holds the columns
+    // first[s] .. first[s+1]-1 and the rows rows[rowStart[s] ..
+    // rowStart[s+1]-1] (its own columns first), a dense block by columns at
+    // values + valueStart[s]: unit L below the diagonal (its diagonal
+    // element left as CHOLMOD put it), or A^-1 after the inversion.
+    struct Blocks {
+        int count;
+        const int* first;
+        const int* rowStart;
+        const int* rows;
+        const int* valueStart;
+        double* values;
+    };
+    Blocks blocks() const;
+    void invertColumns(const std::function<void(int j)>& beforeColumn, int threads);
+    void invertSupernodal(const std::function<void(int j)>& beforeColumn, int threads);
 
     Solver solver_;
     bool solverOrdered_ = false;
     std::unique_ptr<Supernodal> super_;
     int supernodalFrom_ = kSupernodalFrom;
+    bool pairedUnknowns_ = false;
     bool useSupernodal_ = false; // for the pattern last ordered
     bool supernodal_ = false;
+    // Of the supernodal factor: 0 the factor, 1 being inverted in its place,
+    // 2 the inverse.
+    int blockState_ = 0;
     int n_ = 0;
     Eigen::Index orderedNonZeros_ = -1;
     std::vector<int> perm_; // perm_[i]: position of unknown i in the ordering
-    // The factor of the supernodal path: L below the diagonal by column
-    // (rows ascending) and D.
-    std::vector<int> lOuter_, lInner_;
-    std::vector<double> lValue_, d_;
+    // Of the supernodal path: D, and the supernode of each column.
+    std::vector<double> d_;
+    std::vector<int> columnSuper_;
     Eigen::VectorXd simplicialD_; // D of the simplicial factor, while inverting
-    std::vector<double> zv_, zd_; // A^-1 on the pattern of L (below the diagonal, diagonal)
-    std::vector<int> outer_, inner_; // the pattern of L
+    // A^-1 on the pattern of the simplicial factor (below the diagonal, on
+    // the factor's pattern zOuter_/zInner_, and the diagonal).
+    std::vector<double> zv_, zd_;
+    const int* zOuter_ = nullptr;
+    const int* zInner_ = nullptr;
 };
 
 } // namespace plane_engine

@@ -5,6 +5,8 @@
 
 #include <QSaveFile>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -187,6 +189,7 @@ struct ReportDocument::Stream {
     qsizetype pending = 0; // bytes of `spare` to write; 0 when the writer is idle
     bool quit = false;
     bool ok = true;        // every write so far went through
+    qint64 handedToDisk = 0; // bytes whose writing to the disk was begun
 
     void put(char c)
     {
@@ -200,8 +203,10 @@ struct ReportDocument::Stream {
             flush();
             if (n > kChunk) {
                 wait();
-                if (ok && file.write(s, n) != n)
+                if (ok && (file.write(s, n) != n || !file.flush()))
                     ok = false;
+                else if (ok)
+                    startDiskWrite(n);
                 return;
             }
         }
@@ -252,13 +257,26 @@ struct ReportDocument::Stream {
             const qsizetype n = pending;
             const bool fine = ok;
             lock.unlock();
-            const bool written = fine && file.write(spare.get(), n) == n;
+            const bool written = fine && file.write(spare.get(), n) == n && file.flush();
+            if (written)
+                startDiskWrite(n);
             lock.lock();
             if (!written)
                 ok = false;
             pending = 0;
             changed.notify_all();
         }
+    }
+    // Begins writing the `n` bytes just written to the disk, without waiting
+    // for it: the commit's sync then finds a big report mostly written, the
+    // disk having worked while the report was made.
+    void startDiskWrite(qsizetype n)
+    {
+#ifdef SYNC_FILE_RANGE_WRITE
+        if (file.handle() >= 0)
+            ::sync_file_range(file.handle(), handedToDisk, n, SYNC_FILE_RANGE_WRITE);
+#endif
+        handedToDisk += n;
     }
     // ASCII bytes of the line being made.
     void part(const char* p, qsizetype n)

@@ -446,6 +446,78 @@ TEST(PlaneSolver, TheSupernodalFactorAgreesWithTheSimplicialOneAndLeavesSingular
     }
 }
 
+TEST(PlaneSolver, TheSupernodalInverseTakesTheFactorsPlaceAndAgreesWithTheDenseInverse)
+{
+    // Supernodal from any size: a small grid against the dense inverse, and
+    // a bigger one on one and on four threads.
+    for (int side : {6, 60}) {
+        const SparseNormalFactor::Matrix A = definiteGrid(side, 11);
+        const int n = int(A.rows());
+        SparseNormalFactor f;
+        f.setSupernodalFrom(0);
+        f.analyzePattern(A);
+        f.factorize(A);
+        ASSERT_TRUE(f.supernodal());
+        // Ordered by the points' graph (two unknowns a point, as the plane
+        // adjustment's are): the same solution.
+        {
+            SparseNormalFactor paired;
+            paired.setSupernodalFrom(0);
+            paired.setPairedUnknowns(true);
+            paired.analyzePattern(A);
+            paired.factorize(A);
+            ASSERT_TRUE(paired.supernodal());
+            Eigen::VectorXd b(n);
+            for (int i = 0; i < n; ++i)
+                b[i] = std::cos(0.21 * i);
+            const Eigen::VectorXd x = paired.solve(b), y = f.solve(b);
+            EXPECT_LT((x - y).norm(), 1e-12 * y.norm()) << side;
+        }
+        // No second copy of the factor: the inverse is formed in its place,
+        // with a few numbers a column beside it at most.
+        const size_t factorBytes = f.heldBytes();
+        std::vector<int> calls;
+        f.invert([&](int j) { calls.push_back(j); }, 1);
+        EXPECT_LE(f.heldBytes(), factorBytes + 16 * size_t(n)) << side;
+        ASSERT_EQ(int(calls.size()), n);
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ(calls[k], n - 1 - k);
+        // Spent: a solution or another inversion asks for a new factor.
+        EXPECT_THROW(f.solve(Eigen::VectorXd::Ones(n)), std::logic_error);
+        EXPECT_THROW(f.invert({}, 1), std::logic_error);
+        if (side == 6) {
+            SparseNormalFactor::Matrix full(n, n);
+            full = A.selfadjointView<Eigen::Lower>();
+            const Eigen::MatrixXd dense = Eigen::MatrixXd(full).inverse();
+            for (int c = 0; c < n; ++c)
+                for (int r = 0; r < n; ++r) {
+                    if (f.Q(r, c) != 0 || A.coeff(std::max(r, c), std::min(r, c)) != 0) {
+                        ASSERT_NEAR(f.Q(r, c), dense(r, c), 1e-12 * std::fabs(dense(c, c))) << r << " " << c;
+                    }
+                }
+            continue;
+        }
+        // Stopped half-way on four threads, then factored again: the same
+        // elements to the bit as one thread's.
+        SparseNormalFactor g;
+        g.setSupernodalFrom(0);
+        g.analyzePattern(A);
+        g.factorize(A);
+        int seen = 0;
+        EXPECT_THROW(g.invert([&](int) {
+            if (++seen == n / 2)
+                throw std::runtime_error("stop");
+        }, 4),
+                     std::runtime_error);
+        g.factorize(A);
+        g.invert({}, 4);
+        for (int c = 0; c < n; ++c)
+            for (SparseNormalFactor::Matrix::InnerIterator it(A, c); it; ++it)
+                ASSERT_EQ(std::bit_cast<uint64_t>(f.Q(int(it.row()), c)), std::bit_cast<uint64_t>(g.Q(int(it.row()), c)))
+                    << it.row() << " " << c;
+    }
+}
+
 TEST(PlaneSolver, AStopDuringAThreadedInversionEndsItCleanly)
 {
     const SparseNormalFactor::Matrix A = gridNormals(48, 9);

@@ -9,6 +9,7 @@
 #include "tests/network/plane_engine/run/random_network.h"
 
 #include "bench/network/plane_engine/peak_memory.h"
+#include "bench/network/plane_engine/run/stage_clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,53 +68,6 @@ plane_engine::run::PlaneNetworkTables gridTables(int n)
     return t;
 }
 
-// The stages of one run, cut where the run calls the steps plugged into its
-// host: the time of each and its own peak resident memory (the high-water
-// mark is reset at the start of every stage; where the kernel refuses, the
-// process's peak so far).
-class StageClock {
-public:
-    StageClock() { start(); }
-    // Ends the stage that ran up to now under `name`, and starts the next.
-    void mark(std::string name)
-    {
-        stages_.push_back({std::move(name), clock_.nsecsElapsed() / 1e9, plane_engine::bench::peakRssKb() / 1024.0});
-        start();
-    }
-    double peakMiB() const
-    {
-        double peak = 0;
-        for (const Stage& s : stages_)
-            peak = std::max(peak, s.peakMiB);
-        return peak;
-    }
-    void print(const char* title) const
-    {
-        double total = 0;
-        for (const Stage& s : stages_)
-            total += s.seconds;
-        std::fprintf(stderr, "%s\n", title);
-        for (const Stage& s : stages_)
-            std::fprintf(stderr, "  %-58s %8.3f s %5.1f %%   peak %8.1f MiB\n", s.name.c_str(), s.seconds,
-                         total > 0 ? 100 * s.seconds / total : 0.0, s.peakMiB);
-        std::fprintf(stderr, "  %-58s %8.3f s          peak %8.1f MiB\n", "whole run", total, peakMiB());
-    }
-
-private:
-    struct Stage {
-        std::string name;
-        double seconds;
-        double peakMiB;
-    };
-    void start()
-    {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        clock_.start();
-    }
-    QElapsedTimer clock_;
-    std::vector<Stage> stages_;
-};
-
 // One whole run of `tables` with the run's steps plugged in, writing into
 // `dir`; no reduction to the grid, angles corrected when `corrected`. With a
 // `clock`, the run's stages are timed on it.
@@ -122,7 +76,7 @@ struct OneRun {
     plane_engine::PlaneAdjustmentState state;
 
     OneRun(const plane_engine::run::PlaneNetworkTables& tables, const QTemporaryDir& tmp, bool corrected,
-           StageClock* clock = nullptr)
+           plane_engine::bench::StageClock* clock = nullptr)
     {
         // PLANE_RUN_OUT=<folder> keeps the files of the run there, to compare
         // them byte for byte between two builds.
@@ -135,33 +89,12 @@ struct OneRun {
         host.settings.projection = plane_engine::ProjectionChoice::None;
         host.settings.angleGridCorrection = corrected;
         if (clock)
-            timeStages(host, *clock);
+            plane_engine::bench::TimePlaneRunStages(host, *clock);
         plane_engine::PlaneRun run(data, state, host);
         plane_engine::run::RunPlaneNetwork(run, tables);
         if (clock)
             clock->mark("the rest of the run");
         benchmark::DoNotOptimize(data.PointX.data());
-    }
-
-    // Every plugged step ends the stage before it ("up to ...") and is a
-    // stage of its own. In a constrained run from tables: the data checks and
-    // closure angles, the approximate coordinates, the closure report, the
-    // adjustment (normal equations, factor, inverse, accuracy) with the .xy
-    // and .xyh files, then the reports and the figure file.
-    static void timeStages(plane_engine::PlaneEngineHost& host, StageClock& clock)
-    {
-        const auto wrap = [&clock](auto& step, const char* name) {
-            step = [&clock, name, inner = step](auto&&... args) {
-                clock.mark(std::string("up to the ") + name);
-                inner(args...);
-                clock.mark(name);
-            };
-        };
-        wrap(host.computeApproximateCoordinates, "approximate coordinates");
-        wrap(host.writeClosureReport, "closure report");
-        wrap(host.writeAdjustedCoordinateReport, "adjusted-coordinate report");
-        wrap(host.writeAdjustmentReport, "adjustment report");
-        wrap(host.writeNetworkDrawingData, "network figure file");
     }
 };
 
@@ -247,7 +180,7 @@ void BM_PlaneRunSurveyNetwork(benchmark::State& state)
     bool passed = false;
     double peak = 0;
     for (auto _ : state) {
-        StageClock clock;
+        plane_engine::bench::StageClock clock;
         OneRun run(net.tables, dir, false, &clock);
         passed = !run.data.AdjustmentTest.failed();
         char title[160];
