@@ -160,10 +160,13 @@ QString mtextParagraphs(const QString& raw)
     return out;
 }
 
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 // The %% codes of a drawing text: "%%d" a degree sign, "%%p" plus-minus,
 // "%%c" a diameter, "%%%" a percent sign, "%%" and three digits the
-// character of that number; "%%u", "%%o" and "%%k" (underline, overline and
-// strike-through on or off) show no sign. Any other "%%" stays as written.
+// character of that number (none for a control character); "%%u", "%%o"
+// and "%%k" (underline, overline and strike-through on or off) show no
+// sign. Any other "%%" stays as written.
 QString decodePercentCodes(const QString& text)
 {
     if (!text.contains(QLatin1String("%%")))
@@ -182,9 +185,11 @@ QString decodePercentCodes(const QString& text)
             i += 2;
         } else if (code == u'u' || code == u'o' || code == u'k') {
             i += 2;
-        } else if (i + 4 < n && text[i + 2].isDigit() && text[i + 3].isDigit() && text[i + 4].isDigit()) {
+        } else if (i + 4 < n && isAsciiDigit(text[i + 2]) && isAsciiDigit(text[i + 3]) && isAsciiDigit(text[i + 4])) {
+            // a sign shown; a control character's number shows nothing
             const int number = QStringView(text).sliced(i + 2, 3).toInt();
-            out += number > 0 && number < 256 ? QChar(number) : QChar(u'?');
+            if (number >= 32 && number < 256 && !(number >= 127 && number < 160))
+                out += QChar(number);
             i += 4;
         } else {
             out += text[i];
@@ -210,12 +215,9 @@ QStringList decodeLinesAsOne(const QString& font, const QStringList& lines, cons
     return out;
 }
 
-// A drawing text (TEXT or MTEXT) as a label: its format codes gone, its
-// lines apart (each trimmed, empty ones left out) and joined by `lineBreak`,
-// its %% codes as their signs, its letters decoded by the program's rule:
-// cleaned as CleanCadText does with TCVN3 by the style's font, or decoded by
-// the style's font and the drawing's code page.
-QString drawingTextLabel(const CadDocument& doc, const Entity& e, TKmlRules::Texts rule, const QString& codePage,
+} // namespace
+
+QString DrawingTextLabel(const CadDocument& doc, const Entity& e, TKmlRules::Texts rule, const QString& codePage,
                          QChar lineBreak)
 {
     const QString& raw = e.shape().text;
@@ -238,6 +240,8 @@ QString drawingTextLabel(const CadDocument& doc, const Entity& e, TKmlRules::Tex
     }
     return kept.join(lineBreak);
 }
+
+namespace {
 
 // A figure's points (north, east, height) sampled by radius, with whether it is closed.
 bool figurePoints(const CadDocument& doc, const Entity& e, std::vector<double>& x, std::vector<double>& y,
@@ -531,7 +535,7 @@ TBlockTable ReadBlockDefinitions(const CadDocument& doc, const TBlockTableOption
                 if (e.type == EntityType::Point) {
                     t.Symbol = kPointIcon;
                 } else {
-                    t.Text = drawingTextLabel(doc, e, TKmlRules::Texts::Cleaned, QString(), u'\n');
+                    t.Text = DrawingTextLabel(doc, e, TKmlRules::Texts::Cleaned, QString(), u'\n');
                     t.Symbol = kTextIcon;
                 }
                 k.Text.push_back(std::move(t));
@@ -704,7 +708,7 @@ QString Run::attributeText(const AttribValue& a) const
 QString Run::labelText(const Entity& e) const
 {
     // A viewer shows the text's lines; a receiver shows a name on one line.
-    return drawingTextLabel(doc_, e, r_.texts, o_.codePage, gpx_ ? u' ' : u'\n');
+    return DrawingTextLabel(doc_, e, r_.texts, o_.codePage, gpx_ ? u' ' : u'\n');
 }
 
 // --- figures -----------------------------------------------------------------------

@@ -612,3 +612,37 @@ TEST(DrawingKml, TextsOfTwoLinesAreLabelsOfTwoLinesInBothPrograms)
         }
     }
 }
+
+// The label of one text by both rules, for the codes around the line breaks.
+TEST(DrawingKml, TextLabelsKeepTheirLinesAndShowTheirSigns)
+{
+    const auto vn = [](const char* s) { return cad::unicodeToTcvn3(QString::fromUtf8(s)); };
+    struct Case { QString text; bool mtext; const char* font; const char* label; };
+    const Case cases[] = {
+        {QStringLiteral("a\\\\Pb"), true, "Arial", "a\\Pb"},               // an escaped backslash breaks nothing
+        {QStringLiteral("\\S1^2;\\Pc"), true, "Arial", "1/2\nc"},          // a stacked fraction keeps its caret
+        {QStringLiteral("a^Ib^ c^M"), true, "Arial", "a b^c"},    // caret codes: a tab, a caret, a CR
+        {QStringLiteral("a\\P\\P  \\Pb\r\nc"), true, "Arial", "a\nb\nc"},  // empty lines out, CR LF a break
+        {QStringLiteral("%%010a%%zz%%"), false, "Arial", "a%%zz%%"},       // no control character; unknown codes stay
+        {vn("cống") + QStringLiteral("\\P") + vn("bản"), true, ".VnTime", "Cống\nbản"},
+        {vn("cống") + QStringLiteral("\\P") + vn("bản"), true, ".VnTimeH", "CỐNG\nBẢN"},
+        {vn("cống") + QStringLiteral("|~`#@$!*\\P") + vn("bản"), true, ".VnTime", "Cống|~`#@$!*\nBản"},
+    };
+    for (const Case& c : cases) {
+        cad::CadDocument doc;
+        doc.FileNew();
+        doc.AddTStyle(QStringLiteral("S"), QString::fromUtf8(c.font));
+        doc.SetCurTStyleByName(QStringLiteral("S"));
+        const cad::EntityId id = c.mtext ? doc.AddMText(c.text, 0, 0, 0, 2) : doc.AddText(c.text, 0, 0, 0, 2);
+        const cad::Entity& e = *doc.entity(id);
+        const QString want = QString::fromUtf8(c.label);
+        EXPECT_EQ(dk::DrawingTextLabel(doc, e, dk::TKmlRules::Texts::AsDrawn, {}, u'\n').toStdString(), want.toStdString())
+            << c.text.toStdString();
+        EXPECT_EQ(dk::DrawingTextLabel(doc, e, dk::TKmlRules::Texts::AsDrawn, {}, u' ').toStdString(),
+                  QString(want).replace(u'\n', u' ').toStdString());
+        if (!QByteArrayView(c.font).startsWith(".Vn")) {
+            EXPECT_EQ(dk::DrawingTextLabel(doc, e, dk::TKmlRules::Texts::Cleaned, {}, u'\n').toStdString(), want.toStdString())
+                << c.text.toStdString();
+        }
+    }
+}
