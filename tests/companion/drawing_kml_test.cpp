@@ -523,44 +523,42 @@ void drawLabels(cad::CadDocument& doc)
     }
 }
 
+// The JSON list of texts a Python script prints about a file.
+QStringList pythonTexts(const char* script, const QString& path)
+{
+    const auto r = runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList texts;
+    for (const QJsonValue v : QJsonDocument::fromJson(r.out.toUtf8()).array())
+        texts << v.toString();
+    return texts;
+}
+
 // The names of a file's features as GDAL reads them, in file order.
 QStringList gdalNames(const QString& path)
 {
-    const auto r = runTool(QStringLiteral("/usr/bin/python3"),
-                           {QStringLiteral("-c"), QStringLiteral(R"(import sys,json
+    return pythonTexts(R"(import sys,json
 from osgeo import ogr
-p=sys.argv[1]
-ds=ogr.Open(p)
+ds=ogr.Open(sys.argv[1])
 out=[]
 for i in range(ds.GetLayerCount()):
     for f in ds.GetLayer(i):
         n=f.GetField('Name') if f.GetFieldIndex('Name')>=0 else f.GetField('name')
         if n: out.append(n)
 print(json.dumps(out))
-)"),
-                            path});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QStringList names;
-    for (const QJsonValue v : QJsonDocument::fromJson(r.out.toUtf8()).array())
-        names << v.toString();
-    return names;
+)",
+                       path);
 }
 
 // The lines of the texts of a drawing, each text's lines joined by "|", as
 // ezdxf reads the drawing from a file.
 QStringList ezdxfTexts(const QString& path)
 {
-    const auto r = runTool(QStringLiteral("/usr/bin/python3"),
-                           {QStringLiteral("-c"), QStringLiteral(R"(import sys,json,ezdxf
+    return pythonTexts(R"(import sys,json,ezdxf
 d=ezdxf.readfile(sys.argv[1])
 print(json.dumps(sorted('|'.join(e.plain_text().split('\n')) for e in d.modelspace().query('TEXT MTEXT'))))
-)"),
-                            path});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QStringList texts;
-    for (const QJsonValue v : QJsonDocument::fromJson(r.out.toUtf8()).array())
-        texts << v.toString();
-    return texts;
+)",
+                       path);
 }
 
 std::vector<std::string> utf8(const QStringList& list)

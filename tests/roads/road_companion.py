@@ -416,11 +416,10 @@ def write_kml(path):
                 '</LineString></Placemark>\n</Document></kml>\n' % (pms, line))
 
 
-@road('companion_kml_into_dxf')
-def companion_kml_into_dxf(r):
-    r = vostel(r)
-    src = os.path.join(r.work, 'moc.kml')
-    write_kml(src)
+def kml_drawn_and_saved(r, src, out, shot):
+    """`src` drawn from the tool bar's "KML" in VN2000 105° zone 3° into a new drawing and saved with
+    "Ghi thành" as `out`: the drawing as ezdxf reads it, its audit clean."""
+    name, saved = os.path.basename(src), os.path.basename(out)
     r.start()
     r.page('CAD sang KML')
     set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
@@ -429,21 +428,29 @@ def companion_kml_into_dxf(r):
     boxes = r.answer(before, words=('Có', 'Yes'), timeout=3, first=10)
     r.note_boxes('the import', boxes, 60)
     if not r.wait_until('the drawing to be offered for saving', lambda: enabled(r.button('Ghi thành')), 8):
-        raise Fail('"Ghi thành" is not offered after moc.kml was drawn%s' % aside(boxes))
-    r.shot('kml_drawn')
-    out = os.path.join(r.work, 'moc_nhap.dxf')
+        raise Fail('"Ghi thành" is not offered after %s was drawn%s' % (name, aside(boxes)))
+    r.shot(shot)
     d, before = r.dialog_of_button('Ghi thành')
     r.fill_file_dialog(d, out)
     r.note_boxes('saving', r.answer(before, timeout=1.5))
     if not r.wait_file_change(out, None, 10):
-        raise Fail('"Ghi thành" wrote no moc_nhap.dxf')
+        raise Fail('"Ghi thành" wrote no %s' % saved)
     try:
         doc = ezdxf.readfile(out)
     except Exception as e:
-        raise Fail('ezdxf cannot read moc_nhap.dxf: %s' % e)
+        raise Fail('ezdxf cannot read %s: %s' % (saved, e))
     auditor = doc.audit()
     if auditor.has_errors:
-        raise Fail('moc_nhap.dxf: ezdxf\'s audit finds %d errors' % len(auditor.errors))
+        raise Fail('%s: ezdxf\'s audit finds %d errors' % (saved, len(auditor.errors)))
+    return doc
+
+
+@road('companion_kml_into_dxf')
+def companion_kml_into_dxf(r):
+    r = vostel(r)
+    src = os.path.join(r.work, 'moc.kml')
+    write_kml(src)
+    doc = kml_drawn_and_saved(r, src, os.path.join(r.work, 'moc_nhap.dxf'), 'kml_drawn')
     ents = list(doc.modelspace())
     r.log('entities:', [(e.dxftype(), e.dxf.layer, points_of(e), getattr(e.dxf, 'text', None)) for e in ents])
     texts = [e for e in ents if e.dxftype() == 'TEXT']
@@ -814,28 +821,7 @@ def companion_two_line_label_into_dxf(r):
     with open(src, 'w', encoding='utf-8') as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n<kml xmlns="http://www.opengis.net/kml/2.2"><Document>\n'
                 '<name>hai_dong</name>\n%s</Document></kml>\n' % pms)
-    r.start()
-    r.page('CAD sang KML')
-    set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
-    d, before = r.dialog_of_button('KML')
-    r.fill_file_dialog(d, src)
-    boxes = r.answer(before, words=('Có', 'Yes'), timeout=3, first=10)
-    r.note_boxes('the import', boxes, 60)
-    if not r.wait_until('the drawing to be offered for saving', lambda: enabled(r.button('Ghi thành')), 8):
-        raise Fail('"Ghi thành" is not offered after hai_dong.kml was drawn%s' % aside(boxes))
-    r.shot('two_line_labels_drawn')
-    out = os.path.join(r.work, 'hai_dong.dxf')
-    d, before = r.dialog_of_button('Ghi thành')
-    r.fill_file_dialog(d, out)
-    r.note_boxes('saving', r.answer(before, timeout=1.5))
-    if not r.wait_file_change(out, None, 10):
-        raise Fail('"Ghi thành" wrote no hai_dong.dxf')
-    try:
-        doc = ezdxf.readfile(out)
-    except Exception as e:
-        raise Fail('ezdxf cannot read hai_dong.dxf: %s' % e)
-    if doc.audit().has_errors:
-        raise Fail('hai_dong.dxf: ezdxf\'s audit finds errors')
+    doc = kml_drawn_and_saved(r, src, os.path.join(r.work, 'hai_dong.dxf'), 'two_line_labels_drawn')
     texts = [(e.dxftype(), dxf_unicode(e.plain_text())) for e in doc.modelspace().query('TEXT MTEXT')]
     if sorted(t for _, t in texts) != sorted(n for n, _ in marks):
         raise Fail('hai_dong.dxf holds the texts %s, not the two-line names %s' % (texts, [n for n, _ in marks]))
