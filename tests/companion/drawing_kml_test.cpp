@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -124,6 +125,15 @@ QString vostelRun(const cad::CadDocument& doc, const QString& drawing, const com
         return geo.XYtoBLWGS84(X, Y, H, B, L, H1);
     };
     return companion::TCADToKML(doc, o, h).run(drawing).path;
+}
+
+// The drawing as one program writes it in one format, in a folder of its own.
+QString writtenBy(bool vostel, const cad::CadDocument& doc, const QTemporaryDir& dir, int format)
+{
+    const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(vostel).arg(format));
+    QDir().mkpath(folder);
+    const QString drawing = QDir(folder).filePath(QStringLiteral("plan.dxf"));
+    return vostel ? vostelRun(doc, drawing, vostelOptions(format)) : brelkoRun(doc, drawing, brelkoSettings(format));
 }
 
 } // namespace
@@ -276,11 +286,7 @@ TEST(DrawingKml, GdalReadsEveryCoordinateOfBothProgramsFilesWhereProjPutsIt)
     int checked = 0;
     for (const bool vostel : {false, true}) {
         for (const int format : {dk::TKmlOptions::KML, dk::TKmlOptions::KMZ, dk::TKmlOptions::GPX}) {
-            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(vostel).arg(format));
-            QDir().mkpath(folder);
-            const QString drawing = QDir(folder).filePath(QStringLiteral("plan.dxf"));
-            const QString file = vostel ? vostelRun(doc, drawing, vostelOptions(format))
-                                        : brelkoRun(doc, drawing, brelkoSettings(format));
+            const QString file = writtenBy(vostel, doc, dir, format);
             const auto coordinates = gdalCoordinates(file);
             EXPECT_GE(coordinates.size(), format == dk::TKmlOptions::GPX ? 30u : 60u) << file.toStdString();
             for (const auto& [L, B] : coordinates) {
@@ -589,11 +595,7 @@ TEST(DrawingKml, TextsOfTwoLinesAreLabelsOfTwoLinesInBothPrograms)
     std::sort(drawn.begin(), drawn.end());
     for (const bool vostel : {false, true}) {
         for (const int format : {dk::TKmlOptions::KML, dk::TKmlOptions::KMZ, dk::TKmlOptions::GPX}) {
-            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(vostel).arg(format));
-            QDir().mkpath(folder);
-            const QString drawing = QDir(folder).filePath(QStringLiteral("plan.dxf"));
-            const QString file = vostel ? vostelRun(doc, drawing, vostelOptions(format))
-                                        : brelkoRun(doc, drawing, brelkoSettings(format));
+            const QString file = writtenBy(vostel, doc, dir, format);
             const std::string what = file.toStdString();
             EXPECT_EQ(utf8(gdalNames(file)), utf8(format == dk::TKmlOptions::GPX ? gpxNames : kmlNames)) << what;
             if (format == dk::TKmlOptions::GPX)
@@ -603,7 +605,7 @@ TEST(DrawingKml, TextsOfTwoLinesAreLabelsOfTwoLinesInBothPrograms)
                 cad::CadDocument back;
                 back.FileNew();
                 dk::DrawFeatures(back, dk::ListLineD(datum::exchange::LoadFeatures(file), rules), plainPlane, rules, {});
-                const QString saved = QDir(folder).filePath(QStringLiteral("back.dxf"));
+                const QString saved = QFileInfo(file).dir().filePath(QStringLiteral("back.dxf"));
                 ASSERT_TRUE(back.FileSaveAs(saved));
                 EXPECT_EQ(utf8(ezdxfTexts(saved)), utf8(drawn)) << what;
             }

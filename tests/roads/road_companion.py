@@ -340,25 +340,31 @@ def companion_dxf_to_kmz(r):
     return plan_to_google_earth(r, 'KMZ')
 
 
-def plan_to_google_earth(r, kind):
-    """The plan written on "CAD sang KML" as `kind` ("KML" or "KMZ"), judged."""
-    r = vostel(r)
-    ext = '.' + kind.lower()
+def plan_on_cad_to_kml(r, write):
+    """Vostel started with the plan `write` makes (ban_ve.dxf), "CAD sang KML" in front in VN2000
+    105° zone 3°, the result not to be opened in a globe viewer: the plan's path."""
     src = os.path.join(r.work, 'ban_ve.dxf')
-    write_plan(src)
+    write(src)
     r.start(src)
     if not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
         raise Fail('ban_ve.dxf did not open (title "%s")' % r.title())
     r.page('CAD sang KML')
     set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
+    ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
+    if ge is not None and ge.getState().contains(pyatspi.STATE_CHECKED):
+        r.press(ge)
+    return src
+
+
+def plan_to_google_earth(r, kind):
+    """The plan written on "CAD sang KML" as `kind` ("KML" or "KMZ"), judged."""
+    r = vostel(r)
+    ext = '.' + kind.lower()
+    src = plan_on_cad_to_kml(r, write_plan)
     kml = r.find(r.mw(), role='radio button', name=kind)
     if kml is None:
         raise Fail('"CAD sang KML" offers no "%s"' % kind)
     r.press(kml)
-    # the result is judged here, not opened in a globe viewer
-    ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
-    if ge is not None and ge.getState().contains(pyatspi.STATE_CHECKED):
-        r.press(ge)
     r.shot('cad_sang_kml')
     before = set(glob.glob(os.path.join(r.work, '*')))
     boxes = r.answered(lambda: r.press(run_button(r)), timeout=3)
@@ -773,16 +779,7 @@ def companion_two_line_text_kml_kmz(r):
     written on "CAD sang KML" as KML and then as KMZ: in each file the mark's placemark is named
     by the two lines, apart, as the file's own text holds them."""
     r = vostel(r)
-    src = os.path.join(r.work, 'ban_ve.dxf')
-    write_two_line_plan(src)
-    r.start(src)
-    if not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
-        raise Fail('ban_ve.dxf did not open (title "%s")' % r.title())
-    r.page('CAD sang KML')
-    set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
-    ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
-    if ge is not None and ge.getState().contains(pyatspi.STATE_CHECKED):
-        r.press(ge)
+    plan_on_cad_to_kml(r, write_two_line_plan)
     want = [w for _, _, w in TWO_LINE_TEXTS]
     said = []
     for kind in ('KML', 'KMZ'):
