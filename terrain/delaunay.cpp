@@ -578,16 +578,16 @@ void Triangulation::rerouteConstraint(int t, int u, int w)
 
 void Triangulation::joinLine(int v, int id)
 {
-    auto& lines = onLines_[v];
+    if (onLines_.size() <= size_t(v)) onLines_.resize(std::max(size_t(v) + 1, x_.size()));
+    auto& lines = onLines_[size_t(v)];
     if (std::find(lines.begin(), lines.end(), id) == lines.end()) lines.push_back(id);
 }
 
 bool Triangulation::onLineOf(int v, int id) const
 {
-    const auto found = onLines_.find(v);
-    if (found == onLines_.end()) return false;
+    if (size_t(v) >= onLines_.size() || onLines_[size_t(v)].empty()) return false;
     const int a0 = constraints_[size_t(id)][0], b0 = constraints_[size_t(id)][1];
-    for (const int k : found->second) {
+    for (const int k : onLines_[size_t(v)]) {
         if (k == id) return true;
         if (orient(a0, b0, constraints_[size_t(k)][0]) == 0 && orient(a0, b0, constraints_[size_t(k)][1]) == 0)
             return true;
@@ -751,7 +751,10 @@ int Triangulation::crossConstraint(int t, int ei, int right, int left, int a, in
     double px = double(X(c0) + g * (X(d0) - X(c0)));
     double py = double(Y(c0) + g * (Y(d0) - Y(c0)));
     const double tol = snapTolerance();
-    const auto near = [&](int v) { return std::hypot(px - x_[size_t(v)], py - y_[size_t(v)]) <= tol; };
+    const auto near = [&](int v) {
+        const double dx = px - x_[size_t(v)], dy = py - y_[size_t(v)];
+        return dx * dx + dy * dy <= tol * tol;
+    };
     // the vertex at the crossing is a point of both lines from now on
     const auto meet = [&](int v) {
         joinLine(v, id);
@@ -767,18 +770,25 @@ int Triangulation::crossConstraint(int t, int ei, int right, int left, int a, in
         rerouteConstraint(side, right, left);
         return meet(c);
     }
+    const int p = t_[size_t(t)].v[ei], q = t_[size_t(s)].v[edgeIndex(s, right, left)];
+    const int first = t_[size_t(t)].v[next3(ei)], second = t_[size_t(t)].v[prev3(ei)];
     // Never a vertex within the tolerance of another: one a little further
     // off (beyond a sliver) cannot take the crossing here, and the
     // constraint is refused rather than given a second point in its place.
-    for (const int corner : {right, left, t_[size_t(t)].v[ei], t_[size_t(s)].v[edgeIndex(s, right, left)]})
-        if (corner >= 0 && anyAround(corner, near)) return kFailed;
+    // Such a vertex lies outside the two triangles, so the crossing lies
+    // within the tolerance of one of their outer sides.
+    const auto closeToSide = [&](int u, int w) {
+        const double ux = x_[size_t(u)], uy = y_[size_t(u)], wx = x_[size_t(w)], wy = y_[size_t(w)];
+        return std::fabs(orient2d(ux, uy, wx, wy, px, py)) <= tol * std::hypot(wx - ux, wy - uy);
+    };
+    if (closeToSide(p, first) || closeToSide(second, p) || closeToSide(first, q) || closeToSide(q, second))
+        for (const int corner : {right, left, p, q})
+            if (anyAround(corner, near)) return kFailed;
     // The new corner must leave the four triangles about it turning the
     // right way. Where a sliver lies along the crossed piece (a point a
     // unit in the last place beside it), the crossing rounded to doubles
     // may fall outside it: the corner then moves toward a far corner by as
     // little as does, still far within the tolerance.
-    const int p = t_[size_t(t)].v[ei], q = t_[size_t(s)].v[edgeIndex(s, right, left)];
-    const int first = t_[size_t(t)].v[next3(ei)], second = t_[size_t(t)].v[prev3(ei)];
     const auto fits = [&](double x, double y) {
         const auto turns = [&](int u, int w) {
             return orient2d(x_[size_t(u)], y_[size_t(u)], x_[size_t(w)], y_[size_t(w)], x, y);

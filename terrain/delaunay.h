@@ -95,10 +95,10 @@ private:
     // given, never from pieces that end at rounded crossings.
     std::vector<std::array<int, 2>> constraints_;
     std::unordered_map<uint64_t, int> edgeConstraint_;
-    // The constraints a vertex was made a point of where it does not lie
-    // exactly on their lines: crossings, and the vertices that stand for them.
-    // A constraint along one of those lines goes through it as well.
-    std::unordered_map<int, std::vector<int>> onLines_;
+    // By vertex, the constraints it was made a point of where it does not
+    // lie exactly on their lines: crossings, and the vertices that stand for
+    // them. A constraint along one of those lines goes through it as well.
+    std::vector<std::vector<int>> onLines_;
 
     // Scratch of one insertion.
     int stamp_ = 0;

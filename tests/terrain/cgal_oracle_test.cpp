@@ -677,6 +677,36 @@ TEST(ReferenceTriangulation, SurveySetsWithBreaklinesThroughCollinearPoints)
         d[2] = compare(fromModel(model), theirs);
         EXPECT_TRUE(model.DroppedEdits.isEmpty()) << model.DroppedEdits.join('\n').toStdString();
 
+        // The model's vertices (its kept crossings, rounded beside their
+        // lines, among them) and the breaklines given again one by one, not
+        // as the chains the model makes of them: a breakline may be refused
+        // where a kept crossing lies beyond a sliver, but every triangle
+        // still turns the right way and no vertex is made twice.
+        {
+            terrain::Triangulation again;
+            std::vector<double> vx, vy;
+            for (int v = 1; v < model.tPoints; ++v) {
+                vx.push_back(model.Vertex[size_t(v)].x);
+                vy.push_back(model.Vertex[size_t(v)].y);
+            }
+            again.build(vx, vy);
+            const auto at = [&](double x, double y) {
+                for (size_t v = 0; v < vx.size(); ++v)
+                    if (vx[v] == x && vy[v] == y) return int(v);
+                return -1;
+            };
+            for (const auto& b : model.Breaklines) again.insertConstraint(at(b.x, b.y), at(b.x1, b.y1));
+            int wrongWay = 0;
+            again.forEachTriangle([&](int a, int b, int c) {
+                wrongWay += CGAL::orientation(K::Point_2(again.x(a), again.y(a)), K::Point_2(again.x(b), again.y(b)),
+                                              K::Point_2(again.x(c), again.y(c))) != CGAL::LEFT_TURN;
+            });
+            EXPECT_EQ(wrongWay, 0) << seed;
+            std::set<std::pair<double, double>> places;
+            for (int v = 0; v < again.vertexCount(); ++v) places.insert({again.x(v), again.y(v)});
+            EXPECT_EQ(int(places.size()), again.vertexCount()) << seed;
+        }
+
         // The files keep 15 digits: the reference takes the set as they keep it.
         terrain::TDTM back;
         terrain::ReadVertexLines(back, terrain::VertexFileText(model));
