@@ -739,9 +739,11 @@ int Triangulation::crossConstraint(int t, int ei, int right, int left, int a, in
         c0 = constraints_[size_t(crossed)][0];
         d0 = constraints_[size_t(crossed)][1];
     }
-    // Lines as given that are parallel (one along the other, met where a
-    // crossing left a piece a little beside them) meet where the pieces do.
-    if (orient(a0, b0, c0) == orient(a0, b0, d0)) {
+    // Lines as given that do not cross within the crossed one (one along the
+    // other, met where a crossing left a piece a little beside them) meet
+    // where the pieces do.
+    const double oc = orient(a0, b0, c0), od = orient(a0, b0, d0);
+    if (!((oc > 0 && od < 0) || (oc < 0 && od > 0))) {
         a0 = a;
         b0 = b;
         c0 = right;
