@@ -202,6 +202,9 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     stamp_ = 0;
     last_ = -1;
     scaleTolerance_ = 0;
+    constraints_.clear();
+    edgeConstraint_.clear();
+    onLines_.clear();
     if (n < 3) return;
 
     // Points no plane test can take (not finite, or so far out that the
@@ -460,6 +463,15 @@ int Triangulation::splitEdge(int t, int e, double px, double py)
     if (A >= 0) t_[size_t(A)].n[edgeIndex(A, w, p)] = t2;
     if (C >= 0) t_[size_t(C)].n[edgeIndex(C, u, q)] = t4;
     for (int r : {t1, t2, t3, t4}) setVertexTri(r);
+    if (wasFixed) {
+        const auto found = edgeConstraint_.find(edgeKey(u, w));
+        if (found != edgeConstraint_.end()) {
+            const int id = found->second;
+            edgeConstraint_.erase(found);
+            edgeConstraint_.emplace(edgeKey(u, X), id);
+            edgeConstraint_.emplace(edgeKey(X, w), id);
+        }
+    }
     std::vector<std::pair<int, int>> edges{{p, u}, {w, p}, {u, q}, {q, w}};
     legalize(edges);
     return X;
@@ -493,15 +505,28 @@ void Triangulation::legalize(std::vector<std::pair<int, int>>& edges)
 
 bool Triangulation::insertConstraint(int a, int b, std::vector<SplitVertex>* splits)
 {
-    if (a < 0 || b < 0 || a >= vertexCount() || b >= vertexCount()) return false;
-    a = toNew_[size_t(rep_[size_t(a)])];
-    b = toNew_[size_t(rep_[size_t(b)])];
-    if (a == b || vtri_[size_t(a)] < 0 || vtri_[size_t(b)] < 0) return false;
+    return insertConstraint(std::vector<int>{a, b}, splits);
+}
+
+bool Triangulation::insertConstraint(const std::vector<int>& chain, std::vector<SplitVertex>* splits)
+{
+    std::vector<int> v;
+    for (const int c : chain) {
+        if (c < 0 || c >= vertexCount()) return false;
+        const int n = toNew_[size_t(rep_[size_t(c)])];
+        if (vtri_[size_t(n)] < 0) return false;
+        if (v.empty() || v.back() != n) v.push_back(n);
+    }
+    if (v.size() < 2 || v.front() == v.back()) return false;
+    const int id = int(constraints_.size());
+    constraints_.push_back({v.front(), v.back()});
+    for (size_t i = 1; i + 1 < v.size(); ++i) joinLine(v[i], id);
     // The segment goes in piece by piece: a piece that meets a vertex or an
     // earlier constraint on the way is cut there, and its two halves go on
     // the stack (the near one on top), so a long breakline across many
     // others needs no deep recursion.
-    std::vector<std::pair<int, int>> pieces{{a, b}};
+    std::vector<std::pair<int, int>> pieces;
+    for (size_t i = v.size() - 1; i > 0; --i) pieces.push_back({v[i - 1], v[i]});
     size_t guard = 0;
     const size_t limit = 16 * (x_.size() + 16);
     while (!pieces.empty()) {
@@ -509,7 +534,7 @@ bool Triangulation::insertConstraint(int a, int b, std::vector<SplitVertex>* spl
         const auto [u, w] = pieces.back();
         pieces.pop_back();
         if (u == w) continue;
-        const int via = insertConstraintStep(u, w, splits);
+        const int via = insertConstraintStep(u, w, id, splits);
         if (via == kFailed) return false;
         if (via == kDone) continue;
         pieces.push_back({via, w});
@@ -520,38 +545,95 @@ bool Triangulation::insertConstraint(int a, int b, std::vector<SplitVertex>* spl
 
 double Triangulation::snapTolerance() const { return std::max(snap_, scaleTolerance_); }
 
-bool Triangulation::nearSegment(int a, int b, int v) const
+uint64_t Triangulation::edgeKey(int a, int b)
 {
-    if (v < 0 || v == a || v == b) return false;
-    const double ax = x_[size_t(a)], ay = y_[size_t(a)];
-    const double dx = x_[size_t(b)] - ax, dy = y_[size_t(b)] - ay;
-    const double vx = x_[size_t(v)] - ax, vy = y_[size_t(v)] - ay;
-    const double L2 = dx * dx + dy * dy;
-    if (!(L2 > 0)) return false;
-    const double L = std::sqrt(L2);
-    const double tol = snapTolerance();
-    const double along = (vx * dx + vy * dy) / L;
-    if (!(along > tol && along < L - tol)) return false;
-    return std::fabs(dx * vy - dy * vx) / L <= tol;
+    return (uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b));
 }
 
-int Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>* splits)
+void Triangulation::fixEdge(int t, int u, int w, int id)
+{
+    const int e = edgeIndex(t, u, w);
+    t_[size_t(t)].fixed |= uint8_t(1 << e);
+    const int s = t_[size_t(t)].n[e];
+    if (s >= 0) t_[size_t(s)].fixed |= uint8_t(1 << edgeIndex(s, u, w));
+    // an edge two constraints share keeps the first: both lie on its line
+    edgeConstraint_.emplace(edgeKey(u, w), id);
+}
+
+void Triangulation::rerouteConstraint(int t, int u, int w)
+{
+    const int e = edgeIndex(t, u, w);
+    const int s = t_[size_t(t)].n[e];
+    const int c = t_[size_t(t)].v[e];
+    t_[size_t(t)].fixed &= uint8_t(~(1 << e));
+    t_[size_t(s)].fixed &= uint8_t(~(1 << edgeIndex(s, u, w)));
+    const auto found = edgeConstraint_.find(edgeKey(u, w));
+    const int id = found != edgeConstraint_.end() ? found->second : -1;
+    if (found != edgeConstraint_.end()) edgeConstraint_.erase(found);
+    fixEdge(t, u, c, id);
+    fixEdge(t, c, w, id);
+    std::vector<std::pair<int, int>> edge{{u, w}};
+    legalize(edge);
+}
+
+void Triangulation::joinLine(int v, int id)
+{
+    if (onLines_.size() <= size_t(v)) onLines_.resize(std::max(size_t(v) + 1, x_.size()));
+    auto& lines = onLines_[size_t(v)];
+    if (std::find(lines.begin(), lines.end(), id) == lines.end()) lines.push_back(id);
+}
+
+bool Triangulation::onLineOf(int v, int id) const
+{
+    if (size_t(v) >= onLines_.size() || onLines_[size_t(v)].empty()) return false;
+    const int a0 = constraints_[size_t(id)][0], b0 = constraints_[size_t(id)][1];
+    for (const int k : onLines_[size_t(v)]) {
+        if (k == id) return true;
+        if (orient(a0, b0, constraints_[size_t(k)][0]) == 0 && orient(a0, b0, constraints_[size_t(k)][1]) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool Triangulation::anyAround(int v, const std::function<bool(int)>& test) const
+{
+    const int start = vtri_[size_t(v)];
+    int t = start;
+    for (size_t guard = 0; start >= 0 && guard < t_.size() + 1; ++guard) {
+        const Tri& r = t_[size_t(t)];
+        for (const int c : r.v)
+            if (c >= 0 && test(c)) return true;
+        int i = 0;
+        while (r.v[i] != v) ++i;
+        t = r.n[prev3(i)];
+        if (t == start || t < 0) break;
+    }
+    return false;
+}
+
+int Triangulation::insertConstraintStep(int a, int b, int id, std::vector<SplitVertex>* splits)
 {
     int e = -1;
     int t = findEdge(a, b, &e);
     if (t >= 0) {
-        t_[size_t(t)].fixed |= uint8_t(1 << e);
-        const int s = t_[size_t(t)].n[e];
-        t_[size_t(s)].fixed |= uint8_t(1 << edgeIndex(s, a, b));
+        fixEdge(t, a, b, id);
         return kDone;
     }
+    const int a0 = constraints_[size_t(id)][0], b0 = constraints_[size_t(id)][1];
     const double ax = x_[size_t(a)], ay = y_[size_t(a)], bx = x_[size_t(b)], by = y_[size_t(b)];
-    auto ahead = [&](int v) {
-        return (x_[size_t(v)] - ax) * (bx - ax) + (y_[size_t(v)] - ay) * (by - ay) > 0;
+    // A vertex exactly on the constraint is a vertex of it: the segment goes
+    // through it. One beside it, however near, is not: a point a nanometre
+    // off a breakline is no point of it. A piece that starts or ends at a
+    // crossing (rounded, so a little off the line) still goes through the
+    // points of the line as given, and through any point exactly on itself,
+    // which it could not pass.
+    const bool whole = a == a0 && b == b0;
+    const double L2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+    auto onIt = [&](int v, double o) {
+        if (!(o == 0 || (!whole && orient(a0, b0, v) == 0) || onLineOf(v, id))) return false;
+        const double along = (x_[size_t(v)] - ax) * (bx - ax) + (y_[size_t(v)] - ay) * (by - ay);
+        return along > 0 && along < L2;
     };
-    // A vertex on the segment, or within the tolerance of it, is a vertex of
-    // the constraint: the segment goes through it.
-    auto onIt = [&](int v, double o) { return (o == 0 && ahead(v)) || nearSegment(a, b, v); };
     // The triangle about a through whose far side the segment leaves.
     const int start = vtri_[size_t(a)];
     t = start;
@@ -582,23 +664,7 @@ int Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>* 
     t = from;
     for (size_t guard = 0; guard < t_.size() + 1; ++guard) {
         const int ei = edgeIndex(t, right, left);
-        if (t_[size_t(t)].fixed & (1 << ei)) {
-            // Crossing an earlier constraint: both meet at the crossing, a new
-            // vertex unless an end of the crossed edge lies within the tolerance.
-            const double rx = x_[size_t(right)], ry = y_[size_t(right)];
-            const double lx = x_[size_t(left)], ly = y_[size_t(left)];
-            const double ou = (bx - ax) * (ry - ay) - (by - ay) * (rx - ax);
-            const double ol = (bx - ax) * (ly - ay) - (by - ay) * (lx - ax);
-            const double f = ou != ol ? std::clamp(ou / (ou - ol), 0.0, 1.0) : 0.5;
-            const double px = rx + f * (lx - rx);
-            const double py = ry + f * (ly - ry);
-            const double tol = snapTolerance();
-            if (std::hypot(px - rx, py - ry) <= tol) return right;
-            if (std::hypot(px - lx, py - ly) <= tol) return left;
-            const int X = splitEdge(t, ei, px, py);
-            if (splits) splits->push_back({orig_[size_t(X)], orig_[size_t(right)], orig_[size_t(left)], f});
-            return X;
-        }
+        if (t_[size_t(t)].fixed & (1 << ei)) return crossConstraint(t, ei, right, left, a, b, id, splits);
         crossing.push_back({right, left});
         const int s = t_[size_t(t)].n[ei];
         if (isGhost(s)) return kFailed;
@@ -640,11 +706,116 @@ int Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>* 
     }
     t = findEdge(a, b, &e);
     if (t < 0) return kFailed;
-    t_[size_t(t)].fixed |= uint8_t(1 << e);
-    const int s = t_[size_t(t)].n[e];
-    t_[size_t(s)].fixed |= uint8_t(1 << edgeIndex(s, a, b));
+    fixEdge(t, a, b, id);
     legalize(made);
     return kDone;
+}
+
+int Triangulation::crossConstraint(int t, int ei, int right, int left, int a, int b, int id,
+                                   std::vector<SplitVertex>* splits)
+{
+    // Both meet at the crossing of the two constraints as given (not of their
+    // pieces, whose ends may be rounded crossings): a new vertex unless a
+    // vertex lies within the tolerance of it: an end of the crossed piece, or
+    // a corner beside it (a crossing kept from an earlier build), through
+    // which the crossed constraint then goes. The fraction comes from exact
+    // orientations, so it holds where the lines meet at a small angle, and
+    // the point is worked in extended precision, so a crossing that a double
+    // can hold (on a lattice of survey points) is that double.
+    const auto X = [&](int v) { return (long double)x_[size_t(v)]; };
+    const auto Y = [&](int v) { return (long double)y_[size_t(v)]; };
+    const auto along = [&](int p0, int p1, int c, int d) {
+        const long double oc = orient2dExact(x_[size_t(p0)], y_[size_t(p0)], x_[size_t(p1)], y_[size_t(p1)],
+                                             x_[size_t(c)], y_[size_t(c)]);
+        const long double od = orient2dExact(x_[size_t(p0)], y_[size_t(p0)], x_[size_t(p1)], y_[size_t(p1)],
+                                             x_[size_t(d)], y_[size_t(d)]);
+        return oc != od ? std::clamp(oc / (oc - od), 0.0L, 1.0L) : 0.5L;
+    };
+    int a0 = constraints_[size_t(id)][0], b0 = constraints_[size_t(id)][1];
+    const auto found = edgeConstraint_.find(edgeKey(right, left));
+    const int crossed = found != edgeConstraint_.end() ? found->second : -1;
+    int c0 = right, d0 = left;
+    if (crossed >= 0) {
+        c0 = constraints_[size_t(crossed)][0];
+        d0 = constraints_[size_t(crossed)][1];
+    }
+    // Lines as given that do not cross within the crossed one (one along the
+    // other, met where a crossing left a piece a little beside them) meet
+    // where the pieces do.
+    const double oc = orient(a0, b0, c0), od = orient(a0, b0, d0);
+    if (!((oc > 0 && od < 0) || (oc < 0 && od > 0))) {
+        a0 = a;
+        b0 = b;
+        c0 = right;
+        d0 = left;
+    }
+    const long double g = along(a0, b0, c0, d0);
+    double px = double(X(c0) + g * (X(d0) - X(c0)));
+    double py = double(Y(c0) + g * (Y(d0) - Y(c0)));
+    const double tol = snapTolerance();
+    const auto near = [&](int v) {
+        const double dx = px - x_[size_t(v)], dy = py - y_[size_t(v)];
+        return dx * dx + dy * dy <= tol * tol;
+    };
+    // the vertex at the crossing is a point of both lines from now on
+    const auto meet = [&](int v) {
+        joinLine(v, id);
+        if (crossed >= 0) joinLine(v, crossed);
+        return v;
+    };
+    if (near(right)) return meet(right);
+    if (near(left)) return meet(left);
+    const int s = t_[size_t(t)].n[ei];
+    for (const int side : {t, s}) {
+        const int c = t_[size_t(side)].v[edgeIndex(side, right, left)];
+        if (c < 0 || !near(c)) continue;
+        rerouteConstraint(side, right, left);
+        return meet(c);
+    }
+    const int p = t_[size_t(t)].v[ei], q = t_[size_t(s)].v[edgeIndex(s, right, left)];
+    const int first = t_[size_t(t)].v[next3(ei)], second = t_[size_t(t)].v[prev3(ei)];
+    // Never a vertex within the tolerance of another: one a little further
+    // off (beyond a sliver) cannot take the crossing here, and the
+    // constraint is refused rather than given a second point in its place.
+    // Such a vertex lies outside the two triangles, so the crossing lies
+    // within the tolerance of one of their outer sides.
+    const auto closeToSide = [&](int u, int w) {
+        const double ux = x_[size_t(u)], uy = y_[size_t(u)], wx = x_[size_t(w)], wy = y_[size_t(w)];
+        return std::fabs(orient2d(ux, uy, wx, wy, px, py)) <= tol * std::hypot(wx - ux, wy - uy);
+    };
+    if (closeToSide(p, first) || closeToSide(second, p) || closeToSide(first, q) || closeToSide(q, second))
+        for (const int corner : {right, left, p, q})
+            if (anyAround(corner, near)) return kFailed;
+    // The new corner must leave the four triangles about it turning the
+    // right way. Where a sliver lies along the crossed piece (a point a
+    // unit in the last place beside it), the crossing rounded to doubles
+    // may fall outside it: the corner then moves toward a far corner by as
+    // little as does, still far within the tolerance.
+    const auto fits = [&](double x, double y) {
+        const auto turns = [&](int u, int w) {
+            return orient2d(x_[size_t(u)], y_[size_t(u)], x_[size_t(w)], y_[size_t(w)], x, y);
+        };
+        return turns(p, first) > 0 && turns(second, p) > 0 && turns(first, q) > 0 && turns(q, second) > 0;
+    };
+    if (!fits(px, py)) {
+        bool moved = false;
+        for (double k = std::ldexp(1.0, -48); !moved && k <= std::ldexp(1.0, -24); k *= 2)
+            for (const int toward : {p, q}) {
+                const double mx = px + k * (x_[size_t(toward)] - px), my = py + k * (y_[size_t(toward)] - py);
+                if (fits(mx, my) && std::hypot(mx - px, my - py) <= tol) {
+                    px = mx;
+                    py = my;
+                    moved = true;
+                    break;
+                }
+            }
+        if (!moved) return kFailed;
+    }
+    const double f = std::hypot(px - x_[size_t(right)], py - y_[size_t(right)]) /
+                     std::hypot(x_[size_t(left)] - x_[size_t(right)], y_[size_t(left)] - y_[size_t(right)]);
+    const int v = splitEdge(t, ei, px, py);
+    if (splits) splits->push_back({orig_[size_t(v)], orig_[size_t(right)], orig_[size_t(left)], f});
+    return meet(v);
 }
 
 bool Triangulation::isConstrained(int a, int b) const

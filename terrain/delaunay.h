@@ -14,17 +14,21 @@
 // Constrained edges (breaklines) go in after the points, by flipping the
 // edges they cross (each flip takes a convex quadrilateral), then restoring
 // the empty-circle property everywhere it can hold. A constraint that passes
-// through a vertex, or within the snap tolerance of one, is split there; one
-// that crosses an earlier constraint splits both at the crossing point, which
-// becomes a new vertex unless it lies within the tolerance of a vertex, which
-// then stands for it. So a constraint given again, or the crossings of an
-// earlier build given back as vertices, change nothing.
+// exactly through a vertex is split there, and only there: a vertex beside it,
+// however near, stays beside it. One that crosses an earlier constraint splits
+// both at the crossing point, which becomes a new vertex unless it lies within
+// the snap tolerance of a vertex (an end of the crossed piece, or a corner
+// beside it), which then stands for it and both go through. So a constraint
+// given again, or the crossings of an earlier build given back as vertices
+// (rounded, so beside both lines), change nothing.
 //
 // Coordinates are the drawing's (x east, y north, metres); the predicates are
 // exact (predicates.h), so the result depends on nothing but the input.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace terrain {
@@ -46,8 +50,12 @@ public:
     // changed) when a or b is no vertex of the triangulation or a == b.
     // New vertices made on the way are appended to `splits`.
     bool insertConstraint(int a, int b, std::vector<SplitVertex>* splits = nullptr);
-    // The distance (m) within which a vertex lies on a constraint and a
-    // crossing is an existing vertex. Never below a few units in the last
+    // The same for the constraint from the first vertex of `chain` to its last
+    // that goes through the others, in order: the crossings an earlier build
+    // made on it, which their rounding leaves a little beside its line.
+    bool insertConstraint(const std::vector<int>& chain, std::vector<SplitVertex>* splits = nullptr);
+    // The distance (m) within which the crossing of two constraints is an
+    // existing vertex. Never below a few units in the last
     // place of the coordinates' magnitude; set after build().
     void setSnapTolerance(double metres) { snap_ = metres; }
     double snapTolerance() const;
@@ -82,6 +90,15 @@ private:
     std::vector<int> vtri_; // one triangle at each vertex
     int last_ = -1;
     double snap_ = 0, scaleTolerance_ = 0;
+    // The constraints as given (their two ends), and the one each
+    // constrained edge is a piece of: crossings are worked from the lines as
+    // given, never from pieces that end at rounded crossings.
+    std::vector<std::array<int, 2>> constraints_;
+    std::unordered_map<uint64_t, int> edgeConstraint_;
+    // By vertex, the constraints it was made a point of where it does not
+    // lie exactly on their lines: crossings, and the vertices that stand for
+    // them. A constraint along one of those lines goes through it as well.
+    std::vector<std::vector<int>> onLines_;
 
     // Scratch of one insertion.
     int stamp_ = 0;
@@ -102,11 +119,25 @@ private:
     void flip(int t, int e);
     int splitEdge(int t, int e, double px, double py);
     void legalize(std::vector<std::pair<int, int>>& edges);
-    // One piece a-b of a constraint: kDone when it is an edge now, kFailed, or
-    // the vertex through which it must go (then nothing changed but a split).
+    // One piece a-b of constraint `id`: kDone when it is an edge now,
+    // kFailed, or the vertex through which it must go (then nothing changed
+    // but a split).
     static constexpr int kDone = -2, kFailed = -3;
-    int insertConstraintStep(int a, int b, std::vector<SplitVertex>* splits);
-    bool nearSegment(int a, int b, int v) const;
+    int insertConstraintStep(int a, int b, int id, std::vector<SplitVertex>* splits);
+    // The piece a-b of constraint `id` met the constrained edge right-left of
+    // triangle t (its edge ei): the vertex at the crossing, or kFailed.
+    int crossConstraint(int t, int ei, int right, int left, int a, int b, int id, std::vector<SplitVertex>* splits);
+    // Marks the edge u-w of triangle t (and of its neighbour) as a piece of constraint `id`.
+    void fixEdge(int t, int u, int w, int id);
+    static uint64_t edgeKey(int a, int b);
+    // Takes the constraint off the edge u-w of triangle t and puts it on the
+    // triangle's two other edges, through its third corner.
+    void rerouteConstraint(int t, int u, int w);
+    void joinLine(int v, int id);
+    // Whether v was made a point of constraint `id`, or of one along its line.
+    bool onLineOf(int v, int id) const;
+    // Whether `test` holds for a corner of a triangle about vertex v.
+    bool anyAround(int v, const std::function<bool(int)>& test) const;
     void setVertexTri(int t);
 };
 

@@ -36,6 +36,11 @@ QString planText(double x, double y)
     return QStringLiteral("(%1, %2)").arg(x, 0, 'f', 3).arg(y, 0, 'f', 3);
 }
 
+QString breaklineText(const TBreakline& b)
+{
+    return QStringLiteral("Đường ràng buộc %1-%2").arg(planText(b.x, b.y), planText(b.x1, b.y1));
+}
+
 size_t cellHash(int64_t kx, int64_t ky)
 {
     uint64_t h = uint64_t(kx) * 0x9E3779B97F4A7C15ull ^ (uint64_t(ky) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
@@ -289,6 +294,56 @@ void TDTM::replayHandEdits()
     HandEdits = std::move(kept);
 }
 
+std::vector<std::vector<int>> TDTM::breaklineChains(const std::vector<std::array<int, 2>>& ends) const
+{
+    const size_t n = ends.size();
+    struct Box { double x0, x1, y0, y1; };
+    std::vector<Box> box(n);
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        const dVertex &a = Vertex[size_t(ends[i][0])], &b = Vertex[size_t(ends[i][1])];
+        box[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return box[i].x0 < box[j].x0; });
+    // (distance along the line, vertex) of the vertices met at crossings
+    std::vector<std::vector<std::pair<double, int>>> through(n);
+    const auto meet = [&](size_t i, int v) {
+        if (v == ends[i][0] || v == ends[i][1]) return;
+        const dVertex &a = Vertex[size_t(ends[i][0])], &p = Vertex[size_t(v)];
+        through[i].push_back({std::hypot(p.x - a.x, p.y - a.y), v});
+    };
+    for (size_t oi = 0; oi < n; ++oi) {
+        const size_t i = order[oi];
+        const dVertex &a = Vertex[size_t(ends[i][0])], &b = Vertex[size_t(ends[i][1])];
+        for (size_t oj = oi + 1; oj < n && box[order[oj]].x0 <= box[i].x1; ++oj) {
+            const size_t j = order[oj];
+            if (box[j].y0 > box[i].y1 || box[j].y1 < box[i].y0) continue;
+            const dVertex &c = Vertex[size_t(ends[j][0])], &d = Vertex[size_t(ends[j][1])];
+            // strictly across each other, by exact signs
+            const double oc = orient2d(a.x, a.y, b.x, b.y, c.x, c.y), od = orient2d(a.x, a.y, b.x, b.y, d.x, d.y);
+            if (oc == 0 || od == 0 || (oc > 0) == (od > 0)) continue;
+            const double oa = orient2d(c.x, c.y, d.x, d.y, a.x, a.y), ob = orient2d(c.x, c.y, d.x, d.y, b.x, b.y);
+            if (oa == 0 || ob == 0 || (oa > 0) == (ob > 0)) continue;
+            const double ec = orient2dExact(a.x, a.y, b.x, b.y, c.x, c.y), ed = orient2dExact(a.x, a.y, b.x, b.y, d.x, d.y);
+            const double f = ec / (ec - ed);
+            const int v = hashFind(c.x + f * (d.x - c.x), c.y + f * (d.y - c.y));
+            if (!v) continue;
+            meet(i, v);
+            meet(j, v);
+        }
+    }
+    std::vector<std::vector<int>> chains(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::sort(through[i].begin(), through[i].end());
+        chains[i].push_back(ends[i][0]);
+        for (const auto& [along, v] : through[i])
+            if (v != chains[i].back()) chains[i].push_back(v);
+        chains[i].push_back(ends[i][1]);
+    }
+    return chains;
+}
+
 void TDTM::triangulate(const SurfaceSettings& settings)
 {
     const int n = tPoints - 1;
@@ -310,16 +365,24 @@ void TDTM::triangulate(const SurfaceSettings& settings)
         for (int i = 0; i < n; ++i) zs[size_t(i)] = Vertex[size_t(i) + 1].z;
         std::vector<Triangulation::SplitVertex> splits;
         std::vector<TBreakline> kept;
+        std::vector<std::array<int, 2>> ends;
+        std::vector<const TBreakline*> lines;
         for (const TBreakline& b : Breaklines) {
             const int a = hashFind(b.x, b.y), c = hashFind(b.x1, b.y1);
-            const QString line = QStringLiteral("Đường ràng buộc %1-%2").arg(planText(b.x, b.y), planText(b.x1, b.y1));
             if (!a || !c || a == c) {
-                DroppedEdits << line + QStringLiteral(": đầu đường không còn là đỉnh của mô hình");
+                DroppedEdits << breaklineText(b) + QStringLiteral(": đầu đường không còn là đỉnh của mô hình");
                 continue;
             }
+            ends.push_back({a, c});
+            lines.push_back(&b);
+        }
+        const std::vector<std::vector<int>> chains = breaklineChains(ends);
+        for (size_t i = 0; i < chains.size(); ++i) {
+            std::vector<int> chain;
+            for (const int v : chains[i]) chain.push_back(v - 1);
             const size_t before = splits.size();
-            if (tin.insertConstraint(a - 1, c - 1, &splits)) kept.push_back(b);
-            else DroppedEdits << line + QStringLiteral(": không đưa được vào mô hình");
+            if (tin.insertConstraint(chain, &splits)) kept.push_back(*lines[i]);
+            else DroppedEdits << breaklineText(*lines[i]) + QStringLiteral(": không đưa được vào mô hình");
             for (size_t k = before; k < splits.size(); ++k) {
                 const auto& s = splits[k];
                 zs.resize(size_t(s.vertex) + 1);

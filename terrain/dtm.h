@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -176,6 +177,13 @@ private:
     mutable double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
     void buildAdjacency() const;
     void triangulate(const SurfaceSettings& settings);
+    // The vertex chain of each breakline (model vertex numbers, from its
+    // first end to its second): where it crosses another breakline and a
+    // vertex lies there, within the model's sameness, that vertex is a point
+    // of both. So the crossings an earlier build kept as vertices (rounded a
+    // little beside both lines) are met again, and a surveyed point at a
+    // crossing stands for it.
+    std::vector<std::vector<int>> breaklineChains(const std::vector<std::array<int, 2>>& ends) const;
     void replayHandEdits();
     int findTriangleAt(const double* x, const double* y) const;
     bool replaying_ = false;

@@ -103,13 +103,6 @@ void push(std::vector<double>& x, std::vector<double>& y, std::vector<double>& H
     H.push_back(z);
 }
 
-// The text style's font, to tell TCVN3 texts.
-bool tcvn3Style(const CadDocument& doc, int style)
-{
-    const TextStyle* ts = doc.textStyle(style);
-    return ts && isTcvn3Font(ts->font);
-}
-
 // A font named inside a multi-line text ("{\f.VnTime|b0;...}") that is a TCVN3 one.
 bool inlineTcvn3Font(const QString& text)
 {
@@ -123,20 +116,132 @@ bool inlineTcvn3Font(const QString& text)
     return font.startsWith(u'.') || isTcvn3Font(font);
 }
 
-// A multi-line text's label: its words without format codes, its paragraphs
-// ("\P") on lines of their own (joined by `lineBreak`).
-QString mtextLabel(const CadDocument& doc, const Entity& e, QChar lineBreak)
+// ---- drawing texts as labels: one step for both programs -------------------------
+
+// An MTEXT's text with the line breaks the format-code reader does not know
+// made paragraphs ("\P"): "\X" (the line under a dimension's), the DXF caret
+// codes ("^J" a line feed; "^M" a carriage return, gone; "^I" a tab, a blank;
+// "^ " a caret) and line breaks held as characters. A stacked fraction
+// ("\S1^2;") keeps its caret.
+QString mtextParagraphs(const QString& raw)
+{
+    QString out;
+    out.reserve(raw.size() + 8);
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = raw[i];
+        const QChar d = i + 1 < n ? raw[i + 1] : QChar();
+        if (c == u'\\' && d == u'S') {
+            const qsizetype semi = raw.indexOf(u';', i);
+            const qsizetype end = semi < 0 ? n : semi + 1;
+            out += QStringView(raw).sliced(i, end - i);
+            i = end - 1;
+        } else if (c == u'\\' && d == u'X') {
+            out += QLatin1String("\\P");
+            ++i;
+        } else if (c == u'\\' && !d.isNull()) {
+            out += c;  // an escape or a code: as it stands
+            out += d;
+            ++i;
+        } else if (c == u'^' && (d == u'J' || d == u'M' || d == u'I' || d == u' ')) {
+            if (d == u'J')
+                out += QLatin1String("\\P");
+            else if (d != u'M')
+                out += d == u'I' ? u' ' : u'^';
+            ++i;
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && d == u'\n')
+                ++i;
+            out += QLatin1String("\\P");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The %% codes of a drawing text: "%%d" a degree sign, "%%p" plus-minus,
+// "%%c" a diameter, "%%%" a percent sign, "%%" and three digits the
+// character of that number (none for a control character); "%%u", "%%o"
+// and "%%k" (underline, overline and strike-through on or off) show no
+// sign. Any other "%%" stays as written.
+QString decodePercentCodes(const QString& text)
+{
+    if (!text.contains(QLatin1String("%%")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'%' || i + 2 >= n || text[i + 1] != u'%') {
+            out += text[i];
+            continue;
+        }
+        const char16_t code = text[i + 2].toLower().unicode();
+        if (code == u'd' || code == u'p' || code == u'c' || code == u'%') {
+            out += code == u'd' ? QChar(0x00B0) : code == u'p' ? QChar(0x00B1) : code == u'c' ? QChar(0x00D8) : QChar(u'%');
+            i += 2;
+        } else if (code == u'u' || code == u'o' || code == u'k') {
+            i += 2;
+        } else if (i + 4 < n && isAsciiDigit(text[i + 2]) && isAsciiDigit(text[i + 3]) && isAsciiDigit(text[i + 4])) {
+            // a sign shown; a control character's number shows nothing
+            const int number = QStringView(text).sliced(i + 2, 3).toInt();
+            if (number >= 32 && number < 256 && !(number >= 127 && number < 160))
+                out += QChar(number);
+            i += 4;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Lines of one text decoded by its font as one text, so the font's case rule
+// (the first letter of the text, or all of it) reaches the text as a whole:
+// joined by a sign that no legacy code converts and no line holds, then
+// split there again.
+QStringList decodeLinesAsOne(const QString& font, const QStringList& lines, const QString& codePage)
+{
+    for (const QChar sign : QStringLiteral("|~`#@$!*")) {
+        if (std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(sign); }))
+            continue;
+        return TCVN3ToUnicode(font, lines.join(sign), codePage).split(sign);
+    }
+    QStringList out;  // every sign taken: line by line
+    for (const QString& l : lines)
+        out << TCVN3ToUnicode(font, l, codePage);
+    return out;
+}
+
+} // namespace
+
+QString DrawingTextLabel(const CadDocument& doc, const Entity& e, TKmlRules::Texts rule, const QString& codePage,
+                         QChar lineBreak)
 {
     const QString& raw = e.shape().text;
-    const bool tcvn3 = tcvn3Style(doc, e.shape().style) || inlineTcvn3Font(raw);
+    const TextStyle* style = doc.textStyle(e.shape().style);
+    const QString font = style ? style->font : QString();
     QStringList lines;
-    for (const QString& line : dxf_detail::mtextLines(raw)) {
-        const QString clean = CleanCadText(line, tcvn3);
-        if (!clean.isEmpty())
-            lines << clean;
+    if (e.type != EntityType::MText)
+        lines << (rule == TKmlRules::Texts::AsDrawn ? TCVN3ToUnicode(font, raw, codePage)
+                                                    : CleanCadText(raw, isTcvn3Font(font)));
+    else if (rule == TKmlRules::Texts::AsDrawn)
+        lines = decodeLinesAsOne(font, dxf_detail::mtextLines(mtextParagraphs(raw)), codePage);
+    else
+        for (const QString& line : dxf_detail::mtextLines(mtextParagraphs(raw)))
+            lines << CleanCadText(line, isTcvn3Font(font) || inlineTcvn3Font(raw));
+    QStringList kept;
+    for (const QString& line : lines) {
+        const QString shown = decodePercentCodes(line).trimmed();
+        if (!shown.isEmpty())
+            kept << shown;
     }
-    return lines.join(lineBreak);
+    return kept.join(lineBreak);
 }
+
+namespace {
 
 // A figure's points (north, east, height) sampled by radius, with whether it is closed.
 bool figurePoints(const CadDocument& doc, const Entity& e, std::vector<double>& x, std::vector<double>& y,
@@ -430,8 +535,7 @@ TBlockTable ReadBlockDefinitions(const CadDocument& doc, const TBlockTableOption
                 if (e.type == EntityType::Point) {
                     t.Symbol = kPointIcon;
                 } else {
-                    t.Text = e.type == EntityType::MText ? mtextLabel(doc, e, u'\n')
-                                                         : CleanCadText(e.shape().text, tcvn3Style(doc, e.shape().style));
+                    t.Text = DrawingTextLabel(doc, e, TKmlRules::Texts::Cleaned, QString(), u'\n');
                     t.Symbol = kTextIcon;
                 }
                 k.Text.push_back(std::move(t));
@@ -603,18 +707,8 @@ QString Run::attributeText(const AttribValue& a) const
 
 QString Run::labelText(const Entity& e) const
 {
-    if (r_.texts == TKmlRules::Texts::AsDrawn) {
-        const TextStyle* s = doc_.textStyle(e.shape().style);
-        const QString font = s ? s->font : QString();
-        if (e.type == EntityType::MText) {
-            // A viewer shows the text's lines; a receiver shows a name on one line.
-            const QString plain = dxf_detail::mtextLines(e.shape().text).join(gpx_ ? u' ' : u'\n');
-            return TCVN3ToUnicode(font, plain, o_.codePage);
-        }
-        return TCVN3ToUnicode(font, e.shape().text, o_.codePage).trimmed();
-    }
-    return e.type == EntityType::MText ? mtextLabel(doc_, e, gpx_ ? u' ' : u'\n')
-                                       : CleanCadText(e.shape().text, tcvn3Style(doc_, e.shape().style));
+    // A viewer shows the text's lines; a receiver shows a name on one line.
+    return DrawingTextLabel(doc_, e, r_.texts, o_.codePage, gpx_ ? u' ' : u'\n');
 }
 
 // --- figures -----------------------------------------------------------------------

@@ -25,6 +25,7 @@
 
 namespace platform::cad {
 class CadDocument;
+struct Entity;
 }
 
 namespace datum::drawing_kml {
@@ -105,6 +106,17 @@ struct TKmlRules {
 
 TKmlRules brelkoRules();
 TKmlRules vostelRules();
+
+// A drawing text (TEXT or MTEXT) as both programs label it: its format codes
+// gone, its lines apart ("\P", "\N", "\X", "^J" and line breaks it holds;
+// each trimmed, empty ones left out) and joined by `lineBreak`, its %% codes
+// as their signs ("%%d" °, "%%p" ±, "%%c" Ø, "%%%" %, "%%u" and the like
+// none), its letters decoded by the rule: cleaned as CleanCadText does,
+// TCVN3 by the style's font (Texts::Cleaned), or decoded by the style's
+// font and `codePage`, the font's case rule reaching the text as a whole
+// (Texts::AsDrawn).
+QString DrawingTextLabel(const platform::cad::CadDocument& doc, const platform::cad::Entity& e,
+                         TKmlRules::Texts rule, const QString& codePage, QChar lineBreak);
 
 struct TKmlOptions {
     enum Format { KMZ = 0, KML = 1, GPX = 2 };

@@ -23,6 +23,30 @@ TImportRules brelkoImportRules()
     return {};
 }
 
+namespace {
+
+// A label as the drawing holds it in the label style: a label of one line a
+// text; one of more lines (a drawing's multi-line text written out) a
+// multi-line text whose paragraphs are its lines, the signs its format codes
+// take escaped, so the lines stay apart in the drawing and in its files.
+QString drawnLabel(const cad::CadDocument& doc, int style, const QString& label, bool* lines)
+{
+    QString text = label;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    *lines = text.contains(u'\n');
+    if (!*lines)
+        return ex::importLabelText(doc, style, text);
+    QStringList paragraphs;
+    for (const QString& line : text.split(u'\n')) {
+        QString p = ex::importLabelText(doc, style, line);
+        p.replace(u'\\', QLatin1String("\\\\")).replace(u'{', QLatin1String("\\{")).replace(u'}', QLatin1String("\\}"));
+        paragraphs << p;
+    }
+    return paragraphs.join(QLatin1String("\\P"));
+}
+
+} // namespace
+
 TImportRules vostelImportRules()
 {
     TImportRules r;
@@ -368,8 +392,12 @@ void Draw::byCommands(size_t i)
         double x = 0, y = 0, z = 0;
         if (d.B[0] == 0 || d.L[0] == 0 || !place(d, 0, x, y, z))
             return;
-        doc_.AddText2(ex::importLabelText(doc_, style, d.Text), x, y, z, 0, height_, 1, eastingLabel(d.Text) ? 270 : 0,
-                      0);
+        bool lines = false;
+        const QString text = drawnLabel(doc_, style, d.Text, &lines);
+        if (lines)
+            doc_.AddMText(text, x, y, z, height_);
+        else
+            doc_.AddText2(text, x, y, z, 0, height_, 1, eastingLabel(d.Text) ? 270 : 0, 0);
         if (o_.pointMarks) {
             doc_.AddPoint(x, y, z);
             doc_.AddCircle(x, y, z, 0.1);
@@ -481,8 +509,11 @@ void Draw::asEntities(size_t i)
             else if ((c == u'X' || c == u'N') && o_.gpxFile)
                 at.y += h / 2;
         }
-        e.type = cad::EntityType::Text;
-        e.shape().text = ex::importLabelText(doc_, labelStyle, o.Text);
+        bool lines = false;
+        e.shape().text = drawnLabel(doc_, labelStyle, o.Text, &lines);
+        e.type = lines ? cad::EntityType::MText : cad::EntityType::Text;
+        if (lines)
+            e.shape().align = 1;  // top left, as a multi-line text stands by default
         e.shape().height = h;
         e.shape().style = labelStyle;
         e.v = {cad::PolyVertex{at.x, at.y, at.z}};

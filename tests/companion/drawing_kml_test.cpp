@@ -5,22 +5,28 @@
 #include "companion/cad_to_kml.h"
 #include "companion/geodesy.h"
 #include "datum/drawing_kml/kml_to_drawing.h"
+#include "datum/exchange/features.h"
 #include "drawtools/cad_to_kml.h"
 
 #include "platform/archive/archive.h"
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/tcvn3.h"
 #include "tests/datum/exchange/exchange_test_support.h"
 #include "tests/datum/proj_oracle.h"
 #include "tests/support/process_memory.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <malloc.h>
@@ -119,6 +125,15 @@ QString vostelRun(const cad::CadDocument& doc, const QString& drawing, const com
         return geo.XYtoBLWGS84(X, Y, H, B, L, H1);
     };
     return companion::TCADToKML(doc, o, h).run(drawing).path;
+}
+
+// The drawing as one program writes it in one format, in a folder of its own.
+QString writtenBy(bool vostel, const cad::CadDocument& doc, const QTemporaryDir& dir, int format)
+{
+    const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(vostel).arg(format));
+    QDir().mkpath(folder);
+    const QString drawing = QDir(folder).filePath(QStringLiteral("plan.dxf"));
+    return vostel ? vostelRun(doc, drawing, vostelOptions(format)) : brelkoRun(doc, drawing, brelkoSettings(format));
 }
 
 } // namespace
@@ -271,11 +286,7 @@ TEST(DrawingKml, GdalReadsEveryCoordinateOfBothProgramsFilesWhereProjPutsIt)
     int checked = 0;
     for (const bool vostel : {false, true}) {
         for (const int format : {dk::TKmlOptions::KML, dk::TKmlOptions::KMZ, dk::TKmlOptions::GPX}) {
-            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(vostel).arg(format));
-            QDir().mkpath(folder);
-            const QString drawing = QDir(folder).filePath(QStringLiteral("plan.dxf"));
-            const QString file = vostel ? vostelRun(doc, drawing, vostelOptions(format))
-                                        : brelkoRun(doc, drawing, brelkoSettings(format));
+            const QString file = writtenBy(vostel, doc, dir, format);
             const auto coordinates = gdalCoordinates(file);
             EXPECT_GE(coordinates.size(), format == dk::TKmlOptions::GPX ? 30u : 60u) << file.toStdString();
             for (const auto& [L, B] : coordinates) {
@@ -476,5 +487,162 @@ TEST(DrawingKml, AFilledPolygonDrawnFromItsFeaturesTakenPeaksAtItsRingsAndBounda
         EXPECT_EQ(drawn, size_t(n + n / 4));
         EXPECT_GE(bounded + 2, size_t(n + n / 4));
         EXPECT_LT(bytesAVertex, double(sizeof(cad::Vertex) + sizeof(cad::PolyVertex)) + 40);  // beside: the read points not yet let go
+    }
+}
+
+namespace {
+
+// A drawing of texts that hold more than one line, or drawing codes, each
+// with the lines a reader of the drawing sees in it.
+struct LabelCase {
+    QString text;
+    bool mtext;
+    bool tcvn3;      // in the ".VnTime" style
+    QStringList lines;
+};
+
+std::vector<LabelCase> labelCases()
+{
+    const auto vn = [](const char* s) { return cad::unicodeToTcvn3(QString::fromUtf8(s)); };
+    return {
+        {QStringLiteral("M1\\Pdòng hai"), true, false, {"M1", "dòng hai"}},
+        {QStringLiteral("{\\fArial|b1|i0;đậm}\\Pdòng {\\H3;hai}"), true, false, {"đậm", "dòng hai"}},
+        {QStringLiteral("a\\~b\\Pc"), true, false, {"a b", "c"}},
+        {QStringLiteral("trên\\Xdưới"), true, false, {"trên", "dưới"}},
+        {QStringLiteral("một^Jhai"), true, false, {"một", "hai"}},
+        {vn("Cống") + QStringLiteral("\\P") + vn("bản"), true, true, {"Cống", "bản"}},
+        {QStringLiteral("%%UM1%%U"), false, false, {"M1"}},
+        {QStringLiteral("45%%d30' %%p0.05 %%c100 100%%%"), false, false, {"45°30' ±0.05 Ø100 100%"}},
+    };
+}
+
+void drawLabels(cad::CadDocument& doc)
+{
+    doc.FileNew();
+    doc.AddTStyle(QStringLiteral("VN"), QStringLiteral(".VnTime"));
+    int k = 0;
+    for (const LabelCase& c : labelCases()) {
+        const double x = X0 + 10 * k, y = Y0 + 7 * k;
+        ++k;
+        doc.SetCurTStyleByName(c.tcvn3 ? QStringLiteral("VN") : QStringLiteral("Standard"));
+        c.mtext ? doc.AddMText(c.text, x, y, 0, 2) : doc.AddText(c.text, x, y, 0, 2);
+    }
+}
+
+// The JSON list of texts a Python script prints about a file.
+QStringList pythonTexts(const char* script, const QString& path)
+{
+    const auto r = runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList texts;
+    for (const QJsonValue v : QJsonDocument::fromJson(r.out.toUtf8()).array())
+        texts << v.toString();
+    return texts;
+}
+
+// The names of a file's features as GDAL reads them, in file order.
+QStringList gdalNames(const QString& path)
+{
+    return pythonTexts(R"(import sys,json
+from osgeo import ogr
+ds=ogr.Open(sys.argv[1])
+out=[]
+for i in range(ds.GetLayerCount()):
+    for f in ds.GetLayer(i):
+        n=f.GetField('Name') if f.GetFieldIndex('Name')>=0 else f.GetField('name')
+        if n: out.append(n)
+print(json.dumps(out))
+)",
+                       path);
+}
+
+// The lines of the texts of a drawing, each text's lines joined by "|", as
+// ezdxf reads the drawing from a file.
+QStringList ezdxfTexts(const QString& path)
+{
+    return pythonTexts(R"(import sys,json,ezdxf
+d=ezdxf.readfile(sys.argv[1])
+print(json.dumps(sorted('|'.join(e.plain_text().split('\n')) for e in d.modelspace().query('TEXT MTEXT'))))
+)",
+                       path);
+}
+
+std::vector<std::string> utf8(const QStringList& list)
+{
+    std::vector<std::string> out;
+    for (const QString& s : list)
+        out.push_back(s.toStdString());
+    return out;
+}
+
+} // namespace
+
+// A text of two lines is a label of two lines in both programs' KML and KMZ
+// (one line for a receiver's GPX), its drawing codes gone; GDAL reads the
+// lines apart, our importer brings them back as texts of two lines, and the
+// drawing written again holds them so.
+TEST(DrawingKml, TextsOfTwoLinesAreLabelsOfTwoLinesInBothPrograms)
+{
+    QTemporaryDir dir;
+    cad::CadDocument doc;
+    drawLabels(doc);
+    QStringList kmlNames, gpxNames, drawn;
+    for (const LabelCase& c : labelCases()) {
+        kmlNames << c.lines.join(u'\n');
+        gpxNames << c.lines.join(u' ');
+        drawn << c.lines.join(u'|');
+    }
+    std::sort(drawn.begin(), drawn.end());
+    for (const bool vostel : {false, true}) {
+        for (const int format : {dk::TKmlOptions::KML, dk::TKmlOptions::KMZ, dk::TKmlOptions::GPX}) {
+            const QString file = writtenBy(vostel, doc, dir, format);
+            const std::string what = file.toStdString();
+            EXPECT_EQ(utf8(gdalNames(file)), utf8(format == dk::TKmlOptions::GPX ? gpxNames : kmlNames)) << what;
+            if (format == dk::TKmlOptions::GPX)
+                continue;
+            // Our importer, by each program's rules: texts of the lines read.
+            for (const dk::TImportRules& rules : {dk::brelkoImportRules(), dk::vostelImportRules()}) {
+                cad::CadDocument back;
+                back.FileNew();
+                dk::DrawFeatures(back, dk::ListLineD(datum::exchange::LoadFeatures(file), rules), plainPlane, rules, {});
+                const QString saved = QFileInfo(file).dir().filePath(QStringLiteral("back.dxf"));
+                ASSERT_TRUE(back.FileSaveAs(saved));
+                EXPECT_EQ(utf8(ezdxfTexts(saved)), utf8(drawn)) << what;
+            }
+        }
+    }
+}
+
+// The label of one text by both rules, for the codes around the line breaks.
+TEST(DrawingKml, TextLabelsKeepTheirLinesAndShowTheirSigns)
+{
+    const auto vn = [](const char* s) { return cad::unicodeToTcvn3(QString::fromUtf8(s)); };
+    struct Case { QString text; bool mtext; const char* font; const char* label; };
+    const Case cases[] = {
+        {QStringLiteral("a\\\\Pb"), true, "Arial", "a\\Pb"},               // an escaped backslash breaks nothing
+        {QStringLiteral("\\S1^2;\\Pc"), true, "Arial", "1/2\nc"},          // a stacked fraction keeps its caret
+        {QStringLiteral("a^Ib^ c^M"), true, "Arial", "a b^c"},    // caret codes: a tab, a caret, a CR
+        {QStringLiteral("a\\P\\P  \\Pb\r\nc"), true, "Arial", "a\nb\nc"},  // empty lines out, CR LF a break
+        {QStringLiteral("%%010a%%zz%%"), false, "Arial", "a%%zz%%"},       // no control character; unknown codes stay
+        {vn("cống") + QStringLiteral("\\P") + vn("bản"), true, ".VnTime", "Cống\nbản"},
+        {vn("cống") + QStringLiteral("\\P") + vn("bản"), true, ".VnTimeH", "CỐNG\nBẢN"},
+        {vn("cống") + QStringLiteral("|~`#@$!*\\P") + vn("bản"), true, ".VnTime", "Cống|~`#@$!*\nBản"},
+    };
+    for (const Case& c : cases) {
+        cad::CadDocument doc;
+        doc.FileNew();
+        doc.AddTStyle(QStringLiteral("S"), QString::fromUtf8(c.font));
+        doc.SetCurTStyleByName(QStringLiteral("S"));
+        const cad::EntityId id = c.mtext ? doc.AddMText(c.text, 0, 0, 0, 2) : doc.AddText(c.text, 0, 0, 0, 2);
+        const cad::Entity& e = *doc.entity(id);
+        const QString want = QString::fromUtf8(c.label);
+        EXPECT_EQ(dk::DrawingTextLabel(doc, e, dk::TKmlRules::Texts::AsDrawn, {}, u'\n').toStdString(), want.toStdString())
+            << c.text.toStdString();
+        EXPECT_EQ(dk::DrawingTextLabel(doc, e, dk::TKmlRules::Texts::AsDrawn, {}, u' ').toStdString(),
+                  QString(want).replace(u'\n', u' ').toStdString());
+        if (!QByteArrayView(c.font).startsWith(".Vn")) {
+            EXPECT_EQ(dk::DrawingTextLabel(doc, e, dk::TKmlRules::Texts::Cleaned, {}, u'\n').toStdString(), want.toStdString())
+                << c.text.toStdString();
+        }
     }
 }

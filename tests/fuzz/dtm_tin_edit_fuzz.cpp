@@ -1,4 +1,4 @@
-// The "TinEdit" reader over any text, beside a small fixed pair of files;
+// The "TinEdit" reader over any text, beside a small fixed vertex file;
 // then the model rebuilt with the breaklines and hand edits it kept, and
 // the file written back, which reads as the same edits.
 #include "terrain/dtm.h"
@@ -15,8 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const platform::DecodedText text =
         platform::decodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    // A lattice of 2.5 m (rows, columns and diagonals of collinear points),
+    // a point a nanometre beside a row and one at decimals: breaklines
+    // between them run through points, overlap and cross.
+    static const QString vertices = [] {
+        QString v = QStringLiteral("h\n");
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j)
+                v += QStringLiteral("%1 %2 %3\n").arg(2.5 * i).arg(2.5 * j).arg(i + j);
+        return v + QStringLiteral("3.75 5.000000001 7\n6.1 3.3 2\n0 0 0\n");
+    }();
     terrain::TDTM dtm;
-    terrain::ReadVertexLines(dtm, u"h\n0 0 1\n10 0 2\n10 10 3\n0 10 4\n5 5 9\n0 0 0\n");
+    terrain::ReadVertexLines(dtm, vertices);
     terrain::ReadTinEditLines(dtm, text.text);
     // a rebuild walks every breakline and edit: a few hundred keep a run short
     if (dtm.Breaklines.size() + dtm.HandEdits.size() > 400) return 0;

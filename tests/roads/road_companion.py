@@ -340,25 +340,31 @@ def companion_dxf_to_kmz(r):
     return plan_to_google_earth(r, 'KMZ')
 
 
-def plan_to_google_earth(r, kind):
-    """The plan written on "CAD sang KML" as `kind` ("KML" or "KMZ"), judged."""
-    r = vostel(r)
-    ext = '.' + kind.lower()
+def plan_on_cad_to_kml(r, write):
+    """Vostel started with the plan `write` makes (ban_ve.dxf), "CAD sang KML" in front in VN2000
+    105° zone 3°, the result not to be opened in a globe viewer: the plan's path."""
     src = os.path.join(r.work, 'ban_ve.dxf')
-    write_plan(src)
+    write(src)
     r.start(src)
     if not r.wait_until('the plan in the title', lambda: 'ban_ve.dxf' in r.title(), 10):
         raise Fail('ban_ve.dxf did not open (title "%s")' % r.title())
     r.page('CAD sang KML')
     set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
+    ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
+    if ge is not None and ge.getState().contains(pyatspi.STATE_CHECKED):
+        r.press(ge)
+    return src
+
+
+def plan_to_google_earth(r, kind):
+    """The plan written on "CAD sang KML" as `kind` ("KML" or "KMZ"), judged."""
+    r = vostel(r)
+    ext = '.' + kind.lower()
+    src = plan_on_cad_to_kml(r, write_plan)
     kml = r.find(r.mw(), role='radio button', name=kind)
     if kml is None:
         raise Fail('"CAD sang KML" offers no "%s"' % kind)
     r.press(kml)
-    # the result is judged here, not opened in a globe viewer
-    ge = r.find(r.mw(), role='check box', contains='Luôn mở Google Earth')
-    if ge is not None and ge.getState().contains(pyatspi.STATE_CHECKED):
-        r.press(ge)
     r.shot('cad_sang_kml')
     before = set(glob.glob(os.path.join(r.work, '*')))
     boxes = r.answered(lambda: r.press(run_button(r)), timeout=3)
@@ -416,11 +422,10 @@ def write_kml(path):
                 '</LineString></Placemark>\n</Document></kml>\n' % (pms, line))
 
 
-@road('companion_kml_into_dxf')
-def companion_kml_into_dxf(r):
-    r = vostel(r)
-    src = os.path.join(r.work, 'moc.kml')
-    write_kml(src)
+def kml_drawn_and_saved(r, src, out, shot):
+    """`src` drawn from the tool bar's "KML" in VN2000 105° zone 3° into a new drawing and saved with
+    "Ghi thành" as `out`: the drawing as ezdxf reads it, its audit clean."""
+    name, saved = os.path.basename(src), os.path.basename(out)
     r.start()
     r.page('CAD sang KML')
     set_system(r, 'Hệ tọa độ bản vẽ', 'Hệ tọa độ VN2000', '105', '00', '3°')
@@ -429,21 +434,29 @@ def companion_kml_into_dxf(r):
     boxes = r.answer(before, words=('Có', 'Yes'), timeout=3, first=10)
     r.note_boxes('the import', boxes, 60)
     if not r.wait_until('the drawing to be offered for saving', lambda: enabled(r.button('Ghi thành')), 8):
-        raise Fail('"Ghi thành" is not offered after moc.kml was drawn%s' % aside(boxes))
-    r.shot('kml_drawn')
-    out = os.path.join(r.work, 'moc_nhap.dxf')
+        raise Fail('"Ghi thành" is not offered after %s was drawn%s' % (name, aside(boxes)))
+    r.shot(shot)
     d, before = r.dialog_of_button('Ghi thành')
     r.fill_file_dialog(d, out)
     r.note_boxes('saving', r.answer(before, timeout=1.5))
     if not r.wait_file_change(out, None, 10):
-        raise Fail('"Ghi thành" wrote no moc_nhap.dxf')
+        raise Fail('"Ghi thành" wrote no %s' % saved)
     try:
         doc = ezdxf.readfile(out)
     except Exception as e:
-        raise Fail('ezdxf cannot read moc_nhap.dxf: %s' % e)
+        raise Fail('ezdxf cannot read %s: %s' % (saved, e))
     auditor = doc.audit()
     if auditor.has_errors:
-        raise Fail('moc_nhap.dxf: ezdxf\'s audit finds %d errors' % len(auditor.errors))
+        raise Fail('%s: ezdxf\'s audit finds %d errors' % (saved, len(auditor.errors)))
+    return doc
+
+
+@road('companion_kml_into_dxf')
+def companion_kml_into_dxf(r):
+    r = vostel(r)
+    src = os.path.join(r.work, 'moc.kml')
+    write_kml(src)
+    doc = kml_drawn_and_saved(r, src, os.path.join(r.work, 'moc_nhap.dxf'), 'kml_drawn')
     ents = list(doc.modelspace())
     r.log('entities:', [(e.dxftype(), e.dxf.layer, points_of(e), getattr(e.dxf, 'text', None)) for e in ents])
     texts = [e for e in ents if e.dxftype() == 'TEXT']
@@ -741,3 +754,73 @@ def companion_kml_by_common_points_refused_without_points(r):
         raise Fail('the runs with no common point changed the folder: %s'
                    % sorted(f for f in set(now) | set(start) if now.get(f) != start.get(f)))
     return 'two runs with no common point said "%s" and "%s"; nothing written' % tuple(said)
+
+
+# ---- texts of two lines as labels ----------------------------------------------------------------
+
+# Multi-line texts of a plan, with the lines a reader of the drawing sees in each.
+TWO_LINE_TEXTS = [('M1\\Pdòng hai', (505200.0, 2326300.0), 'M1\ndòng hai'),
+                  ('{\\fArial|b1|i0;Cống}\\Psố 2', (507950.5, 2327050.25), 'Cống\nsố 2')]
+
+
+def write_two_line_plan(path):
+    doc = ezdxf.new('R2000')
+    doc.layers.add('MOC')
+    msp = doc.modelspace()
+    for text, (e, n), _ in TWO_LINE_TEXTS:
+        msp.add_mtext(text, dxfattribs={'layer': 'MOC', 'char_height': 2.0, 'insert': (e, n)})
+    msp.add_line((504000.0, 2325000.0), (506500.0, 2326800.0), dxfattribs={'layer': 'MOC'})
+    doc.saveas(path)
+
+
+@road('companion_two_line_text_kml_kmz')
+def companion_two_line_text_kml_kmz(r):
+    """A plan whose survey marks are labelled by texts of two lines (MTEXT "M1\\Pdòng hai"),
+    written on "CAD sang KML" as KML and then as KMZ: in each file the mark's placemark is named
+    by the two lines, apart, as the file's own text holds them."""
+    r = vostel(r)
+    plan_on_cad_to_kml(r, write_two_line_plan)
+    want = [w for _, _, w in TWO_LINE_TEXTS]
+    said = []
+    for kind in ('KML', 'KMZ'):
+        ext = '.' + kind.lower()
+        radio = r.find(r.mw(), role='radio button', name=kind)
+        if radio is None:
+            raise Fail('"CAD sang KML" offers no "%s"' % kind)
+        r.press(radio)
+        r.shot('two_lines_' + kind.lower())
+        out = os.path.join(r.work, 'ban_ve' + ext)
+        boxes = r.answered(lambda: r.press(run_button(r)), timeout=3)
+        r.note_boxes('the %s run' % kind, boxes, 90)
+        if not r.wait_file_change(out, None, 20):
+            raise Fail('the run wrote no ban_ve%s%s' % (ext, aside(boxes)))
+        try:
+            names = [n for n, pts in placemarks(out) if len(pts) == 1]
+        except (ET.ParseError, zipfile.BadZipFile) as e:
+            raise Fail('ban_ve%s holds no readable KML: %s' % (ext, e))
+        if names != want:
+            raise Fail('ban_ve%s names the two-line texts %s, not %s' % (ext, names, want))
+        said.append('%s %s' % (kind, names))
+    return 'the plan\'s texts of two lines written on "CAD sang KML": ' + '; '.join(said)
+
+
+
+@road('companion_two_line_label_into_dxf')
+def companion_two_line_label_into_dxf(r):
+    """A KML whose marks are named by two lines (as both programs write a text of two lines),
+    drawn from the tool bar's "KML" and saved with "Ghi thành": each name is a text of two lines in
+    the drawing, as ezdxf reads it."""
+    r = vostel(r)
+    src = os.path.join(r.work, 'hai_dong.kml')
+    marks = [('M1\ndòng hai', KML_MARKS[0][1]), ('Cống\nsố 2', KML_MARKS[1][1])]
+    pms = ''.join('<Placemark><name>%s</name><Point><coordinates>%.10f,%.10f,0</coordinates></Point></Placemark>\n'
+                  % (n.replace('\n', '&#10;' if k else '\n'), lon, lat) for k, (n, (lon, lat)) in enumerate(marks))
+    with open(src, 'w', encoding='utf-8') as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<kml xmlns="http://www.opengis.net/kml/2.2"><Document>\n'
+                '<name>hai_dong</name>\n%s</Document></kml>\n' % pms)
+    doc = kml_drawn_and_saved(r, src, os.path.join(r.work, 'hai_dong.dxf'), 'two_line_labels_drawn')
+    texts = [(e.dxftype(), dxf_unicode(e.plain_text())) for e in doc.modelspace().query('TEXT MTEXT')]
+    if sorted(t for _, t in texts) != sorted(n for n, _ in marks):
+        raise Fail('hai_dong.dxf holds the texts %s, not the two-line names %s' % (texts, [n for n, _ in marks]))
+    return ('hai_dong.kml (names of two lines, one written with a line break, one with &#10;) drawn and saved: '
+            'hai_dong.dxf holds %s' % texts)

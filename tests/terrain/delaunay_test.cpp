@@ -275,14 +275,18 @@ TEST(Triangulation, RepeatedConstraintsAndKeptCrossingsChangeNothing)
     EXPECT_TRUE(again.isConstrained(2, 10) && again.isConstrained(10, 3));
     EXPECT_EQ(triangles(again), triangles(once));
 
-    // A vertex a nanometre off a constraint at survey magnitudes lies on it.
+    // At survey magnitudes a vertex exactly on a constraint splits it, and
+    // one a nanometre or one unit in the last place beside it stays beside it.
     Points g;
     for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {50.0, 40.0}, {50.0, -40.0}}) g.add(2300000 + x, 560000 + y);
-    g.add(2300050, 560000 + 1e-9);
+    g.add(2300050, 560000 + 1e-9);                       // 4
+    g.add(2300025, 560000);                              // 5: on it
+    g.add(2300075, std::nextafter(560000.0, 1e9));       // 6
     Triangulation near;
     near.build(g.x, g.y);
     EXPECT_TRUE(near.insertConstraint(0, 1));
-    EXPECT_TRUE(near.isConstrained(0, 4) && near.isConstrained(4, 1));
+    EXPECT_TRUE(near.isConstrained(0, 5) && near.isConstrained(5, 1));
+    for (auto [a, b] : {std::pair{5, 4}, {4, 1}, {5, 6}, {6, 1}}) EXPECT_FALSE(near.isConstrained(a, b)) << a << "-" << b;
 
     // A long constraint across many earlier ones is not cut short.
     Points m;
@@ -318,4 +322,39 @@ TEST(Triangulation, MillionPointsSampled)
     EXPECT_TRUE(c.edgesOnce);
     EXPECT_EQ(c.circleViolations, 0);
     EXPECT_NEAR(c.area2, hullArea2(p), 1e-6 * hullArea2(p));
+}
+
+// A constraint crossing another along which a point lies one unit in the
+// last place beside it (a sliver on it): the crossing, rounded to doubles,
+// may fall outside the sliver; it still goes in, and every triangle turns
+// the right way.
+TEST(Triangulation, CrossingBesideASliverTurnsEveryTriangleTheRightWay)
+{
+    int refused = 0, bad = 0, crossings = 0;
+    for (int k = 0; k < 200; ++k) {
+        Points p;
+        const double x0 = 584120, y0 = 2300045;
+        p.add(x0, y0);                 // 0: the first constraint, 30 east and 25 south
+        p.add(x0 + 30, y0 - 25);       // 1
+        const double t = 0.5;          // a point a unit in the last place off it
+        p.add(std::nextafter(x0 + 30 * t, 1e9), y0 - 25 * t); // 2
+        p.add(x0 + 16.184 + 0.001 * k, y0 - 16.616);          // 3: the second, across it
+        p.add(x0 + 55.942, y0 + 11.986 - 0.001 * k);          // 4
+        p.add(x0 - 10, y0 - 40);
+        p.add(x0 + 60, y0 + 30);
+        p.add(x0 + 10, y0 + 20);
+        Triangulation tr;
+        tr.build(p.x, p.y);
+        ASSERT_TRUE(tr.insertConstraint(0, 1));
+        std::vector<Triangulation::SplitVertex> splits;
+        if (!tr.insertConstraint(3, 4, &splits)) ++refused;
+        crossings += int(splits.size());
+        Points q = p;
+        for (int v = int(q.x.size()); v < tr.vertexCount(); ++v) q.add(tr.x(v), tr.y(v));
+        const Check c = check(tr, q, false, 0);
+        bad += !c.allCcw || !c.edgesOnce;
+    }
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(crossings, 200);
 }
