@@ -228,3 +228,92 @@ def plane_builder_network_adjusts(r):
     return ('the builder\'s network of 3 known and 4 new points (no angle at a known point) written by '
             '"Tạo tệp BSMB" and adjusted with "Bình sai": luoi_tn.xyh within %.1f mm of numpy\'s least '
             'squares of luoi_tn.mb and within 10 mm of the builder\'s points' % (worst * 1000))
+
+
+XYH = [('N1', 2326300.0, 585900.0, False), ('N2', 2326550.0, 586150.0, False), ('N3', 2326050.0, 586250.0, False),
+       ('N4', 2325900.0, 585750.0, False), ('A', 2326500.0, 585500.0, True), ('B', 2326800.0, 586300.0, True),
+       ('C', 2325700.0, 586400.0, True)]
+
+
+def write_xyh(path):
+    """A coordinate list as the adjustment writes it: name, X, Y, H, a "*" on the known points."""
+    with open(path, 'w', newline='') as f:
+        for n, x, y, k in XYH:
+            f.write('%s   %.3f  %.3f     0.000%s\r\n' % (n, x, y, ' *' if k else ''))
+
+
+def builder_save_as(r, w, path):
+    """The builder's "Ghi tệp" menu (the arrow of the button) > "Ghi tệp sang tên khác", the name
+    typed into its dialog."""
+    b = r.find(w, role=['push button', 'toggle button'], name='Ghi tệp')
+    if b is None:
+        raise Fail('the builder shows no "Ghi tệp"')
+    x, y, bw, bh = r.extents(b)
+    r.click_xy(x + bw - 5, y + bh / 2)
+    from roadlib import shown_menu_item
+    it = r.wait_until('"Ghi tệp sang tên khác"', lambda: shown_menu_item(r, 'Ghi tệp sang tên khác'), 4)
+    if it is None:
+        r.key('Escape')
+        raise Fail('the builder\'s "Ghi tệp" offers no "Ghi tệp sang tên khác"')
+    before = r.dialog_keys()
+    r.press(it)
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('"Ghi tệp sang tên khác" asks for no name')
+    r.fill_file_dialog(d, path)
+    r.answer(before, timeout=1.5)
+    if not r.wait_file_change(path, None, 8):
+        raise Fail('"Ghi tệp sang tên khác" wrote no %s' % os.path.basename(path))
+
+
+@road('plane_xyh_ctrl_o_goes_to_the_builder')
+def plane_xyh_ctrl_o_goes_to_the_builder(r):
+    xyh = os.path.join(r.work, 'toado.xyh')
+    write_xyh(xyh)
+    with open(xyh, 'rb') as f:
+        xyh_bytes = f.read()
+    r.start()
+    r.page(PAGE)
+    r.open_file(xyh)
+    w = r.window(BUILDER, 6)
+    if w is None:
+        r.note_boxes('Ctrl+O of toado.xyh', r.answer(r.dialog_keys() and [], timeout=1.0))
+    problems = []
+    if w is None:
+        problems.append('the builder did not show the list')
+    else:
+        listed = os.path.join(r.work, 'danh_sach.tnmb')
+        builder_save_as(r, w, listed)
+        rows = [l.split('\t') for l in read_text(listed).splitlines() if l.strip()]
+        got = [(f[0], num(f[1]), num(f[2]), len(f) > 4 and f[4] == '*') for f in rows if len(f) >= 3]
+        want = [(n, x, y, k) for n, x, y, k in XYH]
+        if got != want:
+            problems.append('the builder holds %s, not the list %s' % (got, want))
+        # closed (Esc), as the builder is a window of the main one
+        r.xdo('search', '--onlyvisible', '--name', BUILDER, 'windowactivate', '--sync', '%1')
+        r.key('Escape')
+        r.wait_until('the builder closed', lambda: r.window(BUILDER, 0.5) is None, 5)
+        r.sleep(0.6)
+    # The page's own document, saved under a new name: as it was before the open.
+    saved = os.path.join(r.work, 'sau.mb')
+    r.save_as(saved)
+    s, _ = sections(saved)
+    ini = ini_keys(os.path.join(r.work, 'sau.ini'))
+    if s.get('td'):
+        problems.append('the saved network holds known points %s' % s['td'])
+    name = ini.get('Tencongtrinh', '')
+    if any(n in name for n, _, _, _ in XYH[:2]):
+        problems.append('its project name is "%s", a line of the list' % name)
+    for key, want in (('Saisogoc', '5.0'), ('Saisocanh_a', '0.3'), ('Saisocanh_b', '0.2')):
+        if ini.get(key) != want:
+            problems.append('its %s is "%s", not the page\'s "%s"' % (key, ini.get(key), want))
+    if os.path.exists(os.path.join(r.work, 'toado.ini')):
+        problems.append('a side file toado.ini was written beside the list')
+    with open(xyh, 'rb') as f:
+        if f.read() != xyh_bytes:
+            problems.append('toado.xyh changed on disk')
+    if problems:
+        raise Fail('Ctrl+O of toado.xyh on the plane page: ' + '; '.join(problems))
+    return ('Ctrl+O of toado.xyh on the plane page showed the builder with its 7 points (saved as danh_sach.tnmb, '
+            'the 3 known marked); the page\'s network saved as sau.mb kept its name, its empty known points and '
+            'its a-priori errors 5.0", 0.3 cm, 0.2 ppm; no toado.ini, toado.xyh unchanged')

@@ -16,6 +16,7 @@
 #include "network/plane_engine/run/plane_run.h"
 
 #include "shell/core/dispatch.h"
+#include "shell/services/file_readers.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/page_tabs.h"
 #include "shell/services/program_values.h"
@@ -556,6 +557,11 @@ void TFrameAPNET::Open()
         chooseFileToOpen(kOpenFilter, openFilterPreset_ > 0 ? openFilterPreset_ : ActiveEditorFrame ? 7 : ActiveDrawingFrame ? 8 : 1);
     if (c.path.isEmpty())
         return;
+    // A coordinate list is no network: it goes to the network data builder,
+    // as the dispatcher hands it over while this page is in front.
+    if (c.filterIndex != 7 && c.filterIndex != 8 && shell::upperExtension(c.path) == QStringLiteral(".XYH")
+        && shell::callFileReader(shell::FileReader::TinhnguocBSMB_LoadFile, c.path, QStringLiteral(".XYH")))
+        return;
     doc_->OpenIP = 0;
     switch (c.filterIndex) {
     case 7:
@@ -592,6 +598,17 @@ bool TFrameAPNET::openForeign(int filterIndex, const QString& path)
 {
     if (!QFileInfo::exists(path))
         return false;
+    // What the older layout's reader would refuse is refused before the
+    // document changes.
+    if (filterIndex == 2) {
+        const plane::OlderReadResult probe = plane::CheckFileOld(path);
+        if (probe.compressed || probe.notNetwork) {
+            platform::showMessage(kCaption,
+                                  probe.compressed ? plane::CompressedDocumentMessage(path) : plane::NotNetworkMessage(path),
+                                  platform::DialogIcon::Warning);
+            return false;
+        }
+    }
     // Every reader fills a new document of the current kind; the caller has
     // asked about unsaved data already.
     doc_->SetModified(false);
@@ -605,8 +622,10 @@ bool TFrameAPNET::openForeign(int filterIndex, const QString& path)
     switch (filterIndex) {
     case 2: {
         const plane::OlderReadResult r = plane::LoadFileOld(*doc_, path);
-        if (r.compressed) {
-            platform::showMessage(kCaption, plane::CompressedDocumentMessage(path), platform::DialogIcon::Warning);
+        if (r.compressed || r.notNetwork) {
+            platform::showMessage(kCaption,
+                                  r.compressed ? plane::CompressedDocumentMessage(path) : plane::NotNetworkMessage(path),
+                                  platform::DialogIcon::Warning);
             doc_->FileName = plane::kUnnamedDocument;
             return false;
         }
