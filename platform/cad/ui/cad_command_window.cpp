@@ -1,6 +1,7 @@
 #include "cad_command_window.h"
 #include "cad_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,12 +30,42 @@ CadCommandWindow::CadCommandWindow(CadController* controller, QWidget* parent) :
         history_->appendPlainText(line);
     connect(ctl_, &CadController::commandMessage, history_, &QPlainTextEdit::appendPlainText);
     connect(ctl_, &CadController::promptChanged, prompt_, &QLabel::setText);
+    // Typing over the drawing goes on here.
+    ctl_->setHasCommandLine(true);
+    controllerAlive_ = ctl_;
+    connect(ctl_, &CadController::typedForCommandLine, this, [this](const QString& text) {
+        if (!isVisible())
+            return;
+        input_->setFocus(Qt::OtherFocusReason);
+        input_->insert(text);
+    });
+    // A command's prompt asks here: when the keyboard is on another part of
+    // the window (a page's grid, the ribbon), the typing it asks for comes
+    // here, not there. The drawing itself keeps the keyboard (its typing
+    // comes here too).
+    connect(ctl_, &CadController::OnCmdStart, this, [this](int, int) {
+        if (!isVisible())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* frame = parentWidget() ? parentWidget() : this;
+        const bool elsewhere = focus ? focus->window() == window() && focus != frame && !frame->isAncestorOf(focus)
+                                     : window()->isActiveWindow();
+        if (elsewhere)
+            input_->setFocus(Qt::OtherFocusReason);
+    });
     connect(input_, &QLineEdit::returnPressed, this, [this] {
         const QString text = input_->text();
         input_->clear();
         ctl_->enterText(text);
     });
     input_->installEventFilter(this);
+}
+
+CadCommandWindow::~CadCommandWindow()
+{
+    // the frame may have freed its controller first
+    if (controllerAlive_)
+        controllerAlive_->setHasCommandLine(false);
 }
 
 bool CadCommandWindow::eventFilter(QObject* watched, QEvent* event)
