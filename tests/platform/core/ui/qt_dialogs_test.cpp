@@ -3,6 +3,13 @@
 #include "platform/core/ui/window_fit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -283,4 +290,115 @@ TEST(VietnameseQtTexts, TheFileDialogsKindAndDateColumns)
                                       {15 * 1024 * 1024 + 1, "15 MB"}})
         EXPECT_EQ(platform::fileSizeText(bytes), QString::fromLatin1(text));
     EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Ngày sửa"));
+}
+
+namespace {
+
+// Every text a user reads in `root` and its children: titles, labels,
+// buttons, group boxes, tabs, the items of lists, actions and their tips.
+QStringList shownTexts(QWidget* root)
+{
+    QStringList out;
+    const auto add = [&](const QString& t) {
+        QString plain = t;
+        plain.remove(QLatin1Char('&'));
+        if (!plain.trimmed().isEmpty())
+            out << plain;
+    };
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (w->isWindow())
+            add(w->windowTitle());
+        if (!w->isVisibleTo(root) && w != root)
+            continue;
+        add(w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w))
+            add(l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            add(g->title());
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                add(c->itemText(i));
+        else if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+        for (QAction* a : w->actions()) {
+            add(a->text());
+            add(a->toolTip());
+        }
+    }
+    return out;
+}
+
+// The English words of Qt's own dialogs; a text holding one is untranslated.
+QStringList englishIn(const QStringList& texts)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "\\b(Print|Printer|Properties|Preview|Page|Pages|Copies|Collate|Reverse|Options?|Output|Settings|Color|"
+        "Grayscale|Duplex|Selection|Current|Paper|Margins?|Orientation|Portrait|Landscape|Width|Height|Layout|"
+        "Location|Name|Type|File|Files|Folder|Directory|Look|Open|Save|Cancel|Close|Back|Forward|Parent|Detail|"
+        "List|View|New|Zoom|First|Last|Next|Previous|Fit|Export|Setup|Show|Even|Odd|All|Local|Write|Automatic|"
+        "Advanced|Job)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QStringList english;
+    for (const QString& t : texts)
+        if (word.match(t).hasMatch())
+            english << t;
+    english.removeDuplicates();
+    return english;
+}
+
+} // namespace
+
+// Qt ships no Vietnamese of its own (Debian's Qt translations have none for
+// Vietnamese): every text of its print dialog, its page set-up, the print
+// preview and the file dialog reads in Vietnamese.
+TEST(VietnameseQtTexts, ThePrintAndFileDialogsReadInVietnamese)
+{
+    platform::installVietnameseQtTexts();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("a.pdf")));
+    QPrintDialog print(&printer);
+    print.show();
+    QApplication::processEvents();
+    // the options half of the dialog, shown
+    for (QPushButton* b : print.findChildren<QPushButton*>())
+        if (b->text().contains(QStringLiteral("Tùy chọn")))
+            b->click();
+    QApplication::processEvents();
+    QStringList texts = shownTexts(&print);
+    EXPECT_TRUE(texts.contains(QStringLiteral("In"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(englishIn(texts).isEmpty()) << englishIn(texts).join(u'|').toStdString();
+    print.hide();
+
+    QPageSetupDialog setup(&printer);
+    setup.show();
+    QApplication::processEvents();
+    texts = shownTexts(&setup);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Khổ giấy:"))) << texts.join(u'|').toStdString();
+    // paper sizes: the series by their names, envelopes and one's own size in words
+    EXPECT_TRUE(texts.contains(QStringLiteral("A4")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Phong bì C5"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Envelope")));
+    EXPECT_TRUE(englishIn(texts).isEmpty()) << englishIn(texts).join(u'|').toStdString();
+    setup.hide();
+
+    QPrintPreviewDialog preview(&printer);
+    preview.show();
+    QApplication::processEvents();
+    texts = shownTexts(&preview);
+    EXPECT_TRUE(englishIn(texts).isEmpty()) << englishIn(texts).join(u'|').toStdString();
+    preview.hide();
+
+    QFileDialog files(nullptr, QStringLiteral("Mở tệp"), dir.path());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    QApplication::processEvents();
+    texts = shownTexts(&files);
+    EXPECT_TRUE(englishIn(texts).isEmpty()) << englishIn(texts).join(u'|').toStdString();
 }
