@@ -241,6 +241,55 @@ TEST(QtDialogs, AQuestionsBoxIsWideEnoughForItsTitle)
     EXPECT_GE(width, needed);
 }
 
+// A text that tells which button to press names the buttons the box shows
+// (Có, Không, Đồng ý, Hủy), however it names them; the rest of it, point and
+// file names included, stays as it is.
+TEST(QtDialogs, ATextNamesTheButtonsTheBoxShows)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Xóa toàn bộ các đối tượng đã tạo  \"thực hiện ấn Yes, không ấn No\"?",
+         "Xóa toàn bộ các đối tượng đã tạo  \"thực hiện ấn Có, không ấn Không\"?"},
+        {"Bảng tên góc hoặc Bảng tên cạnh không trống rỗng  \"Xóa dữ liệu và tiếp tục tạo đồ hình ấn [OK] hoặc thoát ấn "
+         "[Cancel]\"?",
+         "Bảng tên góc hoặc Bảng tên cạnh không trống rỗng  \"Xóa dữ liệu và tiếp tục tạo đồ hình ấn [Đồng ý] hoặc thoát "
+         "ấn [Hủy]\"?"},
+        {"Đặt mặc định = 5\": Ấn Yes; hay đặt lại: Ấn No", "Đặt mặc định = 5\": Ấn Có; hay đặt lại: Ấn Không"},
+        {" Ấn YES: tiếp tục và mặc định mH = 0; hoặc ấn No: dừng để xem và sửa",
+         " Ấn Có: tiếp tục và mặc định mH = 0; hoặc ấn Không: dừng để xem và sửa"},
+        {"Có đổi định dạng[Yes]; hoặc tiếp tục [No]", "Có đổi định dạng[Có]; hoặc tiếp tục [Không]"},
+        {"1. Đặt lại kinh tuyến trục chọn <Yes>\n2. Nếu kinh tuyến trục đúng tiếp tục chọn <No>",
+         "1. Đặt lại kinh tuyến trục chọn <Có>\n2. Nếu kinh tuyến trục đúng tiếp tục chọn <Không>"},
+        {"Sắp xếp lại các cọc theo lý trình tăng dần ấn \"Yes\", hoặc ấn \"No\" mở trình",
+         "Sắp xếp lại các cọc theo lý trình tăng dần ấn \"Có\", hoặc ấn \"Không\" mở trình"},
+        {"A -> B -> N ?\n\nYes:       Cùng chiều kim đồng hồ.\nNo:       Ngược chiều kim đồng hồ.\nCancel: Dừng tính.",
+         "A -> B -> N ?\n\nCó:       Cùng chiều kim đồng hồ.\nKhông:       Ngược chiều kim đồng hồ.\nHủy: Dừng tính."},
+        {"Tuyến đơn không cần tạo tuyến khép \"OK thoát\"?", "Tuyến đơn không cần tạo tuyến khép \"Đồng ý thoát\"?"},
+        // names of points and files, and words that only look like a button's, stay
+        {"Điểm: NO1 , chưa tính được; tệp [D:/OK/No.mb]", "Điểm: NO1 , chưa tính được; tệp [D:/OK/No.mb]"},
+        {"Tính tọa độ điểm No và Yes2", "Tính tọa độ điểm No và Yes2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::nameShownButtons(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+
+    // the box itself shows it so
+    QMainWindow main;
+    main.show();
+    platform::QtDialogs dialogs(&main);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->done(QMessageBox::Yes);
+    });
+    dialogs.ask(QStringLiteral("BRELKO"), QStringLiteral("Tiếp tục ấn Yes, dừng ấn No"), platform::DialogButtons::YesNo,
+                platform::DialogIcon::Question);
+    EXPECT_EQ(shown, QStringLiteral("Tiếp tục ấn Có, dừng ấn Không"));
+}
+
 // The file dialog's kind and date columns read in Vietnamese, its sizes keep
 // the "." decimals, and the folder it opened in stays.
 TEST(VietnameseQtTexts, TheFileDialogsKindAndDateColumns)
