@@ -58,26 +58,6 @@ def ground_lines(path):
             if e.dxf.layer == 'TN_Th_Nhien']
 
 
-def start_quick_section(r, page):
-    """Công cụ > Tuyến đường > "Cắt nhanh mặt cắt ngang"; the boxes it brings up (a tool that starts
-    brings none)."""
-    before = r.dialog_keys()
-    drawing_menu(r, page, 10, 8)
-    boxes = r.answer(before, timeout=1.5)
-    if not r.wait_until('the section\'s first prompt', lambda: 'Chọn điểm đầu vẽ trắc ngang' in r.command_line(), 4):
-        raise Fail('"Cắt nhanh mặt cắt ngang" did not start (the command line reads "%s")%s'
-                   % (r.command_line(), aside(boxes)))
-    return boxes
-
-
-def command_input(r):
-    """The command line's entry field: the last text field of the frame's command window."""
-    fields = [t for t in r.findall(r.mw(), role='text', maxn=30) if r.extents(t)[3] < 40]
-    if not fields:
-        raise Fail('the drawing page shows no command line to type into')
-    return max(fields, key=lambda t: r.extents(t)[1])
-
-
 @road('drawing_quick_section_clicks_and_typed_points')
 def drawing_quick_section_clicks_and_typed_points(r):
     src = os.path.join(r.work, 'mcn.dxf')
@@ -89,8 +69,25 @@ def drawing_quick_section_clicks_and_typed_points(r):
     to_screen = page.mapping()
     problems = []
 
-    # three clicks as soon as the tool is chosen, as a user makes them: the first end, the
-    # second end, the place; a box that came up meanwhile is read and answered afterwards
+    # the tool chosen from the menu, its three points typed north first ("X,Y" as the status bar
+    # gives them) where the keyboard is: nothing is clicked first
+    typed = [(0.0, 5.0), (30.0, 5.0), (100.0, 180.0)]   # east, north
+    before = r.dialog_keys()
+    drawing_menu(r, page, 10, 8)
+    r.sleep(1.2)
+    for e, n in typed:
+        r.type('%g,%g' % (n, e))
+        r.key('Return')
+        r.sleep(0.6)
+    said = r.command_line()
+    boxes = r.answer(before, timeout=1.0)
+    empty = [b for b in boxes if not b.strip()]
+    r.note_boxes('the typed section', [b for b in boxes if b.strip()])
+    r.key('Escape')
+    r.sleep(0.4)
+
+    # three clicks as soon as the tool is chosen again, as a user makes them: the first end,
+    # the second end, the place; a box that came up meanwhile is read and answered afterwards
     clicked = [(0.0, 0.0), (30.0, 0.0), (100.0, 100.0)]
     before = r.dialog_keys()
     drawing_menu(r, page, 10, 8)
@@ -101,23 +98,11 @@ def drawing_quick_section_clicks_and_typed_points(r):
     boxes = r.answer(before, timeout=1.0)
     # the section's sampling may say the drawing holds no data for a terrain model (it has
     # only the 3D lines); a box of no words is none of the tool's
-    empty = [b for b in boxes if not b.strip()]
+    empty += [b for b in boxes if not b.strip()]
     if empty:
         problems.append('the tool opened %d box(es) without a word' % len(empty))
     r.note_boxes('the clicked section', [b for b in boxes if b.strip()])
     r.sleep(0.8)
-
-    # the same tool again, its three points typed north first ("X,Y" as the status bar gives them)
-    typed = [(0.0, 5.0), (30.0, 5.0), (100.0, 180.0)]   # east, north
-    r.key('Escape')
-    r.sleep(0.4)
-    boxes = start_quick_section(r, page)
-    # typed as the prompt asks, wherever the keyboard is: no click into the command line first
-    for e, n in typed:
-        r.type('%g,%g' % (n, e))
-        r.key('Return')
-        r.sleep(0.6)
-    said = r.command_line()
     r.key('Escape', 'Escape')
     boxes, changed = r.ctrl_s(src, m0, 8)
     if not changed:

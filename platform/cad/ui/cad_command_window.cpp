@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform::cad {
@@ -44,14 +45,10 @@ CadCommandWindow::CadCommandWindow(CadController* controller, QWidget* parent) :
     // here, not there. The drawing itself keeps the keyboard (its typing
     // comes here too).
     connect(ctl_, &CadController::OnCmdStart, this, [this](int, int) {
-        if (!isVisible())
-            return;
-        QWidget* focus = QApplication::focusWidget();
-        QWidget* frame = parentWidget() ? parentWidget() : this;
-        const bool elsewhere = focus ? focus->window() == window() && focus != frame && !frame->isAncestorOf(focus)
-                                     : window()->isActiveWindow();
-        if (elsewhere)
-            input_->setFocus(Qt::OtherFocusReason);
+        takeTypingFromElsewhere();
+        // once more when the menu that started it has closed and given the
+        // keyboard back to where it was
+        QTimer::singleShot(0, this, [this] { takeTypingFromElsewhere(); });
     });
     connect(input_, &QLineEdit::returnPressed, this, [this] {
         const QString text = input_->text();
@@ -59,6 +56,22 @@ CadCommandWindow::CadCommandWindow(CadController* controller, QWidget* parent) :
         ctl_->enterText(text);
     });
     input_->installEventFilter(this);
+}
+
+void CadCommandWindow::takeTypingFromElsewhere()
+{
+    if (!isVisible() || ctl_->currentCommand() == 0)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    // this line or the drawing's view has the keyboard already (the view's
+    // typing comes here); another window (a dialog, a tool window) keeps it
+    if (focus && (isAncestorOf(focus) || focus->window() != window()))
+        return;
+    if (const auto* view = qobject_cast<const CadView*>(focus); view && view->controller() == ctl_)
+        return;
+    if (!focus && !window()->isActiveWindow())
+        return;
+    input_->setFocus(Qt::OtherFocusReason);
 }
 
 CadCommandWindow::~CadCommandWindow()

@@ -30,6 +30,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A running command's prompt takes the keyboard from another part of the window.
+    void takeTypingFromElsewhere();
+
     CadController* ctl_;
     QPointer<CadController> controllerAlive_;
     QPlainTextEdit* history_;

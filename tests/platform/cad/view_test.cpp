@@ -169,6 +169,15 @@ TEST(CadView, TypingForAPromptReachesTheCommandLine)
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(c.currentCommand(), 0);
+    // the drawing's frame itself keeping the keyboard (as a menu of the
+    // window leaves it) gives it to the line too
+    frame->setFocusPolicy(Qt::StrongFocus);
+    frame->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(c.Execute(CmdPointInput));
+    QApplication::processEvents();
+    EXPECT_TRUE(line->input()->hasFocus());
+    c.escape();
 }
 
 TEST(CadView, LayerDialogChangesLayersInPlace)
