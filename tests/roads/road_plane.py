@@ -9,6 +9,7 @@ import os
 import numpy as np
 
 from roadlib import DrawingPage, Fail, num, read_text, road
+from road_plane_foreign import sections
 
 PAGE = 'Bình sai mặt bằng'
 BUILDER = 'TÍNH CHUYỂN TỌA ĐỘ X Y THÀNH TỆP SỐ LIỆU BSMB'
@@ -34,26 +35,6 @@ def write_tnmb(path):
     lines += ['\t'.join(s) for s in SIDES]
     with open(path, 'w', newline='') as f:
         f.write('\r\n'.join(lines) + '\r\n')
-
-
-def sections(path):
-    """A ".mb" of this program: its tagged sections as rows of fields, and its "[BSMB]" keys."""
-    out, name, keys = {}, None, {}
-    for line in read_text(path).splitlines():
-        if line.startswith('['):
-            name = '[ini]'
-            continue
-        if name == '[ini]':
-            k, _, v = line.partition('=')
-            keys[k.strip()] = v.strip()
-            continue
-        f = [x.strip() for x in line.split('\t')]
-        if len(f) == 1 and f[0]:
-            name = f[0].lower()
-            out[name] = []
-        elif name is not None and any(f):
-            out[name].append([x for x in f if x])
-    return out, keys
 
 
 def ini_keys(path):
@@ -201,7 +182,7 @@ def plane_builder_network_adjusts(r):
 
     # The file's own observations, adjusted by numpy: the grid scale of its distances is the
     # written side over the plane side of the points it came from.
-    s, _ = sections(mb)
+    s = sections(mb)
     known = {f[0].upper(): (num(f[1]), num(f[2])) for f in s.get('td', []) if len(f) >= 3}
     angles = [(f[0].upper(), f[1].upper(), f[2].upper(), dms(f[3])) for f in s.get('g', []) if len(f) >= 4]
     sides = [(f[0].upper(), f[1].upper(), num(f[2])) for f in s.get('c', []) if len(f) >= 3]
@@ -297,7 +278,7 @@ def plane_xyh_ctrl_o_goes_to_the_builder(r):
     # The page's own document, saved under a new name: as it was before the open.
     saved = os.path.join(r.work, 'sau.mb')
     r.save_as(saved)
-    s, _ = sections(saved)
+    s = sections(saved)
     ini = ini_keys(os.path.join(r.work, 'sau.ini'))
     if s.get('td'):
         problems.append('the saved network holds known points %s' % s['td'])
@@ -315,5 +296,5 @@ def plane_xyh_ctrl_o_goes_to_the_builder(r):
     if problems:
         raise Fail('Ctrl+O of toado.xyh on the plane page: ' + '; '.join(problems))
     return ('Ctrl+O of toado.xyh on the plane page showed the builder with its 7 points (saved as danh_sach.tnmb, '
-            'the 3 known marked); the page\'s network saved as sau.mb kept its name, its empty known points and '
+            'the 3 known marked); the page\'s network saved as sau.mb kept a project name of no list line, its empty known points and '
             'its a-priori errors 5.0", 0.3 cm, 0.2 ppm; no toado.ini, toado.xyh unchanged')
