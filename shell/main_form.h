@@ -307,6 +307,7 @@ protected:
     // Long hints of the window's controls are shown in lines of 200 pixels.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void fitRibbonCaptions();
+    void fitPageTabs();
 
 private:
     struct RibbonForms;

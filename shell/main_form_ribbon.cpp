@@ -209,11 +209,42 @@ void TMainForm::buildRibbon()
 
 QStatusBar* TMainForm::ui_StatusBar() const { return statusBar(); }
 
+// The page tabs stand whole in the window: on a narrow one (a small screen,
+// a large scale factor) their text gets smaller, down to three quarters of
+// the window's, before the tab bar would scroll and hide pages.
+void TMainForm::fitPageTabs()
+{
+    QTabBar* bar = sPageControl1 ? sPageControl1->tabBar() : nullptr;
+    if (!bar || bar->count() == 0)
+        return;
+    const int room = sPageControl1->width() - (sButtonMenu ? sButtonMenu->width() : 0) - 4;
+    const QFont full = sPageControl1->font();
+    const double size = full.pointSizeF() > 0 ? full.pointSizeF() : 9.0;
+    // each tab's frame and padding stay as they are; its text narrows with the font
+    const QFontMetrics now(bar->font());
+    int frames = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        frames += bar->tabRect(i).width() - now.horizontalAdvance(bar->tabText(i));
+    QFont f = full;
+    for (int step = 0; step <= 5; ++step) {
+        f.setPointSizeF(size * (1.0 - 0.05 * step));
+        const QFontMetrics fm(f);
+        int needed = frames;
+        for (int i = 0; i < bar->count(); ++i)
+            needed += fm.horizontalAdvance(bar->tabText(i));
+        if (needed <= room)
+            break;
+    }
+    if (bar->font() != f)
+        bar->setFont(f);
+}
+
 // The ribbon in front breaks its captions onto two lines on a narrow window.
 void TMainForm::fitRibbonCaptions()
 {
     if (!sPageControl1)
         return;
+    fitPageTabs();
     platform::skin::keepCaptionsReadable(sPageControl1->currentWidget(), sPageControl1->width() - 4);
     // Once more when the events now pending have run: a newly shown page
     // takes its skin's fonts and sizes only then.

@@ -118,8 +118,18 @@ void TLog::Highlight(int value)
 
 void TLog::setCaptionFor(const QString& name) { setWindowTitle(kCaptionPrefix + name); }
 
+// A file is edited line by line as it stands; messages wrap, so none is cut
+// at the window's edge, and they are no document: the window's file (that of
+// an earlier reader) is never written with them.
+void TLog::showAsFile()
+{
+    Editor->setReadOnly(false);
+    Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
 void TLog::LoadF()
 {
+    showAsFile();
     Editor->clearAll();
     QString error;
     if (!Editor->loadFile(FileName, &error))
@@ -133,6 +143,7 @@ void TLog::LoadFromFile(const QString& fN)
         return;
     CheckFileSave();
     QString error;
+    showAsFile();
     Editor->clearAll();
     if (!Editor->loadFile(fN, &error))
         platform::fail(error);
@@ -162,9 +173,11 @@ void TLog::CheckFileSave()
 {
     if (!Editor->document()->isModified())
         return;
-    const auto answer = platform::askQuestion(QStringLiteral("Confirm"),
-                                              QStringLiteral("Save changes to %1?").arg(FileName),
-                                              platform::DialogButtons::YesNoCancel);
+    // The question names the file the answer writes, or says there is none yet.
+    const QString text = FileName.isEmpty()
+                             ? QStringLiteral("Văn bản chưa có tên tệp tin, lưu thay đổi vào một tệp tin mới?")
+                             : QStringLiteral("Lưu thay đổi vào tệp tin %1?").arg(FileName);
+    const auto answer = platform::askQuestion(QStringLiteral("Xác nhận"), text, platform::DialogButtons::YesNoCancel);
     if (answer == platform::DialogAnswer::Cancel)
         platform::abandon();
     if (answer == platform::DialogAnswer::Yes)
@@ -209,6 +222,7 @@ void TLog::SaveAndHandBack()
 void TLog::NewText()
 {
     CheckFileSave();
+    showAsFile();
     Editor->clearAll();
     FileName.clear();
     IdEr = 0;
@@ -218,6 +232,7 @@ void TLog::NewText()
 void TLog::ClearAll()
 {
     CheckFileSave();
+    showAsFile();
     Editor->clearAll();
     aMemo1->clear();
     aMemo1->document()->setModified(false);
@@ -295,6 +310,8 @@ void TLog::ShowMessages(const QStringList& messages)
     Editor->clearAll();
     Editor->setPlainText(messages.join(QLatin1Char('\n')));
     Editor->document()->setModified(false);
+    Editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Editor->setReadOnly(true);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     showWindow(false);

@@ -118,6 +118,7 @@ protected:
 private:
     void setCaptionFor(const QString& name);
     void restoreRepairLayout();
+    void showAsFile();
     void showWindow(bool modal);
 
     std::unique_ptr<Ui::TLog> ui_;

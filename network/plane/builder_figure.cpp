@@ -234,6 +234,11 @@ std::vector<TTenCanh> TuTaodohinh(BuilderDocument& doc, const FigureProgress& pr
     return sides;
 }
 
+namespace {
+// The farthest a point block of the figure may lie from the origin (m).
+constexpr double kFarthestBlock = 1e15;
+} // namespace
+
 bool CapNhatDohinhtuluoi(BuilderDocument& doc, const CadDocument& drawing,
                          const std::function<void(const QString&)>& duplicate)
 {
@@ -258,6 +263,15 @@ bool CapNhatDohinhtuluoi(BuilderDocument& doc, const CadDocument& drawing,
         name = name.trimmed();
         if (name.isEmpty())
             return;
+        // A block beyond any survey (or at no number) is left out: its 1 m
+        // cell would be no whole number of the grid's.
+        if (!(std::abs(e.v[0].x) <= kFarthestBlock && std::abs(e.v[0].y) <= kFarthestBlock)) {
+            if (duplicate)
+                duplicate(QStringLiteral("Điểm: ") + name + QStringLiteral(" , tọa độ X=") +
+                          QString::number(e.v[0].y, 'g', 6) + QStringLiteral(" Y=") + QString::number(e.v[0].x, 'g', 6) +
+                          QStringLiteral(" vượt quá giới hạn, không lấy vào đồ hình lưới"));
+            return;
+        }
         TPointMB p;
         p.T = name;
         p.x = e.v[0].y;
@@ -286,6 +300,9 @@ bool CapNhatDohinhtuluoi(BuilderDocument& doc, const CadDocument& drawing,
         cells[{qint64(std::floor(points[i].x)), qint64(std::floor(points[i].y))}].push_back(i);
     const auto at = [&](double X, double Y) {
         int best = -1;
+        // no block lies beyond the blocks' bound, nor by a line end there
+        if (!(std::abs(X) <= kFarthestBlock + 1 && std::abs(Y) <= kFarthestBlock + 1))
+            return best;
         const qint64 cx = qint64(std::floor(X)), cy = qint64(std::floor(Y));
         for (qint64 dx = -1; dx <= 1; ++dx)
             for (qint64 dy = -1; dy <= 1; ++dy)

@@ -50,7 +50,8 @@ std::vector<TTenCanh> TuTaodohinh(BuilderDocument& doc, const FigureProgress& pr
 // CapNhatDohinhtuluoi on a drawing: point blocks (name from the DESC, DESP,
 // DCC2 or GPS attribute, known by GPS), lines longer than 10 m whose ends lie
 // within 0.0001 m of a block; duplicate names reported through `duplicate`
-// (one call a pair). Fills the three grids; false when no side was found.
+// (one call a pair), and so is each block left out for lying beyond 1e15 m
+// (or at no number). Fills the three grids; false when no side was found.
 bool CapNhatDohinhtuluoi(BuilderDocument& doc, const platform::cad::CadDocument& drawing,
                          const std::function<void(const QString&)>& duplicate = {});
 

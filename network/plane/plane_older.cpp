@@ -109,9 +109,60 @@ void readErrors(PlaneSettings& s, const QStringList& f)
         s.ComboBox5 = AngleIniToBox(f[3]);
 }
 
+// Line 2 of a network of this layout is its header: whole numbers only, the
+// single traverse's kind 1 to 5 and the general layout's 6 last. A coordinate
+// list ("N1 2326300.000 585900.000 0.000") or any other text has no such line.
+bool hasNetworkHeader(const aLineText& list)
+{
+    if (list.Count() < 2)
+        return false;
+    const QStringList header = DocumentFields(list.at(1));
+    if (header.isEmpty())
+        return false;
+    for (const QString& field : header) {
+        bool ok = false;
+        ParseColumnInt(field.trimmed(), &ok);
+        if (!ok)
+            return false;
+    }
+    const int kind = whole(header.back());
+    if (header.size() == 2)
+        return kind >= 1 && kind <= 5;
+    if (header.size() == 5 || header.size() == 6)
+        return kind == 6;
+    return true;
+}
+
+// The file's text, or what it is not.
+OlderReadResult checkText(const aLineText& list)
+{
+    OlderReadResult result;
+    if (!list.isEmpty() && IsCompressedOlderFirstLine(list.line(0)))
+        result.compressed = true;
+    else if (!hasNetworkHeader(list))
+        result.notNetwork = true;
+    return result;
+}
+
 } // namespace
 
 QString CompressedDocumentMessage(const QString& file) { return NotReadMessage(LoadResult::Compressed, file); }
+
+QString NotNetworkMessage(const QString& file)
+{
+    return QStringLiteral("Tệp: [") + file +
+           QStringLiteral("] không phải tệp số liệu lưới mặt bằng (dòng 2 không là dòng số điểm, số trị đo, kiểu số "
+                          "liệu), chương trình không mở tệp này");
+}
+
+OlderReadResult CheckFileOld(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return {};
+    aLineText list;
+    list.LoadFromFile(file);
+    return checkText(list);
+}
 
 QString DistanceBoxToOld(const QString& box)
 {
@@ -193,11 +244,11 @@ OlderReadResult LoadFileOld(PlaneDocument& doc, const QString& file)
     aLineText list;
     SetLogFileName(file);
     list.LoadFromFile(file);
-    // Never read an older compressed document as text.
-    if (!list.isEmpty() && IsCompressedOlderFirstLine(list.line(0))) {
-        result.compressed = true;
+    // Never read an older compressed document, or a file that holds no
+    // network, as one.
+    result = checkText(list);
+    if (result.compressed || result.notNetwork)
         return result;
-    }
     doc.OpenIP = 1;
     LoadIniFOld(doc, file);
     SetLogFileName(file);

@@ -26,6 +26,8 @@ struct OlderReadResult {
     bool read = false;        // the file was read as "version 3.22"
     bool dpsurvey = false;    // it was a DPSurvey file, read as such
     bool compressed = false;  // an older compressed document: refused, nothing read
+    bool notNetwork = false;  // no header of a network on line 2 (a coordinate list, any
+                              // other text): refused, nothing read or changed
     QStringList messages;     // the line messages, also shown in the input-error window
 };
 
@@ -35,6 +37,10 @@ struct OlderReadResult {
 // row's name cell turns red, and the input-error window shows the file with
 // the messages at the end. Nothing happens for a missing file.
 OlderReadResult LoadFileOld(PlaneDocument& doc, const QString& file);
+
+// What LoadFileOld would make of `file` before it changes anything: a
+// compressed document, no network, or (neither set) one it reads.
+OlderReadResult CheckFileOld(const QString& file);
 
 // LoadIniFOld: <name>.ini of the document `file`; a current settings file
 // ("[BSMB]" first) goes to LoadIniF, an old one is read by position.
@@ -53,5 +59,7 @@ QString DistanceBoxToOld(const QString& box);
 
 // The message for an older compressed document.
 QString CompressedDocumentMessage(const QString& file);
+// The message for a file that holds no network.
+QString NotNetworkMessage(const QString& file);
 
 } // namespace plane

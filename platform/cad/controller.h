@@ -52,6 +52,9 @@ public:
     ~CadController() override;
 
     CadDocument* document() const { return doc_; }
+    // Whether a command window takes this controller's typing (typedForCommandLine).
+    void setHasCommandLine(bool on) { hasCommandLine_ = on; }
+    bool hasCommandLine() const { return hasCommandLine_; }
     CadViewport& viewport() { return view_; }
     const CadViewport& viewport() const { return view_; }
 
@@ -164,6 +167,9 @@ Q_SIGNALS:
     // a line for the command window, and the prompt of the running step
     void commandMessage(const QString& text);
     void promptChanged(const QString& text);
+    // text typed where the command line was not in focus (the drawing view):
+    // it goes on in the command line, as the prompts ask for it there
+    void typedForCommandLine(const QString& text);
     void viewChanged();
     // commands that need a window of their own: CmdProperties, CmdLayers, CmdPrint...
     void dialogRequested(int command);
@@ -183,6 +189,7 @@ private:
     int typedPoint(const QString& line, Point3* out);
 
     CadDocument* doc_;
+    bool hasCommandLine_ = false;
     CadViewport view_;
     std::vector<CadViewport::State> viewStack_;
     std::shared_ptr<CadCommand> active_;   // the running command; held by a copy while it works

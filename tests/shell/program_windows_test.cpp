@@ -54,6 +54,9 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -351,6 +354,38 @@ TEST_F(ProgramWindows, EveryFormFitsTheScreenWithItsButtonsInReach)
     EXPECT_TRUE(faults.isEmpty()) << "màn hình " << qApp->primaryScreen()->size().width() << "x"
                                   << qApp->primaryScreen()->size().height() << "\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+
+// On the small screen, maximised (at scale 1.5 too): the page tabs stand
+// whole without scrolling, and the plane network page needs no sideways
+// scrolling, its project name whole in its box.
+TEST_F(ProgramWindows, ThePageTabsAndThePlanePageFitTheSmallScreen)
+{
+    brelko->showMaximized();
+    QTest::qWait(100);
+    auto* pages = brelko->findChild<QTabWidget*>(QStringLiteral("sPageControl1"));
+    ASSERT_NE(pages, nullptr);
+    QTabBar* bar = pages->tabBar();
+    int tabs = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        tabs += bar->tabRect(i).width();
+    EXPECT_LE(tabs, bar->width()) << "the tabs need " << tabs << " px of " << bar->width();
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisible()) << "the tab bar scrolls";
+    // what the tabs read stays readable: no smaller than three quarters of the window's text
+    EXPECT_GE(bar->font().pointSizeF(), 0.75 * pages->font().pointSizeF() - 0.01);
+
+    auto* scroll = brelko->findChild<QScrollArea*>(QStringLiteral("FrameScroll"));
+    ASSERT_NE(scroll, nullptr);
+    pages->setCurrentIndex(3);
+    QTest::qWait(100);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the plane page is wider than the window by "
+                                                           << scroll->horizontalScrollBar()->maximum() << " px";
+    auto* name = brelko->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_GE(name->contentsRect().width(), name->fontMetrics().horizontalAdvance(name->text()));
+    brelko->showNormal();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "network/plane_engine/run/plane_run.h"
 
 #include "shell/core/dispatch.h"
+#include "shell/services/file_readers.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/page_tabs.h"
 #include "shell/services/program_values.h"
@@ -39,6 +40,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -168,6 +170,51 @@ TFrameAPNET::TFrameAPNET(QWidget* parent)
     ShowKieu();
     doc_->SetModified(false);
     EnsurePlaneForms(this);
+    // The a-priori boxes take a row of their own when the page is narrow (a
+    // small screen, a large scale): the page then needs no sideways scrolling.
+    if (auto* bar = ui_->ToolBar->layout(); bar && ui_->ToolBarRow2) {
+        wrappedRow_ = new QHBoxLayout;
+        wrappedRow_->setSpacing(ui_->ToolBarRow2->spacing());
+        static_cast<QBoxLayout*>(bar)->addLayout(wrappedRow_);
+    }
+    ui_->ToolBar->installEventFilter(this);
+    // the project's name stands whole, the usual one at least
+    Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(plane::kDefaultProjectName) + 12);
+    ui_->ToolBarRow1->setStretchFactor(Edit1, 1);
+}
+
+// The second row's last boxes move to a third row while the row is wider
+// than the page, and back when it is not.
+void TFrameAPNET::wrapToolBar()
+{
+    if (!wrappedRow_)
+        return;
+    QWidget* const moving[] = {ui_->Label5, ui_->ComboBox5, ui_->LabelTSDV, ui_->CboBoxTSDV};
+    // what the window shows of the page: the page less its margins
+    const QWidget* shown = window() == this ? static_cast<const QWidget*>(this) : window();
+    const int available = std::min(shown->width(), width()) - 16;
+    const bool wrapped = wrappedRow_->count() > 0;
+    int rowWidth = ui_->ToolBarRow2->minimumSize().width();
+    if (wrapped)
+        for (QWidget* w : moving)
+            rowWidth += w->minimumSizeHint().width() + ui_->ToolBarRow2->spacing();
+    const bool wrap = rowWidth > available;
+    if (wrap == wrapped)
+        return;
+    for (QWidget* w : moving) {
+        if (wrap) {
+            ui_->ToolBarRow2->removeWidget(w);
+            wrappedRow_->addWidget(w);
+        } else {
+            wrappedRow_->removeWidget(w);
+            // back before the row's closing spacer
+            ui_->ToolBarRow2->insertWidget(ui_->ToolBarRow2->count() - 1, w);
+        }
+    }
+    if (wrap)
+        wrappedRow_->addStretch(1);
+    else if (QLayoutItem* stretch = wrappedRow_->takeAt(0))
+        delete stretch;
 }
 
 TFrameAPNET::~TFrameAPNET() = default;
@@ -242,6 +289,8 @@ void TFrameAPNET::showSettings()
     Edit26->setText(s.Edit26);
     Edit15->setText(s.Edit15);
     Edit1->setText(s.Edit1);
+    // a name longer than its box shows from its start
+    Edit1->setCursorPosition(0);
     sEdit1->setText(s.sEdit1);
     sEdit2->setText(s.sEdit2);
     ComboBox19->setCurrentIndex(s.ComboBox19);
@@ -556,6 +605,11 @@ void TFrameAPNET::Open()
         chooseFileToOpen(kOpenFilter, openFilterPreset_ > 0 ? openFilterPreset_ : ActiveEditorFrame ? 7 : ActiveDrawingFrame ? 8 : 1);
     if (c.path.isEmpty())
         return;
+    // A coordinate list is no network: it goes to the network data builder,
+    // as the dispatcher hands it over while this page is in front.
+    if (c.filterIndex != 7 && c.filterIndex != 8 && shell::upperExtension(c.path) == QStringLiteral(".XYH")
+        && shell::callFileReader(shell::FileReader::TinhnguocBSMB_LoadFile, c.path, QStringLiteral(".XYH")))
+        return;
     doc_->OpenIP = 0;
     switch (c.filterIndex) {
     case 7:
@@ -592,6 +646,17 @@ bool TFrameAPNET::openForeign(int filterIndex, const QString& path)
 {
     if (!QFileInfo::exists(path))
         return false;
+    // What the older layout's reader would refuse is refused before the
+    // document changes.
+    if (filterIndex == 2) {
+        const plane::OlderReadResult probe = plane::CheckFileOld(path);
+        if (probe.compressed || probe.notNetwork) {
+            platform::showMessage(kCaption,
+                                  probe.compressed ? plane::CompressedDocumentMessage(path) : plane::NotNetworkMessage(path),
+                                  platform::DialogIcon::Warning);
+            return false;
+        }
+    }
     // Every reader fills a new document of the current kind; the caller has
     // asked about unsaved data already.
     doc_->SetModified(false);
@@ -605,8 +670,10 @@ bool TFrameAPNET::openForeign(int filterIndex, const QString& path)
     switch (filterIndex) {
     case 2: {
         const plane::OlderReadResult r = plane::LoadFileOld(*doc_, path);
-        if (r.compressed) {
-            platform::showMessage(kCaption, plane::CompressedDocumentMessage(path), platform::DialogIcon::Warning);
+        if (r.compressed || r.notNetwork) {
+            platform::showMessage(kCaption,
+                                  r.compressed ? plane::CompressedDocumentMessage(path) : plane::NotNetworkMessage(path),
+                                  platform::DialogIcon::Warning);
             doc_->FileName = plane::kUnnamedDocument;
             return false;
         }
@@ -775,6 +842,14 @@ void TFrameAPNET::VeluoiLoad(const QString& path)
 
 bool TFrameAPNET::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui_->ToolBar && event->type() == QEvent::Show && window() != watchedWindow_) {
+        // the page is as wide as its window shows it, however wide its rows ask it to be
+        watchedWindow_ = window();
+        watchedWindow_->installEventFilter(this);
+    }
+    if ((watched == ui_->ToolBar && event->type() == QEvent::Show)
+        || (watched == watchedWindow_ && event->type() == QEvent::Resize))
+        wrapToolBar();
     if (watched == Edit1 && event->type() == QEvent::MouseButtonPress) {
         if (Edit1->text() == plane::kDefaultProjectName) {
             Edit1->clear();

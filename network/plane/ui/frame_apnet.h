@@ -22,6 +22,8 @@ class QLineEdit;
 class QSplitter;
 
 namespace Ui {
+class QHBoxLayout;
+
 class TFrameAPNET;
 }
 namespace plane_engine {
@@ -83,6 +85,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wrapToolBar();
 
 private:
     QString& documentFileName() override { return doc_->FileName; }
@@ -96,6 +99,8 @@ private:
         return doc_->unnamed() || (!foreignSource_.isEmpty() && doc_->FileName == foreignSource_);
     }
     QString foreignSource_;
+    QHBoxLayout* wrappedRow_ = nullptr;   // the toolbar's third row, for a narrow page
+    QWidget* watchedWindow_ = nullptr;
     std::array<int, 3> currentKind() const override;
     void resetDocument(int layout, int mode, int method) override;
     bool writeDocument(const QString& target) override;

@@ -1488,6 +1488,41 @@ void ApproxSolver::startFromFixedPoints()
     }
 }
 
+void ApproxSolver::continueInFixedFrame()
+{
+    // The turned points and the fixed points at their given coordinates are
+    // one frame now: what they fix together (a point seen from a turned
+    // point and a fixed point the local system never reached) is placed
+    // there before another local system is started.
+    for (int p = d_.NewCount + 1; p <= d_.pointCount(); ++p) {
+        d_.PointX[p] = d_.FixedX[p];
+        d_.PointY[p] = d_.FixedY[p];
+        s_.PlacedBy[p] = ApproxMethod::Given;
+    }
+    const int lastCount = s_.LastCount;
+    const bool asks = askOrientation_;
+    s_.LocalMode = false;
+    askOrientation_ = false;
+    frame_ = Frame::Fixed;
+    passLoop(s_.TargetCount, [&] {
+        ApproxFromAzimuths();
+        angleMembers();
+        return false;
+    });
+    if (s_.ComputedCount < s_.TargetCount)
+        passLoop(s_.TargetCount, [&] {
+            DistanceIntersection(s_.TargetCount);
+            return false;
+        });
+    for (int p = 1; p <= d_.pointCount() && p < int(s_.PointStatus.size()); ++p)
+        if (known(p))
+            s_.PointStatus[p] = 1;
+    s_.LocalMode = true;
+    askOrientation_ = asks;
+    // the cycles' own count of progress goes on as before
+    s_.LastCount = lastCount;
+}
+
 void ApproxSolver::localCycles(bool distanceOnly)
 {
     const int T = s_.TargetCount;
@@ -1519,8 +1554,8 @@ void ApproxSolver::localCycles(bool distanceOnly)
                     return localEnd();
                 });
             }
-            if (s_.ComputedCount > 0)
-                TransformLocalSystem(ok);
+            if (s_.ComputedCount > 0 && TransformLocalSystem(ok))
+                continueInFixedFrame();
         } else {
             s_.ComputedCount = 0;
             FreeNetworkSolution();

@@ -222,6 +222,9 @@ private:
     // resection, angle and distance, three angles.
     void angleMembers();
     void localCycles(bool distanceOnly);
+    // After a local system was turned onto the fixed points: the passes of
+    // the fixed frame from every point now in it.
+    void continueInFixedFrame();
     bool distanceIntersectionFor(int i, int n);
     // Column `column` of line l (`layout` its columns) as a number; one that
     // is none asks whether to stop and show the file (Yes fails the run), and

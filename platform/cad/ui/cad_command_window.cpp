@@ -1,11 +1,13 @@
 #include "cad_command_window.h"
 #include "cad_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform::cad {
@@ -29,12 +31,54 @@ CadCommandWindow::CadCommandWindow(CadController* controller, QWidget* parent) :
         history_->appendPlainText(line);
     connect(ctl_, &CadController::commandMessage, history_, &QPlainTextEdit::appendPlainText);
     connect(ctl_, &CadController::promptChanged, prompt_, &QLabel::setText);
+    // Typing over the drawing goes on here.
+    ctl_->setHasCommandLine(true);
+    controllerAlive_ = ctl_;
+    connect(ctl_, &CadController::typedForCommandLine, this, [this](const QString& text) {
+        if (!isVisible())
+            return;
+        input_->setFocus(Qt::OtherFocusReason);
+        input_->insert(text);
+    });
+    // A command's prompt asks here: when the keyboard is on another part of
+    // the window (a page's grid, the ribbon), the typing it asks for comes
+    // here, not there. The drawing itself keeps the keyboard (its typing
+    // comes here too).
+    connect(ctl_, &CadController::OnCmdStart, this, [this](int, int) {
+        takeTypingFromElsewhere();
+        // once more when the menu that started it has closed and given the
+        // keyboard back to where it was
+        QTimer::singleShot(0, this, [this] { takeTypingFromElsewhere(); });
+    });
     connect(input_, &QLineEdit::returnPressed, this, [this] {
         const QString text = input_->text();
         input_->clear();
         ctl_->enterText(text);
     });
     input_->installEventFilter(this);
+}
+
+void CadCommandWindow::takeTypingFromElsewhere()
+{
+    if (!isVisible() || ctl_->currentCommand() == 0)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    // this line or the drawing's view has the keyboard already (the view's
+    // typing comes here); another window (a dialog, a tool window) keeps it
+    if (focus && (isAncestorOf(focus) || focus->window() != window()))
+        return;
+    if (const auto* view = qobject_cast<const CadView*>(focus); view && view->controller() == ctl_)
+        return;
+    if (!focus && !window()->isActiveWindow())
+        return;
+    input_->setFocus(Qt::OtherFocusReason);
+}
+
+CadCommandWindow::~CadCommandWindow()
+{
+    // the frame may have freed its controller first
+    if (controllerAlive_)
+        controllerAlive_->setHasCommandLine(false);
 }
 
 bool CadCommandWindow::eventFilter(QObject* watched, QEvent* event)

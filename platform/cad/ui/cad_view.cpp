@@ -262,6 +262,14 @@ void CadView::keyPressEvent(QKeyEvent* e)
         regen();
         return;
     }
+    // A point, a value or a command typed over the drawing is the command
+    // line's: the first character takes the typing there.
+    const QString text = e->text();
+    if (ctl_->hasCommandLine() && !text.isEmpty() && text.at(0).isPrint()
+        && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        Q_EMIT ctl_->typedForCommandLine(text);
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 
@@ -56,7 +57,53 @@ void keepTitleWhole(QMessageBox& box)
                   grid->columnCount());
 }
 
+// The caption a standard button shows (the Vietnamese of Qt's own buttons).
+QString shownCaption(const QString& name)
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("YES"))
+        return QStringLiteral("Có");
+    if (n == QLatin1String("NO"))
+        return QStringLiteral("Không");
+    if (n == QLatin1String("OK"))
+        return QStringLiteral("Đồng ý");
+    return QStringLiteral("Hủy");
+}
+
+QString renamed(const QString& text, const QRegularExpression& rule, int nameGroup)
+{
+    QString out;
+    qsizetype at = 0;
+    for (auto it = rule.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(at, m.capturedStart(nameGroup) - at);
+        out += shownCaption(m.captured(nameGroup));
+        at = m.capturedEnd(nameGroup);
+    }
+    out += QStringView(text).mid(at);
+    return out;
+}
+
 } // namespace
+
+QString nameShownButtons(const QString& text)
+{
+    static const QString names = QStringLiteral("(Yes|YES|No|NO|OK|Ok|Cancel|CANCEL)");
+    static const auto opts = QRegularExpression::UseUnicodePropertiesOption;
+    // "ấn Yes", "Ấn [OK]", "chọn <No>", "ấn \"Yes\"": a button named where the text says to press it
+    static const QRegularExpression press(
+        QStringLiteral("(?:\\b|^)(?:ấn|Ấn|nhấn|Nhấn|bấm|Bấm|chọn|Chọn)\\s*[\\[<\"]?") + names + QStringLiteral("\\b"), opts);
+    // "[Yes]", "<No>": a button named in brackets
+    static const QRegularExpression bracketed(QStringLiteral("[\\[<]") + names + QStringLiteral("[\\]>]"), opts);
+    // "Yes:   Cùng chiều ...": a line that tells what a button does
+    static const QRegularExpression line(QStringLiteral("(?:^|\\n)") + names + QStringLiteral(":"), opts);
+    // "\"OK thoát\"": a quoted hint that starts with the button
+    static const QRegularExpression quoted(QStringLiteral("\"") + names + QStringLiteral("\\b"), opts);
+    QString t = text;
+    for (const QRegularExpression* rule : {&press, &bracketed, &line, &quoted})
+        t = renamed(t, *rule, 1);
+    return t;
+}
 
 DialogAnswer QtDialogs::ask(const QString& caption, const QString& text,
                             DialogButtons buttons, DialogIcon icon)
@@ -64,7 +111,7 @@ DialogAnswer QtDialogs::ask(const QString& caption, const QString& text,
     QMessageBox box(questionOwner(parent_));
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(nameShownButtons(text));
     switch (icon) {
     case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case DialogIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -18,6 +18,12 @@ QWidget* questionOwner(QWidget* fallback);
 // its title bar, beside the window's icon and buttons.
 int titleBarWidth(const QWidget* window, const QString& title);
 
+// A question's text as the box shows it: where the text tells which button
+// to press by the standard names ("ấn Yes", "ấn [OK]", "[Cancel]", "<No>",
+// "\"OK thoát\"", a line "Yes: ..."), it names the buttons the box shows,
+// "Có", "Không", "Đồng ý" and "Hủy". Nothing else of the text changes.
+QString nameShownButtons(const QString& text);
+
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}

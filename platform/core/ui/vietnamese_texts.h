@@ -1,7 +1,8 @@
 #pragma once
 // Vietnamese for the texts of Qt's own dialogs and menus that a user reads:
 // the standard buttons of every question, the file dialog with its kind and
-// date columns, and the edit menus of line and text boxes. Qt ships no
+// date columns, the print dialog with its printer properties and page set-up,
+// the print preview, and the edit menus of line and text boxes. Qt ships no
 // Vietnamese of its own, so the programs install this before their first window.
 
 #include <QTranslator>

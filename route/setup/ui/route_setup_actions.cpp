@@ -359,7 +359,8 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
         tools().line1 = tools().line2 = {};
         return;
     }
-    if (op == QLatin1String("Phatsinhthemcoc") || op == QLatin1String("TracdoctheoPL"))
+    // tools whose clicks carry all they need: nothing to ready
+    if (op == QLatin1String("Phatsinhthemcoc") || op == QLatin1String("TracdoctheoPL") || op == QLatin1String("CatMCN"))
         return;
     BindRouteToDrawing(frame);
     // one run of a labelling command is one undo step
@@ -390,7 +391,9 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
         if (stakesReady(false))
             route_setup::RaiDiemtim(doc, u.ListTD, u.settings, u.supportFolder);
     } else {
-        platform::showMessage(QStringLiteral("BRELKO2019"), PlanActionMissing(op));
+        // an operation of no kind this page knows says so; never a box without a word
+        if (const QString why = PlanActionMissing(op); !why.isEmpty())
+            platform::showMessage(QStringLiteral("BRELKO2019"), why);
         return;
     }
     frame->VecadUpdate();

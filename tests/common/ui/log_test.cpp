@@ -18,6 +18,8 @@
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextOption>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -218,7 +220,8 @@ TEST_F(LogTest, CloseAsksAboutUnsavedChanges)
     EXPECT_TRUE(log.isVisible());
     EXPECT_EQ(closedSignals, 0);
     ASSERT_EQ(dialogs.asked().size(), 1u);
-    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Save changes to %1?").arg(file));
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("Xác nhận"));
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Lưu thay đổi vào tệp tin %1?").arg(file));
     EXPECT_EQ(dialogs.asked()[0].buttons, platform::DialogButtons::YesNoCancel);
 
     dialogs.queue(platform::DialogAnswer::Yes);
@@ -270,6 +273,44 @@ TEST_F(LogTest, MessageMode)
     EXPECT_EQ(log.Editor->toPlainText(), QStringLiteral("Điểm A trùng tên\nĐã dừng"));
     log.close();
     EXPECT_TRUE(log.isRepairMode());
+}
+
+// A message longer than the window is wrapped, never cut at its edge; the
+// messages are no document, so the file an earlier reader left in the window
+// is not written with them.
+TEST_F(LogTest, MessagesWrapAndAreNeverSavedOverTheWindowsFile)
+{
+    const QString file = writeLines(dir, QStringLiteral("m.txt"), 3);
+    log.LoadFromFile(file);
+    const QByteArray before = bytesOf(file);
+    const QString line = QStringLiteral("Điểm: N3 , Tính được tọa độ gần đúng, nhưng không tìm được điểm gốc thứ 2 để "
+                                        "xoay tọa độ");
+    log.ShowMessages({line, line});
+    QApplication::processEvents();
+    EXPECT_EQ(log.Editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(log.Editor->horizontalScrollBar()->maximum(), 0);
+    const QTextBlock first = log.Editor->document()->firstBlock();
+    EXPECT_GT(first.layout()->lineCount(), 1) << "the message runs past the window on one line";
+    // Typing into the messages asks nothing at the close and writes nothing.
+    QTest::keyClicks(log.Editor, QStringLiteral("xyz"));
+    log.close();
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(bytesOf(file), before);
+    // A file opened again is edited line by line, as it stands.
+    log.LoadFromFile(file);
+    EXPECT_EQ(log.Editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(log.Editor->isReadOnly());
+}
+
+TEST_F(LogTest, AQuestionAboutATextWithoutAFileSaysSo)
+{
+    log.NewText();
+    log.show();
+    QTest::keyClicks(log.Editor, QStringLiteral("P1 1 2"));
+    dialogs.queue(platform::DialogAnswer::No);
+    log.close();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Văn bản chưa có tên tệp tin, lưu thay đổi vào một tệp tin mới?"));
 }
 
 TEST(aMemoTest, CursorOperations)

@@ -563,4 +563,32 @@ TEST(BuilderFigure, FigureFromTheDrawingAndPlacedBlocks)
     EXPECT_EQ(names, (QStringList{"GPS:K1", "DCC2:P1", "DCC2:P2"}));
 }
 
+// A block beyond any survey (past what a whole number of 1 m cells holds, or
+// at no number) is left out with a notice, and a line to it makes no side;
+// the figure of the other blocks is read.
+TEST(BuilderFigure, BlocksBeyondAnySurveyAreLeftOutWithANotice)
+{
+    platform::cad::CadDocument drawing;
+    drawing.FileNew();
+    BuilderDocument doc;
+    point(doc, 1, QStringLiteral("K1"), 1000, 2000, QStringLiteral("5"), true);
+    point(doc, 2, QStringLiteral("P1"), 1000, 2100, QStringLiteral("6"));
+    point(doc, 3, QStringLiteral("FAR"), 1e19, -3e19, QStringLiteral("6"));
+    point(doc, 4, QStringLiteral("NEAR"), -9.3e18, 2000, QStringLiteral("6"));
+    platform::ScriptedDialogs dialogs;
+    RaidiemKC(doc, drawing, QString(BRELKO_SOURCE_DIR) + "/resources/Support");
+    drawing.AddLine(2000, 1000, 5, 2100, 1000, 6);   // K1 - P1
+    drawing.AddLine(2100, 1000, 6, -3e19, 1e19, 6);  // P1 - FAR
+    drawing.AddLine(2000, 1000, 5, 2000, -9.3e18, 6); // K1 - NEAR
+    BuilderDocument back;
+    QStringList notices;
+    ASSERT_TRUE(CapNhatDohinhtuluoi(back, drawing, [&](const QString& t) { notices << t; }));
+    ASSERT_EQ(notices.size(), 2) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Điểm: FAR ,"))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[1].startsWith(QStringLiteral("Điểm: NEAR ,"))) << notices[1].toStdString();
+    EXPECT_EQ(back.GridTencanh.rowCells(1).mid(1, 2), (QStringList{"K1", "P1"}));
+    EXPECT_EQ(back.GridTencanh.cell(1, 2), QString());
+    EXPECT_EQ(back.Gridtoado.cell(1, 3), QString());
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/core/dialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace plane;
@@ -64,7 +65,8 @@ TEST(OlderPlaneFile, ALongTitleIsWrittenBackAtAFewTimesItsSize)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes + "\n");
+        // the title, and the header of an empty design
+        f.write(bytes + "\n0 0 0 0\n");
     }
     PlaneDocument doc;
     ErrorWindowRecorder errors;
@@ -148,6 +150,53 @@ TEST(OlderPlaneFile, HeaderFaultsAreReportedAtTheirLine)
     EXPECT_TRUE(doc.settings.design());
     EXPECT_TRUE(doc.Gridtoadogoc.cell(1, 1).isEmpty());
     EXPECT_TRUE(GridIsEmpty(doc.Gridgoc));
+}
+
+// A file whose line 2 is no header of a network (a coordinate list, a text)
+// is refused before anything is read: the document, its a-priori boxes and
+// the settings file beside it stay as they were. The older layouts all start
+// with such a header and still read.
+TEST(OlderPlaneFile, AFileOfNoNetworkIsRefusedAndChangesNothing)
+{
+    const struct {
+        const char* what;
+        QStringList text;
+        bool network;
+    } cases[] = {
+        {"a coordinate list", {"N1   2326300.000  585900.000     0.000", "N2   2326550.000  586150.000     0.000",
+                               "N3   2326050.000  586250.000     0.000"}, false},
+        {"whole coordinates without names", {"2326300 585900", "2326550 586150", "2326050 586250"}, false},
+        {"numbered points", {"1 2326300 585900 0 0", "2 2326550 586150 0 0", "3 2326050 586250 0 0"}, false},
+        {"one line", {"Lưới cũ"}, false},
+        {"a single traverse", {"T", "4  1", "5 0.3 0.2", "1000 2000", "1300 2000"}, true},
+        {"a general layout", {"Luoi", "1 1 0 1  6", "5 0.3 0.2 1", "\tK1\t1000\t2000"}, true},
+        {"a design", {"T", "1 1 1 2", "5 0.3 0.2", "\tP1\t1050\t2050"}, true},
+        {"a header of too many counts", {"T", "1 2 3", "5 0.3 0.2"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.xyh"));
+        writeUtf16(path, lines(c.text));
+        PlaneDocument doc;
+        doc.settings.Edit1 = QStringLiteral("Công trình");
+        doc.settings.ComboBox2 = QStringLiteral("2\"");
+        row(doc.Gridtoadogoc, 1, {QStringLiteral("GPS1"), QStringLiteral("1000"), QStringLiteral("2000")});
+        ErrorWindowRecorder errors;
+        EXPECT_EQ(CheckFileOld(path).notNetwork, !c.network);
+        const OlderReadResult r = LoadFileOld(doc, path);
+        EXPECT_EQ(r.notNetwork, !c.network);
+        if (c.network)
+            continue;
+        EXPECT_FALSE(r.read);
+        EXPECT_TRUE(r.messages.isEmpty());
+        EXPECT_EQ(doc.settings.Edit1, QStringLiteral("Công trình"));
+        EXPECT_EQ(doc.settings.ComboBox2, QStringLiteral("2\""));
+        EXPECT_EQ(doc.Gridtoadogoc.cell(1, 1), QStringLiteral("GPS1"));
+        EXPECT_EQ(doc.OpenIP, 0);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a.ini"))));
+        EXPECT_TRUE(NotNetworkMessage(path).contains(path));
+    }
 }
 
 TEST(OlderPlaneFile, FourFieldHeaderWithSixFieldAngleLineIsDpSurvey)

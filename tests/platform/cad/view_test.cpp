@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -118,6 +120,64 @@ TEST(CadView, CommandWindowRunsTypedCommandsAndShowsTheirWords)
     w.input()->setText(QStringLiteral("<b>x</b>"));
     Q_EMIT w.input()->returnPressed();
     EXPECT_TRUE(w.historyText().contains(QStringLiteral("<b>x</b>")));
+}
+
+// A point prompt takes typing wherever the keyboard is in the window: typed
+// over the drawing it goes on in the command line, and a command that starts
+// while another part of the window has the keyboard brings it there.
+TEST(CadView, TypingForAPromptReachesTheCommandLine)
+{
+    CadDocument d;
+    CadController c(&d);
+    QWidget window;
+    auto* elsewhere = new QLineEdit(&window);   // a grid or a box of the page around the drawing
+    auto* frame = new QWidget(&window);
+    auto* view = new CadView(&c, frame);
+    auto* line = new CadCommandWindow(&c, frame);
+    QVBoxLayout layout(&window);
+    layout.addWidget(elsewhere);
+    layout.addWidget(frame);
+    QVBoxLayout inner(frame);
+    inner.addWidget(view);
+    inner.addWidget(line);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    std::vector<std::pair<double, double>> points;
+    QObject::connect(&c, &CadController::OnCmdLBDown, [&](int, int, double* x, double* y, double*) {
+        points.emplace_back(*x, *y);
+    });
+
+    elsewhere->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(c.Execute(CmdPointInput));
+    QApplication::processEvents();
+    EXPECT_TRUE(line->input()->hasFocus());
+    QTest::keyClicks(line->input(), QStringLiteral("3,4"));
+    QTest::keyClick(line->input(), Qt::Key_Return);
+    // typed over the drawing: the first character takes the typing to the line
+    view->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(view, QStringLiteral("5,6"));
+    EXPECT_EQ(line->input()->text(), QStringLiteral("5,6"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0], std::make_pair(3.0, 4.0));
+    EXPECT_EQ(points[1], std::make_pair(5.0, 6.0));
+    EXPECT_TRUE(elsewhere->text().isEmpty());
+    // the drawing's own keys stay its own: Esc ends the command
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(c.currentCommand(), 0);
+    // the drawing's frame itself keeping the keyboard (as a menu of the
+    // window leaves it) gives it to the line too
+    frame->setFocusPolicy(Qt::StrongFocus);
+    frame->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(c.Execute(CmdPointInput));
+    QApplication::processEvents();
+    EXPECT_TRUE(line->input()->hasFocus());
+    c.escape();
 }
 
 TEST(CadView, LayerDialogChangesLayersInPlace)

@@ -110,6 +110,31 @@ TEST_F(ProfilePage, RunInToolMode2013WaitsForTheClick)
     EXPECT_TRUE(page->document().TNDCF);
 }
 
+// The run's "Chọn điểm:" prompt takes a typed point, X north and Y east, the
+// keyboard having been on the page's grid when "Vẽ TDTN" was pressed.
+TEST_F(ProfilePage, RunInToolMode2013TakesATypedPoint)
+{
+    window->DropFiles({copy("route.dcfx")});
+    QApplication::setActiveWindow(window.get());
+    page->tabs()->setCurrentIndex(0);
+    page->TNTCGrid->setFocus();
+    QApplication::processEvents();
+    drawing::toolState().DrawingToolMode = 2013;
+    page->Run();
+    QApplication::processEvents();
+    ASSERT_NE(DrawingFrameProfile, nullptr);
+    ASSERT_EQ(drawing::toolProtocol().activeMode(DrawingFrameProfile), 2013);
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_NE(typing, nullptr);
+    EXPECT_TRUE(DrawingFrameProfile->isAncestorOf(typing)) << typing->metaObject()->className();
+    // each key where the keyboard is, as the user's keys go
+    for (const QChar ch : QStringLiteral("20,10"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 0); // the typed point ran the page's run
+    EXPECT_TRUE(page->document().TNDCF);
+}
+
 TEST_F(ProfilePage, TheInterpolatedSectionFileIsWrittenOnlyWhenThePageAsksForIt)
 {
     window->DropFiles({copy("route.dcfx")});

@@ -538,16 +538,17 @@ TEST_F(RouteSetupUi, QuickSectionDrawnAfterThreeClicksAndAgain)
     doc().AddLine(20, -50, 15, 20, 50, 15);
     ASSERT_TRUE(action("CatMCN"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2599);
+    // the tool starts without a box, so no click is lost to one
+    EXPECT_TRUE(dialogs.asked().empty()) << dialogs.asked().front().caption.toStdString();
     c().lbDown(0, 0);
     c().lbDown(30, 0);
     EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 0);
     c().lbDown(100, 100);
     EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 1);
     EXPECT_EQ(count("TN_1", EntityType::Line), 2 * 2 + 3);
-    // the next three clicks: another section
-    c().lbDown(0, 10);
-    c().lbDown(30, 10);
-    c().lbDown(100, 200);
+    // the next three points typed at its prompts, X north and Y east: another section
+    for (const char* typed : {"10,0", "10,30", "200,100"})
+        c().enterText(QString::fromLatin1(typed));
     EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 2);
     c().rbDown();
 }

@@ -6,6 +6,8 @@
 
 #include "network/plane/plane_file.h"
 #include "network/plane/table_checks.h"
+#include "network/plane/plane_older.h"
+#include "network/plane/ui/form_tinhnguoc_bsmb.h"
 #include "network/plane/ui/form_tylebs.h"
 #include "ui_tylebs.h"
 
@@ -576,3 +578,60 @@ TEST_F(PlanePage, ARunAsksBeforeItReplacesAReportTheUserEdited)
 }
 
 } // namespace
+
+// A coordinate list opened on the page goes to the network data builder,
+// whichever filter the dialog showed; a text that holds no network is refused
+// with a message. Neither changes the page's document: its grids, its a-priori
+// boxes, its name and the side files stay as they were.
+TEST_F(PlanePage, ACoordinateListGoesToTheBuilderAndATextThatIsNoNetworkIsRefused)
+{
+    window->DropFiles({sample()});
+    const plane::PlaneDocument& doc = page->document();
+    const QString fileName = doc.FileName;
+    const QString name = doc.settings.Edit1;
+    const QString boxes = doc.settings.ComboBox2 + "|" + doc.settings.ComboBox3 + "|" + doc.settings.ComboBox4;
+    const QString firstKnown = doc.Gridtoadogoc.cell(1, 1);
+    ASSERT_FALSE(firstKnown.isEmpty());
+    const QString xyh = dir.filePath(QStringLiteral("toado.xyh"));
+    {
+        QFile f(xyh);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("N1   2326300.000  585900.000     0.000\r\nN2   2326550.000  586150.000     0.000\r\n"
+                "N3   2326050.000  586250.000     0.000\r\nN4   2325900.000  585750.000     0.000\r\n"
+                "A   2326500.000  585500.000     0.000 *\r\nB   2326800.000  586300.000     0.000 *\r\n");
+    }
+    const QString text = dir.filePath(QStringLiteral("ghichu.txt"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Ghi chu khu do\r\nN1 2326300.5 585900.5\r\nN3 2326050 586250\r\n");
+    }
+    const auto unchanged = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(doc.FileName, fileName);
+        EXPECT_EQ(doc.settings.Edit1, name);
+        EXPECT_EQ(doc.settings.ComboBox2 + "|" + doc.settings.ComboBox3 + "|" + doc.settings.ComboBox4, boxes);
+        EXPECT_EQ(doc.Gridtoadogoc.cell(1, 1), firstKnown);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("toado.ini"))));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("ghichu.ini"))));
+    };
+    for (int filter : {1, 9}) {
+        page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{xyh, filter}; };
+        page->Open();
+        unchanged(filter == 1 ? "the .xyh under the first filter" : "the .xyh under \"Tất cả\"");
+        ASSERT_NE(FTinhnguocBSMB, nullptr);
+        EXPECT_TRUE(FTinhnguocBSMB->isVisible());
+        const platform::GridModel& list = FTinhnguocBSMB->document().Gridtoado;
+        EXPECT_EQ(list.cell(1, 1), QStringLiteral("N1"));
+        EXPECT_EQ(list.cell(1, 6), QStringLiteral("B"));
+        bool known = false;
+        EXPECT_TRUE(list.getCheckBoxState(5, 6, &known) && known);
+        FTinhnguocBSMB->hide();
+    }
+    const size_t before = dialogs.asked().size();
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{text, 9}; };
+    page->Open();
+    unchanged("a text of no network");
+    ASSERT_EQ(dialogs.asked().size(), before + 1);
+    EXPECT_EQ(dialogs.asked().back().text, plane::NotNetworkMessage(text));
+}

@@ -324,3 +324,41 @@ TEST(PlaneRun, AGrossDistanceIsSaidInTheReportInBothLanguages)
         }
     }
 }
+
+// A network the builder writes from four new and three known points: no angle
+// at a known point, so the points are first computed in a local system round
+// A, which reaches B through N1 and N2; N3 and N4 are then fixed from the
+// turned N1, N2 and the known C and A. The run adjusts it, and the adjusted
+// points lie where the builder's coordinates put them (its observations are
+// rounded to 1" and 1 mm).
+TEST(PlaneRun, ANetworkReachingItsSecondKnownPointThroughALocalSystemAdjusts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ScriptedDialogs dialogs;
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+    RecordingRunHost host;
+    host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+    host.config.projection = plane_engine::ProjectionChoice::None;
+    host.config.angleGridCorrection = false;
+    plane_engine::PlaneRun run(data, state, host);
+    PlaneNetworkTables tables;
+    tables.fixedPoints = {{"A", 2326500.000, 585500.000}, {"B", 2326800.000, 586300.000}, {"C", 2325700.000, 586400.000}};
+    tables.angles = {{"A", "N1", "N2", 1082606}, {"N1", "N2", "B", 1655750},  {"N2", "N3", "C", 1680641},
+                     {"N3", "N4", "A", 2640446}, {"N4", "N1", "N3", 2845854}, {"B", "N2", "N1", 1940210}};
+    tables.distances = {{"A", "N1", 447.218},  {"N1", "N2", 353.557}, {"N2", "B", 291.550},  {"N2", "N3", 509.906},
+                        {"N3", "C", 380.792},  {"N3", "N4", 522.020}, {"N4", "A", 650.006}, {"N1", "N3", 430.120}};
+    ASSERT_NO_THROW(plane_engine::run::RunPlaneNetwork(run, tables)) << host.shownErrors.join('\n').toStdString();
+    EXPECT_TRUE(state.Converged);
+    const std::map<QString, std::pair<double, double>> builder = {
+        {"N1", {2326300, 585900}}, {"N2", {2326550, 586150}}, {"N3", {2326050, 586250}}, {"N4", {2325900, 585750}}};
+    ASSERT_EQ(data.NewCount, 4);
+    for (int i = 1; i <= data.NewCount; ++i) {
+        const auto it = builder.find(data.PointName[i]);
+        ASSERT_NE(it, builder.end()) << data.PointName[i].toStdString();
+        // the distances carry the builder's scale of about 1e-5
+        EXPECT_NEAR(data.PointX[i], it->second.first, 0.02) << it->first.toStdString();
+        EXPECT_NEAR(data.PointY[i], it->second.second, 0.02) << it->first.toStdString();
+    }
+}

@@ -3,6 +3,13 @@
 #include "platform/core/ui/window_fit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -234,6 +241,55 @@ TEST(QtDialogs, AQuestionsBoxIsWideEnoughForItsTitle)
     EXPECT_GE(width, needed);
 }
 
+// A text that tells which button to press names the buttons the box shows
+// (Có, Không, Đồng ý, Hủy), however it names them; the rest of it, point and
+// file names included, stays as it is.
+TEST(QtDialogs, ATextNamesTheButtonsTheBoxShows)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Xóa toàn bộ các đối tượng đã tạo  \"thực hiện ấn Yes, không ấn No\"?",
+         "Xóa toàn bộ các đối tượng đã tạo  \"thực hiện ấn Có, không ấn Không\"?"},
+        {"Bảng tên góc hoặc Bảng tên cạnh không trống rỗng  \"Xóa dữ liệu và tiếp tục tạo đồ hình ấn [OK] hoặc thoát ấn "
+         "[Cancel]\"?",
+         "Bảng tên góc hoặc Bảng tên cạnh không trống rỗng  \"Xóa dữ liệu và tiếp tục tạo đồ hình ấn [Đồng ý] hoặc thoát "
+         "ấn [Hủy]\"?"},
+        {"Đặt mặc định = 5\": Ấn Yes; hay đặt lại: Ấn No", "Đặt mặc định = 5\": Ấn Có; hay đặt lại: Ấn Không"},
+        {" Ấn YES: tiếp tục và mặc định mH = 0; hoặc ấn No: dừng để xem và sửa",
+         " Ấn Có: tiếp tục và mặc định mH = 0; hoặc ấn Không: dừng để xem và sửa"},
+        {"Có đổi định dạng[Yes]; hoặc tiếp tục [No]", "Có đổi định dạng[Có]; hoặc tiếp tục [Không]"},
+        {"1. Đặt lại kinh tuyến trục chọn <Yes>\n2. Nếu kinh tuyến trục đúng tiếp tục chọn <No>",
+         "1. Đặt lại kinh tuyến trục chọn <Có>\n2. Nếu kinh tuyến trục đúng tiếp tục chọn <Không>"},
+        {"Sắp xếp lại các cọc theo lý trình tăng dần ấn \"Yes\", hoặc ấn \"No\" mở trình",
+         "Sắp xếp lại các cọc theo lý trình tăng dần ấn \"Có\", hoặc ấn \"Không\" mở trình"},
+        {"A -> B -> N ?\n\nYes:       Cùng chiều kim đồng hồ.\nNo:       Ngược chiều kim đồng hồ.\nCancel: Dừng tính.",
+         "A -> B -> N ?\n\nCó:       Cùng chiều kim đồng hồ.\nKhông:       Ngược chiều kim đồng hồ.\nHủy: Dừng tính."},
+        {"Tuyến đơn không cần tạo tuyến khép \"OK thoát\"?", "Tuyến đơn không cần tạo tuyến khép \"Đồng ý thoát\"?"},
+        // names of points and files, and words that only look like a button's, stay
+        {"Điểm: NO1 , chưa tính được; tệp [D:/OK/No.mb]", "Điểm: NO1 , chưa tính được; tệp [D:/OK/No.mb]"},
+        {"Tính tọa độ điểm No và Yes2", "Tính tọa độ điểm No và Yes2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::nameShownButtons(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+
+    // the box itself shows it so
+    QMainWindow main;
+    main.show();
+    platform::QtDialogs dialogs(&main);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->done(QMessageBox::Yes);
+    });
+    dialogs.ask(QStringLiteral("BRELKO"), QStringLiteral("Tiếp tục ấn Yes, dừng ấn No"), platform::DialogButtons::YesNo,
+                platform::DialogIcon::Question);
+    EXPECT_EQ(shown, QStringLiteral("Tiếp tục ấn Có, dừng ấn Không"));
+}
+
 // The file dialog's kind and date columns read in Vietnamese, its sizes keep
 // the "." decimals, and the folder it opened in stays.
 TEST(VietnameseQtTexts, TheFileDialogsKindAndDateColumns)
@@ -283,4 +339,115 @@ TEST(VietnameseQtTexts, TheFileDialogsKindAndDateColumns)
                                       {15 * 1024 * 1024 + 1, "15 MB"}})
         EXPECT_EQ(platform::fileSizeText(bytes), QString::fromLatin1(text));
     EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Ngày sửa"));
+}
+
+namespace {
+
+// Every text a user reads in `root` and its children: titles, labels,
+// buttons, group boxes, tabs, the items of lists, actions and their tips.
+QStringList shownTexts(QWidget* root)
+{
+    QStringList out;
+    const auto add = [&](const QString& t) {
+        QString plain = t;
+        plain.remove(QLatin1Char('&'));
+        if (!plain.trimmed().isEmpty())
+            out << plain;
+    };
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (w->isWindow())
+            add(w->windowTitle());
+        if (!w->isVisibleTo(root) && w != root)
+            continue;
+        add(w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w))
+            add(l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            add(g->title());
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                add(c->itemText(i));
+        else if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+        for (QAction* a : w->actions()) {
+            add(a->text());
+            add(a->toolTip());
+        }
+    }
+    return out;
+}
+
+// The English words of Qt's own dialogs; a text holding one is untranslated.
+QStringList englishIn(const QStringList& texts)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "\\b(Print|Printer|Properties|Preview|Page|Pages|Copies|Collate|Reverse|Options?|Output|Settings|Color|"
+        "Grayscale|Duplex|Selection|Current|Paper|Margins?|Orientation|Portrait|Landscape|Width|Height|Layout|"
+        "Location|Name|Type|File|Files|Folder|Directory|Look|Open|Save|Cancel|Close|Back|Forward|Parent|Detail|"
+        "List|View|New|Zoom|First|Last|Next|Previous|Fit|Export|Setup|Show|Even|Odd|All|Local|Write|Automatic|"
+        "Advanced|Job)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QStringList english;
+    for (const QString& t : texts)
+        if (word.match(t).hasMatch())
+            english << t;
+    english.removeDuplicates();
+    return english;
+}
+
+} // namespace
+
+// Qt ships no Vietnamese of its own (Debian's Qt translations have none for
+// Vietnamese): every text of its print dialog, its page set-up, the print
+// preview and the file dialog reads in Vietnamese.
+TEST(VietnameseQtTexts, ThePrintAndFileDialogsReadInVietnamese)
+{
+    platform::installVietnameseQtTexts();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("a.pdf")));
+    QPrintDialog print(&printer);
+    print.show();
+    QApplication::processEvents();
+    // the options half of the dialog, shown
+    for (QPushButton* b : print.findChildren<QPushButton*>())
+        if (b->text().contains(QStringLiteral("Tùy chọn")))
+            b->click();
+    QApplication::processEvents();
+    QStringList texts = shownTexts(&print);
+    EXPECT_TRUE(texts.contains(QStringLiteral("In"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(englishIn(texts).isEmpty()) << englishIn(texts).join(u'|').toStdString();
+    print.hide();
+
+    QPageSetupDialog setup(&printer);
+    setup.show();
+    QApplication::processEvents();
+    texts = shownTexts(&setup);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Khổ giấy:"))) << texts.join(u'|').toStdString();
+    // paper sizes: the series by their names, envelopes and one's own size in words
+    EXPECT_TRUE(texts.contains(QStringLiteral("A4")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Phong bì C5"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Envelope")));
+    EXPECT_TRUE(englishIn(texts).isEmpty()) << englishIn(texts).join(u'|').toStdString();
+    setup.hide();
+
+    QPrintPreviewDialog preview(&printer);
+    preview.show();
+    QApplication::processEvents();
+    texts = shownTexts(&preview);
+    EXPECT_TRUE(englishIn(texts).isEmpty()) << englishIn(texts).join(u'|').toStdString();
+    preview.hide();
+
+    QFileDialog files(nullptr, QStringLiteral("Mở tệp"), dir.path());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    QApplication::processEvents();
+    texts = shownTexts(&files);
+    EXPECT_TRUE(englishIn(texts).isEmpty()) << englishIn(texts).join(u'|').toStdString();
 }
