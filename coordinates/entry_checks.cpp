@@ -68,23 +68,6 @@ void byDirection(platform::GridModel& g, const EntryContext& x)
         moveDown(g, g.col());
 }
 
-QString shiftText(const QString& text, int places)
-{
-    QString s = text.trimmed();
-    QString sign;
-    if (s.startsWith(u'-') || s.startsWith(u'+')) {
-        sign = s.startsWith(u'-') ? QStringLiteral("-") : QString();
-        s = s.mid(1);
-    }
-    const qsizetype dot = s.indexOf(u'.');
-    const QString whole = dot < 0 ? s : s.left(dot);
-    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
-    if (frac.size() < places)
-        frac = frac.leftJustified(places, u'0');
-    const QString rest = frac.mid(places);
-    return sign + whole + frac.left(places) + (rest.isEmpty() ? QString() : QLatin1Char('.') + rest);
-}
-
 void splitPacked(const QString& text, int* D, int* M, double* S)
 {
     const double v = platform::parseDoubleOr(text);
@@ -110,7 +93,7 @@ void SplitAngleByFormat(const QString& text, int format, int* D, int* M, double*
     *S = 0;
     switch (format) {
     case 0: splitPacked(text, D, M, S); break;
-    case 1: splitPacked(shiftText(text, 4), D, M, S); break;
+    case 1: splitPacked(ShiftDecimalPoint(text, 4), D, M, S); break;
     case 2: {
         const double v = platform::parseDoubleOr(text);
         *D = int(std::trunc(v));
@@ -121,7 +104,7 @@ void SplitAngleByFormat(const QString& text, int format, int* D, int* M, double*
     }
     case 3: {
         const double v = platform::parseDoubleOr(text);
-        splitPacked(v > 36000 ? text : shiftText(text, 2), D, M, S);
+        splitPacked(v > 36000 ? text : ShiftDecimalPoint(text, 2), D, M, S);
         break;
     }
     default: break;
