@@ -1,6 +1,7 @@
 #include "coordinates/traverse.h"
 #include "coordinate_test_util.h"
 
+#include "common/angles.h"
 #include "coordinates/detail_points.h"
 #include "coordinates/entry_checks.h"
 #include "platform/core/errors.h"
@@ -243,5 +244,40 @@ TEST(Traverse, ARightAngleOnTheSecondLegKeepsEveryLaterPoint)
         const QStringList f = lines[i + 2].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         EXPECT_NEAR(f[1].toDouble(), expected[i][1].toDouble(), 2e-6) << i;
         EXPECT_NEAR(f[2].toDouble(), expected[i][2].toDouble(), 2e-6) << i;
+    }
+}
+
+TEST(Traverse, EachGridCorrectionUndoesThePolarLengthsOfTheSameChoice)
+{
+    // Points set out with the polar elements of a correction, measured back as
+    // a traverse with the same correction, come out where they were: the
+    // traverse reduces the ground lengths with the choice's own k0 (0.9996 in
+    // the 6-degree zone), as the polar elements raise them.
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<QStringList> points;
+    double X = 1500000, Y = 640000; // 140 km east of the central meridian
+    for (int i = 0; i < 32; ++i) {
+        points.push_back({QStringLiteral("P%1").arg(i), QString::number(X, 'f', 4), QString::number(Y, 'f', 4), "0"});
+        X += 150 * u(gen);
+        Y += 150 * u(gen);
+    }
+    for (int correction : {0, 1, 2}) {
+        GridModel polar(6, 2);
+        fill(polar, points);
+        const PolarRun run = PolarElementsFromGrid(polar, options(0, correction));
+        ASSERT_EQ(run.n, 32);
+        std::vector<QStringList> rows{points[0].mid(0, 3), points[1].mid(0, 3)};
+        for (int k = 2; k < run.n; ++k)
+            rows.push_back({points[k][0], RadToPackedDmsTextDec(run.B[k].rad, 6), QString::number(run.S[k], 'f', 6)});
+        GridModel traverse(6, 2);
+        fill(traverse, rows);
+        const QStringList lines = TraverseFromGrid(traverse, options(0, correction, 6));
+        ASSERT_EQ(lines.size(), 32);
+        for (int k = 2; k < 32; ++k) {
+            const auto [x, y] = xy(lines[k]);
+            EXPECT_NEAR(x, points[k][1].toDouble(), 0.001) << correction << " " << k;
+            EXPECT_NEAR(y, points[k][2].toDouble(), 0.001) << correction << " " << k;
+        }
     }
 }
