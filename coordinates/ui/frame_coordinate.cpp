@@ -1071,6 +1071,17 @@ void TFrameCoordinate::Run()
         const auto& run = kind_ == ProjectKind::Apexes ? centerlineRun : stakesRun;
         if (!run)
             throw platform::Failure(QStringLiteral("Chương trình chưa tính được tọa độ các cọc theo tuyến"));
+        // The route files go beside the project, as every run's results do:
+        // an apex or stake project that has data and no folder of its own is
+        // saved first. An empty apex grid still goes to the centreline run,
+        // which checks its grid itself; an empty stake grid has nothing to run.
+        const bool empty = kind_ == ProjectKind::Apexes ? GridIsEmpty(Gridtoadod) : GridIsEmpty(GridTracdoc);
+        if (empty && kind_ != ProjectKind::Apexes) {
+            platform::showMessage(kCaption, QStringLiteral("Bảng số liệu chưa có số liệu"));
+            return;
+        }
+        if (!empty && !placed())
+            return;
         run(*this);
         break;
     }

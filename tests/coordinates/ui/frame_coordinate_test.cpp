@@ -498,3 +498,55 @@ TEST_F(CoordinatePage, AnOpenedTraverseShowsItsRemarksUnderGhiChu)
         page->SetKindModified(false);
     }
 }
+
+// The route files of a new apex project land where the user names its file,
+// never in the program's working folder; an empty stake grid runs nothing.
+TEST_F(CoordinatePage, ARunOfANewApexProjectAsksForItsFileFirst)
+{
+    const QStringList suffixes{".tdt", ".bdc", ".ytc", ".dpf", ".asc", "T.ofs", "P.ofs", ".rtf"};
+    const auto inWorkingFolder = [&] {
+        QStringList found;
+        for (const QString& s : suffixes)
+            if (QFile::exists(QDir::current().filePath(QStringLiteral("Toadodinh") + s)))
+                found << QStringLiteral("Toadodinh") + s;
+        return found;
+    };
+    const auto clean = [&] {
+        for (const QString& s : suffixes)
+            QFile::remove(QDir::current().filePath(QStringLiteral("Toadodinh") + s));
+    };
+    clean();
+    ASSERT_TRUE(run("TD2"));
+    page->New();
+    coordtest::typeApexes(*page);
+    ASSERT_TRUE(QFileInfo(page->FileNameTDD).isRelative());
+    QStringList titles;
+    page->chooseSaveFile = [&](const CoordinateFileRequest& r) {
+        titles << r.title;
+        return CoordinateFileChoice{};
+    };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Ghi tệp số liệu tọa độ đỉnh")});
+    EXPECT_EQ(inWorkingFolder(), QStringList{});
+    page->chooseSaveFile = [&](const CoordinateFileRequest& r) {
+        titles << r.title;
+        return CoordinateFileChoice{path("tuyen.tdd"), 1};
+    };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_EQ(titles.size(), 2);
+    EXPECT_EQ(inWorkingFolder(), QStringList{});
+    EXPECT_EQ(page->FileNameTDD, path("tuyen.tdd"));
+    for (const QString& s : QStringList{".tdd"} + suffixes)
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("tuyen") + s))) << s.toStdString();
+    clean();
+
+    ASSERT_TRUE(run("TD4"));
+    page->New();
+    titles.clear();
+    dialogs.clear();
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_TRUE(titles.isEmpty());
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Bảng số liệu chưa có số liệu"));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("Toadotn.tdt"))));
+}
