@@ -360,6 +360,10 @@ void TFrameCoordinate::buildLayoutMenu()
         }
         lastPage_ = page;
         showPage(page);
+        // Back on the data page: the current kind with its file in the title,
+        // whatever a report or result named meanwhile.
+        if (page == 1)
+            SolieuShow();
     });
 }
 
@@ -529,6 +533,11 @@ void TFrameCoordinate::chooseKind(ProjectKind kind)
     BtRaidiem->setEnabled(false);
     if (plotEnabled)
         plotEnabled(false);
+    // The kind chosen is shown: its data page comes to the front (a kind
+    // chosen over the results would leave the old kind's grid and caption
+    // there, and its file in the title).
+    if (tabs()->currentIndex() != 1)
+        tabs()->setCurrentIndex(1);
     SolieuShow();
 }
 

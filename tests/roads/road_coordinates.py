@@ -427,3 +427,46 @@ def coordinates_new_apex_project_asks_where_its_route_files_go(r):
     return ('"Tính tọa độ" on a new apex project asked "Ghi tệp số liệu tọa độ đỉnh", nothing landed in the working '
             'folder, the %d route files landed beside tuyen.tdd, and its %d stakes lie on the apex lines'
             % (len(ROUTE_FILES), stakes))
+
+
+@road('coordinates_kind_chosen_over_results_shows_its_grid_and_title')
+def coordinates_kind_chosen_over_results_shows_its_grid_and_title(r):
+    """A traverse computed, its results in front; the route-apex kind chosen from the ribbon then
+    shows the apex grid, its caption and its own file in the title; the apexes typed there are
+    computed under the name asked for, and the files are the apex project's."""
+    r.start()
+    r.page(PAGE)
+    choose_kind(r, 'Tính chuyền tọa độ')
+    t = grid(r, 'Tên điểm')
+    for i, row in enumerate([['B', '0', '0', '0'], ['S', '100', '0', '0'], ['N', '900000', '50', '0']]):
+        type_cells(r, t, i, row)
+    compute_naming(r, os.path.join(r.work, 'chuyen.slg'), 'Ghi tệp số liệu góc cạnh')
+    if not r.wait_file_change(os.path.join(r.work, 'chuyen.xyz'), None, 10):
+        raise Fail('the traverse wrote no chuyen.xyz')
+    if not r.wait_until('the results in front', lambda: r.find(r.mw(), role='page tab', name='Kết quả tọa độ'), 5):
+        raise Fail('no results tab after the traverse run')
+    r.sleep(1)
+    choose_kind(r, 'Tính tọa độ tim tuyến')
+    r.shot('switched')
+    shown = r.wait_until('the apex grid', lambda: r.tables().get('Tên đỉnh'), 5)
+    title = r.title()
+    problems = []
+    if shown is None:
+        problems.append('the page shows the grids %s, not the apex grid' % sorted(r.tables()))
+    if not r.find(r.mw(), role='page tab', name='Tính tọa độ tim tuyến'):
+        problems.append('no data tab captioned "Tính tọa độ tim tuyến"')
+    if not title.startswith('Toadodinh.tdd'):
+        problems.append('the title reads "%s", not the apex project\'s' % title)
+    if problems:
+        raise Fail('the route-apex kind chosen over the traverse results: ' + '; '.join(problems))
+    for i, row in enumerate(APEX_ROWS):
+        type_cells(r, shown, i, row)
+    target = os.path.join(r.work, 'tuyen.tdd')
+    compute_naming(r, target, 'Ghi tệp số liệu tọa độ đỉnh')
+    if not r.wait_file_change(os.path.join(r.work, 'tuyen.tdt'), None, 10):
+        raise Fail('the apex run wrote no tuyen.tdt')
+    names = [ln.split()[0] for ln in read_text(target).splitlines() if len(ln.split()) >= 3][:3]
+    if names != [x[0] for x in APEX_ROWS]:
+        raise Fail('tuyen.tdd holds the apexes %s, not %s' % (names, [x[0] for x in APEX_ROWS]))
+    return ('with the traverse results in front, "Tính tọa độ tim tuyến" showed the apex grid, its caption and '
+            'the title "%s"; the apexes typed there were saved as tuyen.tdd and computed beside it' % title)

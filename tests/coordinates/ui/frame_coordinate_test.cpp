@@ -550,3 +550,37 @@ TEST_F(CoordinatePage, ARunOfANewApexProjectAsksForItsFileFirst)
     EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Bảng số liệu chưa có số liệu"));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("Toadotn.tdt"))));
 }
+
+// A kind chosen while the results are in front shows that kind's data page
+// with its caption, its grid and its file in the title; coming back from the
+// report, the title is the project's again.
+TEST_F(CoordinatePage, AKindChosenFromTheResultsShowsItsOwnDataAndTitle)
+{
+    ASSERT_TRUE(run("TD3B"));
+    coordtest::typeTraverse(*page);
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("chuyen.slg"), 1}; };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    ASSERT_EQ(page->tabs()->tabText(page->tabs()->currentIndex()), QStringLiteral("Kết quả tọa độ"));
+    ASSERT_TRUE(window->windowTitle().startsWith(QStringLiteral("chuyen.slg")));
+
+    ASSERT_TRUE(run("TD2"));
+    EXPECT_EQ(page->tabs()->currentIndex(), 1);
+    EXPECT_EQ(page->tabs()->tabText(1), QStringLiteral("Tính tọa độ tim tuyến"));
+    QWidget* apexes = page->findChild<QWidget*>(QStringLiteral("sGroupBoxTdd"));
+    ASSERT_NE(apexes, nullptr);
+    EXPECT_TRUE(apexes->isVisible());
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("sGroupBoxK"))->isVisible());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Toadodinh.tdd"))) << window->windowTitle().toStdString();
+
+    // The polar report in front names its file; back on the data page the
+    // project's own name is the title again.
+    ASSERT_TRUE(run("TD3"));
+    page->New();
+    coordtest::typePolar(*page);
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("cuc.xyh"), 1}; };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    ASSERT_TRUE(window->windowTitle().startsWith(QStringLiteral("cuc.rtf"))) << window->windowTitle().toStdString();
+    page->tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("cuc.xyh"))) << window->windowTitle().toStdString();
+    EXPECT_EQ(page->tabs()->tabText(1), QStringLiteral("Tính tọa độ cưc"));
+}
