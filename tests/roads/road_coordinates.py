@@ -359,8 +359,13 @@ def coordinates_traverse_round_angles_typed_computed(r):
             off.append('%s at (%.4f, %.4f) where numpy has (%.4f, %.4f)' % (name, have[name][0], have[name][1], x, y))
     if off:
         raise Fail('chuyen.xy: ' + '; '.join(off))
-    return ('a traverse of the angles %s typed into a new project, computed as chuyen.slg, its chuyen.xy within 0.5 mm '
-            'of numpy (N at %.4f, %.4f)' % (', '.join(x[1] for x in TRAVERSE_ROWS[2:]), have['N'][0], have['N'][1]))
+    # the project saved for the run holds the rows typed, not the next name the grid proposed
+    saved = [fields(ln) for ln in read_text(target).splitlines() if ln.strip()]
+    if saved != TRAVERSE_ROWS:
+        raise Fail('chuyen.slg holds %s, not the rows typed %s' % (saved, TRAVERSE_ROWS))
+    return ('a traverse of the angles %s typed into a new project, saved as chuyen.slg with the rows typed and no '
+            'proposed one, its chuyen.xy within 0.5 mm of numpy (N at %.4f, %.4f)'
+            % (', '.join(x[1] for x in TRAVERSE_ROWS[2:]), have['N'][0], have['N'][1]))
 
 
 APEX_ROWS = [['D0', '1000', '2000'], ['D1', '1100', '2000', '0', '0'], ['D2', '1100', '2100', '0', '0']]
