@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -871,8 +872,11 @@ void TFrameCoordinate::SetTitleKhac()
         GridKhac.setCell(5, 0, QStringLiteral("Ghi chú"));
     } else
         GridKhac.setCell(4, 0, QStringLiteral("Ghi chú"));
-    if (GridView* v = view(GridKhac))
+    if (GridView* v = view(GridKhac)) {
         v->setColumnWidth(0, 60);
+        // the remark shows the page's own words ("Bắt đầu giá trị đo") whole
+        v->setColumnWidth(cols - 1, 130);
+    }
     FillRowNumbers(GridKhac);
 }
 
@@ -968,11 +972,30 @@ void TFrameCoordinate::showPage(int page)
 
 // ---- Runs
 
+// Each text column of the result grid as wide as its widest text among the
+// first rows (coordinates of seven whole digits and their decimals were cut
+// off at the default width), never narrower than it was laid out.
+void TFrameCoordinate::fitResultColumns()
+{
+    GridView* v = view(Gridtoado);
+    if (!v)
+        return;
+    const QFontMetrics cells(v->font()), heads(v->fixedFont());
+    const int rows = std::min(Gridtoado.rowCount(), 2001);
+    for (int c = 1; c <= 5 && c < Gridtoado.columnCount(); ++c) {
+        int w = heads.horizontalAdvance(Gridtoado.cell(c, 0));
+        for (int r = 1; r < rows; ++r)
+            w = std::max(w, cells.horizontalAdvance(Gridtoado.cellView(c, r).toString()));
+        v->setColumnWidth(c, std::max(c == 1 ? 110 : 90, w + 16));
+    }
+}
+
 void TFrameCoordinate::loadResultGrid(const QString& file)
 {
     Gridtoado.clear();
     SetResultGridLayout(Gridtoado);
     LoadFiletoado(Gridtoado, file);
+    fitResultColumns();
     BtRaidiem->setEnabled(true);
     if (plotEnabled)
         plotEnabled(true);
@@ -981,6 +1004,7 @@ void TFrameCoordinate::loadResultGrid(const QString& file)
 
 void TFrameCoordinate::ShowResultGrid()
 {
+    fitResultColumns();
     BtRaidiem->setEnabled(true);
     if (plotEnabled)
         plotEnabled(true);

@@ -277,7 +277,8 @@ def type_cells(r, t, row, values):
             r.click_xy(*r.center(cell))
             r.sleep(0.3)
             r.key('ctrl+a')
-            r.type(v)
+            r.xdo('type', '--delay', '30', '--', v)  # "--": a value may start with "-"
+            r.sleep(0.2)
             r.key('Return')
             r.sleep(0.5)
             if (t.queryTable().getAccessibleAt(row, c).name or '').strip() == v:

@@ -11,6 +11,7 @@
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/grid/ui/grid_view.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/result_tabs.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QPushButton>
 #include <QFile>
@@ -583,4 +585,29 @@ TEST_F(CoordinatePage, AKindChosenFromTheResultsShowsItsOwnDataAndTitle)
     page->tabs()->setCurrentIndex(1);
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("cuc.xyh"))) << window->windowTitle().toStdString();
     EXPECT_EQ(page->tabs()->tabText(1), QStringLiteral("Tính tọa độ cưc"));
+}
+
+// The result grid shows coordinates whole: national grid values with the
+// traverse's seven decimals fit their columns.
+TEST_F(CoordinatePage, ResultColumnsFitTheirCoordinates)
+{
+    ASSERT_TRUE(run("TD3B"));
+    page->New();
+    coordtest::typeTraverse(*page);
+    page->GridKhac.setCell(2, 1, QStringLiteral("1234567.891"));
+    page->GridKhac.setCell(3, 1, QStringLiteral("587654.321"));
+    page->GridKhac.setCell(2, 2, QStringLiteral("1234667.891"));
+    page->GridKhac.setCell(3, 2, QStringLiteral("587654.321"));
+    page->ComboBox2->setCurrentIndex(7);
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("vn.slg"), 1}; };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    auto* v = page->findChild<platform::GridView*>(QStringLiteral("Gridtoado"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_GE(page->Gridtoado.rowCount(), 5);
+    ASSERT_EQ(page->Gridtoado.cell(2, 1), QStringLiteral("1234567.8910000"));
+    const QFontMetrics fm(v->font());
+    for (int r = 1; r < page->Gridtoado.rowCount(); ++r)
+        for (int c = 2; c <= 4; ++c)
+            EXPECT_GE(v->columnWidthOf(c), fm.horizontalAdvance(page->Gridtoado.cell(c, r)) + 8)
+                << c << ", " << r << ": " << page->Gridtoado.cell(c, r).toStdString();
 }
