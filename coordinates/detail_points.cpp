@@ -521,24 +521,31 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
                 legs.push_back({station, target, Xs, Ys, Xt, Yt});
             }
         }
-        const QString padded = name + QStringLiteral("        ");
-        const QString xText = f3(X), yText = f3(Y);
-        if (heights) {
-            const QString hText = f3(H);
-            points << padded + u'\t' + xText + u'\t' + yText + u'\t' + hText + u'\t' + desc;
-            obs.setCell(7, r, xText);
-            obs.setCell(8, r, yText);
-            obs.setCell(9, r, hText);
-        } else {
-            points << padded + u'\t' + xText + u'\t' + yText + u'\t' + desc;
-            obs.setCell(5, r, xText);
-            obs.setCell(6, r, yText);
-        }
         // A point of a name already known is a check measurement.
         int match = -1;
         const auto byName = lastControl.constFind(upperName);
         if (byName != lastControl.constEnd())
             match = byName.value();
+        // It keeps its coordinates and its difference in the grid, and the
+        // point is written once, as the control point it is: a closed
+        // traverse that sights back onto its stations gives no second line
+        // of each.
+        const bool written = byName == lastControl.constEnd();
+        const QString padded = name + QStringLiteral("        ");
+        const QString xText = f3(X), yText = f3(Y);
+        if (heights) {
+            const QString hText = f3(H);
+            if (written)
+                points << padded + u'\t' + xText + u'\t' + yText + u'\t' + hText + u'\t' + desc;
+            obs.setCell(7, r, xText);
+            obs.setCell(8, r, yText);
+            obs.setCell(9, r, hText);
+        } else {
+            if (written)
+                points << padded + u'\t' + xText + u'\t' + yText + u'\t' + desc;
+            obs.setCell(5, r, xText);
+            obs.setCell(6, r, yText);
+        }
         const auto byDesc = desc.isEmpty() ? lastControl.constEnd() : lastControl.constFind(desc.toUpper());
         if (byDesc != lastControl.constEnd())
             match = std::max(match, byDesc.value());
