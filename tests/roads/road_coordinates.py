@@ -440,13 +440,13 @@ def coordinates_kind_chosen_over_results_shows_its_grid_and_title(r):
     """A traverse computed, its results in front; the route-apex kind chosen from the ribbon then
     shows the apex grid, its caption and its own file in the title; the apexes typed there are
     computed under the name asked for, and the files are the apex project's."""
+    src = os.path.join(r.work, 'chuyen.slg')
+    with open(src, 'w', newline='', encoding='utf-8') as f:
+        f.write('B 0 0 10\r\nS 100 0 10\r\nN 900000 50 0.5\r\n')
     r.start()
     r.page(PAGE)
-    choose_kind(r, 'Tính chuyền tọa độ')
-    t = grid(r, 'Tên điểm')
-    for i, row in enumerate([['B', '0', '0', '0'], ['S', '100', '0', '0'], ['N', '900000', '50', '0']]):
-        type_cells(r, t, i, row)
-    compute_naming(r, os.path.join(r.work, 'chuyen.slg'), 'Ghi tệp số liệu góc cạnh')
+    open_from_file_tab(r, PROJECTS['traverse']['command'], src)
+    r.note_boxes('computing', r.answered(lambda: r.press(r.button('Tính tọa độ'))))
     if not r.wait_file_change(os.path.join(r.work, 'chuyen.xyz'), None, 10):
         raise Fail('the traverse wrote no chuyen.xyz')
     if not r.wait_until('the results in front', lambda: r.find(r.mw(), role='page tab', name='Kết quả tọa độ'), 5):
