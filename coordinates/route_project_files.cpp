@@ -122,7 +122,8 @@ void SaveFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
         return;
     }
     QStringList stakes;
-    for (int r = 1; r < RowsToWrite(special, special.columnCount() - 1); ++r)
+    const int stakeEnd = RowsToWrite(special, special.columnCount() - 1);
+    for (int r = 1; r < stakeEnd; ++r)
         stakes << blankJoined(special, r, 1, special.columnCount() - 1);
     while (!stakes.isEmpty() && stakes.last().isEmpty())
         stakes.removeLast();
@@ -193,7 +194,8 @@ void SaveFiletinhchuyentoado(GridModel& grid, const QString& file)
 {
     QStringList lines;
     const int last = grid.columnCount() - 2;
-    for (int r = 1; r < RowsToWrite(grid, last); ++r) {
+    const int end = RowsToWrite(grid, last); // not the name the grid proposed last
+    for (int r = 1; r < end; ++r) {
         QString line;
         for (int c = 1; c <= last; ++c) {
             QString cell = grid.cell(c, r).trimmed();
@@ -257,7 +259,8 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
 void Ghiteptoadocuc(GridModel& grid, const QString& file)
 {
     QStringList lines;
-    for (int r = 1; r < RowsToWrite(grid, grid.columnCount() - 1); ++r) {
+    const int end = RowsToWrite(grid, grid.columnCount() - 1); // not the name the grid proposed last
+    for (int r = 1; r < end; ++r) {
         QString line;
         for (int c = 1; c < grid.columnCount(); ++c)
             line += QLatin1Char(' ') + grid.cell(c, r).trimmed();
