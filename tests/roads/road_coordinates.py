@@ -290,13 +290,9 @@ def type_cells(r, t, row, values):
 def compute_naming(r, path, title):
     """"Tính tọa độ" on a project never saved: the dialog `title` asks for its file, `path` is
     typed; the run's boxes are told."""
-    before = r.dialog_keys()
-    b = r.button('Tính tọa độ')
-    if b is None:
-        raise Fail('no "Tính tọa độ"')
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
+    try:
+        d, before = r.dialog_of_button('Tính tọa độ', 'the ribbon')
+    except Fail:
         raise Fail('"Tính tọa độ" on a new project asks for no file name')
     if r.role_name(d)[1] != title:
         texts = r.dialog_text(d)
