@@ -71,11 +71,10 @@ void truncParts(double deg, int* D, int* M, double* S)
     *S = (mm - m) * 60.0;
 }
 
-// The packed value's digits by text with the exact-60 carries; the angle in
-// radians of the magnitude.
-double byTextMagnitude(QStringView magnitude, int* D, int* M, double* S, bool carry)
+// The packed digits with the exact-60 carries; the angle in radians of the
+// magnitude.
+double byDigits(PackedDigits p, int* D, int* M, double* S, bool carry)
 {
-    PackedDigits p = SplitPackedDigits(magnitude);
     if (carry) {
         if (p.S == 60.0) {
             p.S = 0.0;
@@ -94,7 +93,19 @@ double byTextMagnitude(QStringView magnitude, int* D, int* M, double* S, bool ca
     return DmsToRad(p.D, p.M, p.S);
 }
 
-QString magnitudeText(double x) { return platform::formatGeneral(std::fabs(x), 15); }
+// A typed text's digits where it shows them, else the number's.
+double byTextMagnitude(QStringView magnitude, int* D, int* M, double* S, bool carry)
+{
+    return byDigits(SplitPackedDigits(magnitude), D, M, S, carry);
+}
+
+double byNumberMagnitude(double packed, int* D, int* M, double* S, bool carry)
+{
+    return byDigits(SplitPackedNumber(packed), D, M, S, carry);
+}
+
+// The magnitude's decimal text, fixed-point, for the decimals it shows.
+QString magnitudeText(double x) { return platform::formatPlain(std::fabs(x), 15); }
 
 // The number of decimals of a number's own text.
 int decimalsOf(QStringView text)
@@ -168,8 +179,89 @@ Parts degParts(double degrees, int n)
 
 } // namespace
 
+void SplitPackedMagnitude(double magnitude, double* D, double* M, double* S)
+{
+    const double x = std::fabs(magnitude);
+    // Minutes and seconds are taken from the remainder x - 10000 D, which is
+    // exact, rather than from the fraction of x / 10000, which is not
+    // (1053000 would come back as 105° 29' 99.99999").
+    double d = std::trunc(x / 10000.0);
+    if (x - 10000.0 * d < 0.0)
+        d -= 1.0;
+    const double rest = x - 10000.0 * d;
+    double m = std::trunc(rest / 100.0);
+    if (rest - 100.0 * m < 0.0)
+        m -= 1.0;
+    *D = d;
+    *M = m;
+    *S = rest - 100.0 * m;
+}
+
+namespace {
+
+// The texts of the parts as a packed text shows them: degrees of two digits
+// at least, minutes of two, seconds of two before the point.
+void partTexts(PackedDigits& p, double D, double M, double S)
+{
+    const auto padded = [](QString t) {
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        const qsizetype whole = dot < 0 ? t.size() : dot;
+        return whole < 2 ? QString(2 - whole, QLatin1Char('0')) + t : t;
+    };
+    p.dText = padded(platform::formatPlain(D, 0));
+    p.mText = padded(platform::formatPlain(M, 0));
+    p.sText = padded(platform::formatPlain(S, 0));
+}
+
+} // namespace
+
+PackedDigits SplitPackedNumber(double packed)
+{
+    PackedDigits p;
+    const double x = std::fabs(packed);
+    double D, M, S;
+    SplitPackedMagnitude(x, &D, &M, &S);
+    // The seconds carry the binary value's noise below its 15th significant
+    // digit (895959.99 leaves 59.98999999999069): rounded there, they are the
+    // seconds the number's decimal text shows. A rounding that reaches 100
+    // is a digit carry, as the text's digits have it.
+    if (x > 0 && std::isfinite(x)) {
+        const int exp10 = int(std::floor(std::log10(x)));
+        const int decimals = 14 - exp10;
+        if (decimals >= 0 && decimals <= 15) {
+            const double scale = std::pow(10.0, decimals);
+            S = std::nearbyint(S * scale) / scale;
+        }
+        if (S >= 100.0) {
+            S -= 100.0;
+            M += 1.0;
+        }
+        if (M >= 100.0) {
+            M -= 100.0;
+            D += 1.0;
+        }
+    }
+    partTexts(p, D, M, S);
+    if (!fitsInt(D)) {
+        p.S = kNaN;
+        return p;
+    }
+    p.D = int(D);
+    p.M = int(M);
+    p.S = S;
+    return p;
+}
+
 PackedDigits SplitPackedDigits(QStringView magnitudeText)
 {
+    // A number typed in another form than plain digits ("9e5", "1.2E+06")
+    // holds no digits in their places: it is split as the number it is.
+    if (!platform::isPlainDecimal(magnitudeText)) {
+        bool ok = false;
+        const double v = ParseColumnDouble(magnitudeText.trimmed(), &ok);
+        if (ok)
+            return SplitPackedNumber(v);
+    }
     QString t = magnitudeText.trimmed().toString();
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
         t.remove(0, 1);
@@ -185,7 +277,13 @@ PackedDigits SplitPackedDigits(QStringView magnitudeText)
         p.mText = I.mid(I.size() - 4, 2);
     if (I.size() > 4)
         p.dText = I.left(I.size() - 4);
-    p.D = int(platform::parseInt(p.dText));
+    bool ok = false;
+    const int64_t d = platform::parseInt(p.dText, &ok);
+    if (!p.dText.isEmpty() && platform::isPlainDecimal(p.dText) && (!ok || !fitsInt(double(d)))) {
+        p.S = kNaN; // degrees an int cannot hold: the texts keep them
+        return p;
+    }
+    p.D = int(d);
     p.M = int(platform::parseInt(p.mText));
     p.S = ParseColumnDouble(p.sText, nullptr);
     return p;
@@ -195,18 +293,8 @@ double DmsToRad(double D, double M, double S) { return (D + M / 60.0 + S / 3600.
 
 double PackedDmsToRad(double packed)
 {
-    const double x = std::fabs(packed);
-    // Minutes and seconds are taken from the remainder x - 10000 D, which is
-    // exact, rather than from the fraction of x / 10000, which is not
-    // (1053000 would come back as 105.49999999999999 degrees).
-    double D = std::trunc(x / 10000.0);
-    if (x - 10000.0 * D < 0.0)
-        D -= 1.0;
-    const double rest = x - 10000.0 * D;
-    double M = std::trunc(rest / 100.0);
-    if (rest - 100.0 * M < 0.0)
-        M -= 1.0;
-    double S = rest - 100.0 * M;
+    double D, M, S;
+    SplitPackedMagnitude(packed, &D, &M, &S);
     const double R = roundEven(S);
     if (R == 100.0) {
         S -= 100.0;
@@ -243,10 +331,7 @@ namespace {
 void readVertical(double x, double* D, double* M, double* S)
 {
     if (x > 18000.0) {
-        const double q = x / 10000.0;
-        *D = std::trunc(q);
-        *M = std::trunc(100.0 * (q - *D));
-        *S = 100.0 * (100.0 * (q - *D) - *M);
+        SplitPackedMagnitude(x, D, M, S);
         if (roundEven(*S) == 100.0) {
             *S -= 100.0;
             *M += 1;
@@ -325,7 +410,7 @@ double PackedDmsToRadSigned(double packed, int* D, int* M, double* S)
 {
     int d, m;
     double s;
-    double r = byTextMagnitude(magnitudeText(packed), &d, &m, &s, true);
+    double r = byNumberMagnitude(packed, &d, &m, &s, true);
     if (packed < 0) {
         r = -r;
         d = -d;
@@ -345,7 +430,7 @@ double PackedDmsToRadFromNorth(double packed, int* D, int* M, double* S)
 {
     int d, m;
     double s;
-    double r = byTextMagnitude(magnitudeText(packed), &d, &m, &s, true);
+    double r = byNumberMagnitude(packed, &d, &m, &s, true);
     if (packed < 0) {
         r = 2.0 * kPi - r;
         truncParts(r * 180.0 / kPi, &d, &m, &s);
@@ -419,7 +504,7 @@ double PackedDmsToRadChecked(double packed, int* D, int* M, double* S, int* faul
 {
     int d, m;
     double s;
-    double r = byTextMagnitude(magnitudeText(packed), &d, &m, &s, false);
+    double r = byNumberMagnitude(packed, &d, &m, &s, false);
     const int f = checkParts(d, m, s);
     if (packed < 0) {
         r = 2.0 * kPi - r;
@@ -443,7 +528,7 @@ void normalize(double packed, int* D, int* M, double* S, QString* text, bool car
     const QString mag = magnitudeText(packed);
     int d, m;
     double s;
-    byTextMagnitude(mag, &d, &m, &s, carry);
+    byNumberMagnitude(packed, &d, &m, &s, carry);
     if (faults)
         *faults = checkParts(d, m, s);
     if (packed < 0) {
@@ -707,10 +792,15 @@ QString PackedDmsTextToDegText(QStringView packed, int n)
 
 QString PackedDmsTextToSignText(QStringView packed, int n)
 {
-    const QString t = packed.trimmed().toString();
+    QString t = packed.trimmed().toString();
     double v;
     if (!parse(t, &v))
         return packed.toString();
+    // A number not typed as plain digits is cut as its parts write it.
+    if (!platform::isPlainDecimal(t)) {
+        const PackedDigits p = SplitPackedNumber(v);
+        t = (v < 0 ? QStringLiteral("-") : QString()) + QString::number(p.D) + p.mText + p.sText;
+    }
     const qsizetype dot = t.indexOf(QLatin1Char('.'));
     const qsizetype sBegin = std::max<qsizetype>(0, (dot < 0 ? t.size() : dot) - 2);
     const QString sPart = t.mid(sBegin);
@@ -753,7 +843,7 @@ QString SpacedDmsToPacked(QStringView spaced)
     if (l.count >= 3) {
         double s = 0;
         if (parse(l.column(spaced, first + 2), &s)) {
-            QString st = platform::formatShortest(s);
+            QString st = platform::formatPlain(s, 0);
             if (s >= 0 && s < 10)
                 st.prepend(QLatin1Char('0'));
             out += st;
@@ -827,10 +917,35 @@ QString DotDmsToPackedText(QStringView dotted)
     const QString c = DotDmsComplementText(dotted).trimmed();
     if (!parse(c, &v))
         return {};
-    QString t = platform::formatGeneral(v * 10000.0, 15);
+    QString t = platform::formatPlain(v * 10000.0, 15);
     if (t.size() < 6)
         t.prepend(QString(6 - t.size(), QLatin1Char('0')));
     return t;
+}
+
+QString ShiftDecimalPoint(QStringView text, int places)
+{
+    QString t = text.trimmed().toString();
+    if (!platform::isPlainDecimal(t)) {
+        double v;
+        if (!parse(t, &v))
+            return t;
+        return platform::formatPlain(v * std::pow(10.0, places), 15);
+    }
+    QString sign;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        if (t.startsWith(QLatin1Char('-')))
+            sign = QStringLiteral("-");
+        t = t.mid(1);
+    }
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? t : t.left(dot);
+    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    if (frac.size() < places)
+        frac = frac.leftJustified(places, QLatin1Char('0'));
+    whole += frac.left(places);
+    const QString rest = frac.mid(places);
+    return sign + whole + (rest.isEmpty() ? QString() : QLatin1Char('.') + rest);
 }
 
 double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QString* S)

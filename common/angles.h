@@ -43,7 +43,8 @@ double DmsToRad(double D, double M, double S);
 // platform::Failure.
 double DotDmsTextToRad(QStringView text);
 
-// ---- Packed values to radians, by text (digits cut from the decimal text).
+// ---- Packed values to radians by their digits: a number's by arithmetic
+// (SplitPackedNumber), a text's as it is typed (SplitPackedDigits).
 // Carries: seconds exactly 60, minutes exactly 60, degrees exactly 360.
 
 // Negative: the angle of the magnitude with D, M, S and the result negated.
@@ -123,6 +124,11 @@ QString DotDmsComplementText(QStringView dotted);
 // D.MMSS text -> packed text padded to 6 characters; not a number (nor its
 // complement): empty.
 QString DotDmsToPackedText(QStringView dotted);
+// A number text with its decimal point moved `places` digits to the right,
+// as typed ("45.3000" by 4 -> "453000", "-1.5" by 2 -> "-150"); a number in
+// another form ("4.53e1") is multiplied and written plain. A text that is
+// no number comes back trimmed.
+QString ShiftDecimalPoint(QStringView text, int places);
 
 // ---- Directions from coordinate differences: atan(dY/dX), plus π for
 // dX < 0, π/2 for dX = 0; not brought into [0, 2π). A NaN difference gives
@@ -131,12 +137,28 @@ QString DotDmsToPackedText(QStringView dotted);
 double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QString* S);
 QString DeltaToDegText(double dX, double dY, int width, int decimals);
 
-// Digits of a packed magnitude text ("1234530.5", "530"): D, M as whole
-// numbers, S as a real; the cut parts as texts too.
+// The parts of a packed magnitude, DDDMMSS.s: D, M as whole numbers, S as a
+// real, not carried (M and S may reach 99), and their texts as the packed
+// text shows them (D at least two digits, M two, S two before the point).
 struct PackedDigits {
     QString dText, mText, sText;
     int D = 0;
     int M = 0;
     double S = 0.0;
 };
+// Of a number, by arithmetic on its value (never on a text of it, whose
+// shortest form "9e+05" holds no digits in their places): D the whole ten
+// thousands of |packed|, M the whole hundreds of the rest, S what is left,
+// rounded to the decimals the value holds at 15 significant digits, so
+// 895959.99 gives S = 59.99 and not 59.98999999999069. Degrees an int cannot
+// hold (and NaN) give D = M = 0 and S = NaN.
+PackedDigits SplitPackedNumber(double packed);
+// Of a typed text ("1234530.5", "530", "-900000.0"): a plain decimal is cut
+// where its digits stand, after zeros in front up to six whole digits, so its
+// seconds keep the decimals typed; the sign is dropped. Any other number text
+// ("9e5") is split as its number; a text that is no number gives zeros.
 PackedDigits SplitPackedDigits(QStringView magnitudeText);
+// The same split of |magnitude| as reals, exact on its binary value: no
+// rounding, no carries, and degrees of any size (for checks that name parts
+// an int cannot hold).
+void SplitPackedMagnitude(double magnitude, double* D, double* M, double* S);

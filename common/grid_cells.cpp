@@ -173,10 +173,7 @@ bool CheckVerticalAngleCell(GridModel& grid, int col, int row)
     const double x = GridCellToFloat(grid, col, row, QStringLiteral("Góc đứng"));
     double D, M, S = 0.0;
     if (x > 18000.0) {
-        const double q = x / 10000.0;
-        D = std::trunc(q);
-        M = std::trunc(100.0 * (q - D));
-        S = 100.0 * (100.0 * (q - D) - M);
+        SplitPackedMagnitude(x, &D, &M, &S);
         if (std::nearbyint(S) == 100.0) {
             S -= 100.0;
             M += 1;

@@ -41,31 +41,6 @@ bool readReal(const QString& text, double* value)
 
 QString f3(double x) { return platform::formatFixed(x, 3); }
 
-// Moves the decimal point of a number text `places` digits to the right.
-QString shiftDecimalPoint(const QString& text, int places)
-{
-    QString t = text.trimmed();
-    if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
-        bool ok = false;
-        const double v = platform::parseDouble(t, &ok);
-        return platform::formatShortest(platform::roundHalfEven(v * std::pow(10.0, places), 9));
-    }
-    QString sign;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        if (t.startsWith(QLatin1Char('-')))
-            sign = QStringLiteral("-");
-        t = t.mid(1);
-    }
-    const qsizetype dot = t.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? t : t.left(dot);
-    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
-    if (frac.size() < places)
-        frac = frac.leftJustified(places, QLatin1Char('0'));
-    whole += frac.left(places);
-    const QString rest = frac.mid(places);
-    return sign + whole + (rest.isEmpty() ? QString() : QLatin1Char('.') + rest);
-}
-
 struct ControlPoint {
     QString name;
     double X = 0, Y = 0, H = 0;
@@ -156,11 +131,11 @@ double AngleCellToRad(const QString& text, int format, int* D, int* M, double* S
     const QString t = text.trimmed();
     switch (format) {
     case 0: r = PackedDmsTextToRad(t, &d, &m, &s); break;
-    case 1: r = PackedDmsTextToRad(shiftDecimalPoint(t, 4), &d, &m, &s); break;
+    case 1: r = PackedDmsTextToRad(ShiftDecimalPoint(t, 4), &d, &m, &s); break;
     case 2: DegToDmsSigned(platform::parseDoubleOr(t), &d, &m, &s, &r); break;
     case 3: {
         const double v = platform::parseDoubleOr(t);
-        r = PackedDmsTextToRad(v > 36000 ? t : shiftDecimalPoint(t, 2), &d, &m, &s);
+        r = PackedDmsTextToRad(v > 36000 ? t : ShiftDecimalPoint(t, 2), &d, &m, &s);
         break;
     }
     default: break;
@@ -546,24 +521,31 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
                 legs.push_back({station, target, Xs, Ys, Xt, Yt});
             }
         }
-        const QString padded = name + QStringLiteral("        ");
-        const QString xText = f3(X), yText = f3(Y);
-        if (heights) {
-            const QString hText = f3(H);
-            points << padded + u'\t' + xText + u'\t' + yText + u'\t' + hText + u'\t' + desc;
-            obs.setCell(7, r, xText);
-            obs.setCell(8, r, yText);
-            obs.setCell(9, r, hText);
-        } else {
-            points << padded + u'\t' + xText + u'\t' + yText + u'\t' + desc;
-            obs.setCell(5, r, xText);
-            obs.setCell(6, r, yText);
-        }
         // A point of a name already known is a check measurement.
         int match = -1;
         const auto byName = lastControl.constFind(upperName);
         if (byName != lastControl.constEnd())
             match = byName.value();
+        // It keeps its coordinates and its difference in the grid, and the
+        // point is written once, as the control point it is: a closed
+        // traverse that sights back onto its stations gives no second line
+        // of each.
+        const bool written = byName == lastControl.constEnd();
+        const QString padded = name + QStringLiteral("        ");
+        const QString xText = f3(X), yText = f3(Y);
+        if (heights) {
+            const QString hText = f3(H);
+            if (written)
+                points << padded + u'\t' + xText + u'\t' + yText + u'\t' + hText + u'\t' + desc;
+            obs.setCell(7, r, xText);
+            obs.setCell(8, r, yText);
+            obs.setCell(9, r, hText);
+        } else {
+            if (written)
+                points << padded + u'\t' + xText + u'\t' + yText + u'\t' + desc;
+            obs.setCell(5, r, xText);
+            obs.setCell(6, r, yText);
+        }
         const auto byDesc = desc.isEmpty() ? lastControl.constEnd() : lastControl.constFind(desc.toUpper());
         if (byDesc != lastControl.constEnd())
             match = std::max(match, byDesc.value());

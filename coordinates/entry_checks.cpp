@@ -51,13 +51,8 @@ void moveRight(platform::GridModel& g)
 
 void seriesFill(platform::GridModel& g, int c, int r)
 {
-    if (r < 2)
-        return;
-    const QString above = g.cell(c, r - 1);
-    if (r > 2 && PointNameNumber(above) < PointNameNumber(g.cell(c, r - 2)))
-        g.setCell(c, r, PrevPointName(above));
-    else
-        g.setCell(c, r, NextPointName(above));
+    if (r >= 2)
+        g.setCell(c, r, ProposedName(g, c, r));
 }
 
 void byDirection(platform::GridModel& g, const EntryContext& x)
@@ -66,23 +61,6 @@ void byDirection(platform::GridModel& g, const EntryContext& x)
         moveRight(g);
     else
         moveDown(g, g.col());
-}
-
-QString shiftText(const QString& text, int places)
-{
-    QString s = text.trimmed();
-    QString sign;
-    if (s.startsWith(u'-') || s.startsWith(u'+')) {
-        sign = s.startsWith(u'-') ? QStringLiteral("-") : QString();
-        s = s.mid(1);
-    }
-    const qsizetype dot = s.indexOf(u'.');
-    const QString whole = dot < 0 ? s : s.left(dot);
-    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
-    if (frac.size() < places)
-        frac = frac.leftJustified(places, u'0');
-    const QString rest = frac.mid(places);
-    return sign + whole + frac.left(places) + (rest.isEmpty() ? QString() : QLatin1Char('.') + rest);
 }
 
 void splitPacked(const QString& text, int* D, int* M, double* S)
@@ -110,7 +88,7 @@ void SplitAngleByFormat(const QString& text, int format, int* D, int* M, double*
     *S = 0;
     switch (format) {
     case 0: splitPacked(text, D, M, S); break;
-    case 1: splitPacked(shiftText(text, 4), D, M, S); break;
+    case 1: splitPacked(ShiftDecimalPoint(text, 4), D, M, S); break;
     case 2: {
         const double v = platform::parseDoubleOr(text);
         *D = int(std::trunc(v));
@@ -121,11 +99,47 @@ void SplitAngleByFormat(const QString& text, int format, int* D, int* M, double*
     }
     case 3: {
         const double v = platform::parseDoubleOr(text);
-        splitPacked(v > 36000 ? text : shiftText(text, 2), D, M, S);
+        splitPacked(v > 36000 ? text : ShiftDecimalPoint(text, 2), D, M, S);
         break;
     }
     default: break;
     }
+}
+
+QString ProposedName(const platform::GridModel& grid, int col, int row)
+{
+    if (row < 2)
+        return {};
+    const QString above = grid.cell(col, row - 1);
+    if (row > 2 && PointNameNumber(above) < PointNameNumber(grid.cell(col, row - 2)))
+        return PrevPointName(above);
+    return NextPointName(above);
+}
+
+int RowsToWrite(const platform::GridModel& grid, int lastCol, bool observations)
+{
+    const auto filled = [&](int r, int from) {
+        for (int c = from; c <= lastCol && c < grid.columnCount(); ++c)
+            if (!grid.cellView(c, r).trimmed().isEmpty())
+                return true;
+        return false;
+    };
+    int end = grid.rowCount();
+    while (end > 1 && !filled(end - 1, 1))
+        --end;
+    const int r = end - 1;
+    if (r < 2 || filled(r, 2))
+        return end;
+    // The last row holds a name alone: the one Enter proposed is no data.
+    const QString name = grid.cell(1, r).trimmed();
+    bool proposed = name == ProposedName(grid, 1, r).trimmed();
+    if (!proposed && observations && IsStationRow(grid, r - 1)) {
+        // the first detail point of a station: 1, or one past the last one
+        bool ok = false;
+        const long long n = grid.cell(1, r - 2).trimmed().toLongLong(&ok);
+        proposed = name == QLatin1String("1") || (r - 2 >= 1 && ok && name == QString::number(n + 1));
+    }
+    return proposed ? r : end;
 }
 
 void FillRowNumbers(platform::GridModel& grid)

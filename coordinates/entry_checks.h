@@ -46,6 +46,18 @@ bool IsStationRow(const platform::GridModel& grid, int row);
 // digits (never multiplied in binary).
 void SplitAngleByFormat(const QString& text, int format, int* D, int* M, double* S);
 
+// The name Enter puts into an empty name cell of `row`: the next name after
+// the one above in `col` (P2 after P1), or the one before it when the two
+// above count down.
+QString ProposedName(const platform::GridModel& grid, int col, int row);
+// The end (exclusive) of the rows a project writer keeps: the rows up to the
+// last one holding text in columns 1 to `lastCol`, less a last row whose
+// only text is the name Enter proposed for it in column 1 (the series name;
+// in the observation grid also a station's first detail point): the next
+// row the grid offered, which nobody typed. The computations pass such a
+// row over too.
+int RowsToWrite(const platform::GridModel& grid, int lastCol, bool observations = false);
+
 // Writes the row numbers into empty cells of column 0.
 void FillRowNumbers(platform::GridModel& grid);
 // Makes (col, row) the current cell; a row or column beyond the grid's last

@@ -7,6 +7,7 @@
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
 #include "common/names.h"
+#include "coordinates/entry_checks.h"
 #include "coordinates/field/field_files.h"
 #include "coordinates/file_table.h"
 #include "coordinates/section_files.h"
@@ -103,8 +104,10 @@ void SaveFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
 {
     const ApexHeader& h = apexHeader();
     QStringList lines{h.name.trimmed(), h.startChainage.trimmed() + QLatin1Char(' ') + h.interval.trimmed()};
+    // A row a line; the name the grid proposed last is no apex.
+    const int apexEnd = RowsToWrite(apexes, apexes.columnCount() - 1);
     for (int r = 1; r < apexes.rowCount(); ++r)
-        lines << blankJoined(apexes, r, 1, apexes.columnCount() - 1);
+        lines << (r < apexEnd ? blankJoined(apexes, r, 1, apexes.columnCount() - 1) : QString());
     writeLines(lines, file, platform::TextEncoding::Utf16LE);
 
     const QString ltb = StripPathExt(file) + QStringLiteral(".ltb");
@@ -119,7 +122,8 @@ void SaveFiletoadodinh(GridModel& apexes, GridModel& special, const QString& fil
         return;
     }
     QStringList stakes;
-    for (int r = 1; r < special.rowCount(); ++r)
+    const int stakeEnd = RowsToWrite(special, special.columnCount() - 1);
+    for (int r = 1; r < stakeEnd; ++r)
         stakes << blankJoined(special, r, 1, special.columnCount() - 1);
     while (!stakes.isEmpty() && stakes.last().isEmpty())
         stakes.removeLast();
@@ -190,7 +194,8 @@ void SaveFiletinhchuyentoado(GridModel& grid, const QString& file)
 {
     QStringList lines;
     const int last = grid.columnCount() - 2;
-    for (int r = 1; r < grid.rowCount(); ++r) {
+    const int end = RowsToWrite(grid, last); // not the name the grid proposed last
+    for (int r = 1; r < end; ++r) {
         QString line;
         for (int c = 1; c <= last; ++c) {
             QString cell = grid.cell(c, r).trimmed();
@@ -254,7 +259,8 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
 void Ghiteptoadocuc(GridModel& grid, const QString& file)
 {
     QStringList lines;
-    for (int r = 1; r < grid.rowCount(); ++r) {
+    const int end = RowsToWrite(grid, grid.columnCount() - 1); // not the name the grid proposed last
+    for (int r = 1; r < end; ++r) {
         QString line;
         for (int c = 1; c < grid.columnCount(); ++c)
             line += QLatin1Char(' ') + grid.cell(c, r).trimmed();

@@ -562,7 +562,10 @@ QStringList StaffPointLines(GridModel& known, GridModel& obs, const QString& fil
     // Known points: a point without H keeps an empty H field, so it is not
     // taken for a station line when read back.
     const int minKnown = layout5 ? 3 : 4;
-    for (int r = 1; r < known.rowCount(); ++r) {
+    // The name the grids proposed last is no point.
+    const int knownEnd = RowsToWrite(known, known.columnCount() - 1);
+    const int obsEnd = RowsToWrite(obs, last, true);
+    for (int r = 1; r < knownEnd; ++r) {
         QStringList cells;
         for (int c = 1; c < known.columnCount(); ++c)
             cells << known.cell(c, r).trimmed();
@@ -587,7 +590,7 @@ QStringList StaffPointLines(GridModel& known, GridModel& obs, const QString& fil
         out << header;
     }
     QString pending;
-    for (int r = 1; r < obs.rowCount(); ++r) {
+    for (int r = 1; r < obsEnd; ++r) {
         QString line;
         if (block == Block::C) {
             line = joined(obs, r, 1, last);

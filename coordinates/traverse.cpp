@@ -41,13 +41,15 @@ double required(platform::GridModel& grid, int col, int row, const QString& empt
 
 QString name10(const QString& name) { return (name.trimmed().left(10) + QStringLiteral("      ")).left(10); }
 
-// The packed angle by its digits (never by arithmetic on the binary value,
-// which turns 45°30′00″ into 45°29′99.99…″): seconds of 60 or more carry
-// into minutes, minutes above 59 into degrees.
+// The packed angle by its digits, taken from its value by arithmetic on the
+// remainders (not on the fraction of A / 10000, which turns 45°30′00″ into
+// 45°29′99.99…″, nor on the number's shortest text, which is "9e+05" for
+// 90°): seconds of 60 or more carry into minutes, minutes above 59 into
+// degrees.
 double packedTraverseAngle(const QString& text)
 {
     const double v = platform::parseDoubleOr(text);
-    PackedDigits p = SplitPackedDigits(platform::formatShortest(std::abs(v)));
+    const PackedDigits p = SplitPackedNumber(v);
     double s = p.S;
     int m = p.M, d = p.D;
     if (s >= 60) {

@@ -302,7 +302,7 @@ double RadToPackedDms(double radians) { return DegToPackedDms(radians * kDegrees
 double KiemtraGocDPG(double packed, int& degrees, int& minutes, double& seconds, QStringList& messages)
 {
     const bool negative = packed < 0;
-    const PackedDigits p = SplitPackedDigits(packedMagnitudeText(std::fabs(packed)));
+    const PackedDigits p = SplitPackedNumber(packed);
     degrees = p.D;
     minutes = p.M;
     seconds = p.S;

@@ -183,8 +183,8 @@ std::optional<double> PackedAngleOfText(QStringView text);
 // A packed number as text for the program's angle texts, which cut the digits
 // from it: 15 significant digits, never an exponent ("1000000", "210233.5").
 QString PackedNumberText(double packed);
-// Checks a packed angle and converts it to radians. The digits are cut from
-// the number's text (SplitPackedDigits); no carries. Parts out of range give
+// Checks a packed angle and converts it to radians. The digits are the
+// number's (SplitPackedNumber); no carries. Parts out of range give
 // one message each, collected in `messages` for the caller to show (the
 // program's PackedDmsToRadChecked shows them itself). A negative angle gives
 // 2 pi minus the angle, with the parts of the result, whose seconds are

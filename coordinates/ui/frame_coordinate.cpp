@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -360,6 +361,10 @@ void TFrameCoordinate::buildLayoutMenu()
         }
         lastPage_ = page;
         showPage(page);
+        // Back on the data page: the current kind with its file in the title,
+        // whatever a report or result named meanwhile.
+        if (page == 1)
+            SolieuShow();
     });
 }
 
@@ -529,6 +534,11 @@ void TFrameCoordinate::chooseKind(ProjectKind kind)
     BtRaidiem->setEnabled(false);
     if (plotEnabled)
         plotEnabled(false);
+    // The kind chosen is shown: its data page comes to the front (a kind
+    // chosen over the results would leave the old kind's grid and caption
+    // there, and its file in the title).
+    if (tabs()->currentIndex() != 1)
+        tabs()->setCurrentIndex(1);
     SolieuShow();
 }
 
@@ -862,8 +872,11 @@ void TFrameCoordinate::SetTitleKhac()
         GridKhac.setCell(5, 0, QStringLiteral("Ghi chú"));
     } else
         GridKhac.setCell(4, 0, QStringLiteral("Ghi chú"));
-    if (GridView* v = view(GridKhac))
+    if (GridView* v = view(GridKhac)) {
         v->setColumnWidth(0, 60);
+        // the remark shows the page's own words ("Bắt đầu giá trị đo") whole
+        v->setColumnWidth(cols - 1, 130);
+    }
     FillRowNumbers(GridKhac);
 }
 
@@ -959,11 +972,30 @@ void TFrameCoordinate::showPage(int page)
 
 // ---- Runs
 
+// Each text column of the result grid as wide as its widest text among the
+// first rows (coordinates of seven whole digits and their decimals were cut
+// off at the default width), never narrower than it was laid out.
+void TFrameCoordinate::fitResultColumns()
+{
+    GridView* v = view(Gridtoado);
+    if (!v)
+        return;
+    const QFontMetrics cells(v->font()), heads(v->fixedFont());
+    const int rows = std::min(Gridtoado.rowCount(), 2001);
+    for (int c = 1; c <= 5 && c < Gridtoado.columnCount(); ++c) {
+        int w = heads.horizontalAdvance(Gridtoado.cell(c, 0));
+        for (int r = 1; r < rows; ++r)
+            w = std::max(w, cells.horizontalAdvance(Gridtoado.cellView(c, r).toString()));
+        v->setColumnWidth(c, std::max(c == 1 ? 110 : 90, w + 16));
+    }
+}
+
 void TFrameCoordinate::loadResultGrid(const QString& file)
 {
     Gridtoado.clear();
     SetResultGridLayout(Gridtoado);
     LoadFiletoado(Gridtoado, file);
+    fitResultColumns();
     BtRaidiem->setEnabled(true);
     if (plotEnabled)
         plotEnabled(true);
@@ -972,6 +1004,7 @@ void TFrameCoordinate::loadResultGrid(const QString& file)
 
 void TFrameCoordinate::ShowResultGrid()
 {
+    fitResultColumns();
     BtRaidiem->setEnabled(true);
     if (plotEnabled)
         plotEnabled(true);
@@ -1071,6 +1104,17 @@ void TFrameCoordinate::Run()
         const auto& run = kind_ == ProjectKind::Apexes ? centerlineRun : stakesRun;
         if (!run)
             throw platform::Failure(QStringLiteral("Chương trình chưa tính được tọa độ các cọc theo tuyến"));
+        // The route files go beside the project, as every run's results do:
+        // an apex or stake project that has data and no folder of its own is
+        // saved first. An empty apex grid still goes to the centreline run,
+        // which checks its grid itself; an empty stake grid has nothing to run.
+        const bool empty = kind_ == ProjectKind::Apexes ? GridIsEmpty(Gridtoadod) : GridIsEmpty(GridTracdoc);
+        if (empty && kind_ != ProjectKind::Apexes) {
+            platform::showMessage(kCaption, QStringLiteral("Bảng số liệu chưa có số liệu"));
+            return;
+        }
+        if (!empty && !placed())
+            return;
         run(*this);
         break;
     }

@@ -180,6 +180,7 @@ private:
     void newOf(coordinates::ProjectKind kind, bool ask);
     void resetStaffGrids();
     void loadResultGrid(const QString& file);
+    void fitResultColumns();
     void gridEnter(platform::GridModel& grid);
     bool saveGroup(coordinates::ProjectKind kind);
     bool saveAsGroup(coordinates::ProjectKind kind);

@@ -157,6 +157,65 @@ QString formatGeneral(double x, int significantDigits)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
+QString formatPlain(double x, int significantDigits)
+{
+    if (!std::isfinite(x))
+        return nonFinite(x);
+    if (x == 0.0)
+        return QStringLiteral("0");
+    if (significantDigits <= 0) {
+        char fixed[400];
+        const auto r = std::to_chars(fixed, fixed + sizeof fixed, x, std::chars_format::fixed);
+        return QString::fromLatin1(fixed, int(r.ptr - fixed));
+    }
+    // The rounded digits and their decimal exponent, placed by hand.
+    const int digitsWanted = std::clamp(significantDigits, 1, 17);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, digitsWanted - 1);
+    const std::string sci(buf, res.ptr);
+    const auto ePos = sci.find('e');
+    const int exp10 = std::stoi(sci.substr(ePos + 1));
+    std::string digits;
+    for (char c : sci.substr(0, ePos))
+        if (c != '.')
+            digits.push_back(c);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string out = x < 0 ? "-" : "";
+    if (exp10 < 0) {
+        out += "0.";
+        out.append(size_t(-exp10 - 1), '0');
+        out += digits;
+    } else if (int(digits.size()) <= exp10 + 1) {
+        out += digits;
+        out.append(size_t(exp10 + 1 - int(digits.size())), '0');
+    } else {
+        out += digits.substr(0, size_t(exp10 + 1));
+        out += '.';
+        out += digits.substr(size_t(exp10 + 1));
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+bool isPlainDecimal(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    bool digit = false, point = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
 namespace {
 
 // Copies `text` (trimmed) into `buffer` as ASCII; false when it holds anything

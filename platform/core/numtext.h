@@ -48,6 +48,16 @@ QString formatShortest(double x);
 // General form with 15 significant digits, trailing zeros dropped ("0.3" for
 // 0.1 + 0.2): how a real is shown where no format is given.
 QString formatGeneral(double x, int significantDigits = 15);
+// The same digits in fixed-point form, never an exponent: 900000 is "900000",
+// 1e-05 is "0.00001", 1e15 is "1000000000000000"; zero is "0". With 0
+// significant digits: the shortest digits that read back as exactly x
+// ("0.1", "0.30000000000000004"). For texts whose digits are read by
+// position (packed angles, moved decimal points).
+QString formatPlain(double x, int significantDigits = 15);
+// True for a text of digits with an optional leading sign and at most one
+// ".", holding at least one digit ("12", "-0.5", "+7.", ".25"): a number
+// whose digits stand where they mean. Surrounding blanks are allowed.
+bool isPlainDecimal(QStringView text);
 
 // Reads a real at full precision. Leading and trailing blanks are allowed;
 // "." is the only decimal separator; "1e3", "+2", "-.5" are accepted; anything

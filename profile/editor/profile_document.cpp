@@ -729,22 +729,10 @@ double GetGocc(QStringView text, QString* fault)
     const QString t = text.trimmed().toString();
     if (!IsNumber(t))
         return 0;
-    const int dot = int(t.indexOf(QLatin1Char('.')));
-    QString secText, intPart;
-    if (dot < 0) {
-        secText = t.right(2);
-        intPart = t;
-    } else {
-        secText = t.mid(std::max(0, dot - 2));
-        intPart = t.left(dot);
-    }
-    const int n = int(intPart.size());
-    QString minText = n >= 4 ? intPart.mid(n - 4, 2) : QString();
-    QString degText = n >= 5 ? intPart.left(n - 4) : QString();
-    // Whole parts kept as reals: a file may hold any number of degree digits.
-    double S = NumberOf(secText);
-    double M = minText.isEmpty() ? 0 : std::trunc(NumberOf(minText));
-    double D = degText.isEmpty() || degText == QLatin1String("-") ? 0 : std::trunc(NumberOf(degText));
+    const PackedDigits p = SplitPackedDigits(t);
+    double S = p.S;
+    double M = p.M;
+    double D = p.D;
     if (fault) {
         // Parts the packed text cannot hold: the exact carries below are the
         // only ones the format knows, anything else is a typing fault.
@@ -765,7 +753,8 @@ double GetGocc(QStringView text, QString* fault)
     }
     if (D == 360)
         D = 0;
-    return (D + M / 60.0 + S / 3600.0) * M_PI / 180.0;
+    const double r = (D + M / 60.0 + S / 3600.0) * M_PI / 180.0;
+    return t.startsWith(QLatin1Char('-')) ? -r : r;
 }
 
 bool DescriptionMeansCulvert(const QString& text)

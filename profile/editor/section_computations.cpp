@@ -286,6 +286,10 @@ PackedAngle packedVerticalAngle(QStringView text)
         t.remove(0, 1);
     bool ok = false;
     const double value = NumberOf(t, &ok);
+    // The digits are read where they stand: a number typed in another form
+    // ("9e5") is read from its plain text.
+    if (ok && !platform::isPlainDecimal(t))
+        t = platform::formatPlain(value, 15);
     const int dot = int(t.indexOf(QLatin1Char('.')));
     const QString intText = dot < 0 ? t : t.left(dot);
     const QString fraction = dot < 0 ? QString() : t.mid(dot + 1);

@@ -1,6 +1,9 @@
 #include "common/angles.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "support/packed_angle_cases.h"
+
+#include <functional>
 
 #include <QProcess>
 #include <cmath>
@@ -379,5 +382,146 @@ TEST(Angles, VerticalAngleNumbersAreReadBySizeAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_NEAR(AngleNumberToRad(c.value), c.expected, 1e-4 * kSecond);
+    }
+}
+
+// Every reader of packed angles on the one table: the angle it means, and
+// the parts where it gives them.
+TEST(PackedAngles, EveryReaderReadsTheTable)
+{
+    using namespace packedcases;
+    platform::ScriptedDialogs dialogs;
+    int D, M, faults;
+    double S;
+    QString text;
+    const struct Reader {
+        const char* name;
+        std::function<double(const Case&)> read; // radians; NaN: the reader does not take this case
+    } readers[] = {
+        {"PackedDmsToRad", [](const Case& c) { return PackedDmsToRad(c.value); }},
+        {"PackedDmsToRadSigned", [](const Case& c) { return PackedDmsToRadSigned(c.value); }},
+        {"PackedDmsToRadFromNorth", [](const Case& c) { return PackedDmsToRadFromNorth(c.value); }},
+        {"PackedDmsTextToRad", [](const Case& c) { return PackedDmsTextToRad(c.text); }},
+        {"PackedDmsToRadChecked",
+         [&](const Case& c) {
+             const double r = PackedDmsToRadChecked(c.value, &D, &M, &S, &faults);
+             return faults == 0 ? r : std::nan(""); // 360 degrees is a fault here, and told
+         }},
+        {"NormalizePackedDms",
+         [&](const Case& c) {
+             NormalizePackedDms(c.value, &D, &M, &S, &text);
+             EXPECT_NEAR(PackedDmsTextToRad(text), DmsToRad(D, M, S), kTolerance) << text.toStdString();
+             return DmsToRad(D, M, S);
+         }},
+        {"PackedDmsTextToRadText",
+         [](const Case& c) { return PackedDmsTextToRadText(c.text, 14).toDouble(); }},
+        {"PackedDmsTextToDegText",
+         [](const Case& c) {
+             // "E" and "N" are marks of east and north there, taken off first.
+             return c.text.contains(u'E') ? std::nan("") : radians(PackedDmsTextToDegText(c.text, 12).toDouble());
+         }},
+        {"PackedDmsToSpacedText",
+         [](const Case& c) {
+             const QStringList f = PackedDmsToSpacedText(c.text).split(u' ');
+             const double deg = std::fabs(f[0].toDouble()) + f[1].toDouble() / 60 + f[2].toDouble() / 3600;
+             return radians(f[0].startsWith(u'-') ? -deg : deg);
+         }},
+        {"PackedDmsTextToSignText",
+         [](const Case& c) {
+             const QString t = PackedDmsTextToSignText(c.text, 2);
+             const qsizetype a = t.indexOf(u'°'), b = t.indexOf(u'\'');
+             const double deg = std::fabs(t.left(a).toDouble()) + t.mid(a + 1, b - a - 1).toDouble() / 60
+                              + t.mid(b + 1, t.size() - b - 2).toDouble() / 3600;
+             return radians(t.startsWith(u'-') ? -deg : deg);
+         }},
+        {"AngleNumberToRad (packed range)",
+         [](const Case& c) { return c.value > 18000 && c.value <= 1800000 ? AngleNumberToRad(c.value) : std::nan(""); }},
+        {"VerticalAngleToRad (packed range)",
+         [&](const Case& c) {
+             if (!(c.value > 18000 && c.value < 1800000))
+                 return std::nan("");
+             dialogs.clear();
+             const double r = VerticalAngleToRad(c.value, &D, &M, &S);
+             EXPECT_TRUE(dialogs.asked().empty()) << c.text.toStdString();
+             EXPECT_EQ(D, c.d) << c.text.toStdString();
+             EXPECT_EQ(M, c.m) << c.text.toStdString();
+             EXPECT_NEAR(S, c.s, 1e-9) << c.text.toStdString();
+             return r;
+         }},
+    };
+    for (const Reader& reader : readers)
+        for (const Case& c : cases()) {
+            const double r = reader.read(c);
+            if (std::isnan(r))
+                continue;
+            EXPECT_NEAR(turnDifference(r, radians(c.degrees())), 0.0, kTolerance)
+                << reader.name << " of \"" << c.text.toStdString() << "\"";
+        }
+    // The splits: the digits where they stand, the seconds as typed.
+    for (const Case& c : cases()) {
+        const std::string t = c.text.toStdString();
+        for (const PackedDigits& p : {SplitPackedNumber(c.value), SplitPackedDigits(c.text)}) {
+            EXPECT_EQ(p.D, c.d) << t;
+            EXPECT_EQ(p.M, c.m) << t;
+            EXPECT_EQ(p.S, c.s) << t; // bit for bit: 59.99 is the 59.99 typed
+        }
+    }
+}
+
+TEST(PackedAngles, TypedDigitsAndNumbersSplitAlike)
+{
+    // A typed text keeps the decimals typed; a number has the ones its value
+    // holds, and a plain text of it, never an exponent.
+    PackedDigits p = SplitPackedDigits(u"1234530.50");
+    EXPECT_EQ(p.sText, "30.50");
+    p = SplitPackedNumber(1234530.5);
+    EXPECT_EQ(p.dText + p.mText + p.sText, "1234530.5");
+    p = SplitPackedNumber(530);
+    EXPECT_EQ(p.dText + u' ' + p.mText + u' ' + p.sText, "00 05 30");
+    EXPECT_EQ(PackedDmsToSpacedText(u"9e5"), "90 00 00");
+    EXPECT_EQ(PackedDmsToSpacedText(u"530"), "00 05 30");
+    // Seconds of 99.999999999999... are the digits' 100: a carry of digits.
+    p = SplitPackedNumber(1235999.99999999999);
+    EXPECT_EQ(p.D, 123);
+    EXPECT_EQ(p.M, 60);
+    EXPECT_EQ(p.S, 0.0);
+    // Degrees an int cannot hold: no part, and no wrapped int either.
+    for (const PackedDigits& q : {SplitPackedNumber(1e20), SplitPackedDigits(u"123456789012340000")}) {
+        EXPECT_EQ(q.D, 0);
+        EXPECT_TRUE(std::isnan(q.S));
+    }
+    EXPECT_EQ(SplitPackedNumber(1e20).dText, "10000000000000000");
+    // Tiny seconds, whose general form takes an exponent.
+    QString text;
+    int D, M;
+    double S;
+    NormalizePackedDms(0.00005, &D, &M, &S, &text);
+    EXPECT_EQ(text, "00000.00005");
+    EXPECT_EQ(SpacedDmsToPacked(u"12 5 0.00001"), "120500.00001");
+    EXPECT_EQ(ShiftDecimalPoint(u"45.3", 4), "453000");
+    EXPECT_EQ(ShiftDecimalPoint(u"9e1", 4), "900000");
+    EXPECT_EQ(ShiftDecimalPoint(u"-1.5", 2), "-150");
+    EXPECT_EQ(ShiftDecimalPoint(u"abc", 2), "abc");
+    EXPECT_EQ(DotDmsToPackedText(u"0.57"), "005700");
+}
+
+TEST(PackedAngles, RadiansToPackedTextCarryAtTheLastDecimal)
+{
+    // 90 and 360 degrees, and seconds that round up to a minute.
+    EXPECT_EQ(RadToPackedDmsTextDec(kPi / 2, 2), "900000.00");
+    EXPECT_EQ(RadToPackedDmsTextDec(kPi / 2, 0), "900000");
+    EXPECT_EQ(RadToPackedDmsTextDec(2 * kPi, 2), "00000.00");
+    EXPECT_EQ(RadToPackedDmsTextDec(dms(0, 59, 59.995), 2), "10000.00");
+    EXPECT_EQ(RadToPackedDmsTextDec(dms(89, 59, 59.9951), 2), "900000.00");
+    EXPECT_EQ(RadToPackedDmsTextDec(dms(359, 59, 59.996), 2), "00000.00");
+    EXPECT_EQ(RadToPackedDmsTextDec(dms(12, 59, 59.994), 2), "125959.99");
+    EXPECT_EQ(DegTextToPackedDmsText(u"90", 2), "900000.00");
+    EXPECT_EQ(DegTextToPackedDmsText(u"359.99999999", 2), "00000.00");
+    // Every text written reads back as its angle, within its last decimal.
+    for (double deg = 0; deg < 360; deg += 7.123456789) {
+        const QString t = RadToPackedDmsTextDec(deg * kPi / 180, 3);
+        EXPECT_NEAR(packedcases::turnDifference(PackedDmsTextToRad(t), deg * kPi / 180), 0, 0.0005 * kSecond) << t.toStdString();
+        EXPECT_LT(SplitPackedDigits(t).M, 60) << t.toStdString();
+        EXPECT_LT(SplitPackedDigits(t).S, 60) << t.toStdString();
     }
 }

@@ -243,3 +243,32 @@ TEST(DetailPoints, GridFactorAgreesWithTransverseMercatorScale)
             }
     }
 }
+
+// A closed traverse of four stations, each sighting back onto the point it
+// stands oriented on: the sights back are checks, shown in the grid with
+// their difference; the result file holds each point once.
+TEST(DetailPoints, ChecksOntoKnownPointsAndStationsAddNoSecondLine)
+{
+    DetailRun t;
+    fill(t.known, {{"K1", "1000", "2000"}, {"K2", "1100", "2000"}});
+    fill(t.obs, {{"*", "K2", "K1", "0"}, {"P1", "900000", "100", ""}, {"K1", "0", "100.004", ""},
+                 {"*", "P1", "K2", "0"}, {"P2", "900000", "100", ""}, {"K2", "0", "100", ""},
+                 {"*", "P2", "P1", "0"}, {"K1", "900000", "100", ""}, {"P1", "0", "100", ""},
+                 {"*", "K1", "P2", "0"}, {"K2", "900000", "100", ""}, {"P2", "0", "100", ""}});
+    DetailOptions o = coordinatesOnly();
+    o.joinStations = true;
+    const DetailResult r = t.run(o);
+    QStringList names;
+    for (const QString& l : r.lines) {
+        if (l == QLatin1String("NOI TRAM MAY"))
+            break;
+        if (!l.endsWith(QLatin1String("\t*")))
+            names << l.section(u'\t', 0, 0).trimmed();
+    }
+    EXPECT_EQ(names, (QStringList{"P1", "P2"}));
+    EXPECT_EQ(r.controlPoints, 4); // K1, K2, and P1, P2 as stations
+    EXPECT_EQ(r.legs, 4);          // the four sides
+    EXPECT_EQ(t.obs.cell(7, 3), QStringLiteral("∆s=0.004")); // the check keeps its difference
+    EXPECT_EQ(t.obs.cell(5, 3), QStringLiteral("999.996")); // and its coordinates
+    EXPECT_EQ(t.obs.cell(7, 12), QStringLiteral("∆s=0.000"));
+}

@@ -487,3 +487,22 @@ TEST(FieldFiles, OneLongLineCostsLittleMoreThanItsText)
         EXPECT_LT(peak / double(bytes.size()), 9.0) << name.toStdString() << ": " << peak / 1048576 << " MB, " << rows << " rows";
     }
 }
+
+TEST(FieldFilesSdr, EveryValueIsReadFromItsWholeSixteenCharacterField)
+{
+    // Ids of eight characters, a northing of four decimals, a horizontal angle
+    // of three degree digits and five decimals (as the SDR export writes it,
+    // "270.00000"): each fills more of its 16-character field than the narrow
+    // positions 15-20, 21-31, 31-36 and 69-76 would hold.
+    Folder d;
+    const QString sdr = d.write(QStringLiteral("w.sdr"), QStringList{
+        "00NMSDR33 V04-04.02     05-03-2021 13:10 111111",
+        sdrRecord({{1, "02TP"}, {13, "TRAM0001"}, {21, "1234567.8901"}, {37, "587654.3210"}, {53, "1234.5678"},
+                   {69, "1.450"}, {85, "K1"}}),
+        sdrRecord({{1, "09F1"}, {13, "TRAM0001"}, {29, "CHITIET1"}, {37, "1234.5678"}, {53, "89.99999"}, {69, "275.12349"},
+                   {85, "NHA"}}),
+    });
+    const Conversion c = ConvertSDR33(sdr);
+    EXPECT_EQ(c.rows, (QStringList{"TRAM0001\t1234567.8901\t587654.3210\t1234.5678\t\tK1", "Pt Ha Sd Va Ht Desc",
+                                   "*\tTRAM0001\t?\t1.450", "CHITIET1\t2750725\t1234.5678\t900000\t\tNHA"}));
+}

@@ -522,3 +522,74 @@ TEST(ProjectFiles, APointFileIsHeldAsItsBytesWhileItsLinesAreRead)
         }
     }
 }
+
+namespace {
+
+// Each cell of `rows` typed and ended by Enter through the grid's own check,
+// along the row, as a user types a table in.
+void typeRows(GridModel& g, const std::vector<QStringList>& rows, bool (*check)(GridModel&, const EntryContext&),
+              const EntryContext& x)
+{
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            g.setCurrentCell(c + 1, r + 1);
+            g.setCell(c + 1, r + 1, rows[r][c]);
+            ASSERT_TRUE(check(g, x)) << rows[r][c].toStdString();
+        }
+}
+
+} // namespace
+
+// Enter after a row's last value moves on and proposes the next point's name
+// ("T5"); that row is no data, and the project files leave it out. A name
+// typed alone that is not the proposal is kept.
+TEST(ProjectFiles, TheNameTheGridProposesLastIsNotWritten)
+{
+    platform::ScriptedDialogs dialogs;
+    Folder d;
+    EntryContext x;
+    x.direction = 1;
+    x.heightsMode = 0;
+
+    x.kind = ProjectKind::Traverse;
+    GridModel trav(5, 3);
+    typeRows(trav, {{"T1", "0", "0"}, {"T2", "100", "0"}, {"T3", "900000", "50"}, {"T4", "1800000", "40"}},
+             CheckTraverseCell, x);
+    ASSERT_EQ(trav.cell(1, 5), QStringLiteral("T5")); // the proposal
+    SaveFiletinhchuyentoado(trav, d.path(QStringLiteral("t.slg")));
+    EXPECT_EQ(d.lines(QStringLiteral("t.slg")),
+              (QStringList{"T1 0 0", "T2 100 0", "T3 900000 50", "T4 1800000 40"}));
+
+    x.kind = ProjectKind::Polar;
+    GridModel polar(5, 3);
+    typeRows(polar, {{"P1", "1000", "2000"}, {"P2", "1100", "2000"}}, CheckTraverseCell, x);
+    ASSERT_EQ(polar.cell(1, 3), QStringLiteral("P3"));
+    Ghiteptoadocuc(polar, d.path(QStringLiteral("p.xyh")));
+    EXPECT_EQ(d.lines(QStringLiteral("p.xyh")), (QStringList{"P1 1000 2000", "P2 1100 2000"}));
+    polar.setCell(1, 3, QStringLiteral("MOC7")); // typed, not proposed: kept
+    Ghiteptoadocuc(polar, d.path(QStringLiteral("p.xyh")));
+    EXPECT_EQ(d.lines(QStringLiteral("p.xyh")).last(), QStringLiteral("MOC7"));
+
+    GridModel apexes(6, 3), special(4, 3);
+    typeRows(apexes, {{"D0", "1000", "2000"}, {"D1", "1100", "2000", "0", "0"}, {"D2", "1100", "2100", "0", "0"}},
+             CheckApexCell, x);
+    ASSERT_EQ(apexes.cell(1, 4), QStringLiteral("D3"));
+    SaveFiletoadodinh(apexes, special, d.path(QStringLiteral("a.tdd")));
+    const QByteArray tdd = d.bytes(QStringLiteral("a.tdd"));
+    const QString apexText = QString::fromUtf16(reinterpret_cast<const char16_t*>(tdd.constData()), tdd.size() / 2);
+    EXPECT_TRUE(apexText.contains(QStringLiteral("D2 1100 2100 0 0")));
+    EXPECT_FALSE(apexText.contains(QStringLiteral("D3")));
+
+    Staff s;
+    s.known.setCell(5, 0, QStringLiteral("Chú ý"));
+    typeRows(s.known, {{"K1", "1000", "2000", "10", ""}, {"K2", "1100", "2000", "11", ""}}, CheckKnownPointCell, x);
+    ASSERT_EQ(s.known.cell(1, 3), QStringLiteral("K3"));
+    const std::vector<QStringList> obs{{"*", "K1", "K2", "1.450"}, {"1", "1.500", "25.340", "123.4530", "90.1520", "NHA"}, {"2"}};
+    for (int r = 0; r < int(obs.size()); ++r)
+        for (int c = 0; c < obs[r].size(); ++c)
+            s.obs.setCell(c + 1, r + 1, obs[r][c]);
+    coordinatePage().setCaption(layoutCaption(ObservationLayout::DH1));
+    SaveFiletoadodiemmia(s.known, s.obs, d.path(QStringLiteral("m.sla")));
+    EXPECT_EQ(d.lines(QStringLiteral("m.sla")),
+              (QStringList{"K1\t1000\t2000\t10", "K2\t1100\t2000\t11", "K1\tK2\t1.450", "1\t1.500\t25.340\t123.4530\t90.1520\tNHA"}));
+}

@@ -1,7 +1,12 @@
 #include "coordinates/traverse.h"
 #include "coordinate_test_util.h"
 
+#include "common/angles.h"
+#include "coordinates/detail_points.h"
+#include "coordinates/entry_checks.h"
 #include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+#include "support/packed_angle_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +172,112 @@ TEST(Polar, GeneratedElementsAgreeWithNumpy)
     }
     for (int k = 2; k < 200; ++k)
         EXPECT_NEAR(std::fmod(seconds(r.B[k]), 1296000.0), std::fmod(e[199 + k - 2][1].toDouble() * 3600, 1296000.0), 1.0) << k;
+}
+
+// The packed angles of the one table, read by the traverse and by the page's
+// other readers of its grids (the detail points' angle cells and the Enter
+// checks), in the packed format and in the dotted one.
+TEST(Traverse, EveryPackedAngleOfTheTableTurnsTheLeg)
+{
+    using namespace packedcases;
+    GridModel g(5, 2);
+    for (const Case& c : cases()) {
+        const std::string t = c.text.toStdString();
+        // B (0, 0), S (100, 0): the back sight points south, the leg turns by
+        // the angle clockwise from it.
+        fill(g, {{"B", "0", "0"}, {"S", "100", "0"}, {"N", c.text, "50"}});
+        const auto [X, Y] = xy(TraverseFromGrid(g, options(0, 3, 7))[2]);
+        const double a = M_PI + radians(c.degrees());
+        EXPECT_NEAR(X, 100 + 50 * std::cos(a), 1e-7) << t;
+        EXPECT_NEAR(Y, 50 * std::sin(a), 1e-7) << t;
+
+        EXPECT_NEAR(turnDifference(AngleCellToRad(c.text, 0), radians(c.degrees())), 0, kTolerance) << t;
+        // The same angle typed as D.MMSS, the decimal point moved back by text.
+        const QString dotted = c.text.contains(u'e', Qt::CaseInsensitive)
+                                 ? QString::number(c.value / 10000, 'e', 6)
+                                 : platform::formatPlain(c.d, 0) + u'.' + QString::number(c.m).rightJustified(2, u'0')
+                                       + QString::number(c.s, 'f', 2).rightJustified(5, u'0').remove(u'.');
+        if (!c.negative) {
+            EXPECT_NEAR(turnDifference(AngleCellToRad(dotted, 1), radians(c.degrees())), 0, kTolerance)
+                << t << " as " << dotted.toStdString();
+        }
+        int D, M;
+        double S;
+        SplitAngleByFormat(c.text, 0, &D, &M, &S);
+        if (!c.negative) {
+            EXPECT_EQ(D, c.d) << t;
+            EXPECT_EQ(M, c.m) << t;
+            EXPECT_NEAR(S, c.s, 1e-9) << t;
+        }
+    }
+}
+
+TEST(Traverse, ARightAngleOnTheSecondLegKeepsEveryLaterPoint)
+{
+    // The grid of the report: 90 degrees typed as 900000 turned 9°00'05".
+    GridModel g(5, 2);
+    fill(g, {{"B", "0", "0"}, {"S", "100", "0"}, {"N", "900000", "50"}});
+    const auto [X, Y] = xy(TraverseFromGrid(g, options(0, 3, 4))[2]);
+    EXPECT_NEAR(X, 100.0, 5e-5);
+    EXPECT_NEAR(Y, -50.0, 5e-5);
+
+    // 25 legs, the second turning 90 degrees, the others straight on or by
+    // round angles, against the independent reading of the digits.
+    std::vector<QStringList> rows{{"A", "1000", "2000", "0"}, {"B", "1100", "2000", "10"}};
+    QString in = QStringLiteral("K\tA\t1000\t2000\t0\nK\tB\t1100\t2000\t10\n");
+    const char* angles[] = {"1800000", "900000", "2700000.0", "1000000", "2000000", "3000000", "1800000.0", "1200000",
+                            "2400000", "1500000", "2100000", "900000", "1800000", "2700000", "3000000", "1000000",
+                            "1800000", "2000000", "1600000", "1800000", "2200000", "1400000", "1800000", "900000",
+                            "2700000"};
+    for (int i = 0; i < 25; ++i) {
+        rows.push_back({QStringLiteral("T%1").arg(i + 1), QString::fromLatin1(angles[i]), "100.000", "0.500"});
+        in += QStringLiteral("O\tT%1\t%2\t100.000\t0.500\n").arg(i + 1).arg(QString::fromLatin1(angles[i]));
+    }
+    fill(g, rows);
+    QTemporaryDir dir;
+    coordtest::writeText(dir.filePath(QStringLiteral("in.txt")), in);
+    const QStringList lines = TraverseFromGrid(g, options(1, 3, 6));
+    const auto expected = coordtest::oracle(QStringLiteral("traverse"), dir.filePath(QStringLiteral("in.txt")),
+                                            dir.filePath(QStringLiteral("out.txt")), 1.0, false, true);
+    ASSERT_EQ(expected.size(), 25u);
+    for (int i = 0; i < 25; ++i) {
+        const QStringList f = lines[i + 2].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        EXPECT_NEAR(f[1].toDouble(), expected[i][1].toDouble(), 2e-6) << i;
+        EXPECT_NEAR(f[2].toDouble(), expected[i][2].toDouble(), 2e-6) << i;
+    }
+}
+
+TEST(Traverse, EachGridCorrectionUndoesThePolarLengthsOfTheSameChoice)
+{
+    // Points set out with the polar elements of a correction, measured back as
+    // a traverse with the same correction, come out where they were: the
+    // traverse reduces the ground lengths with the choice's own k0 (0.9996 in
+    // the 6-degree zone), as the polar elements raise them.
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<QStringList> points;
+    double X = 1500000, Y = 640000; // 140 km east of the central meridian
+    for (int i = 0; i < 32; ++i) {
+        points.push_back({QStringLiteral("P%1").arg(i), QString::number(X, 'f', 4), QString::number(Y, 'f', 4), "0"});
+        X += 150 * u(gen);
+        Y += 150 * u(gen);
+    }
+    for (int correction : {0, 1, 2}) {
+        GridModel polar(6, 2);
+        fill(polar, points);
+        const PolarRun run = PolarElementsFromGrid(polar, options(0, correction));
+        ASSERT_EQ(run.n, 32);
+        std::vector<QStringList> rows{points[0].mid(0, 3), points[1].mid(0, 3)};
+        for (int k = 2; k < run.n; ++k)
+            rows.push_back({points[k][0], RadToPackedDmsTextDec(run.B[k].rad, 6), QString::number(run.S[k], 'f', 6)});
+        GridModel traverse(6, 2);
+        fill(traverse, rows);
+        const QStringList lines = TraverseFromGrid(traverse, options(0, correction, 6));
+        ASSERT_EQ(lines.size(), 32);
+        for (int k = 2; k < 32; ++k) {
+            const auto [x, y] = xy(lines[k]);
+            EXPECT_NEAR(x, points[k][1].toDouble(), 0.001) << correction << " " << k;
+            EXPECT_NEAR(y, points[k][2].toDouble(), 0.001) << correction << " " << k;
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/numtext.h"
+#include "support/packed_angle_cases.h"
 
 using namespace datum;
 
@@ -337,5 +338,19 @@ TEST(FixedText, GivesFormatFixedsTextForEveryKindOfNumber)
                     continue;
                 ASSERT_EQ(fixedText(u, d, 12), platform::formatFixed(u, d, 12)) << text << ' ' << d;
             }
+    }
+}
+
+TEST(GridValues, PackedAnglesOfTheTableAreCheckedByTheirDigits)
+{
+    using namespace packedcases;
+    for (const Case& c : cases()) {
+        int d, m;
+        double s;
+        QStringList messages;
+        const double r = KiemtraGocDPG(c.value, d, m, s, messages);
+        // 360 degrees is told as a fault, and still read.
+        EXPECT_EQ(messages.size(), c.d == 360 ? 1 : 0) << c.text.toStdString();
+        EXPECT_NEAR(turnDifference(r, radians(c.degrees())), 0, kTolerance) << c.text.toStdString();
     }
 }

@@ -45,7 +45,8 @@ TEST(MeasuredHeights, CumulativeLayoutWithAnAuxiliaryReference)
 
 TEST(MeasuredHeights, VerticalAnglesInEachPackedForm)
 {
-    for (const char* v : {"90", "9000", "900000"})
+    // Each form also typed as an exponent, whose text holds no digits in their places.
+    for (const char* v : {"90", "9000", "900000", "9e1", "9E3", "9e5", "900000.0", "+900000"})
         EXPECT_NEAR(GetGocDung(QString::fromLatin1(v), "K1", "bên trái", 1), M_PI / 2, 1e-15) << v;
     // D.MM by its digits: 45.30 is 45°30'.
     EXPECT_NEAR(GetGocDung(u"45.30", "K1", "bên trái", 1), 45.5 * M_PI / 180, 1e-15);

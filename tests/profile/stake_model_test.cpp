@@ -2,6 +2,7 @@
 
 #include "profile/editor/profile_documents.h"
 #include "profile/editor/profile_files.h"
+#include "support/packed_angle_cases.h"
 
 #include <QRegularExpression>
 
@@ -398,4 +399,15 @@ TEST(StakeModel, ARowMarkOfALongRowSharesTheGridsText)
     g.setCell(kColLt, 1, QStringLiteral("25"));
     EXPECT_FALSE(d.ListTDTN[1].Line.matches(g, 1));
     EXPECT_EQ(g.cell(kColTen, 1), QStringLiteral("K1 tên dài hơn một hàng ngắn"));
+}
+
+TEST(StakeModel, CurveAnglesOfTheTableReadByTheirDigits)
+{
+    using namespace packedcases;
+    for (const Case& c : cases()) {
+        QString fault;
+        const double r = GetGocc(c.text, &fault);
+        EXPECT_TRUE(fault.isEmpty()) << c.text.toStdString();
+        EXPECT_NEAR(turnDifference(r, radians(c.degrees())), 0, kTolerance) << c.text.toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 #include "network/levelling/fieldbook/angle_book.h"
 
+#include "common/angles.h"
 #include "common/plane_geometry.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
@@ -19,29 +20,31 @@ constexpr int kMaxPasses = 100000;
 
 void Tachgoc(double goc, int& d, int& p, int& g)
 {
-    const QString text = platform::formatShortest(goc);
-    bool ok = false;
-    text.toDouble(&ok);
-    if (!ok)
+    // The digits by arithmetic on the value: its shortest text would be
+    // "9e+05" for 90°.
+    const PackedDigits parts = SplitPackedNumber(goc);
+    if (!std::isfinite(parts.S))
         return;
-    const int dot = text.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? text : text.left(dot);
-    const int n = int(whole.size());
-    g = whole.mid(std::max(0, n - 2)).toInt();
-    p = n >= 4 ? whole.mid(n - 4, 2).toInt() : (n == 3 ? whole.left(1).toInt() : 0);
-    d = n >= 5 ? whole.left(n - 4).toInt() : 0;
+    g = int(std::trunc(parts.S)); // the fraction of a second is dropped
+    p = parts.M;
+    d = parts.D;
     if (g >= 60) { g -= 60; ++p; }
     if (p >= 60) { p -= 60; ++d; }
     if (d >= 360) d = 0;
+    if (goc < 0) {
+        // The parts of the magnitude, all of one sign.
+        d = -d;
+        p = -p;
+        g = -g;
+    }
 }
 
 double DotoRa(double A)
 {
-    const double m = std::fabs(A);
-    const double D = std::trunc(m / 10000);
-    const double M = std::trunc((m / 10000 - D) * 100);
-    const double S = ((m / 10000 - D) * 100 - M) * 100;
-    double e = (D + M / 60 + S / 3600) * M_PI / 180;
+    // The parts from the remainders, exact: the fraction of A / 10000 would
+    // read 1053000 as 105°30'40".
+    const PackedDigits parts = SplitPackedNumber(A);
+    double e = DmsToRad(parts.D, parts.M, parts.S);
     if (A < 0)
         e = 2 * M_PI - e;
     if (e >= 2 * M_PI)

@@ -129,7 +129,8 @@ void DaudoanRTF(ReportDocument& sl, int i, const QString& from, const QString& t
     if (pageBreak)
         s += QStringLiteral("\\plain\\sl276\\slmult1\\fs22\\par\\pard\\intbl\\qc");
     s += QStringLiteral("\\plain\\fs32\\b SỔ ĐO THỦY CHUẨN\\cell\\row");
-    const QStringList left{(pageBreak ? QStringLiteral("Đo từ:") : QStringLiteral("Đo từ: ")) + rtfEscape(from),
+    // The start point after one blank on every page, a new one as the first.
+    const QStringList left{QStringLiteral("Đo từ: ") + rtfEscape(from),
                            QStringLiteral("Bắt đầu lúc:"), QStringLiteral("Kết thúc lúc:"), QStringLiteral("Thời tiết:"),
                            QStringLiteral("Hình ảnh:")};
     const QStringList right{QStringLiteral("Đến: ") + rtfEscape(to), QStringLiteral("Ngày     tháng      năm"),

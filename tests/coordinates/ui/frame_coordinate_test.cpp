@@ -11,6 +11,7 @@
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/grid/ui/grid_view.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/result_tabs.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QPushButton>
 #include <QFile>
@@ -497,4 +499,115 @@ TEST_F(CoordinatePage, AnOpenedTraverseShowsItsRemarksUnderGhiChu)
         EXPECT_EQ(g.cell(3, 3), QStringLiteral("150.250"));
         page->SetKindModified(false);
     }
+}
+
+// The route files of a new apex project land where the user names its file,
+// never in the program's working folder; an empty stake grid runs nothing.
+TEST_F(CoordinatePage, ARunOfANewApexProjectAsksForItsFileFirst)
+{
+    const QStringList suffixes{".tdt", ".bdc", ".ytc", ".dpf", ".asc", "T.ofs", "P.ofs", ".rtf"};
+    const auto inWorkingFolder = [&] {
+        QStringList found;
+        for (const QString& s : suffixes)
+            if (QFile::exists(QDir::current().filePath(QStringLiteral("Toadodinh") + s)))
+                found << QStringLiteral("Toadodinh") + s;
+        return found;
+    };
+    const auto clean = [&] {
+        for (const QString& s : suffixes)
+            QFile::remove(QDir::current().filePath(QStringLiteral("Toadodinh") + s));
+    };
+    clean();
+    ASSERT_TRUE(run("TD2"));
+    page->New();
+    coordtest::typeApexes(*page);
+    ASSERT_TRUE(QFileInfo(page->FileNameTDD).isRelative());
+    QStringList titles;
+    page->chooseSaveFile = [&](const CoordinateFileRequest& r) {
+        titles << r.title;
+        return CoordinateFileChoice{};
+    };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Ghi tệp số liệu tọa độ đỉnh")});
+    EXPECT_EQ(inWorkingFolder(), QStringList{});
+    page->chooseSaveFile = [&](const CoordinateFileRequest& r) {
+        titles << r.title;
+        return CoordinateFileChoice{path("tuyen.tdd"), 1};
+    };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_EQ(titles.size(), 2);
+    EXPECT_EQ(inWorkingFolder(), QStringList{});
+    EXPECT_EQ(page->FileNameTDD, path("tuyen.tdd"));
+    for (const QString& s : QStringList{".tdd"} + suffixes)
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("tuyen") + s))) << s.toStdString();
+    clean();
+
+    ASSERT_TRUE(run("TD4"));
+    page->New();
+    titles.clear();
+    dialogs.clear();
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_TRUE(titles.isEmpty());
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Bảng số liệu chưa có số liệu"));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("Toadotn.tdt"))));
+}
+
+// A kind chosen while the results are in front shows that kind's data page
+// with its caption, its grid and its file in the title; coming back from the
+// report, the title is the project's again.
+TEST_F(CoordinatePage, AKindChosenFromTheResultsShowsItsOwnDataAndTitle)
+{
+    ASSERT_TRUE(run("TD3B"));
+    coordtest::typeTraverse(*page);
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("chuyen.slg"), 1}; };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    ASSERT_EQ(page->tabs()->tabText(page->tabs()->currentIndex()), QStringLiteral("Kết quả tọa độ"));
+    ASSERT_TRUE(window->windowTitle().startsWith(QStringLiteral("chuyen.slg")));
+
+    ASSERT_TRUE(run("TD2"));
+    EXPECT_EQ(page->tabs()->currentIndex(), 1);
+    EXPECT_EQ(page->tabs()->tabText(1), QStringLiteral("Tính tọa độ tim tuyến"));
+    QWidget* apexes = page->findChild<QWidget*>(QStringLiteral("sGroupBoxTdd"));
+    ASSERT_NE(apexes, nullptr);
+    EXPECT_TRUE(apexes->isVisible());
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("sGroupBoxK"))->isVisible());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Toadodinh.tdd"))) << window->windowTitle().toStdString();
+
+    // The polar report in front names its file; back on the data page the
+    // project's own name is the title again.
+    ASSERT_TRUE(run("TD3"));
+    page->New();
+    coordtest::typePolar(*page);
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("cuc.xyh"), 1}; };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    ASSERT_TRUE(window->windowTitle().startsWith(QStringLiteral("cuc.rtf"))) << window->windowTitle().toStdString();
+    page->tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("cuc.xyh"))) << window->windowTitle().toStdString();
+    EXPECT_EQ(page->tabs()->tabText(1), QStringLiteral("Tính tọa độ cưc"));
+}
+
+// The result grid shows coordinates whole: national grid values with the
+// traverse's seven decimals fit their columns.
+TEST_F(CoordinatePage, ResultColumnsFitTheirCoordinates)
+{
+    ASSERT_TRUE(run("TD3B"));
+    page->New();
+    coordtest::typeTraverse(*page);
+    page->GridKhac.setCell(2, 1, QStringLiteral("1234567.891"));
+    page->GridKhac.setCell(3, 1, QStringLiteral("587654.321"));
+    page->GridKhac.setCell(2, 2, QStringLiteral("1234667.891"));
+    page->GridKhac.setCell(3, 2, QStringLiteral("587654.321"));
+    page->ComboBox2->setCurrentIndex(7);
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("vn.slg"), 1}; };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    auto* v = page->findChild<platform::GridView*>(QStringLiteral("Gridtoado"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_GE(page->Gridtoado.rowCount(), 5);
+    ASSERT_EQ(page->Gridtoado.cell(2, 1), QStringLiteral("1234567.8910000"));
+    const QFontMetrics fm(v->font());
+    for (int r = 1; r < page->Gridtoado.rowCount(); ++r)
+        for (int c = 2; c <= 4; ++c)
+            EXPECT_GE(v->columnWidthOf(c), fm.horizontalAdvance(page->Gridtoado.cell(c, r)) + 8)
+                << c << ", " << r << ": " << page->Gridtoado.cell(c, r).toStdString();
 }

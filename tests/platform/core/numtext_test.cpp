@@ -79,6 +79,28 @@ TEST(NumberText, ShortestAndGeneralForms)
     EXPECT_EQ(formatShortest(-1e-7), QStringLiteral("-1e-07"));
 }
 
+TEST(NumberText, PlainFormNeverTakesAnExponent)
+{
+    const struct {
+        double x;
+        const char* text;
+    } cases[] = {{900000, "900000"},           {1e6, "1000000"},     {3000000, "3000000"}, {895959.99, "895959.99"},
+                 {0.00005, "0.00005"},         {-1e-7, "-0.0000001"}, {1e15, "1000000000000000"},
+                 {0.1 + 0.2, "0.3"},           {0.0, "0"},           {-210233.5, "-210233.5"},
+                 {5699.999999999999, "5700"},  {123456789012345678.0, "123456789012346000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(formatPlain(c.x), QString::fromLatin1(c.text)) << c.text;
+    EXPECT_EQ(formatPlain(std::nan("")), QStringLiteral("NAN"));
+    EXPECT_EQ(formatPlain(0.1, 0), QStringLiteral("0.1"));
+    EXPECT_EQ(formatPlain(0.1 + 0.2, 0), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(formatPlain(1e-5, 0), QStringLiteral("0.00001"));
+    EXPECT_EQ(formatPlain(9e5, 0), QStringLiteral("900000"));
+    for (const char* t : {"12", " -0.5 ", "+7.", ".25", "0001"})
+        EXPECT_TRUE(isPlainDecimal(QString::fromLatin1(t))) << t;
+    for (const char* t : {"9e+05", "1e3", "", "-", ".", "1.2.3", "1,5", "0x10", "inf", "1 2"})
+        EXPECT_FALSE(isPlainDecimal(QString::fromLatin1(t))) << t;
+}
+
 TEST(NumberText, PlainDecimalsReadAsFromCharsReadsThemBitForBit)
 {
     // Decimals of every length up to and past the short way's 15 digits,

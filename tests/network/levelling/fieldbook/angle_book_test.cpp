@@ -1,9 +1,11 @@
 #include "network/levelling/fieldbook/angle_book.h"
 #include "network/levelling/fieldbook/angle_book_rtf.h"
+#include "support/packed_angle_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace fieldbook;
 
@@ -189,4 +191,21 @@ TEST(AngleBook, SingleTraverseClosesOnTheKnownNames)
 TEST(AngleBook, BookPathBesideTheDocument)
 {
     EXPECT_EQ(fieldBookPath("/data/A.mb"), "/data/A_sdo.rtf");
+}
+
+TEST(AngleBook, PackedAnglesOfTheTableSplitAndTurn)
+{
+    // The single traverse splits each angle into whole seconds (the fraction
+    // dropped), the general layout turns its directions by it.
+    using namespace packedcases;
+    for (const Case& c : cases()) {
+        const std::string t = c.text.toStdString();
+        int d = -1, p = -1, g = -1;
+        Tachgoc(c.value, d, p, g);
+        const int want = int(std::fmod(std::trunc(c.d * 3600.0 + c.m * 60 + c.s), 1296000.0));
+        const int got = DPGtoGi(d, p, g);
+        EXPECT_EQ(((c.negative ? -got : got) % 1296000 + 1296000) % 1296000, want % 1296000) << t;
+        EXPECT_TRUE(d >= -359 && d <= 359 && std::abs(p) < 60 && std::abs(g) < 60) << t;
+        EXPECT_NEAR(turnDifference(DotoRa(c.value), radians(c.degrees())), 0, kTolerance) << t;
+    }
 }

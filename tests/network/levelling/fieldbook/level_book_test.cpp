@@ -126,7 +126,11 @@ TEST(LevelBook, PageBreaksByLineCount)
     EXPECT_EQ(counts[2], 76);
     EXPECT_EQ(breaks, (std::vector<int>{3, 6}));
     EXPECT_TRUE(sl.lines()[2].startsWith("\\pard\\plain\\plain\\fs22\\page"));
-    EXPECT_TRUE(sl.lines()[2].contains("Đo từ:A") || sl.lines()[2].contains("\\u272 ?o t\\u7915 ?:A"));
+    // The start point follows "Đo từ: " after a page break too, never "Đo từ:A".
+    for (int k : {0, 2}) {
+        EXPECT_TRUE(sl.lines()[k].contains("Đo từ: A") || sl.lines()[k].contains("\\u272 ?o t\\u7915 ?: A")) << k;
+        EXPECT_FALSE(sl.lines()[k].contains("Đo từ:A") || sl.lines()[k].contains("\\u272 ?o t\\u7915 ?:A")) << k;
+    }
     EXPECT_TRUE(sl.lines()[0].startsWith("{"));
 }
 
