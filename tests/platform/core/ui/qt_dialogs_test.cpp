@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTreeView>
 #include <QTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -232,6 +233,34 @@ TEST(QtDialogs, AQuestionsBoxIsWideEnoughForItsTitle)
     dialogs.ask(title, QStringLiteral("Có."), platform::DialogButtons::Ok, platform::DialogIcon::Information);
     EXPECT_GT(needed, QFontMetrics(main.font()).horizontalAdvance(title));
     EXPECT_GE(width, needed);
+}
+
+// Enter answers a question with its preselected button: "Không" where Yes
+// deletes or overwrites; a question that names none keeps Qt's own choice.
+TEST(QtDialogs, EnterPressesThePreselectedButton)
+{
+    QMainWindow main;
+    main.show();
+    platform::QtDialogs dialogs(&main);
+    const auto enter = [] {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+    };
+    enter();
+    EXPECT_EQ(dialogs.askPreselected(QStringLiteral("X"), QStringLiteral("Xóa các tệp?"), platform::DialogButtons::YesNo,
+                                     platform::DialogIcon::Question, platform::DialogAnswer::No),
+              platform::DialogAnswer::No);
+    enter();
+    EXPECT_EQ(dialogs.askPreselected(QStringLiteral("X"), QStringLiteral("Ghi?"), platform::DialogButtons::YesNoCancel,
+                                     platform::DialogIcon::Question, platform::DialogAnswer::Cancel),
+              platform::DialogAnswer::Cancel);
+    enter();
+    EXPECT_EQ(dialogs.ask(QStringLiteral("X"), QStringLiteral("Tiếp tục?"), platform::DialogButtons::YesNo, platform::DialogIcon::Question),
+              platform::DialogAnswer::Yes);
 }
 
 // The file dialog's kind and date columns read in Vietnamese, its sizes keep
