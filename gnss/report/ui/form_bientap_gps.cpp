@@ -169,30 +169,76 @@ void TFormBientapGPS::OpenFile()
         return;
     ui_->Efolder->setText(folder);
     const gnss_report::TGnssRunHost host = runHost();
-    const gnss_report::TGnssDetected found = host.registry().detect(folder);
-    PMBientap = found.tag;
-    if (PMBientap.isEmpty()) {
+    gnss_report::TGnssDetected found = host.registry().detect(folder);
+    if (found.tag.isEmpty()) {
+        applyDetection(found);
         host.host.showMessage(title(), kNoPackage);
         return;
     }
     // The reports may lie in a subfolder of the one chosen: the runs read there.
-    if (!found.folder.isEmpty())
-        ui_->Efolder->setText(found.folder);
-    if (!found.fileName.isEmpty())
-        FileName = found.fileName;
+    if (found.folder.isEmpty())
+        found.folder = folder;
+    if (found.reportFile.isEmpty())
+        found.reportFile = QDir(folder).filePath(QStringLiteral("KQBS_") + found.tag + QStringLiteral(".rtf"));
+    applyDetection(found);
     if (PMBientap == QLatin1String("COMP"))
         ui_->CBTinhchuyenDT->setChecked(false);
     if (PMBientap == QLatin1String("GPSV") || PMBientap == QLatin1String("TBC") || PMBientap == QLatin1String("COMPS"))
         ui_->CBTinhchuyenDT->setChecked(true);
     if (PMBientap == QLatin1String("GPSV") || PMBientap == QLatin1String("TTC") || PMBientap == QLatin1String("TGO"))
         RadioGroup2.SetItemIndex(1);
-    ui_->EFileKQ->setText(!found.reportFile.isEmpty() ? found.reportFile
-                                                      : QDir(folder).filePath(QStringLiteral("KQBS_") + PMBientap + QStringLiteral(".rtf")));
+}
+
+bool TFormBientapGPS::OpenReportFile(const QString& path)
+{
+    const gnss_report::TGnssRunHost host = runHost();
+    const gnss_report::TGnssReaderRegistry& registry = host.registry();
+    if (!registry.detectFile)
+        return false;
+    gnss_report::TGnssDetected found = registry.detectFile(path);
+    if (found.tag.isEmpty())
+        return false;
+    if (found.folder.isEmpty())
+        found.folder = QFileInfo(path).absolutePath();
+    if (found.reportFile.isEmpty())
+        found.reportFile = QDir(found.folder).filePath(QStringLiteral("KQBS_") + found.tag + QStringLiteral(".rtf"));
+    applyDetection(found);
+    RunBT();
+    return true;
+}
+
+void TFormBientapGPS::applyDetection(const gnss_report::TGnssDetected& found)
+{
+    PMBientap = found.tag;
+    const QString caption = found.caption.isEmpty() ? QStringLiteral("BIÊN TẬP BÌNH SAI GNSS") : found.caption;
+    setTitle(caption);
+    setWindowTitle(caption);
+    ui_->TitleItem0->setToolTip(found.hint);
+    if (found.tag.isEmpty()) {
+        ui_->Efolder->clear();
+        ui_->EFileKQ->clear();
+        return;
+    }
+    if (!found.folder.isEmpty())
+        ui_->Efolder->setText(found.folder);
+    if (!found.fileName.isEmpty())
+        FileName = found.fileName;
+    ui_->EFileKQ->setText(found.reportFile);
+    for (const QString& file : found.combo)
+        if (ui_->FnameCbB->findText(file) < 0)
+            ui_->FnameCbB->addItem(file);
+    if (!found.combo.isEmpty())
+        ui_->FnameCbB->setCurrentIndex(ui_->FnameCbB->findText(found.combo.back()));
+    ui_->FnameCbB->setVisible(found.showCombo);
+    ui_->Efolder->setVisible(!found.showCombo);
+    ui_->LabelEfolder->setText(found.showCombo ? QStringLiteral("Tên tệp biên tập BC") : QStringLiteral("Thư mục chứa tệp BC    "));
+    ui_->CheckBoxCado->setVisible(found.shiftBoxes);
+    ui_->CheckBoxSXcado->setVisible(found.shiftBoxes && ui_->CheckBoxCado->isChecked());
 }
 
 void TFormBientapGPS::SaveFile()
 {
-    const QString name = chooseFile(QStringLiteral("Ghi kết quả biên tập"), QStringLiteral("Tện định dạng Microsoft rich tex (*.rtf)|*.rtf"), true);
+    const QString name = chooseFile(QStringLiteral("Ghi kết quả biên tập"), QStringLiteral("Tệp định dạng Microsoft rich text (*.rtf)|*.rtf"), true);
     if (name.isEmpty())
         return;
     ui_->EFileKQ->setText(name.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".rtf"));
