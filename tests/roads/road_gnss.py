@@ -134,8 +134,14 @@ def choose_folder(r, w, folder):
     if d is None:
         raise Fail('"..." opens no folder dialog')
     r.fill_file_dialog(d, folder)
-    r.sleep(0.5)
-    boxes = r.answer(before, timeout=1.0)
+    if not r.wait_until('the folder dialog to close', lambda: r.role_name(d) is None or not r.showing(d), 8):
+        raise Fail('the folder dialog stays open after Enter')
+    r.sleep(0.8)
+    # the form takes the package's title: only message boxes are answered
+    boxes = []
+    for box in [x for x in r.dialogs() if (r.role_name(x) or ('',))[0] == 'alert']:
+        boxes.append(r.dialog_text(box))
+        r.press(r.find(box, role='push button') or box)
     r.note_boxes('choosing the folder', boxes)
     return boxes
 
