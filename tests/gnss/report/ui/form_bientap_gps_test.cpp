@@ -118,6 +118,57 @@ TEST_F(GnssForm, FolderChoiceSetsTheOptionsOfThePackage)
     f.CBTinhchuyenDT->setChecked(true);
 }
 
+// A report file opened or dropped: the form takes the package the file is
+// of (its title, the report list in place of the folder, the output name)
+// and compiles it; a file of no package changes nothing.
+TEST_F(GnssForm, OneReportFileIsRecognisedShownAndCompiled)
+{
+    Ui::TFormBientapGPS& f = form->form();
+    const QString file = dir.filePath("Net8.txt");
+    registry.packages["SOUTH"].fullReaders = registry.packages["TBC"].fullReaders;
+    registry.detectFile = [&](const QString& path) {
+        TGnssDetected d;
+        if (path != file)
+            return d;
+        d.tag = "SOUTH";
+        d.folder = dir.path();
+        d.fileName = file;
+        d.reportFile = dir.filePath("KQBS_SOUTH-Net8.rtf");
+        d.caption = "BIÊN TẬP BÌNH SAI GPSPRO (SOUTH)";
+        d.hint = " BIÊN TẬP BÌNH SAI GPSPRO (SOUTH)";
+        d.combo = {file};
+        d.showCombo = true;
+        return d;
+    };
+    EXPECT_FALSE(form->OpenReportFile(dir.filePath("other.txt")));
+    EXPECT_TRUE(report.shown.isEmpty());
+    ASSERT_TRUE(form->OpenReportFile(file));
+    EXPECT_EQ(form->PMBientap, "SOUTH");
+    EXPECT_EQ(form->FileName, file);
+    EXPECT_EQ(form->title(), "BIÊN TẬP BÌNH SAI GPSPRO (SOUTH)");
+    EXPECT_EQ(form->windowTitle(), "BIÊN TẬP BÌNH SAI GPSPRO (SOUTH)");
+    EXPECT_FALSE(f.FnameCbB->isHidden());
+    EXPECT_TRUE(f.Efolder->isHidden());
+    EXPECT_EQ(f.LabelEfolder->text(), "Tên tệp biên tập BC");
+    EXPECT_EQ(f.FnameCbB->currentText(), file);
+    ASSERT_EQ(report.shown, QStringList{dir.filePath("KQBS_SOUTH-Net8.rtf")});
+    // A folder of another package brings the folder line back, under that package's title.
+    detected = "TBC";
+    registry.detectReports = [&](const QString&) {
+        TGnssDetected d;
+        d.tag = "TBC";
+        d.folder = dir.path();
+        d.reportFile = dir.filePath("KQBS_TBC.rtf");
+        d.caption = "BIÊN TẬP BÌNH SAI GNSS- TRIMBLE BUSINESS CENTER";
+        return d;
+    };
+    form->OpenFile();
+    EXPECT_EQ(form->title(), "BIÊN TẬP BÌNH SAI GNSS- TRIMBLE BUSINESS CENTER");
+    EXPECT_TRUE(f.FnameCbB->isHidden());
+    EXPECT_FALSE(f.Efolder->isHidden());
+    registry.detectReports = nullptr;
+}
+
 TEST_F(GnssForm, RunThenDrawTheFigureFromItsFile)
 {
     detected = "TBC";
