@@ -79,6 +79,8 @@ struct TPointGPS {
     double Mp = 0;              // position error (m), set by Table 6
     double Mh = MissingValue;   // height error (m)
     bool ErrorsUnknown = false; // the report gave no readable plane errors: a new point, errors "?"
+    // H is the normal height Htc: the height-anomaly model gave no anomaly here.
+    bool HeightWithoutAnomaly = false;
     QString SB, SL;             // latitude and longitude as RTF text
     QString sH, smH;            // normal height and its error as texts ("FIXED", "?")
 };
@@ -170,6 +172,9 @@ struct TGnssResults {
     QString GnssXyhZoneText, GnssXyhMeridianText, GnssXyhFileName;
     QString GnssReferenceFactor = QStringLiteral("1");
     bool HgoHeightErrorsRead = false;
+    // The run turned normal heights into ellipsoidal ones without a model to
+    // do it with (none installed, or its archive missing or unreadable).
+    bool AnomalyModelAbsent = false;
     bool GnssPointsLoaded = false;
 
     // What the run read and what it could not give, for the user: the files

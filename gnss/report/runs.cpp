@@ -162,9 +162,11 @@ void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& ho
     }
     if (!failures.isEmpty())
         platform::fail(failures.join(QLatin1Char('\n')));
-    // Empty tables are said, not only printed: the report may look done.
-    if (written && !out.emptyTables.isEmpty())
-        host.showMessage(caption, out.emptyTables.join(QLatin1Char('\n')) + QStringLiteral("\nXem phần ghi chú cuối báo cáo."),
+    // Empty tables and heights that are no ellipsoidal heights are said, not
+    // only printed: the report may look done.
+    const QStringList said = out.emptyTables + out.heights;
+    if (written && !said.isEmpty())
+        host.showMessage(caption, said.join(QLatin1Char('\n')) + QStringLiteral("\nXem phần ghi chú cuối báo cáo."),
                          platform::DialogIcon::Warning);
 }
 

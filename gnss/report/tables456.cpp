@@ -102,6 +102,9 @@ void Bang5(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
                           fixed(p.H, 4, o.GnssDecimalsLength).left(13)},
                          false);
     doc.Add(line + kEnd);
+    // Under the heights themselves: what H holds where it is no ellipsoidal height.
+    for (const QString& note : HeightNotes(r, en))
+        doc.Add(QStringLiteral("\\pard\\plain\\ql\\wpparflg96\\plain\\fs22\\i ") + esc(note) + QStringLiteral("\\par"));
 }
 
 void Bang6(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportOutputs& out)

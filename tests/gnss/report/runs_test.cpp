@@ -79,6 +79,21 @@ TEST_F(Fixture, FullRunWritesReportPointFileAndFigureAndRunsShareNothing)
     EXPECT_TRUE(second.contains("X\\cell"));
 }
 
+TEST_F(Fixture, HeightsWithoutAnAnomalyAreSaidToTheWindow)
+{
+    registry.packages["TBC"].fullReaders = {[](const TGnssOptions&, TGnssResults& r) {
+        gnss_test::fillNetwork(r);
+        for (TPointGPS& p : *r.ListPointGPS)
+            p.HeightWithoutAnomaly = true;
+        r.AnomalyModelAbsent = true;
+    }};
+    RunBT(o, host);
+    bool said = false;
+    for (const auto& q : dialogs.asked())
+        said |= q.icon == platform::DialogIcon::Warning && q.text.contains("Không tìm thấy mô hình dị thường độ cao");
+    EXPECT_TRUE(said);
+}
+
 TEST_F(Fixture, FailingReaderLeavesTheOldReport)
 {
     RunBT(o, host);
