@@ -180,6 +180,10 @@ struct TGnssResults {
     // What the run read and what it could not give, for the user: the files
     // read, a table left empty and why, loops cut short, sides left out.
     QStringList Notes;
+    // The tables of the reports, or the points of a table, that could not
+    // be read and are left out of the report, and why: said in the report's
+    // notes and to the window.
+    QStringList LeftOut;
 
     // Free: every list released.
     void Free() { *this = TGnssResults(); }

@@ -114,7 +114,7 @@ ReportDocument FullReport(const TGnssOptions& o, TGnssResults& r, TReportOutputs
     FigureSidesFromBaselines(r, out.figure);
     out.emptyTables = EmptyTableNotes(o, r);
     out.heights = HeightNotes(r);
-    Ghichu(doc, out.emptyTables + out.heights + r.Notes);
+    Ghichu(doc, out.emptyTables + r.LeftOut + out.heights + r.Notes);
     DuoiRTF(doc);
     return doc;
 }

@@ -164,7 +164,7 @@ void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& ho
         platform::fail(failures.join(QLatin1Char('\n')));
     // Empty tables and heights that are no ellipsoidal heights are said, not
     // only printed: the report may look done.
-    const QStringList said = out.emptyTables + out.heights;
+    const QStringList said = out.emptyTables + r.LeftOut + out.heights;
     if (written && !said.isEmpty())
         host.showMessage(caption, said.join(QLatin1Char('\n')) + QStringLiteral("\nXem phần ghi chú cuối báo cáo."),
                          platform::DialogIcon::Warning);
