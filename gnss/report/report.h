@@ -61,6 +61,10 @@ QStringList HeightNotes(const TGnssResults& r, bool english = false);
 // what the run cut short or left out.
 void Ghichu(ReportDocument& doc, const QStringList& notes);
 
+// The closing notes of the check report: loops whose variants the check
+// did not all judge, or whose table shows only some of them.
+QStringList CheckNotes(const TGnssOptions& o, const TGnssResults& r);
+
 // The full report's lines (header to closing) and what its tables leave.
 ReportDocument FullReport(const TGnssOptions& o, TGnssResults& r, TReportOutputs& out);
 // The check report's lines.

@@ -208,6 +208,7 @@ ReportDocument CheckReport(const TGnssOptions& o, TGnssResults& r)
     TieuDeKT(doc);
     Bang2KT(doc, o, r);
     BangDBKT(doc, r);
+    Ghichu(doc, CheckNotes(o, r));
     DuoiRTF(doc);
     return doc;
 }

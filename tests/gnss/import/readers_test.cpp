@@ -5,6 +5,8 @@
 #include "gnss/import/reader_tgo.h"
 #include "gnss/import/reader_ttc.h"
 #include "gnss/import/registry.h"
+#include "gnss/report/doubtful_baselines.h"
+#include "gnss/report/loops.h"
 #include "gnss/report/report.h"
 #include "gnss/report/runs.h"
 #include "import_fixture.h"
@@ -408,6 +410,31 @@ TEST_F(Reader, SouthReportPartlyUnderstood)
         EXPECT_TRUE(report.contains(platform::report::rtfEscape(QString::fromUtf8(table)))) << table;
     EXPECT_TRUE(out.pointFileLines.isEmpty());
     EXPECT_EQ(out.figure.pointCount(), 0);
+}
+
+// The 8-point network with GPS05 -> GPS06 0.1 m off, checked as "Kiểm tra
+// sai số khép hình" checks it: the suspect list begins with that baseline.
+TEST_F(Reader, TheCheckOfTheSouthNetworkPointsAtTheBadBaseline)
+{
+    open("net8/south");
+    o.FileName = dir.filePath("Net8.txt");
+    reopen();
+    DocKLGPSSOUTH(*ctx, r);
+    ASSERT_EQ(r.ListB1->size(), 18u);
+    gnss_report::SSKhepKBTG(r);
+    gnss_report::SSKhepTKDLon(r, 0);
+    gnss_report::SSKhepTGKDLon(r, 0);
+    gnss_report::Danhgiacanh(r);
+    ASSERT_TRUE(r.ListCanhdanhgia);
+    ASSERT_FALSE(r.ListCanhdanhgia->empty());
+    const gnss_report::Canhdanhgia& top = r.ListCanhdanhgia->front();
+    EXPECT_EQ(QStringList({top.T1, top.T2}), QStringList({"GPS05", "GPS06"}));
+    // every failing loop takes it
+    size_t failing = 0;
+    for (const auto* loops : {&r.ListTamgiac, &r.ListTugiac})
+        for (const gnss_report::TLoop& l : **loops)
+            failing += l.variantsFailing;
+    EXPECT_EQ(top.Frequency, failing);
 }
 
 TEST_F(Reader, AReportFloodedWithEmptyLinesHoldsAFewTimesItsText)
