@@ -523,6 +523,33 @@ void checkVariants(TGnssResults& r, List<TLoop>& source, List<TLoop>& out, int s
         }
         const size_t total = product > 1e18 ? size_t(1e18) : size_t(product);
         loop.variantsAll = total;
+        // Where even the largest closure a variant can have (that of the
+        // sides' mean measurements, plus each side's farthest measurement
+        // from its mean) is within the least limit any of them has, none
+        // fails: all are judged at once.
+        {
+            double cx = 0, cy = 0, cz = 0, spread = 0, shortest = 0, longest = 0;
+            for (int n = 0; n < sides; ++n) {
+                const Side& s = side[size_t(n)];
+                const double count = double(s.x.size());
+                double mx = 0, my = 0, mz = 0;
+                for (size_t k = 0; k < s.x.size(); ++k)
+                    mx += s.x[k], my += s.y[k], mz += s.z[k];
+                mx /= count, my /= count, mz /= count;
+                cx += mx, cy += my, cz += mz;
+                double far = 0;
+                for (size_t k = 0; k < s.x.size(); ++k)
+                    far = std::max(far, std::sqrt((s.x[k] - mx) * (s.x[k] - mx) + (s.y[k] - my) * (s.y[k] - my) + (s.z[k] - mz) * (s.z[k] - mz)));
+                spread += far;
+                shortest += *std::min_element(s.length.begin(), s.length.end());
+                longest += *std::max_element(s.length.begin(), s.length.end());
+            }
+            const double largest = std::sqrt(cx * cx + cy * cy + cz * cz) + spread;
+            if (std::isfinite(largest) && largest * (1 + 1e-9) + 1e-9 < LoopLinearLimitLeast(standard, sides, shortest, longest)) {
+                loop.variantsChecked = total;
+                continue;
+            }
+        }
         const size_t looked = std::min(total, budget);
         budget -= looked;
         loop.variantsChecked = looked;

@@ -713,7 +713,8 @@ TEST(GnssLoops, TheCheckCountsEveryVariantOfARing)
         int k;          // measurements a side
         int badAB;      // measurements of A-B 0.1 m off
     };
-    for (const Case c : {Case{3, 1}, Case{4, 2}}) {
+    // (40 measurements a side, none off: 2,560,000 variants, every one within its limit)
+    for (const Case c : {Case{3, 1}, Case{4, 2}, Case{40, 0}}) {
         SCOPED_TRACE(c.k);
         TGnssResults r;
         r.ListB1.emplace();
@@ -751,7 +752,7 @@ TEST(GnssLoops, TheCheckCountsEveryVariantOfARing)
                             worst = std::max(worst, (ds - ks) * 100 / ks);
                         }
                     }
-        ASSERT_GT(failing, 0u);
+        ASSERT_EQ(failing > 0, c.badAB > 0);
         SSKhepKBTG(r);
         SSKhepTKDLon(r, 2);
         SSKhepTGKDLon(r, 2);
@@ -762,6 +763,10 @@ TEST(GnssLoops, TheCheckCountsEveryVariantOfARing)
         EXPECT_EQ(ring.variantsFailing, failing);
         EXPECT_EQ(r.ListTugiac3->size(), std::min<size_t>(failing, kMaxPrintedVariants));
         Danhgiacanh(r);
+        if (failing == 0) {
+            EXPECT_FALSE(r.ListCanhdanhgia);
+            continue;
+        }
         ASSERT_TRUE(r.ListCanhdanhgia);
         ASSERT_EQ(r.ListCanhdanhgia->size(), 4u);
         for (const Canhdanhgia& s : *r.ListCanhdanhgia) {
