@@ -6,6 +6,7 @@
 #include "network/plane/network_diagram.h"
 #include "network/plane/ui/form_tylebs.h"
 #include "platform/cad/document.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/run_host.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTime>
 
 TFormBientapGPS* FormBientapGPS = nullptr;
 TFormTieuchuanGPS* FormTieuchuanGPS = nullptr;
@@ -31,13 +33,17 @@ QString stripExt(const QString& name)
     return dot > name.lastIndexOf(QLatin1Char('/')) ? name.left(dot) : name;
 }
 
-// Qt's file dialogs with the filter texts of the forms ("text|*.ext").
-QString fileDialog(QWidget* parent, const QString& title, const QString& filter, bool save)
+// Qt's file dialogs with the filter texts of the forms ("text|*.ext"),
+// starting at `start` (a folder, or a file in one).
+QString fileDialog(QWidget* parent, const QString& title, const QString& filter, bool save, const QString& start)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     const QString qtFilter = parts.value(0);
-    return save ? QFileDialog::getSaveFileName(parent, title, QString(), qtFilter)
-                : QFileDialog::getOpenFileName(parent, title, QString(), qtFilter);
+    const QString chosen = save ? QFileDialog::getSaveFileName(parent, title, start, qtFilter)
+                                : QFileDialog::getOpenFileName(parent, title, start, qtFilter);
+    if (!chosen.isEmpty())
+        platform::rememberDialogChoice(chosen);
+    return chosen;
 }
 
 } // namespace
@@ -60,7 +66,13 @@ TFormBientapGPS::TFormBientapGPS(QWidget* parent)
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Chọn thư mục chứa các tệp báo cáo"), ui_->Efolder->text());
     };
-    chooseFile = [this](const QString& title, const QString& filter, bool save) { return fileDialog(this, title, filter, save); };
+    // The dialogs start beside the report (its figure lies there), else in the report folder.
+    chooseFile = [this](const QString& title, const QString& filter, bool save) {
+        const QString report = ui_->EFileKQ->text().trimmed();
+        const QString folder = ui_->Efolder->text().trimmed();
+        const QString document = !report.isEmpty() ? report : folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("."));
+        return fileDialog(this, title, filter, save, platform::dialogStartPath(QString(), document));
+    };
     runHost = [] {
         gnss_report::TGnssRunHost h;
         h.host = platform::windowHost();
@@ -309,6 +321,20 @@ void TFormBientapGPS::drawFigure(const QString& drawingName)
     if (!host.host.drawing || figure.pointCount() == 0)
         return;
     plane::DiagramOptions o;
+    // The scale dialog over this window, which stays on top of the others,
+    // with the start of this drawing as its clock's start.
+    const auto previous = ShowDrawingOptionsModal;
+    ShowDrawingOptionsModal = [previous](TTylebs& d) {
+        const Qt::WindowFlags flags = d.windowFlags();
+        d.setWindowFlags(flags | Qt::WindowStaysOnTopHint);
+        d.ShowTime(QTime::currentTime(), QTime());
+        previous(d);
+        d.setWindowFlags(flags);
+    };
+    struct Restore {
+        std::function<void(TTylebs&)> previous;
+        ~Restore() { ShowDrawingOptionsModal = previous; }
+    } restore{previous};
     if (!RunDrawingOptions(figure, &o))
         return;
     o.lengthDecimals = GnssDecimalsLength == 0 ? 3 : GnssDecimalsLength;

@@ -15,6 +15,7 @@
 #include "platform/core/shell_ops.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,7 +178,19 @@ TEST_F(GnssForm, RunThenDrawTheFigureFromItsFile)
     const QString rtf = dir.filePath("KQBS_TBC.rtf");
     ASSERT_EQ(report.shown, QStringList{rtf});
     ASSERT_TRUE(QFile::exists(dir.filePath("KQBS_TBC.vel")));
+    // The scale dialog comes over this window, which stays on top, its clock
+    // started by this drawing.
+    bool onTop = false;
+    QString clock;
+    ShowDrawingOptionsModal = [&](TTylebs& d) {
+        onTop = d.windowFlags() & Qt::WindowStaysOnTopHint;
+        clock = d.form().Label4->text();
+    };
     form->Veluoi();
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(clock.contains(QRegularExpression("^Thời gian bắt đầu :\\d\\d:\\d\\d:\\d\\d$"))) << clock.toStdString();
+    ASSERT_TRUE(Tylebs);
+    EXPECT_FALSE(Tylebs->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(drawing.name, dir.filePath("KQBS_TBC.dwg"));
     int lines = 0;
     drawing.doc.forEachEntity([&](const platform::cad::Entity& e) {
