@@ -311,8 +311,7 @@ bool TFrameEditors::OPenFileName(const QString& fileName)
     FileNameDoc = FileName;
     // Deep tables shown as their paragraphs: a save would write the file
     // without them, so "Ghi tệp" asks for a new name.
-    if (loaded.tablesFlattened > 0)
-        FileName.clear();
+    saveUnderNewName_ = loaded.tablesFlattened > 0;
     afterLoad();
     if (loaded.tablesFlattened > 0)
         platform::showMessage(kCaption,
@@ -366,6 +365,7 @@ void TFrameEditors::NewFile()
     view_->textItem()->setTextCursor(c);
     FileName.clear();
     FileNameDoc = kNewName;
+    saveUnderNewName_ = false;
     afterLoad();
 }
 
@@ -378,6 +378,7 @@ bool TFrameEditors::writeFile(const QString& path)
     }
     FileName = QFileInfo(path).absoluteFilePath();
     FileNameDoc = FileName;
+    saveUnderNewName_ = false;
     document_->setModified(false);
     savedByUser()[FileName] = QFileInfo(FileName).lastModified();
     announce();
@@ -421,7 +422,7 @@ bool TFrameEditors::saveTo(const QString& path) { return writeFile(path); }
 
 bool TFrameEditors::SaveFile()
 {
-    if (FileName.isEmpty())
+    if (FileName.isEmpty() || saveUnderNewName_)
         return SaveFileAS();
     return writeFile(FileName);
 }

@@ -274,6 +274,7 @@ private:
     TRuler* ruler_;
     TFindReplaceDialog* findDialog_ = nullptr;
     bool readOnly_ = false;
+    bool saveUnderNewName_ = false; // the document is not the file's whole layout
     bool thumbnailsDirty_ = true;
     QTimer* thumbnailTimer_ = nullptr;
     QTimer* thumbnailPainter_ = nullptr;
