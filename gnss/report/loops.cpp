@@ -523,79 +523,97 @@ void checkVariants(TGnssResults& r, List<TLoop>& source, List<TLoop>& out, int s
         }
         const size_t total = product > 1e18 ? size_t(1e18) : size_t(product);
         loop.variantsAll = total;
-        // Where even the largest closure a variant can have (that of the
-        // sides' mean measurements, plus each side's farthest measurement
-        // from its mean) is within the least limit any of them has, none
-        // fails: all are judged at once.
-        {
-            double cx = 0, cy = 0, cz = 0, spread = 0, shortest = 0, longest = 0;
-            for (int n = 0; n < sides; ++n) {
-                const Side& s = side[size_t(n)];
-                const double count = double(s.x.size());
-                double mx = 0, my = 0, mz = 0;
-                for (size_t k = 0; k < s.x.size(); ++k)
-                    mx += s.x[k], my += s.y[k], mz += s.z[k];
-                mx /= count, my /= count, mz /= count;
-                cx += mx, cy += my, cz += mz;
-                double far = 0;
-                for (size_t k = 0; k < s.x.size(); ++k)
-                    far = std::max(far, std::sqrt((s.x[k] - mx) * (s.x[k] - mx) + (s.y[k] - my) * (s.y[k] - my) + (s.z[k] - mz) * (s.z[k] - mz)));
-                spread += far;
-                shortest += *std::min_element(s.length.begin(), s.length.end());
-                longest += *std::max_element(s.length.begin(), s.length.end());
-            }
-            const double largest = std::sqrt(cx * cx + cy * cy + cz * cz) + spread;
-            if (std::isfinite(largest) && largest * (1 + 1e-9) + 1e-9 < LoopLinearLimitLeast(standard, sides, shortest, longest)) {
-                loop.variantsChecked = total;
-                continue;
-            }
+        // The variants in their order (the last side fastest), side by
+        // side. Where even the largest closure the variants below a choice
+        // can have (that of the choice with the rest's mean measurements,
+        // plus each remaining side's farthest measurement from its mean) is
+        // within the least limit their perimeters allow, none of them fails:
+        // they are judged at once, without the budget's evaluations.
+        struct Rest {
+            double x = 0, y = 0, z = 0, spread = 0, shortest = 0, longest = 0;
+            size_t variants = 1;
+        };
+        std::array<Rest, 5> rest{}; // rest[n]: the sides n .. last
+        for (int n = sides - 1; n >= 0; --n) {
+            const Side& s = side[size_t(n)];
+            const double count = double(s.x.size());
+            double mx = 0, my = 0, mz = 0;
+            for (size_t k = 0; k < s.x.size(); ++k)
+                mx += s.x[k], my += s.y[k], mz += s.z[k];
+            mx /= count, my /= count, mz /= count;
+            double far = 0;
+            for (size_t k = 0; k < s.x.size(); ++k)
+                far = std::max(far, std::sqrt((s.x[k] - mx) * (s.x[k] - mx) + (s.y[k] - my) * (s.y[k] - my) + (s.z[k] - mz) * (s.z[k] - mz)));
+            Rest& r = rest[size_t(n)];
+            const Rest& after = rest[size_t(n) + 1];
+            r.x = after.x + mx, r.y = after.y + my, r.z = after.z + mz, r.spread = after.spread + far;
+            r.shortest = after.shortest + *std::min_element(s.length.begin(), s.length.end());
+            r.longest = after.longest + *std::max_element(s.length.begin(), s.length.end());
+            const double more = double(after.variants) * double(s.x.size());
+            r.variants = more > 1e18 ? size_t(1e18) : size_t(more);
         }
-        const size_t looked = std::min(total, budget);
-        budget -= looked;
-        loop.variantsChecked = looked;
-        std::array<size_t, 4> at{0, 0, 0, 0};
-        for (size_t v = 0; v < looked; ++v) {
-            if (v > 0)
-                for (int n = sides - 1; n >= 0; --n) { // the last side fastest
-                    if (++at[size_t(n)] < side[size_t(n)].x.size())
-                        break;
-                    at[size_t(n)] = 0;
-                }
-            double dx = 0, dy = 0, dz = 0, ca = 0, dh = 0;
+        struct Choice {
+            double x = 0, y = 0, z = 0, ca = 0, h = 0;
             bool height = true;
-            for (int n = 0; n < sides; ++n) {
-                const Side& s = side[size_t(n)];
-                const size_t k = at[size_t(n)];
-                dx += s.x[k], dy += s.y[k], dz += s.z[k], ca += s.length[k];
-                if (isMissing(s.h[k]))
-                    height = false;
-                else
-                    dh += s.h[k];
-            }
-            const double ds = std::sqrt(dx * dx + dy * dy + dz * dz);
-            const double ks = LoopLinearLimit(standard, sides, ca);
-            if (!(ds > ks))
-                continue;
-            if (++loop.variantsFailing <= kMaxPrintedVariants) {
-                TLoop& record = out->emplace_back();
-                record.corners = loop.corners;
-                record.Shvk = loop.Shvk;
-                TLoopVariant& f = record.variants.emplace_back();
+        };
+        std::array<size_t, 4> at{0, 0, 0, 0};
+        size_t v = 0; // the number of the next variant
+        const auto judge = [&](const Choice& c) {
+            const double ds = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+            const double ks = LoopLinearLimit(standard, sides, c.ca);
+            if (ds > ks) {
+                if (++loop.variantsFailing <= kMaxPrintedVariants) {
+                    TLoop& record = out->emplace_back();
+                    record.corners = loop.corners;
+                    record.Shvk = loop.Shvk;
+                    TLoopVariant& f = record.variants.emplace_back();
+                    for (int n = 0; n < sides; ++n)
+                        f.Ky[size_t(n)] = side[size_t(n)].symbol[at[size_t(n)]];
+                    f.DX = c.x, f.DY = c.y, f.DZ = c.z, f.DS = ds, f.Ca = c.ca, f.Ks = ks;
+                    f.DH = heights && c.height ? c.h : MissingValue;
+                    f.Kh = heights ? LoopHeightLimit(standard, c.ca) : 0;
+                }
+                const double excess = (ds - ks) * 100.0 / ks;
+                std::array<uint32_t, 4> taken{};
                 for (int n = 0; n < sides; ++n)
-                    f.Ky[size_t(n)] = side[size_t(n)].symbol[at[size_t(n)]];
-                f.DX = dx, f.DY = dy, f.DZ = dz, f.DS = ds, f.Ca = ca, f.Ks = ks;
-                f.DH = heights && height ? dh : MissingValue;
-                f.Kh = heights ? LoopHeightLimit(standard, ca) : 0;
+                    taken[size_t(n)] = uint32_t(side[size_t(n)].place[at[size_t(n)]]);
+                for (int n = 0; n < sides; ++n)
+                    for (int b : side[size_t(n)].alike[at[size_t(n)]])
+                        tally.hit(size_t(pair[size_t(n)]), uint32_t(b), {uint32_t(b), uint32_t(kind), uint32_t(l), uint32_t(n), uint32_t(v)},
+                                  excess, taken, sides, loop.Shvk);
             }
-            const double excess = (ds - ks) * 100.0 / ks;
-            std::array<uint32_t, 4> taken{};
-            for (int n = 0; n < sides; ++n)
-                taken[size_t(n)] = uint32_t(side[size_t(n)].place[at[size_t(n)]]);
-            for (int n = 0; n < sides; ++n)
-                for (int b : side[size_t(n)].alike[at[size_t(n)]])
-                    tally.hit(size_t(pair[size_t(n)]), uint32_t(b), {uint32_t(b), uint32_t(kind), uint32_t(l), uint32_t(n), uint32_t(v)},
-                              excess, taken, sides, loop.Shvk);
-        }
+            ++v, ++loop.variantsChecked;
+            --budget;
+        };
+        const auto walk = [&](const auto& self, int n, const Choice& c) -> void {
+            if (budget == 0)
+                return;
+            if (n == sides) {
+                judge(c);
+                return;
+            }
+            const Rest& r = rest[size_t(n)];
+            const double x = c.x + r.x, y = c.y + r.y, z = c.z + r.z;
+            const double largest = std::sqrt(x * x + y * y + z * z) + r.spread;
+            if (std::isfinite(largest)
+                && largest * (1 + 1e-9) + 1e-9 < LoopLinearLimitLeast(standard, sides, c.ca + r.shortest, c.ca + r.longest)) {
+                v += r.variants;
+                loop.variantsChecked += r.variants;
+                return;
+            }
+            const Side& s = side[size_t(n)];
+            for (size_t k = 0; k < s.x.size() && budget > 0; ++k) {
+                at[size_t(n)] = k;
+                Choice next = c;
+                next.x += s.x[k], next.y += s.y[k], next.z += s.z[k], next.ca += s.length[k];
+                if (isMissing(s.h[k]))
+                    next.height = false;
+                else
+                    next.h += s.h[k];
+                self(self, n + 1, next);
+            }
+        };
+        walk(walk, 0, Choice{});
     }
 }
 
