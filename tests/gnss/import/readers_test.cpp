@@ -373,6 +373,13 @@ TEST_F(Reader, SouthReportPartlyUnderstood)
     const TGnssResults usual = read("south");
     ASSERT_TRUE(usual.ListPointGPS);
     ASSERT_EQ(usual.ListPointGPS->size(), 8u);
+    // the geodetic positions from the grid, against PROJ
+    for (const auto& p : *usual.ListPointGPS) {
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(import_test::projInverse(p.Xf, p.Yf, "+proj=tmerc +lon_0=105.5 +k=0.9999 +x_0=500000 +ellps=WGS84", lat, lon));
+        EXPECT_NEAR(p.B / kDeg, lat, 1e-9) << p.T1.toStdString();
+        EXPECT_NEAR(p.L / kDeg, lon, 1e-9) << p.T1.toStdString();
+    }
     EXPECT_TRUE(usual.LeftOut.isEmpty()) << usual.LeftOut.join('\n').toStdString();
     EXPECT_NEAR(usual.GnssCentralMeridian, 105.5 * kDeg, 1e-12);
     const TGnssResults odd = read("south_geodetic");
@@ -435,6 +442,28 @@ TEST_F(Reader, TheCheckOfTheSouthNetworkPointsAtTheBadBaseline)
         for (const gnss_report::TLoop& l : **loops)
             failing += l.variantsFailing;
     EXPECT_EQ(top.Frequency, failing);
+}
+
+// A South report of a ring whose four sides are each measured three times,
+// one measurement 0.1 m off: 27 of its 81 variants fail (as counted variant
+// by variant with numpy when the fixture was made), and each side's pair
+// takes part in all 27.
+TEST_F(Reader, TheCheckOfARingOfRepeatedSidesCountsEveryVariant)
+{
+    open("net8/ring");
+    o.FileName = dir.filePath("Ring.txt");
+    reopen();
+    DocKLGPSSOUTH(*ctx, r);
+    ASSERT_EQ(r.ListB1->size(), 12u);
+    gnss_report::SSKhepKBTG(r);
+    gnss_report::SSKhepTKDLon(r, 0);
+    gnss_report::SSKhepTGKDLon(r, 0);
+    ASSERT_EQ(r.ListTugiac->size(), 1u);
+    EXPECT_EQ(r.ListTugiac->front().variantsFailing, 27u);
+    gnss_report::Danhgiacanh(r);
+    ASSERT_EQ(r.ListCanhdanhgia->size(), 4u);
+    for (const auto& c : *r.ListCanhdanhgia)
+        EXPECT_EQ(c.Frequency, 27u);
 }
 
 TEST_F(Reader, AReportFloodedWithEmptyLinesHoldsAFewTimesItsText)
