@@ -66,7 +66,7 @@ void SSKhepTGKDLon(TGnssResults& results, int standard);
 void SSKhepTKDLon(TGnssResults& results, int standard, const LoopBaselines& baselines);
 void SSKhepTGKDLon(TGnssResults& results, int standard, const LoopBaselines& baselines);
 
-inline constexpr size_t kCheckVariantBudget = size_t(1) << 21;
+inline constexpr size_t kCheckVariantBudget = size_t(1) << 20;
 inline constexpr size_t kMaxPrintedVariants = 64;
 
 // The hits of the failing variants that ListTamgiac2 and ListTugiac3 hold as

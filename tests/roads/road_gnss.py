@@ -3,11 +3,14 @@ baseline (GPS05 -> GPS06) 0.1 m off, as a South GPSPro text report and as a CHC 
 pair of HTML reports (tests/fixtures/gnss/import/net8, made by make_net8.py).
 
 A package's HTML report opened with "Mở tệp" on the page's report tab, and a report named on the
-command line, are compiled: the report "KQBS_..." appears beside it and the window stays alive.
-After "Kiểm tra sai số khép hình" wrote its report under another name, the next "Biên tập" leaves
-that check report as it is. "Xóa các tệp báo cáo trong thư mục đã chọn" answered with Enter keeps
-the files. Every report is judged by its own text: the baselines, the points with their grid
-coordinates against the fixture's, the suspect baseline."""
+command line, are compiled: the report "KQBS_..." appears beside it and the window stays alive;
+without a height-anomaly model the window and the report say that H is the normal height. A South
+report whose geodetic table the reader does not know compiles with every point on its grid and no
+no-value marker. After "Kiểm tra sai số khép hình" wrote its report under another name, the next
+"Biên tập" leaves that check report as it is. The check of a ring of four sides each measured
+three times counts all 27 failing variants. "Xóa các tệp báo cáo trong thư mục đã chọn" answered
+with Enter keeps the files. Every report is judged by its own text: the baselines, the points with
+their grid coordinates against the fixture's, the suspect baseline."""
 import os
 import re
 import shutil
@@ -195,8 +198,29 @@ def gnss_command_line_report(r):
     chc = copy_fixture(r, 'chc')
     r.start(os.path.join(chc, 'NetworkAdjustment.htm'))
     wait_report(r, os.path.join(chc, 'KQBS_CHCGEO.rtf'), 'Brelko started with NetworkAdjustment.htm')
-    judge_full_report(r, os.path.join(chc, 'KQBS_CHCGEO.rtf'))
+    text = judge_full_report(r, os.path.join(chc, 'KQBS_CHCGEO.rtf'))
+    # the program ships no anomaly model: the normal heights stand for H, and that is said
+    said = 'Không tìm thấy mô hình dị thường độ cao'
+    boxes = r.answer(r.dialog_keys()[:0], timeout=3)
+    r.note_boxes('compiling the CHC report', boxes, 90)
+    if not any(said in b for b in boxes):
+        raise Fail('the window did not say that no height-anomaly model was found (boxes: %s)' % boxes)
+    if text.count(said) < 2:
+        raise Fail('KQBS_CHCGEO.rtf does not say under Table 5 and in its notes that H is the normal height')
     return 'Net8.txt and NetworkAdjustment.htm on the command line compiled beside them'
+
+
+@road('gnss_partly_read_report')
+def gnss_partly_read_report(r):
+    folder = copy_fixture(r, 'south_geodetic')
+    src = os.path.join(folder, 'Net8.txt')
+    r.start(src)
+    report = os.path.join(folder, 'KQBS_SOUTH-Net8.rtf')
+    wait_report(r, report, 'Brelko started with a South report of an unknown geodetic heading')
+    text = judge_full_report(r, report)
+    if '105° 30' not in text:
+        raise Fail('KQBS_SOUTH-Net8.rtf does not give the report\'s central meridian 105° 30\'')
+    return 'the report\'s 8 points on their grid, no no-value marker, the meridian 105° 30\''
 
 
 def check_report(path):
@@ -233,6 +257,28 @@ def gnss_check_then_compile(r):
                    + (' (now a full report)' if not check_report(check) else ''))
     judge_full_report(r, full)
     return 'the check report stayed, the full report was written again'
+
+
+@road('gnss_check_ring')
+def gnss_check_ring(r):
+    folder = copy_fixture(r, 'ring')
+    r.start()
+    w = open_form(r)
+    choose_folder(r, w, folder)
+    r.note_boxes('the check', press_in(r, w, 'Kiểm tra sai số khép hình'))
+    check = os.path.join(folder, 'KQBS_SOUTH-Ring.rtf')
+    wait_report(r, check, '"Kiểm tra sai số khép hình"')
+    text = rtf_text(check)
+    if not check_report(check):
+        raise Fail('KQBS_SOUTH-Ring.rtf is no check report')
+    if 'Tổng số tứ giác không đạt : 27' not in text:
+        m = re.search(r'Tổng số tứ giác[^\n]*', text)
+        raise Fail('the check counts "%s" where 27 of the ring\'s 81 variants fail' % (m.group(0) if m else 'no quadrilateral'))
+    table = text[text.find('CẠNH SAI'):]
+    rows = re.findall(r'\n\s*(B\d+)\s*\n\s*(R\d)\s*\n\s*(R\d)\s*\n\s*(\d+)\s*\n', table)
+    if len(rows) != 4 or any(f != '27' for *_, f in rows):
+        raise Fail('the suspect baselines take part in %s failing variants, not 27 each' % [(a, b, f) for _, a, b, f in rows])
+    return 'the ring\'s 27 failing variants counted, each side\'s pair in all 27'
 
 
 @road('gnss_delete_question_enter')
