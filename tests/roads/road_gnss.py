@@ -198,25 +198,41 @@ def gnss_command_line_report(r):
     chc = copy_fixture(r, 'chc')
     r.start(os.path.join(chc, 'NetworkAdjustment.htm'))
     wait_report(r, os.path.join(chc, 'KQBS_CHCGEO.rtf'), 'Brelko started with NetworkAdjustment.htm')
-    text = judge_full_report(r, os.path.join(chc, 'KQBS_CHCGEO.rtf'))
+    judge_full_report(r, os.path.join(chc, 'KQBS_CHCGEO.rtf'))
+    return 'Net8.txt and NetworkAdjustment.htm on the command line compiled beside them'
+
+
+def compile_folder(r, sub, report_name):
+    """The GNSS window's "..." on the fixture folder `sub`, then "Biên tập": the report's path and
+    the boxes the run brought up."""
+    folder = copy_fixture(r, sub)
+    r.start()
+    w = open_form(r)
+    choose_folder(r, w, folder)
+    boxes = press_in(r, w, 'Biên tập', first=6)
+    report = os.path.join(folder, report_name)
+    wait_report(r, report, '"Biên tập" of %s' % sub)
+    return report, boxes
+
+
+@road('gnss_heights_without_model')
+def gnss_heights_without_model(r):
     # the program ships no anomaly model: the normal heights stand for H, and that is said
+    report, boxes = compile_folder(r, 'chc', 'KQBS_CHCGEO.rtf')
+    r.note_boxes('"Biên tập"', boxes, 90)
     said = 'Không tìm thấy mô hình dị thường độ cao'
-    boxes = r.answer(r.dialog_keys()[:0], timeout=3)
-    r.note_boxes('compiling the CHC report', boxes, 90)
     if not any(said in b for b in boxes):
         raise Fail('the window did not say that no height-anomaly model was found (boxes: %s)' % boxes)
+    text = judge_full_report(r, report, grid=False)
     if text.count(said) < 2:
         raise Fail('KQBS_CHCGEO.rtf does not say under Table 5 and in its notes that H is the normal height')
-    return 'Net8.txt and NetworkAdjustment.htm on the command line compiled beside them'
+    return 'the window and the report say H is the normal height'
 
 
 @road('gnss_partly_read_report')
 def gnss_partly_read_report(r):
-    folder = copy_fixture(r, 'south_geodetic')
-    src = os.path.join(folder, 'Net8.txt')
-    r.start(src)
-    report = os.path.join(folder, 'KQBS_SOUTH-Net8.rtf')
-    wait_report(r, report, 'Brelko started with a South report of an unknown geodetic heading')
+    report, boxes = compile_folder(r, 'south_geodetic', 'KQBS_SOUTH-Net8.rtf')
+    r.note_boxes('"Biên tập"', boxes, 90)
     text = judge_full_report(r, report)
     if '105° 30' not in text:
         raise Fail('KQBS_SOUTH-Net8.rtf does not give the report\'s central meridian 105° 30\'')
