@@ -126,16 +126,23 @@ def open_form(r):
     return r.tool_window(PAGE, 'Biên tập bình sai GPS', 'BIÊN TẬP BÌNH SAI', )
 
 
-def choose_folder(r, w, folder):
-    """The form's "..." (the folder of the reports), the folder typed into its dialog."""
-    b = r.find(w, role='push button', name='...')
+def dialog_of(r, w, what, **find):
+    """The window `w`'s button `what` (found by `find`) pressed: the dialog it opens, and the
+    dialog keys of before the press."""
+    b = r.find(w, role='push button', **find)
     if b is None:
-        raise Fail('the GNSS window has no "..." button')
+        raise Fail('the GNSS window has no "%s"' % what)
     before = r.dialog_keys()
     r.press(b)
     d = r.new_dialog(before, 8)
     if d is None:
-        raise Fail('"..." opens no folder dialog')
+        raise Fail('"%s" opens no dialog' % what)
+    return d, before
+
+
+def choose_folder(r, w, folder):
+    """The form's "..." (the folder of the reports), the folder typed into its dialog."""
+    d, _ = dialog_of(r, w, '...', name='...')
     r.fill_file_dialog(d, folder)
     if not r.wait_until('the folder dialog to close', lambda: r.role_name(d) is None or not r.showing(d), 8):
         raise Fail('the folder dialog stays open after Enter')
@@ -304,14 +311,7 @@ def gnss_delete_question_enter(r):
     r.start()
     w = open_form(r)
     choose_folder(r, w, folder)
-    b = r.find(w, role='push button', contains='Xóa các tệp báo cáo')
-    if b is None:
-        raise Fail('the GNSS window has no "Xóa các tệp báo cáo trong thư mục đã chọn"')
-    before = r.dialog_keys()
-    r.press(b)
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Xóa các tệp báo cáo" asked nothing')
+    d, before = dialog_of(r, w, 'Xóa các tệp báo cáo trong thư mục đã chọn', contains='Xóa các tệp báo cáo')
     text = r.dialog_text(d)
     r.log('box:', text)
     r.key('Return')

@@ -419,48 +419,51 @@ TEST_F(Reader, SouthReportPartlyUnderstood)
     EXPECT_EQ(out.figure.pointCount(), 0);
 }
 
-// The 8-point network with GPS05 -> GPS06 0.1 m off, checked as "Kiểm tra
-// sai số khép hình" checks it: the suspect list begins with that baseline.
-TEST_F(Reader, TheCheckOfTheSouthNetworkPointsAtTheBadBaseline)
+// The check run of "Kiểm tra sai số khép hình" over a South report of the
+// fixtures: its baselines, loops, failing variants and suspect baselines.
+struct SouthCheck : Reader {
+    void check(const char* folder, const char* file, size_t baselines)
+    {
+        open(QString("net8/") + folder);
+        o.FileName = dir.filePath(file);
+        reopen();
+        DocKLGPSSOUTH(*ctx, r);
+        ASSERT_EQ(r.ListB1->size(), baselines);
+        gnss_report::SSKhepKBTG(r);
+        gnss_report::SSKhepTKDLon(r, 0);
+        gnss_report::SSKhepTGKDLon(r, 0);
+        gnss_report::Danhgiacanh(r);
+        ASSERT_TRUE(r.ListCanhdanhgia);
+        ASSERT_FALSE(r.ListCanhdanhgia->empty());
+    }
+    size_t failing() const
+    {
+        size_t n = 0;
+        for (const auto* loops : {&r.ListTamgiac, &r.ListTugiac})
+            for (const gnss_report::TLoop& l : **loops)
+                n += l.variantsFailing;
+        return n;
+    }
+};
+
+// The 8-point network with GPS05 -> GPS06 0.1 m off: the suspect list begins
+// with that baseline, which every failing loop takes.
+TEST_F(SouthCheck, TheNetworkPointsAtTheBadBaseline)
 {
-    open("net8/south");
-    o.FileName = dir.filePath("Net8.txt");
-    reopen();
-    DocKLGPSSOUTH(*ctx, r);
-    ASSERT_EQ(r.ListB1->size(), 18u);
-    gnss_report::SSKhepKBTG(r);
-    gnss_report::SSKhepTKDLon(r, 0);
-    gnss_report::SSKhepTGKDLon(r, 0);
-    gnss_report::Danhgiacanh(r);
-    ASSERT_TRUE(r.ListCanhdanhgia);
-    ASSERT_FALSE(r.ListCanhdanhgia->empty());
+    ASSERT_NO_FATAL_FAILURE(check("south", "Net8.txt", 18));
     const gnss_report::Canhdanhgia& top = r.ListCanhdanhgia->front();
     EXPECT_EQ(QStringList({top.T1, top.T2}), QStringList({"GPS05", "GPS06"}));
-    // every failing loop takes it
-    size_t failing = 0;
-    for (const auto* loops : {&r.ListTamgiac, &r.ListTugiac})
-        for (const gnss_report::TLoop& l : **loops)
-            failing += l.variantsFailing;
-    EXPECT_EQ(top.Frequency, failing);
+    EXPECT_EQ(top.Frequency, failing());
 }
 
-// A South report of a ring whose four sides are each measured three times,
-// one measurement 0.1 m off: 27 of its 81 variants fail (as counted variant
-// by variant with numpy when the fixture was made), and each side's pair
-// takes part in all 27.
-TEST_F(Reader, TheCheckOfARingOfRepeatedSidesCountsEveryVariant)
+// A ring whose four sides are each measured three times, one measurement
+// 0.1 m off: 27 of its 81 variants fail (as counted variant by variant with
+// numpy when the fixture was made), and each side's pair takes part in all 27.
+TEST_F(SouthCheck, ARingOfRepeatedSidesCountsEveryVariant)
 {
-    open("net8/ring");
-    o.FileName = dir.filePath("Ring.txt");
-    reopen();
-    DocKLGPSSOUTH(*ctx, r);
-    ASSERT_EQ(r.ListB1->size(), 12u);
-    gnss_report::SSKhepKBTG(r);
-    gnss_report::SSKhepTKDLon(r, 0);
-    gnss_report::SSKhepTGKDLon(r, 0);
+    ASSERT_NO_FATAL_FAILURE(check("ring", "Ring.txt", 12));
     ASSERT_EQ(r.ListTugiac->size(), 1u);
-    EXPECT_EQ(r.ListTugiac->front().variantsFailing, 27u);
-    gnss_report::Danhgiacanh(r);
+    EXPECT_EQ(failing(), 27u);
     ASSERT_EQ(r.ListCanhdanhgia->size(), 4u);
     for (const auto& c : *r.ListCanhdanhgia)
         EXPECT_EQ(c.Frequency, 27u);
