@@ -641,6 +641,9 @@ void TMainForm::DispatchFile(const QString& path)
         if (a.page >= 0)
             selectPage(a.page);
         platform::runGuarded(kCaption, [&] { shell::callFileReader(a.reader, path, a.extension); });
+        // A package report compiled: its report, now shown, is the current file.
+        if (a.reader == shell::FileReader::BientapGPS_RunBT)
+            return;
     }
     setCurrentFileName(a.currentFileName);
 }
@@ -907,7 +910,7 @@ void TMainForm::OpenExecute()
                 c.reportOpen(ActiveEditorFrame);
             } else {
                 const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                  QStringLiteral("Định dạng Microsoft rictext format (*.rtf);;"
+                                                                  QStringLiteral("Định dạng Microsoft rich text format (*.rtf);;"
                                                                                  "Định dạng Text file (*.txt);;Mọi tệp (*)"));
                 if (!name.isEmpty())
                     ActiveEditorFrame->OPenFileName(name);

@@ -450,18 +450,18 @@ PageRow gnssPage()
             platform::windowHost().showMessage(QStringLiteral("Tọa độ X Y H -> 7 bảng GPS"), message, platform::DialogIcon::Warning);
         });
         gnss_import_ui::RegisterGnssImportWindows();
+        // Package reports named on the command line, dropped or opened in the
+        // page's report tab go to the compiler (the file's own heading lines).
+        setGnssReportCheck([](const QString& path, const QString&) {
+            const auto& recognise = gnss_report::gnssReaders().isReportFile;
+            return recognise && recognise(path);
+        });
     };
     const auto form = [] { return &EnsureGnssForms(MainForm); };
     const auto xyh = [] { return &EnsureFormXYHtoGPS(MainForm); };
     row.readers = {
         {FileReader::BientapGPS_VeluoiLoad, [form](const QString& path, const QString&) { form()->VeluoiLoad(path); }},
-        {FileReader::BientapGPS_RunBT,
-         [form](const QString& path, const QString&) {
-             TFormBientapGPS* f = form();
-             f->setFolder(QFileInfo(path).absolutePath());
-             f->PMBientap.clear();
-             f->RunBT();
-         }},
+        {FileReader::BientapGPS_RunBT, [form](const QString& path, const QString&) { form()->OpenReportFile(path); }},
         {FileReader::XYHtoGPS_LoadFile,
          [xyh](const QString& path, const QString& ext) {
              TFormXYHtoGPS* f = xyh();

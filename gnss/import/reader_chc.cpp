@@ -4,6 +4,7 @@
 #include "gnss/import/reader_hgo.h"
 #include "gnss/import/reader_tbc.h"
 #include "gnss/import/report_lines.h"
+#include "gnss/report/anomaly.h"
 #include "gnss/report/geodesy.h"
 
 #include "common/angles.h"
@@ -313,6 +314,8 @@ void DocCHCGeo(TReaderContext& ctx, TGnssResults& r)
                 if (!grid)
                     p.Xf = p.Yf = 0;
                 CompleteGridPoint(p, r.GnssScaleFactor, r.GnssCentralMeridian, ctx.o.GnssDecimalsLatLon, grid);
+                if (p.HeightWithoutAnomaly)
+                    r.AnomalyModelAbsent = !gnss_report::HeightAnomalyModelLoaded();
                 SetCoordSystemTexts(r, r.GnssScaleFactor, r.GnssCentralMeridian, ctx.o.english());
                 // Fixed only when the report gives both plane errors as 0;
                 // errors it does not give are unknown, not fixed.

@@ -282,8 +282,11 @@ void CompleteGridPoint(TPointGPS& p, double scale, double meridian, int decimals
         double x = 0, y = 0;
         gnss_report::BLtoGridXY(x, y, krasovsky ? kKrA : kWgsA, krasovsky ? kKrE2 : kWgsE2, p.B, p.L, kMeridian105, 0.9996);
         const double zeta = gnss_report::Getdithuongdocao(x, y);
-        if (!isMissing(p.Htc))
+        if (!isMissing(p.Htc)) {
             p.H = isMissing(zeta) ? p.Htc : p.Htc + zeta;
+            // Said in the report: H is then no ellipsoidal height.
+            p.HeightWithoutAnomaly = isMissing(zeta);
+        }
     } else if (p.B != 0 || p.L != 0) {
         p.SB = RadToDmsRtfText(p.B, decimalsLatLon);
         p.SL = RadToDmsRtfText(p.L, decimalsLatLon);
@@ -947,8 +950,11 @@ void DocBSHGO(TReaderContext& ctx, TGnssResults& r)
         if (ctx.askCoordSystem && ctx.askCoordSystem(choice))
             ApplyCoordSystemChoice(r, choice, ctx.o.english());
     }
-    for (size_t i = 0; i < P.size(); ++i)
+    for (size_t i = 0; i < P.size(); ++i) {
         CompleteGridPoint(P[i], r.GnssScaleFactor, r.GnssCentralMeridian, ctx.o.GnssDecimalsLatLon, hasGrid[i]);
+        if (P[i].HeightWithoutAnomaly)
+            r.AnomalyModelAbsent = !gnss_report::HeightAnomalyModelLoaded();
+    }
     SetCoordSystemTexts(r, r.GnssScaleFactor, r.GnssCentralMeridian, ctx.o.english());
     for (TTridocanhB7& s : *r.ListB7) {
         const TPointGPS *a = nullptr, *b = nullptr;

@@ -195,7 +195,7 @@ void DocBSGPSSOUTH(TReaderContext& ctx, TGnssResults& r)
     r.GnssCentralMeridian = 105 * kDeg;
     const int N = L.Count();
     const int repeat = readVectors(ctx, L, r);
-    bool points = false;
+    bool points = false, meridian = false;
     if (repeat >= 0) {
         int m = repeat + 1;
         while (m < N - 2 && L.trimmed(m).toUpper() != QLatin1String("BASELINES AND ITS CORRECTION"))
@@ -230,7 +230,12 @@ void DocBSGPSSOUTH(TReaderContext& ctx, TGnssResults& r)
                     && (reads(L, h, 7, 2, {"X", "Y", "Z"}) || reads(L, h, 7, 1, {"X", "Y", "Z"}))))
             ++h;
         r.ListPointGPS.emplace();
+        int notEarthCentred = 0;
         for (m = h + 1; m < N - 2 && !(reads(L, m, 9, 0, {"ID"}) && reads(L, m, 9, 2, {"B", "L", "H"})); ++m) {
+            // A heading after the rows begins the next table (the geodetic
+            // one, however its columns are headed): its rows are no X, Y, Z.
+            if (!r.ListPointGPS->empty() && L.columns(m) > 7 && L.col(m, 0) == QLatin1String("ID"))
+                break;
             if (L.columns(m) <= 7 || L.col(m, 0) == QLatin1String("ID") || L.col(m, 2) == QLatin1String("B")
                 || L.col(m, 3) == QLatin1String("L") || L.col(m, 4) == QLatin1String("H"))
                 continue;
@@ -241,8 +246,17 @@ void DocBSGPSSOUTH(TReaderContext& ctx, TGnssResults& r)
             p.X = num(L, m, k);
             p.Y = num(L, m, k + 1);
             p.Z = num(L, m, k + 2);
-            r.ListPointGPS->push_back(p);
+            if (!gnss_report::EarthCentredPosition(p.X, p.Y, p.Z)) {
+                ++notEarthCentred;
+                continue;
+            }
+            if (!pointNamed(r, p.T1))
+                r.ListPointGPS->push_back(p);
         }
+        if (notEarthCentred > 0)
+            r.LeftOut << QStringLiteral("Bảng tọa độ vuông góc không gian (X, Y, Z) của báo cáo: %1 dòng không phải tọa độ vuông góc "
+                                        "không gian, không đọc.")
+                             .arg(notEarthCentred);
         // Geodetic table: height errors.
         for (++m; m < N - 2 && !reads(L, m, 2, 0, {"Current", "Coordinate", "System"}); ++m)
             if (L.columns(m) > 7)
@@ -259,8 +273,10 @@ void DocBSGPSSOUTH(TReaderContext& ctx, TGnssResults& r)
                 QString last = L.last(m).trimmed();
                 const qsizetype e = last.indexOf(QLatin1Char('E'));
                 double packed = 0;
-                if (e >= 0 && isNumber(last.remove(e, 1), &packed) && std::fabs(packed) < 360)
+                if (e >= 0 && isNumber(last.remove(e, 1), &packed) && std::fabs(packed) < 360) {
                     r.GnssCentralMeridian = PackedDmsToRad(packed * 10000);
+                    meridian = true;
+                }
             }
         }
         // Adjusted sides.
@@ -319,10 +335,22 @@ void DocBSGPSSOUTH(TReaderContext& ctx, TGnssResults& r)
     sortAndNumber(ctx, r);
     if (!points)
         return;
+    if (!meridian) {
+        // Geodetic positions from the grid need its meridian: none are made.
+        r.LeftOut << QStringLiteral("Không tìm thấy kinh tuyến trục của báo cáo (dòng \"B0\" sau \"Current Coordinate System\"): "
+                                    "không tính tọa độ trắc địa và tọa độ vuông góc không gian VN-2000 của các điểm.");
+        for (TPointGPS& p : *r.ListPointGPS) {
+            p.X = p.Y = p.Z = MissingValue;
+            p.sH = isMissing(p.Htc) ? QString() : general(p.Htc);
+            p.smH = isMissing(p.Mh) ? QString() : general(p.Mh);
+        }
+        r.GnssMeridianText = QStringLiteral("?");
+        r.GnssZoneText.clear();
+    }
     const bool wgs = r.GnssScaleFactor != 1;
     for (TPointGPS& p : *r.ListPointGPS) {
         // A point without a grid position gets nothing derived from one.
-        if (!GeodeticFromGrid(p, r.GnssScaleFactor, r.GnssCentralMeridian, !wgs, ctx.o.GnssDecimalsLatLon))
+        if (!meridian || !GeodeticFromGrid(p, r.GnssScaleFactor, r.GnssCentralMeridian, !wgs, ctx.o.GnssDecimalsLatLon))
             continue;
         double X, Y, Z, b, l, hh = 0;
         gnss_report::XYZWGS84toXYZVN2000(ctx.o.ParameterSet, p.X, p.Y, p.Z, X, Y, Z);
@@ -332,7 +360,8 @@ void DocBSGPSSOUTH(TReaderContext& ctx, TGnssResults& r)
         p.sH = isMissing(p.Htc) ? QString() : general(p.Htc);
         p.smH = isMissing(p.Mh) ? QString() : general(p.Mh);
     }
-    SetCoordSystemTexts(r, r.GnssScaleFactor, r.GnssCentralMeridian, ctx.o.english());
+    if (meridian)
+        SetCoordSystemTexts(r, r.GnssScaleFactor, r.GnssCentralMeridian, ctx.o.english());
     for (TTridocanhB7& s : *r.ListB7) {
         const TPointGPS *a = nullptr, *b = nullptr;
         for (const TPointGPS& q : *r.ListPointGPS) {

@@ -83,6 +83,12 @@ gnss_report::TGnssReader wrap(Reader read, bool first)
     };
 }
 
+gnss_report::TGnssDetected detected(const TDetection& d)
+{
+    gnss_report::TGnssDetected g{d.tag, d.Efolder, d.FileName, d.EFileKQ, d.caption, d.hint, d.combo, d.showCombo, d.shiftBoxes};
+    return g;
+}
+
 } // namespace
 
 void RegisterGnssImport(TReaderWindows windows)
@@ -102,10 +108,8 @@ void RegisterGnssImport(TReaderWindows windows)
         wrap(DocKLGPSV, true)};
     registry.packages[QStringLiteral("SOUTH")] = {{wrap(DocBSGPSSOUTH, true)}, wrap(DocKLGPSSOUTH, true)};
     registry.detectPackage = [](const QString& folder) { return DetectReportPackage(folder).tag; };
-    registry.detectReports = [](const QString& folder) {
-        const TDetection d = DetectReportPackage(folder);
-        return gnss_report::TGnssDetected{d.tag, d.Efolder, d.FileName, d.EFileKQ};
-    };
+    registry.detectReports = [](const QString& folder) { return detected(DetectReportPackage(folder)); };
+    registry.detectFile = [](const QString& path) { return detected(GetLoaiPMFile(path, UpperExtension(path))); };
     registry.isReportFile = [](const QString& path) { return IsPackageReport(path); };
 }
 

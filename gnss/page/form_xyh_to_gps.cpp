@@ -31,6 +31,9 @@
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QGridLayout>
+
+#include "platform/core/ui/window_fit.h"
 
 #include <cmath>
 
@@ -173,6 +176,43 @@ TFormXYHtoGPS::~TFormXYHtoGPS()
 platform::GridView* TFormXYHtoGPS::view(const platform::GridModel& grid) const
 {
     return &grid == &Gridtoado ? pointView_ : baselineView_;
+}
+
+bool TFormXYHtoGPS::fitWidth(int width)
+{
+    const int frame = platform::windowFrameMargins(this).left() + platform::windowFrameMargins(this).right();
+    if (compact_ || minimumSizeHint().width() + frame <= width)
+        return false;
+    compact_ = true;
+    // The tools from "Tạo đồ hình tam giác" on take a second row.
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(ui_->ToolBar->spacing());
+    const int split = ui_->ToolBar->indexOf(ui_->BtTamgiac);
+    while (split >= 0 && ui_->ToolBar->count() > split)
+        tools->addItem(ui_->ToolBar->takeAt(split));
+    ui_->ToolBar->addStretch();
+    ui_->MainLayout->insertLayout(ui_->MainLayout->indexOf(ui_->ToolBar) + 1, tools);
+    // The four groups of settings two by two.
+    auto* settings = new QGridLayout;
+    settings->setSpacing(ui_->SettingsLayout->spacing());
+    int n = 0;
+    for (QWidget* group : {static_cast<QWidget*>(ui_->GroupPoints), static_cast<QWidget*>(ui_->GroupBaselines),
+                           static_cast<QWidget*>(ui_->GroupMeridian), static_cast<QWidget*>(ui_->GroupReport)}) {
+        ui_->SettingsLayout->removeWidget(group);
+        settings->addWidget(group, n / 2, n % 2);
+        ++n;
+    }
+    ui_->MainLayout->insertLayout(ui_->MainLayout->indexOf(ui_->SettingsLayout) + 1, settings);
+    return true;
+}
+
+void TFormXYHtoGPS::setVisible(bool visible)
+{
+    // Before the window comes up: the screen's fitting then sees the form's own width.
+    if (visible && !compact_)
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            fitWidth(screen->availableGeometry().width());
+    QDialog::setVisible(visible);
 }
 
 void TFormXYHtoGPS::showEvent(QShowEvent* e)

@@ -81,6 +81,14 @@ public:
     // The last compilation.
     gnss_report::TXyhCompile lastRun;
 
+    // Lays the form out for a screen `width` wide (logical pixels, the
+    // window's frame included): where the one row of tools and the one row
+    // of settings are wider, the tools take two rows and the settings two by
+    // two, so the form fits the width and only scrolls up and down (a small
+    // screen at a large scale). Once; true when it was laid out anew.
+    bool fitWidth(int width);
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +106,7 @@ private:
     platform::GridView* baselineView_ = nullptr;
     double scale_ = 1.0;
     bool placed_ = false;
+    bool compact_ = false;
 };
 
 extern TFormXYHtoGPS* FormXYHtoGPS;

@@ -12,9 +12,15 @@ namespace gnss_report {
 // 0.9996, WGS-84), or MissingValue where the model has no value.
 using HeightAnomalyModel = std::function<double(double x, double y)>;
 
-// Installs the model (an empty one: no model).
-void setHeightAnomalyModel(HeightAnomalyModel model);
+// Whether the installed model has any values (its archive was read).
+using HeightAnomalyPresence = std::function<bool()>;
+
+// Installs the model (an empty one: no model). Without `present`, a model
+// counts as having values.
+void setHeightAnomalyModel(HeightAnomalyModel model, HeightAnomalyPresence present = {});
 // Getdithuongdocao: the installed model's value, MissingValue without one.
 double Getdithuongdocao(double x, double y);
+// Whether a model with values is installed.
+bool HeightAnomalyModelLoaded();
 
 } // namespace gnss_report

@@ -591,12 +591,15 @@ QString AnomalyArchivePath() { return QDir(platform::programFolder()).filePath(Q
 void InstallAnomalyModel(std::function<void(const QString& message)> report)
 {
     const QByteArray password = platform::Settings().text(platform::settings::GeodataModelPassword).toUtf8();
-    setHeightAnomalyModel([report = std::move(report), password, path = AnomalyArchivePath()](double x, double y) {
-        const TAnomalyLoad load = LoadFileDATA(path, password);
-        if (load.newError && report)
-            report(load.error);
-        return load.model ? load.model->lookup(x, y) : MissingValue;
-    });
+    const QString path = AnomalyArchivePath();
+    setHeightAnomalyModel(
+        [report = std::move(report), password, path](double x, double y) {
+            const TAnomalyLoad load = LoadFileDATA(path, password);
+            if (load.newError && report)
+                report(load.error);
+            return load.model ? load.model->lookup(x, y) : MissingValue;
+        },
+        [password, path] { return LoadFileDATA(path, password).model != nullptr; });
 }
 
 } // namespace gnss_report

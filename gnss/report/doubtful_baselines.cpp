@@ -1,76 +1,62 @@
 #include "gnss/report/doubtful_baselines.h"
 
+#include "gnss/report/loops.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace gnss_report {
 
-namespace {
-// Names as the loop search compares them: blanks around and case aside.
-bool sameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
-bool samePair(const QString& a1, const QString& a2, const QString& b1, const QString& b2)
+void TSuspectTally::hit(size_t pair, uint32_t baseline, const HitOrder& order, double excess, const std::array<uint32_t, 4>& variant,
+                        int sides, const QString& loopName)
 {
-    return (sameName(a1, b1) && sameName(a2, b2)) || (sameName(a1, b2) && sameName(a2, b1));
-}
-
-void checkLoops(const TTridocanhB1& b, const List<TLoop>& loops, std::vector<Canhdanhgia>& out)
-{
-    if (!hasItems(loops))
-        return;
-    for (const TLoop& loop : *loops) {
-        const int sides = loop.sideCount();
-        for (int n = 0; n < sides; ++n) {
-            if (!samePair(b.T1, b.T2, loop.T(n), loop.T((n + 1) % sides)))
-                continue;
-            for (int k = 0; k < loop.variantCount(); ++k) {
-                const TLoopVariant& variant = loop.variants[size_t(k)];
-                if (variant.Ky[size_t(n)] != b.Kyhieu)
-                    continue;
-                const double ds = variant.DS, ks = variant.Ks;
-                if (!(ds > ks))
-                    continue;
-                const double excess = (ds - ks) * 100.0 / ks;
-                Canhdanhgia* record = nullptr;
-                for (auto it = out.rbegin(); it != out.rend(); ++it)
-                    if (samePair(it->T1, it->T2, b.T1, b.T2)) {
-                        record = &*it;
-                        break;
-                    }
-                if (!record) {
-                    out.emplace_back();
-                    record = &out.back();
-                    record->T1 = b.T1;
-                    record->T2 = b.T2;
-                    record->Kyhieu = b.Kyhieu;
-                }
-                record->DsV.push_back(excess);
-                record->KyKH.append(loop.variantSymbols(k));
-                record->Shvk.append(loop.Shvk);
-            }
-        }
+    Pair& p = slots_[pair];
+    if (p.frequency == 0 || baseline < p.first)
+        p.first = baseline;
+    // The earliest hit keeps a tie.
+    if (p.better(excess, order)) {
+        p.max = excess;
+        p.maxOrder = order;
+        p.maxVariant = variant;
+        p.maxSides = sides;
+        p.maxLoop = loopName;
+        p.maxSymbols.clear();
     }
+    ++p.frequency;
 }
-} // namespace
 
-void Danhgiacanh(TGnssResults& r)
+void TSuspectTally::hit(size_t pair, uint32_t baseline, const HitOrder& order, double excess, const QString& symbols,
+                        const QString& loopName)
 {
-    if (!hasItems(r.ListB1) || (!hasItems(r.ListTamgiac2) && !hasItems(r.ListTugiac3)))
-        return;
+    Pair& p = slots_[pair];
+    const bool better = p.better(excess, order);
+    hit(pair, baseline, order, excess, {}, 0, loopName);
+    if (better)
+        p.maxSymbols = symbols;
+}
+
+std::vector<Canhdanhgia> TSuspectTally::ordered(const LoopBaselines& b) const
+{
+    std::vector<const Pair*> hit;
+    for (const Pair& p : slots_)
+        if (p.frequency > 0 && p.first < b.list.size())
+            hit.push_back(&p);
+    std::sort(hit.begin(), hit.end(), [](const Pair* a, const Pair* c) { return a->first < c->first; });
+    const auto symbol = [&](uint32_t i) { return b.symbol && i < b.list.size() ? b.symbol(i) : QString(); };
     std::vector<Canhdanhgia> out;
-    for (const TTridocanhB1& b : *r.ListB1) {
-        checkLoops(b, r.ListTamgiac2, out);
-        checkLoops(b, r.ListTugiac3, out);
-    }
-    for (Canhdanhgia& c : out) {
-        c.SSMax = c.DsV.front();
-        c.KyKHMax = c.KyKH.front();
-        c.TKHMax = c.Shvk.front();
-        for (size_t j = 1; j < c.DsV.size(); ++j)
-            if (c.DsV[j] > c.SSMax) {
-                c.SSMax = c.DsV[j];
-                c.KyKHMax = c.KyKH[qsizetype(j)];
-                c.TKHMax = c.Shvk[qsizetype(j)];
-            }
+    out.reserve(hit.size());
+    for (const Pair* p : hit) {
+        Canhdanhgia& c = out.emplace_back();
+        c.T1 = b.names[b.list[p->first].T1];
+        c.T2 = b.names[b.list[p->first].T2];
+        c.Kyhieu = symbol(p->first);
+        c.SSMax = p->max;
+        QStringList k;
+        for (int n = 0; n < p->maxSides; ++n)
+            k << symbol(p->maxVariant[size_t(n)]);
+        c.KyKHMax = p->maxSides > 0 ? k.join(QLatin1Char('_')) : p->maxSymbols;
+        c.TKHMax = p->maxLoop;
+        c.Frequency = p->frequency;
     }
     // Exchange passes until one changes nothing: records of equal excess end
     // in the order this gives (not a stable sort), as the report always had it.
@@ -84,7 +70,28 @@ void Danhgiacanh(TGnssResults& r)
                     exchanged = true;
                 }
     }
-    r.ListCanhdanhgia = std::move(out);
+    return out;
+}
+
+void Danhgiacanh(TGnssResults& r, const LoopBaselines& baselines)
+{
+    std::shared_ptr<TSuspectTally> tally = std::move(r.Suspects);
+    if (baselines.list.empty() || (!hasItems(r.ListTamgiac2) && !hasItems(r.ListTugiac3)))
+        return;
+    // Without the check's tally (or one over other baselines): the failing
+    // variants the records hold.
+    if (!tally || tally->pairs() == 0)
+        tally = TallyFailingRecords(r, baselines);
+    r.ListCanhdanhgia = tally->ordered(baselines);
+}
+
+void Danhgiacanh(TGnssResults& r)
+{
+    if (!hasItems(r.ListB1)) {
+        r.Suspects.reset();
+        return;
+    }
+    Danhgiacanh(r, LoopBaselines::of(*r.ListB1));
 }
 
 } // namespace gnss_report

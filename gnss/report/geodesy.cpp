@@ -89,4 +89,12 @@ double AzimuthErrorSeconds(double dX, double dY, double mX, double mY)
 
 double Hypotenuse(double a, double b) { return std::sqrt(a * a + b * b); }
 
+bool EarthCentredPosition(double X, double Y, double Z)
+{
+    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z))
+        return false;
+    const double radius = std::sqrt(X * X + Y * Y + Z * Z);
+    return radius > 6.2e6 && radius < 6.55e6;
+}
+
 } // namespace gnss_report

@@ -47,4 +47,9 @@ double AzimuthErrorSeconds(double dX, double dY, double mX, double mY);
 // sqrt(a^2 + b^2).
 double Hypotenuse(double a, double b);
 
+// Whether X, Y, Z (m) is an earth-centred position within some 170 km of the
+// earth's surface: a report's geodetic row read as X, Y, Z (degrees and a
+// height) is not, nor a position left at 0 or at MissingValue.
+bool EarthCentredPosition(double X, double Y, double Z);
+
 } // namespace gnss_report

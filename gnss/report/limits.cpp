@@ -1,6 +1,8 @@
 #include "gnss/report/limits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace gnss_report {
 
@@ -109,6 +111,18 @@ double LoopLinearLimit(int standard, int sides, double S)
     case 2: return S / 50000.0;
     default: return kNoLimit;
     }
+}
+
+double LoopLinearLimitLeast(int standard, int sides, double from, double to)
+{
+    // A broken line is least at an end or at a node between; the other
+    // standards' limits do not fall as the perimeter grows.
+    double least = std::min(LoopLinearLimit(standard, sides, from), LoopLinearLimit(standard, sides, to));
+    if (standard == 0)
+        for (const Node& n : sides == 4 ? std::span<const Node>(kQuadrilateralNodes) : std::span<const Node>(kTriangleNodes))
+            if (n.S > from && n.S < to)
+                least = std::min(least, LoopLinearLimit(standard, sides, n.S));
+    return least;
 }
 
 double LoopHeightLimit(int standard, double S)

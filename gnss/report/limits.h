@@ -30,6 +30,8 @@ void TinhdhTC(TGnssResults& results);
 // Allowed linear closure of a loop of perimeter S (m) with `sides` sides
 // (3 or 4) under a standard, and the allowed height closure.
 double LoopLinearLimit(int standard, int sides, double S);
+// The least allowed linear closure over the perimeters `from` to `to` (m).
+double LoopLinearLimitLeast(int standard, int sides, double from, double to);
 double LoopHeightLimit(int standard, double S);
 // GetGioihanTamgiac / GetGioihanTugiac: Ks and Kh of every variant.
 void GetGioihanLoop(int standard, TLoop& loop);

@@ -1,5 +1,6 @@
 #include "gnss/report/loops.h"
 
+#include "gnss/report/doubtful_baselines.h"
 #include "gnss/report/limits.h"
 #include "gnss/report/loops_search.h"
 
@@ -285,6 +286,8 @@ void fillLoop(TLoop& loop, const Corners& corners, const LoopBaselines& baseline
             continue;
         m.K[size_t(n)] = index.ofPair(on);
         const size_t measured = m.K[size_t(n)].size();
+        const int first = m.K[size_t(n)].front();
+        loop.sideBaselines[size_t(n)] = index.ends(first)[0] == S ? first + 1 : -(first + 1);
         m.Dx[size_t(n)].reserve(measured), m.Dy[size_t(n)].reserve(measured);
         m.Dz[size_t(n)].reserve(measured), m.Dh[size_t(n)].reserve(measured);
         for (int i : m.K[size_t(n)]) {
@@ -303,6 +306,7 @@ void fillLoop(TLoop& loop, const Corners& corners, const LoopBaselines& baseline
     for (int n = 0; n < sides; ++n)
         product *= double(m.K[size_t(n)].size());
     const size_t total = product > 1e18 ? size_t(1e18) : size_t(product);
+    loop.variantsAll = total;
     if (total == 0)
         return;
     const bool cut = total > kMaxLoopVariants;
@@ -395,24 +399,222 @@ TLoop variantRecord(const TLoop& loop, int v, bool heights)
     return r;
 }
 
-void overLimit(const List<TLoop>& loops, List<TLoop>& out, int standard, List<TLoop>& source)
+// The loops' corners as points of an index of the baselines, by their names
+// as the search compares them.
+class CornerPoints {
+public:
+    explicit CornerPoints(const BaselineIndex& index) : index_(index)
+    {
+        for (size_t p = 0; p < index.shown.size(); ++p)
+            points_.insert(BaselineIndex::key(index.shown[p]), int(p));
+    }
+    // The pair joining corners n and n + 1 of `loop`, -1 when no baseline does.
+    int side(const TLoop& loop, int n) const
+    {
+        const int a = points_.value(BaselineIndex::key(loop.T(n)), -1);
+        const int b = points_.value(BaselineIndex::key(loop.T((n + 1) % loop.sideCount())), -1);
+        return a < 0 || b < 0 ? -1 : index_.pair(a, b);
+    }
+    int point(const QString& name) const { return points_.value(BaselineIndex::key(name), -1); }
+
+private:
+    const BaselineIndex& index_;
+    QHash<QString, int> points_;
+};
+
+// The hits of the failing variants a loop holds as its own records: on each
+// side, every measurement of the side's pair with the variant's symbol.
+void tallyHeldVariants(const TLoop& loop, size_t kind, size_t place, const LoopBaselines& baselines, const BaselineIndex& index,
+                       const CornerPoints& corners, TSuspectTally& tally, const std::function<void(int)>& failing)
 {
-    if (!loops)
+    const int sides = loop.sideCount();
+    for (int v = 0; v < loop.variantCount(); ++v) {
+        const TLoopVariant& variant = loop.variants[size_t(v)];
+        if (!(variant.DS > variant.Ks))
+            continue;
+        if (failing)
+            failing(v);
+        const double excess = (variant.DS - variant.Ks) * 100.0 / variant.Ks;
+        for (int n = 0; n < sides; ++n) {
+            const int q = corners.side(loop, n);
+            if (q < 0)
+                continue;
+            for (int b : index.ofPair(q))
+                if (baselines.symbol && baselines.symbol(size_t(b)) == variant.Ky[size_t(n)])
+                    tally.hit(size_t(q), uint32_t(b), {uint32_t(b), uint32_t(kind), uint32_t(place), uint32_t(n), uint32_t(v)}, excess,
+                              loop.variantSymbols(v), loop.Shvk);
+        }
+    }
+}
+
+// Every variant of every loop of `source` against its limits: the failing
+// ones counted, tallied and (a loop's first kMaxPrintedVariants) recorded.
+void checkVariants(TGnssResults& r, List<TLoop>& source, List<TLoop>& out, int standard, size_t kind, const LoopBaselines& baselines)
+{
+    if (!source)
         return;
     const bool heights = !source->empty() && !source->front().variants.empty() && !isMissing(source->front().variants.front().DH);
     out.emplace();
-    // The list takes room for exactly the variants over their limits, counted first.
-    size_t over = 0;
-    for (TLoop& loop : *source) {
+    const BaselineIndex index(baselines);
+    const size_t pairs = index.pairStart.size() - 1;
+    if (!r.Suspects || r.Suspects->tallied[kind] || r.Suspects->pairs() != pairs)
+        r.Suspects = std::make_shared<TSuspectTally>(pairs);
+    TSuspectTally& tally = *r.Suspects;
+    tally.tallied[kind] = true;
+    // Names are looked up only for loops the search did not make.
+    std::unique_ptr<CornerPoints> corners;
+    size_t budget = kCheckVariantBudget;
+    for (size_t l = 0; l < source->size(); ++l) {
+        TLoop& loop = (*source)[l];
         GetGioihanLoop(standard, loop);
-        for (const TLoopVariant& v : loop.variants)
-            over += v.DS > v.Ks;
+        loop.variantsChecked = loop.variantsFailing = 0;
+        const int sides = loop.sideCount();
+        // The sides as the search found them, when it went over these baselines.
+        std::array<int, 4> pair{-1, -1, -1, -1};
+        bool measured = sides >= 3;
+        for (int n = 0; n < sides && measured; ++n) {
+            const int s = loop.sideBaselines[size_t(n)];
+            const size_t first = size_t(s < 0 ? -s : s) - 1;
+            measured = s != 0 && first < baselines.list.size() && (pair[size_t(n)] = index.pairOf[first]) >= 0
+                       && size_t(index.ofPair(pair[size_t(n)]).front()) == first;
+        }
+        if (!measured) {
+            // A loop made without these baselines: the variants it holds.
+            loop.variantsChecked = size_t(loop.variantCount());
+            if (!corners)
+                corners = std::make_unique<CornerPoints>(index);
+            tallyHeldVariants(loop, kind, l, baselines, index, *corners, tally, [&](int v) {
+                if (++loop.variantsFailing <= kMaxPrintedVariants)
+                    out->push_back(variantRecord(loop, v, heights));
+            });
+            continue;
+        }
+        // Each side's measurements signed in the loop's direction, their
+        // lengths, symbols and the measurements of the same symbol (a hit
+        // goes to each: two baselines of a pair may share one).
+        struct Side {
+            std::vector<double> x, y, z, h, length;
+            std::vector<QString> symbol;
+            std::vector<int> place;
+            std::vector<std::vector<int>> alike;
+        };
+        std::array<Side, 4> side;
+        double product = 1;
+        for (int n = 0; n < sides; ++n) {
+            Side& s = side[size_t(n)];
+            const std::span<const int> m = index.ofPair(pair[size_t(n)]);
+            s.place.assign(m.begin(), m.end());
+            // The side's start: the first baseline's start, or its end when it runs against the loop.
+            const int start = index.ends(m.front())[loop.sideBaselines[size_t(n)] > 0 ? 0 : 1];
+            for (int i : m) {
+                const LoopBaselines::Baseline& b = baselines.list[size_t(i)];
+                const double sign = index.ends(i)[0] == start ? 1.0 : -1.0;
+                s.x.push_back(sign * b.DX), s.y.push_back(sign * b.DY), s.z.push_back(sign * b.DZ);
+                s.h.push_back(isMissing(b.DH) ? MissingValue : sign * b.DH);
+                s.length.push_back(std::sqrt(b.DX * b.DX + b.DY * b.DY + b.DZ * b.DZ));
+                s.symbol.push_back(baselines.symbol ? baselines.symbol(size_t(i)) : QString());
+            }
+            s.alike.resize(m.size());
+            for (size_t a = 0; a < m.size(); ++a)
+                for (size_t c = 0; c < m.size(); ++c)
+                    if (s.symbol[c] == s.symbol[a])
+                        s.alike[a].push_back(m[c]);
+            product *= double(m.size());
+        }
+        const size_t total = product > 1e18 ? size_t(1e18) : size_t(product);
+        loop.variantsAll = total;
+        // The variants in their order (the last side fastest), side by
+        // side. Where even the largest closure the variants below a choice
+        // can have (that of the choice with the rest's mean measurements,
+        // plus each remaining side's farthest measurement from its mean) is
+        // within the least limit their perimeters allow, none of them fails:
+        // they are judged at once, without the budget's evaluations.
+        struct Rest {
+            double x = 0, y = 0, z = 0, spread = 0, shortest = 0, longest = 0;
+            size_t variants = 1;
+        };
+        std::array<Rest, 5> rest{}; // rest[n]: the sides n .. last
+        for (int n = sides - 1; n >= 0; --n) {
+            const Side& s = side[size_t(n)];
+            const double count = double(s.x.size());
+            double mx = 0, my = 0, mz = 0;
+            for (size_t k = 0; k < s.x.size(); ++k)
+                mx += s.x[k], my += s.y[k], mz += s.z[k];
+            mx /= count, my /= count, mz /= count;
+            double far = 0;
+            for (size_t k = 0; k < s.x.size(); ++k)
+                far = std::max(far, std::sqrt((s.x[k] - mx) * (s.x[k] - mx) + (s.y[k] - my) * (s.y[k] - my) + (s.z[k] - mz) * (s.z[k] - mz)));
+            Rest& r = rest[size_t(n)];
+            const Rest& after = rest[size_t(n) + 1];
+            r.x = after.x + mx, r.y = after.y + my, r.z = after.z + mz, r.spread = after.spread + far;
+            r.shortest = after.shortest + *std::min_element(s.length.begin(), s.length.end());
+            r.longest = after.longest + *std::max_element(s.length.begin(), s.length.end());
+            const double more = double(after.variants) * double(s.x.size());
+            r.variants = more > 1e18 ? size_t(1e18) : size_t(more);
+        }
+        struct Choice {
+            double x = 0, y = 0, z = 0, ca = 0, h = 0;
+            bool height = true;
+        };
+        std::array<size_t, 4> at{0, 0, 0, 0};
+        size_t v = 0; // the number of the next variant
+        const auto judge = [&](const Choice& c) {
+            const double ds = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+            const double ks = LoopLinearLimit(standard, sides, c.ca);
+            if (ds > ks) {
+                if (++loop.variantsFailing <= kMaxPrintedVariants) {
+                    TLoop& record = out->emplace_back();
+                    record.corners = loop.corners;
+                    record.Shvk = loop.Shvk;
+                    TLoopVariant& f = record.variants.emplace_back();
+                    for (int n = 0; n < sides; ++n)
+                        f.Ky[size_t(n)] = side[size_t(n)].symbol[at[size_t(n)]];
+                    f.DX = c.x, f.DY = c.y, f.DZ = c.z, f.DS = ds, f.Ca = c.ca, f.Ks = ks;
+                    f.DH = heights && c.height ? c.h : MissingValue;
+                    f.Kh = heights ? LoopHeightLimit(standard, c.ca) : 0;
+                }
+                const double excess = (ds - ks) * 100.0 / ks;
+                std::array<uint32_t, 4> taken{};
+                for (int n = 0; n < sides; ++n)
+                    taken[size_t(n)] = uint32_t(side[size_t(n)].place[at[size_t(n)]]);
+                for (int n = 0; n < sides; ++n)
+                    for (int b : side[size_t(n)].alike[at[size_t(n)]])
+                        tally.hit(size_t(pair[size_t(n)]), uint32_t(b), {uint32_t(b), uint32_t(kind), uint32_t(l), uint32_t(n), uint32_t(v)},
+                                  excess, taken, sides, loop.Shvk);
+            }
+            ++v, ++loop.variantsChecked;
+            --budget;
+        };
+        const auto walk = [&](const auto& self, int n, const Choice& c) -> void {
+            if (budget == 0)
+                return;
+            if (n == sides) {
+                judge(c);
+                return;
+            }
+            const Rest& r = rest[size_t(n)];
+            const double x = c.x + r.x, y = c.y + r.y, z = c.z + r.z;
+            const double largest = std::sqrt(x * x + y * y + z * z) + r.spread;
+            if (std::isfinite(largest)
+                && largest * (1 + 1e-9) + 1e-9 < LoopLinearLimitLeast(standard, sides, c.ca + r.shortest, c.ca + r.longest)) {
+                v += r.variants;
+                loop.variantsChecked += r.variants;
+                return;
+            }
+            const Side& s = side[size_t(n)];
+            for (size_t k = 0; k < s.x.size() && budget > 0; ++k) {
+                at[size_t(n)] = k;
+                Choice next = c;
+                next.x += s.x[k], next.y += s.y[k], next.z += s.z[k], next.ca += s.length[k];
+                if (isMissing(s.h[k]))
+                    next.height = false;
+                else
+                    next.h += s.h[k];
+                self(self, n + 1, next);
+            }
+        };
+        walk(walk, 0, Choice{});
     }
-    out->reserve(over);
-    for (const TLoop& loop : *source)
-        for (int v = 0; v < loop.variantCount(); ++v)
-            if (loop.variants[size_t(v)].DS > loop.variants[size_t(v)].Ks)
-                out->push_back(variantRecord(loop, v, heights));
 }
 
 // The triangles and the quadrilaterals over one index of the baselines.
@@ -524,6 +726,19 @@ void checkQuadrilaterals(TGnssResults& r, int standard, const JoinedPairs& index
 
 } // namespace
 
+std::shared_ptr<TSuspectTally> TallyFailingRecords(const TGnssResults& r, const LoopBaselines& baselines)
+{
+    const BaselineIndex index(baselines);
+    const CornerPoints corners(index);
+    auto tally = std::make_shared<TSuspectTally>(index.pairStart.size() - 1);
+    const List<TLoop>* lists[] = {&r.ListTamgiac2, &r.ListTugiac3};
+    for (size_t kind = 0; kind < 2; ++kind)
+        if (hasItems(*lists[kind]))
+            for (size_t l = 0; l < (*lists[kind])->size(); ++l)
+                tallyHeldVariants((**lists[kind])[l], kind, l, baselines, index, corners, *tally, {});
+    return tally;
+}
+
 LoopBaselines LoopBaselines::of(const std::vector<TTridocanhB1>& list)
 {
     LoopBaselines b;
@@ -605,8 +820,26 @@ void SSKhepKBTG(TGnssResults& r, const LoopBaselines& baselines)
     findQuadrilaterals(r, baselines, index);
 }
 
-void SSKhepTKDLon(TGnssResults& r, int standard) { overLimit(r.ListTamgiac, r.ListTamgiac2, standard, r.ListTamgiac); }
+void SSKhepTKDLon(TGnssResults& r, int standard, const LoopBaselines& baselines)
+{
+    checkVariants(r, r.ListTamgiac, r.ListTamgiac2, standard, 0, baselines);
+}
 
-void SSKhepTGKDLon(TGnssResults& r, int standard) { overLimit(r.ListTugiac, r.ListTugiac3, standard, r.ListTugiac); }
+void SSKhepTGKDLon(TGnssResults& r, int standard, const LoopBaselines& baselines)
+{
+    checkVariants(r, r.ListTugiac, r.ListTugiac3, standard, 1, baselines);
+}
+
+void SSKhepTKDLon(TGnssResults& r, int standard)
+{
+    static const std::vector<TTridocanhB1> none;
+    SSKhepTKDLon(r, standard, LoopBaselines::of(r.ListB1 ? *r.ListB1 : none));
+}
+
+void SSKhepTGKDLon(TGnssResults& r, int standard)
+{
+    static const std::vector<TTridocanhB1> none;
+    SSKhepTGKDLon(r, standard, LoopBaselines::of(r.ListB1 ? *r.ListB1 : none));
+}
 
 } // namespace gnss_report

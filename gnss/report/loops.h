@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace gnss_report {
@@ -53,9 +54,23 @@ void SSKhepKBTG(TGnssResults& results);
 // ListB1 (which they leave as it is).
 void SSKhepKBTG(TGnssResults& results, const LoopBaselines& baselines);
 void SSKhepTGKT(TGnssResults& results, int standard, const LoopBaselines& baselines);
-// SSKhepTKDLon / SSKhepTGKDLon: the limits of every loop, and one new record
-// per variant whose linear closure is over its limit (ListTamgiac2, ListTugiac3).
+// SSKhepTKDLon / SSKhepTGKDLon: the limits of every loop, and every variant
+// of every loop judged against its limit, whatever the loop kept of them;
+// each failing variant is counted (TLoop::variantsFailing), tallied for the
+// suspect baselines (TGnssResults::Suspects) and, up to kMaxPrintedVariants
+// a loop, made a record of its own (ListTamgiac2, ListTugiac3). A run judges
+// kCheckVariantBudget variants at most, each loop's in their order.
+// `baselines` are those the loop search went over (ListB1 when not given).
 void SSKhepTKDLon(TGnssResults& results, int standard);
 void SSKhepTGKDLon(TGnssResults& results, int standard);
+void SSKhepTKDLon(TGnssResults& results, int standard, const LoopBaselines& baselines);
+void SSKhepTGKDLon(TGnssResults& results, int standard, const LoopBaselines& baselines);
+
+inline constexpr size_t kCheckVariantBudget = size_t(1) << 20;
+inline constexpr size_t kMaxPrintedVariants = 64;
+
+// The hits of the failing variants that ListTamgiac2 and ListTugiac3 hold as
+// records (loops made without the check's tally), over `baselines`.
+std::shared_ptr<struct TSuspectTally> TallyFailingRecords(const TGnssResults& results, const LoopBaselines& baselines);
 
 } // namespace gnss_report

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,8 @@ struct TPointGPS {
     double Mp = 0;              // position error (m), set by Table 6
     double Mh = MissingValue;   // height error (m)
     bool ErrorsUnknown = false; // the report gave no readable plane errors: a new point, errors "?"
+    // H is the normal height Htc: the height-anomaly model gave no anomaly here.
+    bool HeightWithoutAnomaly = false;
     QString SB, SL;             // latitude and longitude as RTF text
     QString sH, smH;            // normal height and its error as texts ("FIXED", "?")
 };
@@ -115,6 +118,14 @@ struct TLoop {
     // More variants than a loop keeps: how many there were and how many were
     // looked at; only the best and the worst of those are kept (0: all kept).
     size_t variantsCut = 0, variantsLooked = 0;
+    // The variants the loop has (the product of its sides' measurements),
+    // and, in the check run, those judged against their limits (all unless
+    // the run's budget ran out) and those over the limit.
+    size_t variantsAll = 0, variantsChecked = 0, variantsFailing = 0;
+    // Each side as the loop search found it: 1 + the place of the first
+    // baseline of its pair in the search's list, negated when that baseline
+    // runs against the loop's direction; 0 for none (a loop made by hand).
+    std::array<int, 4> sideBaselines{0, 0, 0, 0};
 
     int sideCount() const { return int(corners.size()); }
     int variantCount() const { return int(variants.size()); }
@@ -126,13 +137,13 @@ using Tamgiac = TLoop;
 using Tugiac = TLoop;
 
 // One suspect baseline: a pair of end points whose baselines take part in
-// loop variants over the linear-closure limit.
+// loop variants over the linear-closure limit. The hits are counted, not
+// held: a ring of repeated sides has a great many failing variants.
 struct Canhdanhgia {
     QString T1, T2, Kyhieu;
-    QString TKHMax, KyKHMax;
-    double SSMax = 0;            // percent
-    std::vector<double> DsV;     // per hit: excess over the limit (percent)
-    QStringList KyKH, Shvk;      // per hit
+    QString TKHMax, KyKHMax;     // the loop and the variant's symbols of the largest excess
+    double SSMax = 0;            // the largest excess over the limit (percent)
+    size_t Frequency = 0;        // hits: failing variants that take a baseline of the pair
 };
 
 // Limits of the chosen standard.
@@ -161,6 +172,9 @@ struct TGnssResults {
     // into ListTugiac.
     std::optional<std::vector<int>> ListTugiac2;
     List<Canhdanhgia> ListCanhdanhgia;
+    // The suspect baselines gathered hit by hit while the check run goes
+    // through every variant (doubtful_baselines.h); Danhgiacanh orders them.
+    std::shared_ptr<struct TSuspectTally> Suspects;
 
     // The coordinate-system state the readers leave.
     QString GnssDatumName;
@@ -170,11 +184,18 @@ struct TGnssResults {
     QString GnssXyhZoneText, GnssXyhMeridianText, GnssXyhFileName;
     QString GnssReferenceFactor = QStringLiteral("1");
     bool HgoHeightErrorsRead = false;
+    // The run turned normal heights into ellipsoidal ones without a model to
+    // do it with (none installed, or its archive missing or unreadable).
+    bool AnomalyModelAbsent = false;
     bool GnssPointsLoaded = false;
 
     // What the run read and what it could not give, for the user: the files
     // read, a table left empty and why, loops cut short, sides left out.
     QStringList Notes;
+    // The tables of the reports, or the points of a table, that could not
+    // be read and are left out of the report, and why: said in the report's
+    // notes and to the window.
+    QStringList LeftOut;
 
     // Free: every list released.
     void Free() { *this = TGnssResults(); }

@@ -22,6 +22,7 @@ struct TReportOutputs {
     QString pointFileName;              // where they go (GnssXyhFileName)
     QStringList failedRows;             // loops whose Table 2 row could not be built
     QStringList emptyTables;            // each empty table and why (EmptyTableNotes)
+    QStringList heights;                // what H holds without an anomaly (HeightNotes)
 };
 
 void DauRTF(ReportDocument& doc);
@@ -52,9 +53,17 @@ QString AzimuthCellText(int degrees, int minutes, double seconds, int decimals);
 void FigureSidesFromBaselines(TGnssResults& r, plane_engine::NetworkFigure& figure);
 // Each table of the full report that stays empty, with the reason.
 QStringList EmptyTableNotes(const TGnssOptions& o, const TGnssResults& r);
+// What the heights H of Tables 4 and 5 hold where no height anomaly was
+// added to a normal height (no model, or a point outside it); empty when
+// every H is ellipsoidal. In the report's language.
+QStringList HeightNotes(const TGnssResults& r, bool english = false);
 // The closing notes of the full report: the empty tables, the files read,
 // what the run cut short or left out.
 void Ghichu(ReportDocument& doc, const QStringList& notes);
+
+// The closing notes of the check report: loops whose variants the check
+// did not all judge, or whose table shows only some of them.
+QStringList CheckNotes(const TGnssOptions& o, const TGnssResults& r);
 
 // The full report's lines (header to closing) and what its tables leave.
 ReportDocument FullReport(const TGnssOptions& o, TGnssResults& r, TReportOutputs& out);

@@ -113,7 +113,8 @@ ReportDocument FullReport(const TGnssOptions& o, TGnssResults& r, TReportOutputs
     Bang7(doc, o, r, out);
     FigureSidesFromBaselines(r, out.figure);
     out.emptyTables = EmptyTableNotes(o, r);
-    Ghichu(doc, out.emptyTables + r.Notes);
+    out.heights = HeightNotes(r);
+    Ghichu(doc, out.emptyTables + r.LeftOut + out.heights + r.Notes);
     DuoiRTF(doc);
     return doc;
 }
@@ -164,6 +165,32 @@ QStringList EmptyTableNotes(const TGnssOptions& o, const TGnssResults& r)
     return out;
 }
 
+QStringList HeightNotes(const TGnssResults& r, bool english)
+{
+    if (!hasItems(r.ListPointGPS))
+        return {};
+    QStringList normal;
+    for (const TPointGPS& p : *r.ListPointGPS)
+        if (p.HeightWithoutAnomaly)
+            normal << p.T1;
+    if (normal.isEmpty())
+        return {};
+    if (r.AnomalyModelAbsent)
+        return {english ? QStringLiteral("No height anomaly model (Geodata/Geodata.dat) was found: the heights H of Tables 4 and 5 "
+                                         "are the normal heights h, without the height anomaly, not ellipsoidal heights.")
+                        : QStringLiteral("Không tìm thấy mô hình dị thường độ cao (Geodata/Geodata.dat): độ cao H ở Bảng 4 và Bảng 5 "
+                                         "là độ cao thủy chuẩn h, chưa cộng dị thường độ cao, không phải độ cao trắc địa.")};
+    const QString names = normal.join(QStringLiteral(", "));
+    return {english ? QStringLiteral("%1 points lie outside the height anomaly model: their heights H in Tables 4 and 5 are the "
+                                     "normal heights h, without the height anomaly: %2.")
+                          .arg(normal.size())
+                          .arg(names)
+                    : QStringLiteral("%1 điểm nằm ngoài mô hình dị thường độ cao: độ cao H của các điểm này ở Bảng 4 và Bảng 5 là "
+                                     "độ cao thủy chuẩn h, chưa cộng dị thường độ cao: %2.")
+                          .arg(normal.size())
+                          .arg(names)};
+}
+
 void Ghichu(ReportDocument& doc, const QStringList& notes)
 {
     if (notes.isEmpty())
@@ -181,6 +208,7 @@ ReportDocument CheckReport(const TGnssOptions& o, TGnssResults& r)
     TieuDeKT(doc);
     Bang2KT(doc, o, r);
     BangDBKT(doc, r);
+    Ghichu(doc, CheckNotes(o, r));
     DuoiRTF(doc);
     return doc;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
+#include "platform/report/rtf_escape.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,6 +18,23 @@ TGnssReaderRegistry& gnssReaders()
 {
     static TGnssReaderRegistry registry;
     return registry;
+}
+
+ReportKind ReportKindOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return ReportKind::Other;
+    // The title follows the fixed header, within the first few kilobytes.
+    const QByteArray head = f.read(32 * 1024);
+    if (!head.startsWith("{\\rtf"))
+        return ReportKind::Other;
+    const auto holds = [&](const QString& title) { return head.contains(platform::report::rtfEscape(title).toLatin1()); };
+    if (holds(QStringLiteral("KẾT QUẢ KIỂM TRA SAI SỐ")))
+        return ReportKind::Check;
+    if (holds(QStringLiteral("KẾT QUẢ BÌNH SAI MẶT BẰNG GPS")) || holds(QStringLiteral("GPS NETWORK ADJUSTMENT RESULT")))
+        return ReportKind::Full;
+    return ReportKind::Other;
 }
 
 TGnssDetected TGnssReaderRegistry::detect(const QString& folder) const
@@ -57,15 +75,15 @@ QString cannotWrite(const QString& file, const QString& reason)
 }
 
 // The report bytes to `name`; when that fails, the next name is offered
-// ("Word đang mở" is what usually holds the file). True when written; the
-// name written is left in o.EFileKQ.
-bool writeReport(TGnssOptions& o, const ReportDocument& doc, const platform::RunHost& host, const QString& caption, bool* offered)
+// ("Word đang mở" is what usually holds the file), and taken into
+// o.EFileKQ. The name written, empty when nothing was.
+QString writeReport(TGnssOptions& o, const ReportDocument& doc, const QString& name, const platform::RunHost& host,
+                    const QString& caption, bool* offered)
 {
-    const QString name = o.EFileKQ.trimmed();
     QString error;
     if (doc.save(name, &error)) {
         host.showReport(name);
-        return true;
+        return name;
     }
     *offered = true;
     const QString next = NextReportFileName(name);
@@ -73,12 +91,40 @@ bool writeReport(TGnssOptions& o, const ReportDocument& doc, const platform::Run
                              + QStringLiteral(" \"%1\"?").arg(QStringLiteral("Ghi sang tên khác: [") + next + QStringLiteral("]"));
     if (next.isEmpty()
         || host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
-        return false;
+        return QString();
     if (!doc.save(next, &error))
         platform::fail(cannotWrite(next, error));
     o.EFileKQ = next;
     host.showReport(next);
-    return true;
+    return next;
+}
+
+// The name a report of `kind` goes to: `name`, unless a file there holds
+// something else (the other report, or a file of the user's), which is
+// replaced only when the user says so; else the next name that is free or
+// holds a report of this kind.
+QString nameFor(ReportKind kind, const QString& name, const platform::RunHost& host, const QString& caption)
+{
+    // What is not a file (nothing, or a folder in the way) is the writer's to meet.
+    if (!QFileInfo(name).isFile() || ReportKindOf(name) == kind)
+        return name;
+    const ReportKind other = kind == ReportKind::Full ? ReportKind::Check : ReportKind::Full;
+    const QString held = ReportKindOf(name) == other ? (other == ReportKind::Check ? QStringLiteral("là báo cáo kiểm tra sai số khép hình")
+                                                                                     : QStringLiteral("là báo cáo biên tập"))
+                                                      : QStringLiteral("không phải báo cáo biên tập GNSS");
+    const QString question = QStringLiteral("Tệp kết quả: [") + name + QStringLiteral("] đã có và ") + held
+                             + (kind == ReportKind::Full ? QStringLiteral(". Ghi đè báo cáo biên tập lên tệp này không?")
+                                                         : QStringLiteral(". Ghi đè báo cáo kiểm tra lên tệp này không?"));
+    if (host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question, platform::DialogAnswer::No)
+        == platform::DialogAnswer::Yes)
+        return name;
+    QString next = name;
+    for (int tries = 0; tries < 1000; ++tries) {
+        next = NextReportFileName(next);
+        if (!QFileInfo::exists(next) || ReportKindOf(next) == kind)
+            return next;
+    }
+    platform::fail(cannotWrite(next, QStringLiteral("không còn tên tệp trống")));
 }
 
 QString replaceExtension(const QString& name, const QString& extension)
@@ -94,6 +140,8 @@ QString replaceExtension(const QString& name, const QString& extension)
 
 void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& host, const QString& caption)
 {
+    // The name first: the point file and the figure are named after it.
+    o.EFileKQ = nameFor(ReportKind::Full, o.EFileKQ.trimmed(), host, caption);
     TReportOutputs out;
     const ReportDocument doc = FullReport(o, r, out);
     QStringList failures;
@@ -105,7 +153,7 @@ void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& ho
             failures << cannotWrite(out.pointFileName, error);
     }
     bool offered = false;
-    const bool written = writeReport(o, doc, host, caption, &offered);
+    const bool written = !writeReport(o, doc, o.EFileKQ.trimmed(), host, caption, &offered).isEmpty();
     // The figure goes beside a report written under its own name.
     if (written && !offered && out.figure.pointCount() > 0) {
         QString error;
@@ -114,30 +162,22 @@ void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& ho
     }
     if (!failures.isEmpty())
         platform::fail(failures.join(QLatin1Char('\n')));
-    // Empty tables are said, not only printed: the report may look done.
-    if (written && !out.emptyTables.isEmpty())
-        host.showMessage(caption, out.emptyTables.join(QLatin1Char('\n')) + QStringLiteral("\nXem phần ghi chú cuối báo cáo."),
+    // Empty tables and heights that are no ellipsoidal heights are said, not
+    // only printed: the report may look done.
+    const QStringList said = out.emptyTables + r.LeftOut + out.heights;
+    if (written && !said.isEmpty())
+        host.showMessage(caption, said.join(QLatin1Char('\n')) + QStringLiteral("\nXem phần ghi chú cuối báo cáo."),
                          platform::DialogIcon::Warning);
 }
 
 void BaocaoKiemtra(TGnssOptions& o, TGnssResults& r, const platform::RunHost& host, const QString& caption)
 {
     const ReportDocument doc = CheckReport(o, r);
-    // The full report usually has this name: it is replaced only when the
-    // user says so, else the check report takes the next free name.
-    QString name = o.EFileKQ.trimmed();
-    if (QFileInfo::exists(name)) {
-        const QString question = QStringLiteral("Tệp kết quả: [") + name
-                                 + QStringLiteral("] đã có (có thể là báo cáo biên tập). Ghi đè báo cáo kiểm tra lên tệp này không?");
-        if (host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question) != platform::DialogAnswer::Yes) {
-            do
-                name = NextReportFileName(name);
-            while (QFileInfo::exists(name));
-            o.EFileKQ = name;
-        }
-    }
+    // The output box keeps the full report's name, which the figure and the
+    // next "Biên tập" go by; a check report put beside it is only shown.
+    const QString name = nameFor(ReportKind::Check, o.EFileKQ.trimmed(), host, caption);
     bool offered = false;
-    writeReport(o, doc, host, caption, &offered);
+    writeReport(o, doc, name, host, caption, &offered);
 }
 
 void RunBT(TGnssOptions& o, const TGnssRunHost& host, const QString& caption)
@@ -198,7 +238,9 @@ int DeleteReportFiles(const QString& folder, const TGnssRunHost& host, const QSt
     const QString question = QStringLiteral("Xóa %1 tệp báo cáo của phần mềm bình sai trong thư mục \"%2\", có chắc chắn xóa không?")
                                  .arg(files.size())
                                  .arg(text);
-    if (host.host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
+    // Enter keeps the files: Yes deletes the package's own reports.
+    if (host.host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question, platform::DialogAnswer::No)
+        != platform::DialogAnswer::Yes)
         return 0;
     int deleted = 0;
     for (const QString& file : files)

@@ -40,14 +40,22 @@ struct TGnssPackage {
 // What the detection found in a folder: the package tag (empty: none), the
 // folder its reports are in (a subfolder of the one chosen, or the one the
 // package's own report names), its one report file where it has one, and
-// the report to write.
+// the report to write; and what the form shows for the package: its title
+// (caption) and hint, the report files of its list box (the last one
+// chosen), whether that box stands in place of the folder, and whether the
+// boxes of the observation shifts are shown.
 struct TGnssDetected {
     QString tag, folder, fileName, reportFile;
+    QString caption, hint;
+    QStringList combo;
+    bool showCombo = false, shiftBoxes = true;
 };
 struct TGnssReaderRegistry {
     std::map<QString, TGnssPackage> packages;
     std::function<QString(const QString& folder)> detectPackage;
     std::function<TGnssDetected(const QString& folder)> detectReports; // unset: detectPackage alone
+    // The package of one report file opened or dropped (GetLoaiPMFile).
+    std::function<TGnssDetected(const QString& path)> detectFile;
     std::function<bool(const QString& path)> isReportFile;
 
     // The detection of `folder` by whichever the registry has.
@@ -70,12 +78,21 @@ inline const QString kGnssTitle = QStringLiteral("BIÊN TẬP BÌNH SAI GPS");
 void RunBT(TGnssOptions& o, const TGnssRunHost& host, const QString& caption = kGnssTitle);
 void RunKT(TGnssOptions& o, const TGnssRunHost& host, const QString& caption = kGnssTitle);
 
+// Which of the compiler's two reports a file holds, by its title; Other for
+// any other file (or none).
+enum class ReportKind { Full, Check, Other };
+ReportKind ReportKindOf(const QString& path);
+
 // The report writers with the file handling: BientapBaocao writes the full
 // report, the ".XYH" point file and the ".vel" figure; BaocaoKiemtra the
-// check report, asking before it replaces a file. Both show the report in
-// the page's report tab. Every write goes through a temporary file; a write
-// that fails reaches the caller as platform::Failure (after the report
-// itself has been offered another name).
+// check report. Each replaces its own earlier report at once, and asks
+// (Enter: "Không") before it replaces any other file, the other report
+// included; "Không" writes it under the next name that is free or holds a
+// report of its kind. The full report's name stays in o.EFileKQ; a check
+// report written under another name leaves o.EFileKQ as it was. Both show
+// the report in the page's report tab. Every write goes through a temporary
+// file; a write that fails reaches the caller as platform::Failure (after
+// the report itself has been offered another name).
 void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& host, const QString& caption);
 void BaocaoKiemtra(TGnssOptions& o, TGnssResults& r, const platform::RunHost& host, const QString& caption);
 

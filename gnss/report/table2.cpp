@@ -1,9 +1,12 @@
 // Table 2 (the loop closures of the full report) and the loop table of the
 // closure-check report.
 #include "gnss/report/limits.h"
+#include "gnss/report/loops.h"
 #include "gnss/report/report.h"
 #include "gnss/report/rtf_rows.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -385,6 +388,19 @@ void Bang2KT(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
     }
     line += QStringLiteral("\\tblend1\\pard\\plain\\sa120\\wpparflg96\\plain\\fs24\\par");
     doc.Add(line);
+    // Every variant the check judged counts, whatever the table shows of it.
+    const auto count = [all](const List<TLoop>& loops, Tally& tally) {
+        size_t checked = 0, failing = 0;
+        if (loops)
+            for (const TLoop& loop : *loops)
+                checked += loop.variantsChecked, failing += loop.variantsFailing;
+        if (checked == 0)
+            return;
+        tally.failing = int(std::min<size_t>(failing, INT_MAX));
+        tally.shown = all ? int(std::min<size_t>(checked, INT_MAX)) : tally.failing;
+    };
+    count(r.ListTamgiac, tri);
+    count(r.ListTugiac, quad);
 
     const QString bold = QStringLiteral("\\li709\\tx709\\wpparflg64\\plain\\fs24\\b ");
     const QString plain = QStringLiteral("\\pard\\li709\\sa120\\wpparflg64\\plain\\fs24 ");
@@ -413,6 +429,40 @@ void Bang2KT(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
         Block b = quadrilateralBlock(false, QString());
         summaryBlock(doc, quad.extremes, b, dh, L, o.GnssDecimalsXyz, QString(), plain, open);
     }
+}
+
+QStringList CheckNotes(const TGnssOptions& o, const TGnssResults& r)
+{
+    QStringList out;
+    const bool all = o.RadioGroupKT == 1;
+    for (const List<TLoop>* loops : {&r.ListTamgiac, &r.ListTugiac}) {
+        if (!*loops)
+            continue;
+        for (const TLoop& loop : **loops) {
+            const size_t variants = loop.variantsAll;
+            if (variants == 0)
+                continue;
+            if (loop.variantsChecked < variants)
+                out << QStringLiteral("Vòng khép %1 có %2 tổ hợp cạnh đo lặp: chỉ kiểm tra %3 tổ hợp đầu.")
+                           .arg(loop.Shvk)
+                           .arg(qulonglong(variants))
+                           .arg(qulonglong(loop.variantsChecked));
+            if (!all && loop.variantsFailing > kMaxPrintedVariants)
+                out << QStringLiteral("Vòng khép %1: %2 tổ hợp cạnh đo lặp không đạt, bảng in %3 tổ hợp đầu; số hình không đạt và "
+                                      "tần suất cạnh nghi ngờ tính trên cả %2 tổ hợp.")
+                           .arg(loop.Shvk)
+                           .arg(qulonglong(loop.variantsFailing))
+                           .arg(qulonglong(kMaxPrintedVariants));
+            if (all && size_t(loop.variantCount()) < loop.variantsChecked)
+                out << QStringLiteral("Vòng khép %1 có %2 tổ hợp cạnh đo lặp: bảng in %3 tổ hợp có sai số khép nhỏ nhất và lớn nhất; "
+                                      "số tổ hợp đạt và không đạt tính trên cả %4 tổ hợp đã kiểm tra.")
+                           .arg(loop.Shvk)
+                           .arg(qulonglong(variants))
+                           .arg(loop.variantCount())
+                           .arg(qulonglong(loop.variantsChecked));
+        }
+    }
+    return out;
 }
 
 } // namespace gnss_report

@@ -42,7 +42,7 @@ void BangDBKT(ReportDocument& doc, TGnssResults& r)
     int number = 0;
     for (const Canhdanhgia& c : *r.ListCanhdanhgia)
         line += tableRow(table, body,
-                         {QString::number(++number), esc(c.Kyhieu), esc(c.T1), esc(c.T2), QString::number(c.DsV.size()),
+                         {QString::number(++number), esc(c.Kyhieu), esc(c.T1), esc(c.T2), QString::number(qulonglong(c.Frequency)),
                           fixed(c.SSMax, 2, 1),
                           QStringLiteral(" ") + esc(c.TKHMax) + QStringLiteral("\\par\\wpparflg96\\bgbnil\\plain\\fs24    ") + esc(c.KyKHMax)},
                          false);

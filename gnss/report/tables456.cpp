@@ -1,5 +1,6 @@
 // Tables 4 to 6: the adjusted points in earth-centred, geodetic and grid
 // coordinates; Table 6 also leaves the point file and the figure's points.
+#include "gnss/report/geodesy.h"
 #include "gnss/report/limits.h"
 #include "gnss/report/report.h"
 #include "gnss/report/rtf_rows.h"
@@ -42,6 +43,38 @@ bool readsAsNumber(const QString& text)
 
 const QString kEnd = QStringLiteral("\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs24\\'A0\\par");
 
+bool real(double v) { return !isMissing(v) && std::isfinite(v); }
+
+// The coordinates each table prints, as a report can give them: an
+// earth-centred position lies near the earth's surface (a geodetic row
+// read as X, Y, Z does not); a geodetic position has its texts; a grid
+// position has both numbers.
+bool earthCentred(const TPointGPS& p) { return EarthCentredPosition(p.X, p.Y, p.Z); }
+bool geodetic(const TPointGPS& p) { return !p.SB.isEmpty() && !p.SL.isEmpty() && real(p.B) && real(p.L); }
+bool onGrid(const TPointGPS& p) { return real(p.Xf) && real(p.Yf); }
+
+// The points a table prints; those without its coordinates are named in the
+// report's notes, a no-value marker is never printed as a coordinate. None
+// at all: the table is left out, and the notes say so.
+std::vector<TPointGPS*> printable(TGnssResults& r, bool (*has)(const TPointGPS&), const QString& table, const QString& coordinates)
+{
+    std::vector<TPointGPS*> out;
+    QStringList without;
+    for (TPointGPS& p : *r.ListPointGPS)
+        if (has(p))
+            out.push_back(&p);
+        else
+            without << p.T1;
+    if (out.empty())
+        r.LeftOut << QStringLiteral("%1 không ghi: không điểm nào có %2 đọc được trong các tệp báo cáo.").arg(table, coordinates);
+    else if (!without.isEmpty())
+        r.LeftOut << QStringLiteral("%1 không ghi %2 điểm không có %3 đọc được trong các tệp báo cáo: %4.")
+                         .arg(table)
+                         .arg(without.size())
+                         .arg(coordinates, without.join(QStringLiteral(", ")));
+    return out;
+}
+
 } // namespace
 
 void Bang4(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
@@ -49,6 +82,13 @@ void Bang4(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
     const bool en = o.english();
     r.GnssDatumName = NormalisedDatumName(r.GnssDatumName);
     const QString& D = r.GnssDatumName;
+    // A list of points none of which has these coordinates: no table at all.
+    std::vector<TPointGPS*> points;
+    if (hasItems(r.ListPointGPS)) {
+        points = printable(r, earthCentred, QStringLiteral("Bảng 4"), QStringLiteral("tọa độ vuông góc không gian X, Y, Z"));
+        if (points.empty())
+            return;
+    }
     titleLines(doc, en, vnEn(en, "Bảng 4", "Table 4"),
                vnEn(en, "BẢNG TỌA ĐỘ VUÔNG GÓC KHÔNG GIAN SAU BÌNH SAI", "ADJUSTED COORDINATE IN EC CARTESIAN COORDINATES SYSTEM"),
                en ? QStringLiteral("EC CARTESIAN COORDINATES: ") + D + QStringLiteral("\\tab\\tab  REFERENCE ELLIPSOID: WGS-84")
@@ -63,10 +103,10 @@ void Bang4(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
                    + tableRow(table, head, {vnEn(en, "STT", "No"), vnEn(en, "Tên điểm", "Point name"), "X (m)", "Y (m)", "Z (m)"}, true);
     const int X = o.GnssDecimalsXyz;
     int number = 0;
-    for (const TPointGPS& p : *r.ListPointGPS)
+    for (const TPointGPS* p : points)
         line += tableRow(table, body,
-                         {QString::number(++number), esc(cutPad(p.T1, 18)), cutPad(fixed(p.X, 5, X), 19), cutPad(fixed(p.Y, 5, X), 19),
-                          cutPad(fixed(p.Z, 5, X), 19)},
+                         {QString::number(++number), esc(cutPad(p->T1, 18)), cutPad(fixed(p->X, 5, X), 19), cutPad(fixed(p->Y, 5, X), 19),
+                          cutPad(fixed(p->Z, 5, X), 19)},
                          false);
     doc.Add(line + kEnd);
 }
@@ -76,6 +116,13 @@ void Bang5(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
     const bool en = o.english();
     r.GnssDatumName = NormalisedDatumName(r.GnssDatumName);
     const QString& D = r.GnssDatumName;
+    // A list of points none of which has these coordinates: no table at all.
+    std::vector<TPointGPS*> points;
+    if (hasItems(r.ListPointGPS)) {
+        points = printable(r, geodetic, QStringLiteral("Bảng 5"), QStringLiteral("tọa độ trắc địa B, L"));
+        if (points.empty())
+            return;
+    }
     titleLines(doc, en, vnEn(en, "Bảng 5", "Table 5"),
                vnEn(en, "BẢNG TỌA ĐỘ TRẮC ĐỊA SAU BÌNH SAI", "ADJUSTED COORDINATE IN GEODETIC COORDINATES SYSTEM"),
                en ? QStringLiteral("GEODETIC COORDINATES: ") + D + QStringLiteral("\\tab\\tab\\tab  REFERENCE ELLIPSOID: WGS-84")
@@ -96,18 +143,26 @@ void Bang5(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
                               true);
     int number = 0;
     // SB and SL are ready-made RTF texts of the readers.
-    for (const TPointGPS& p : *r.ListPointGPS)
+    for (const TPointGPS* p : points)
         line += tableRow(table, body,
-                         {QString::number(++number), esc(p.T1.left(18)), p.SB.left(22), p.SL.left(22),
-                          fixed(p.H, 4, o.GnssDecimalsLength).left(13)},
+                         {QString::number(++number), esc(p->T1.left(18)), p->SB.left(22), p->SL.left(22),
+                          real(p->H) ? fixed(p->H, 4, o.GnssDecimalsLength).left(13) : QString()},
                          false);
     doc.Add(line + kEnd);
+    // Under the heights themselves: what H holds where it is no ellipsoidal height.
+    for (const QString& note : HeightNotes(r, en))
+        doc.Add(QStringLiteral("\\pard\\plain\\ql\\wpparflg96\\plain\\fs22\\i ") + esc(note) + QStringLiteral("\\par"));
 }
 
 void Bang6(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportOutputs& out)
 {
     out.figure = plane_engine::NetworkFigure();
     if (!hasItems(r.ListPointGPS))
+        return;
+    // A point without a grid position is neither printed, nor in the point
+    // file, nor in the figure.
+    const std::vector<TPointGPS*> points = printable(r, onGrid, QStringLiteral("Bảng 6"), QStringLiteral("tọa độ phẳng X, Y"));
+    if (points.empty())
         return;
     const bool en = o.english();
     const int L = o.GnssDecimalsLength;
@@ -148,7 +203,8 @@ void Bang6(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     const TThongsogh limits = GetGioihanchung(o.Tieuchuan);
     std::vector<const TPointGPS*> newPoints, fixedPoints;
     int number = 0;
-    for (TPointGPS& p : *r.ListPointGPS) {
+    for (TPointGPS* point : points) {
+        TPointGPS& p = *point;
         QString mx, my, mp;
         const bool fixedPoint = isMissing(p.Mx) && !p.ErrorsUnknown;
         if (p.ErrorsUnknown) {

@@ -316,6 +316,7 @@ TXyhData GetData(platform::GridModel& points, platform::GridModel& baselines, co
         for (const dPoints1& p : data.XYHPointList) {
             TPointGPS t;
             t.T1 = p.Ten, t.X = p.x, t.Y = p.y, t.Z = p.z, t.B = p.B, t.L = p.L, t.H = p.H1;
+            t.HeightWithoutAnomaly = isMissing(p.dH);
             auto dms = [&](double radians) {
                 QString D, M, S;
                 RadToDmsTexts(radians, latLonDecimals, &D, &M, &S);
@@ -390,12 +391,8 @@ TXyhCompile XyhCompile(platform::GridModel& points, platform::GridModel& baselin
                          platform::DialogIcon::Warning);
         return out;
     }
-    if (!data.outsideModel.isEmpty())
-        host.showMessage(kXyhCaption,
-                         QStringLiteral("%1 điểm nằm ngoài mô hình dị thường độ cao, độ cao trắc địa lấy bằng độ cao thủy chuẩn: %2")
-                             .arg(data.outsideModel.size())
-                             .arg(data.outsideModel.join(QStringLiteral(", "))),
-                         platform::DialogIcon::Warning);
+    // The points without an anomaly are said by the report and its writer.
+    r.AnomalyModelAbsent = in.model == nullptr;
     // A figure file cannot hold every name (a name with a blank, say): the
     // report is still written, and the user told what was not.
     QStringList warnings;

@@ -52,4 +52,12 @@ DialogAnswer ScriptedDialogs::ask(const QString& caption, const QString& text,
     return answer;
 }
 
+DialogAnswer ScriptedDialogs::askPreselected(const QString& caption, const QString& text, DialogButtons buttons,
+                                             DialogIcon icon, DialogAnswer preselected)
+{
+    const DialogAnswer answer = ask(caption, text, buttons, icon);
+    asked_.back().preselected = preselected;
+    return answer;
+}
+
 } // namespace platform

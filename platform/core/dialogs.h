@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,15 @@ public:
     // the box has no Cancel.
     virtual DialogAnswer ask(const QString& caption, const QString& text,
                              DialogButtons buttons, DialogIcon icon) = 0;
+    // The same, with the button that Enter presses: `preselected`, one of
+    // the box's buttons. A question whose Yes deletes or overwrites files
+    // preselects No. Without an override of its own a Dialogs asks as ask().
+    virtual DialogAnswer askPreselected(const QString& caption, const QString& text, DialogButtons buttons,
+                                        DialogIcon icon, DialogAnswer preselected)
+    {
+        (void)preselected;
+        return ask(caption, text, buttons, icon);
+    }
 
     // The installed implementation (the window host's question step,
     // run_host.h). Before anything is installed, a silent one answers every
@@ -48,6 +58,8 @@ struct AskedDialog {
     DialogButtons buttons;
     DialogIcon icon;
     DialogAnswer answer;
+    // The button Enter presses, when the question named one.
+    std::optional<DialogAnswer> preselected = std::nullopt;
 };
 
 // Answers from a queue, in order, and records every box. When the queue is
@@ -62,6 +74,8 @@ public:
     void queue(DialogAnswer answer) { answers_.push_back(answer); }
     DialogAnswer ask(const QString& caption, const QString& text,
                      DialogButtons buttons, DialogIcon icon) override;
+    DialogAnswer askPreselected(const QString& caption, const QString& text, DialogButtons buttons,
+                                DialogIcon icon, DialogAnswer preselected) override;
 
     const std::vector<AskedDialog>& asked() const { return asked_; }
     int unexpected() const { return unexpected_; }

@@ -59,6 +59,12 @@ DialogAnswer RunHost::ask(const QString& caption, const QString& text, DialogBut
     return questions ? questions->ask(caption, text, buttons, icon) : defaultAnswer(buttons);
 }
 
+DialogAnswer RunHost::ask(const QString& caption, const QString& text, DialogButtons buttons, DialogIcon icon,
+                          DialogAnswer preselected) const
+{
+    return questions ? questions->askPreselected(caption, text, buttons, icon, preselected) : defaultAnswer(buttons);
+}
+
 bool RunHost::askYes(const QString& caption, const QString& text) const
 {
     return ask(caption, text, DialogButtons::YesNo, DialogIcon::Question) == DialogAnswer::Yes;

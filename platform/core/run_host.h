@@ -126,6 +126,9 @@ struct RunHost {
 
     // The steps, each silent when unset.
     DialogAnswer ask(const QString& caption, const QString& text, DialogButtons buttons, DialogIcon icon) const;
+    // With the button Enter presses (Dialogs::askPreselected).
+    DialogAnswer ask(const QString& caption, const QString& text, DialogButtons buttons, DialogIcon icon,
+                     DialogAnswer preselected) const;
     bool askYes(const QString& caption, const QString& text) const;
     void showMessage(const QString& caption, const QString& text, DialogIcon icon = DialogIcon::Information) const;
     void showError(const QString& caption, const QString& text) const;

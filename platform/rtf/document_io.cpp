@@ -1,5 +1,6 @@
 #include "document_io.h"
 
+#include "html_load.h"
 #include "paged_output.h"
 #include "rtf_reader.h"
 #include "rtf_writer.h"
@@ -69,15 +70,32 @@ LoadResult loadDocument(const QString& path, QTextDocument* document)
         result.ok = true;
         return result;
     }
+    const bool html = result.format == DocumentFormat::Html;
+    // The editor lays out what it opens at once: past these sizes that takes
+    // longer than anyone waits, so such a file is said to be too big.
+    const qint64 limit = html ? kMaxHtmlBytes : kMaxTextBytes;
+    if (bytes.size() > limit) {
+        result.error = tooBigForEditorMessage(QFileInfo(path).fileName(),
+                                              QStringLiteral("%1 MB, tối đa %2 MB")
+                                                  .arg(double(bytes.size()) / (1 << 20), 0, 'f', 1)
+                                                  .arg(limit >> 20));
+        return result;
+    }
     const platform::DecodedText decoded = platform::decodeText(bytes);
     const QString& text = decoded.text;
-    document->clear();
+    if (html) {
+        const HtmlLoad loaded = loadHtmlBounded(text, document, QFileInfo(path).fileName());
+        if (!loaded.ok) {
+            result.error = loaded.error;
+            return result;
+        }
+        result.tablesFlattened = loaded.tablesFlattened;
+    } else {
+        document->clear();
+        document->setPlainText(text);
+    }
     // a text file is written back in the encoding it came in
     document->setProperty(kTextEncoding, int(decoded.encoding));
-    if (result.format == DocumentFormat::Html)
-        document->setHtml(text);
-    else
-        document->setPlainText(text);
     applyPageSetup(document, PageSetup{});
     document->clearUndoRedoStacks();
     document->setModified(false);

@@ -21,12 +21,16 @@ struct LoadResult {
     bool ok = false;
     QString error;     // the message for the user when !ok
     DocumentFormat format = DocumentFormat::Rtf;
+    // HTML tables nested too deep to lay out, shown as their paragraphs
+    // (html_load.h): the document is not the file's whole layout.
+    int tablesFlattened = 0;
 };
 
 // Replaces the document with the file's contents and lays it out on its page
 // (RTF: the file's page; other formats: the default A4 page). The document is
 // left unmodified with an empty undo history. On failure the document is
-// unchanged.
+// unchanged. HTML and plain text have bounds of size and layout work
+// (html_load.h): a file past them is refused with the message.
 LoadResult loadDocument(const QString& path, QTextDocument* document);
 
 // Writes the document in the format of `path`'s extension, through a

@@ -34,10 +34,31 @@ QSerialPort::Parity parityOf(int index)
     }
 }
 
+// Why the port refused, in the words the user reads (the system's own
+// texts are English).
+QString why(const QSerialPort& port)
+{
+    switch (port.error()) {
+    case QSerialPort::NoError: return QString();
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("không có cổng \"%1\" trên máy").arg(port.portName());
+    case QSerialPort::PermissionError:
+        return QStringLiteral("không có quyền mở cổng \"%1\" hoặc cổng đang được chương trình khác dùng").arg(port.portName());
+    case QSerialPort::OpenError: return QStringLiteral("cổng \"%1\" đã được mở").arg(port.portName());
+    case QSerialPort::WriteError: return QStringLiteral("không ghi được vào cổng");
+    case QSerialPort::ReadError: return QStringLiteral("không đọc được từ cổng");
+    case QSerialPort::ResourceError: return QStringLiteral("cổng không còn dùng được (thiết bị đã bị rút ra?)");
+    case QSerialPort::UnsupportedOperationError: return QStringLiteral("cổng không nhận thiết lập này");
+    case QSerialPort::TimeoutError: return QStringLiteral("hết thời gian chờ cổng");
+    case QSerialPort::NotOpenError: return QStringLiteral("cổng chưa được mở");
+    case QSerialPort::UnknownError: break;
+    }
+    return QStringLiteral("lỗi cổng không rõ (mã %1)").arg(int(port.error()));
+}
+
 bool refused(QSerialPort& port, QString* error)
 {
     if (error)
-        *error = port.errorString();
+        *error = why(port);
     port.clearError();
     return false;
 }
@@ -66,11 +87,11 @@ bool QtPortDriver::Connect(const PortSettings& s, QString* error)
     // pseudo-terminal takes the speed and refuses the rest.
     QStringList problems;
     if (!port_->setBaudRate(BaudRate(s.baudIndex)))
-        problems << port_->errorString();
+        problems << why(*port_);
     if (!port_->setDataBits(QSerialPort::DataBits(5 + std::clamp(s.dataBitsIndex, 0, 3))))
-        problems << port_->errorString();
+        problems << why(*port_);
     if (s.parityIndex != 0 && !port_->setParity(parityOf(s.parityIndex)))
-        problems << port_->errorString();
+        problems << why(*port_);
     const bool rtscts = s.handshakingIndex == 1 || s.handshakingIndex == 3;
     const bool xonxoff = s.handshakingIndex == 2 || s.handshakingIndex == 3;
     port_->setFlowControl(rtscts ? QSerialPort::HardwareControl : xonxoff ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);

@@ -54,7 +54,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("BRELKO2019");
 const QString kFilter = QStringLiteral(
-    "Định dạng Microsoft rictext format (*.rtf);;Định dạng Microsoft Document (*.docx);;"
+    "Định dạng Microsoft rich text format (*.rtf);;Định dạng Microsoft Document (*.docx);;"
     "Định dạng HTML file (*.html);;Định dạng Text file (*.txt)");
 const QString kNewName = QStringLiteral("Document.rtf");
 constexpr int kThumbnailPages = 60;
@@ -309,7 +309,16 @@ bool TFrameEditors::OPenFileName(const QString& fileName)
     }
     FileName = QFileInfo(fileName).absoluteFilePath();
     FileNameDoc = FileName;
+    // Deep tables shown as their paragraphs: a save would write the file
+    // without them, so "Ghi tệp" asks for a new name.
+    saveUnderNewName_ = loaded.tablesFlattened > 0;
     afterLoad();
+    if (loaded.tablesFlattened > 0)
+        platform::showMessage(kCaption,
+                              QStringLiteral("Tệp tin \"%1\" có bảng lồng trong bảng quá nhiều lớp: %2 bảng lớp trong cùng được "
+                                             "hiện thành các dòng chữ. Khi ghi, chương trình hỏi tên tệp mới để tệp gốc giữ nguyên.")
+                                  .arg(QFileInfo(fileName).fileName())
+                                  .arg(loaded.tablesFlattened));
     return true;
 }
 
@@ -337,6 +346,8 @@ bool TFrameEditors::OPenFile()
     if (path.isEmpty())
         return false;
     platform::rememberDialogChoice(path);
+    if (openRoute && openRoute(path))
+        return true;
     return OPenFileName(path);
 }
 
@@ -354,6 +365,7 @@ void TFrameEditors::NewFile()
     view_->textItem()->setTextCursor(c);
     FileName.clear();
     FileNameDoc = kNewName;
+    saveUnderNewName_ = false;
     afterLoad();
 }
 
@@ -366,6 +378,7 @@ bool TFrameEditors::writeFile(const QString& path)
     }
     FileName = QFileInfo(path).absoluteFilePath();
     FileNameDoc = FileName;
+    saveUnderNewName_ = false;
     document_->setModified(false);
     savedByUser()[FileName] = QFileInfo(FileName).lastModified();
     announce();
@@ -409,7 +422,7 @@ bool TFrameEditors::saveTo(const QString& path) { return writeFile(path); }
 
 bool TFrameEditors::SaveFile()
 {
-    if (FileName.isEmpty())
+    if (FileName.isEmpty() || saveUnderNewName_)
         return SaveFileAS();
     return writeFile(FileName);
 }

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QTextCharFormat>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QPagedPaintDevice;
@@ -64,8 +66,12 @@ public:
     // The document's name as the shell shows it: the path, "Document.rtf" for a new one.
     QString FileNameDoc = QStringLiteral("Document.rtf");
 
-    // The open dialog (RTF, DOCX, HTML, text), then OPenFileName.
+    // The open dialog (RTF, DOCX, HTML, text), then OPenFileName unless
+    // openRoute takes the file.
     bool OPenFile();
+    // A page's own use of a file chosen in this tab's open dialog: true when
+    // the page took it, and the file is then not loaded here.
+    std::function<bool(const QString& path)> openRoute;
     // The save prompt for a new document, then an empty document.
     void NewFile();
     // Saves to FileName; a new document asks for a name first. False when
@@ -268,6 +274,7 @@ private:
     TRuler* ruler_;
     TFindReplaceDialog* findDialog_ = nullptr;
     bool readOnly_ = false;
+    bool saveUnderNewName_ = false; // the document is not the file's whole layout
     bool thumbnailsDirty_ = true;
     QTimer* thumbnailTimer_ = nullptr;
     QTimer* thumbnailPainter_ = nullptr;

@@ -44,6 +44,14 @@ void setCoordinateTxtCheck(std::function<bool(const QString&)> check) { coordina
 
 void setGnssReportCheck(std::function<bool(const QString&, const QString&)> check) { gnssReportCheck = std::move(check); }
 
+bool openPackageReport(const QString& path)
+{
+    const QString ext = upperExtension(path);
+    if (!gnssReportCheck || !hasFileReader(FileReader::BientapGPS_RunBT) || !gnssReportCheck(path, ext))
+        return false;
+    return callFileReader(FileReader::BientapGPS_RunBT, path, ext);
+}
+
 DispatchContext dispatchContext(int page)
 {
     DispatchContext c;

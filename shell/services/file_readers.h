@@ -23,6 +23,10 @@ bool callFileReader(FileReader reader, const QString& path, const QString& upper
 // importer's recognition of reports; unset: nothing is accepted.
 void setCoordinateTxtCheck(std::function<bool(const QString& path)> check);
 void setGnssReportCheck(std::function<bool(const QString& path, const QString& upperExt)> check);
+// A GNSS package report (as the GNSS importer recognises it) handed to the
+// GNSS page's compiler: true when it was a package report and the compiler
+// took it. "Mở tệp" on the GNSS page's report tab sends its file here first.
+bool openPackageReport(const QString& path);
 // What the dispatcher knows of the readers while `currentPage` shows.
 DispatchContext dispatchContext(int currentPage);
 

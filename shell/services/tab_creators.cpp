@@ -1,6 +1,7 @@
 #include "tab_creators.h"
 
 #include "page_frames.h"
+#include "file_readers.h"
 #include "result_tabs.h"
 
 #include "drawing/ui/frame_drawing.h"
@@ -244,8 +245,11 @@ void CreateFrameKQCTD()
 
 void CreateEditorFrameGNSS()
 {
-    if (FrameGPS && !EditorFrameGNSS)
+    if (FrameGPS && !EditorFrameGNSS) {
         EditorFrameGNSS = newEditor(FrameGPS->ensureTab(QStringLiteral("Kết quả biên tập")), "EditorFrameGNSS");
+        // A package's report chosen here is compiled, not laid out as a page.
+        EditorFrameGNSS->openRoute = shell::openPackageReport;
+    }
 }
 
 void setCurrentFileNameHandler(std::function<void(const QString&)> handler)

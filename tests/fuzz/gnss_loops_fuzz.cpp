@@ -1,6 +1,7 @@
 // The loop search and the closure checks over any baseline list: one
 // baseline a line, "from to dx dy dz dh" (columns split on blanks; a column
 // that is no number counts 0, a missing height difference none).
+#include "gnss/report/doubtful_baselines.h"
 #include "gnss/report/loops.h"
 
 #include <QByteArrayView>
@@ -106,8 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gnss_report::SSKhepKBTG(r, b);
     for (int standard : {0, 2}) {
         gnss_report::SSKhepTGKT(r, standard, b);
-        gnss_report::SSKhepTKDLon(r, standard);
-        gnss_report::SSKhepTGKDLon(r, standard);
+        gnss_report::SSKhepTKDLon(r, standard, b);
+        gnss_report::SSKhepTGKDLon(r, standard, b);
+        gnss_report::Danhgiacanh(r, b);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // report's writing, each apart; the loop counts and networkx's triangle
 // search of the same graph are printed once.
 #include "gnss/report/geodesy.h"
+#include "gnss/report/doubtful_baselines.h"
 #include "gnss/report/loops.h"
 #include "gnss/report/report.h"
 #include "platform/core/file_io.h"
@@ -130,6 +131,39 @@ void BM_WriteReport(benchmark::State& state)
         platform::writeFileAtomically(dir.filePath("KQBS_TBC.rtf"), doc.toBytes());
 }
 BENCHMARK(BM_WriteReport)->Unit(benchmark::kMillisecond);
+
+// The check run of a ring of four sides each measured k times (k^4
+// variants), one measurement of a side 0.1 m off: every variant judged, the
+// failing ones counted for the suspect baselines.
+void BM_CheckRing(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    TGnssResults ring;
+    ring.ListB1.emplace();
+    const double side[4][3] = {{812.4, -35.2, 61.0}, {-22.3, 679.9, -81.3}, {-815.9, -42.8, 32.9}, {25.8, -601.9, -12.6}};
+    const char* ends[4][2] = {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "A"}};
+    for (int n = 0; n < 4; ++n)
+        for (int i = 0; i < k; ++i) {
+            TTridocanhB1 b;
+            b.T1 = ends[n][0], b.T2 = ends[n][1];
+            b.DX = side[n][0] + 0.001 * (i % 3) + (n == 0 && i == 0 ? 0.1 : 0), b.DY = side[n][1] + 0.001 * (i % 2), b.DZ = side[n][2];
+            b.Kyhieu = QStringLiteral("B%1").arg(n * k + i + 1);
+            ring.ListB1->push_back(b);
+        }
+    SSKhepKBTG(ring);
+    size_t failing = 0;
+    for (auto _ : state) {
+        TGnssResults r = ring;
+        SSKhepTKDLon(r, 0);
+        SSKhepTGKDLon(r, 0);
+        Danhgiacanh(r);
+        failing = r.ListTugiac->front().variantsFailing;
+        benchmark::DoNotOptimize(r.ListCanhdanhgia);
+    }
+    state.counters["variants"] = double(k) * k * k * k;
+    state.counters["failing"] = double(failing);
+}
+BENCHMARK(BM_CheckRing)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void printCounts()
 {

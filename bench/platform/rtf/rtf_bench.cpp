@@ -2,9 +2,12 @@
 // network report writers emit (one RTF line per table, \uN escapes), and the
 // page count of the result.
 
+#include "platform/rtf/document_io.h"
 #include "platform/rtf/paged_output.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+
+#include "support/test_folders.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -68,6 +71,22 @@ void BM_WriteReport(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 BENCHMARK(BM_WriteReport)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A GNSS package's HTML report opened in the editor and laid out on its
+// pages: the compiler's CHC fixture (2 pages) and an 18-baseline summary,
+// whose unclosed cells nest every table in the one before.
+void BM_OpenPackageHtml(benchmark::State& state)
+{
+    const char* files[] = {"/gnss/import/chc/summary.htm", "/gnss/import/net8/chc/BaselineSummary.htm"};
+    const QString path = QString(BRELKO_FIXTURES_DIR) + QLatin1String(files[state.range(0)]);
+    for (auto _ : state) {
+        QTextDocument doc;
+        if (!platform::rtf::loadDocument(path, &doc).ok)
+            state.SkipWithError("not loaded");
+        benchmark::DoNotOptimize(platform::rtf::pageCount(doc));
+    }
+}
+BENCHMARK(BM_OpenPackageHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,11 @@
 #include "ui_form_change_time_rinex.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+
+#include "platform/core/ui/window_fit.h"
 #include <QLabel>
 
 TFormChangeTimeRinex* FormChangeTimeRinex = nullptr;
@@ -81,6 +86,36 @@ void TFormChangeTimeRinex::AddGrid()
     for (int i = 0; i < ui_->sListBox1->count(); ++i)
         ReadAngten(ui_->sListBox1->item(i)->text());
     view_->resizeColumnsToContents();
+    showEveryColumn();
+}
+
+void TFormChangeTimeRinex::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    showEveryColumn();
+}
+
+void TFormChangeTimeRinex::showEveryColumn()
+{
+    // The grid as wide as its columns (the antenna height is the last one),
+    // the file list the rest; the window wider where the screen has room.
+    int columns = view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0;
+    for (int c = 0; c < view_->model()->columnCount(); ++c)
+        if (!view_->isColumnHidden(c))
+            columns += view_->columnWidth(c);
+    columns += 2 * view_->frameWidth() + view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_) + 4;
+    const int list = std::max(180, std::min(ui_->sListBox1->sizeHintForColumn(0) + 24, 320));
+    const int handle = ui_->splitterRinex->handleWidth();
+    const int margins = width() - ui_->splitterRinex->width();
+    int wanted = list + handle + columns + std::max(margins, 0);
+    if (const QScreen* screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width() - platform::windowFrameMargins(this).left()
+                                      - platform::windowFrameMargins(this).right());
+    if (width() < wanted)
+        resize(wanted, height());
+    if (layout())
+        layout()->activate();
+    ui_->splitterRinex->setSizes({std::max(120, ui_->splitterRinex->width() - handle - columns), columns});
 }
 
 void TFormChangeTimeRinex::ReadAngten(const QString& file)

@@ -40,6 +40,12 @@ public:
     QString folder() const { return folder_; }
     QString statusText(int bar, int panel) const;
 
+    // The grid as wide as all its columns, the antenna height's included.
+    void showEveryColumn();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void ReadAngten(const QString& file);
     std::unique_ptr<Ui::TFormChangeTimeRinex> ui_;

@@ -79,7 +79,7 @@ void TPortDrvForm::ConnectBtnClick()
     s.handshakingIndex = ui_->HandshakingBox->currentIndex();
     QString error;
     if (!driver_->Connect(s, &error)) {
-        showStatus(QStringLiteral("Error: could not connect. Check COM port settings and try again. (") + error + QStringLiteral(")"));
+        showStatus(QStringLiteral("Lỗi: không kết nối được. Hãy kiểm tra thiết lập cổng COM rồi thử lại. (") + error + QStringLiteral(")"));
         QApplication::beep();
         return;
     }

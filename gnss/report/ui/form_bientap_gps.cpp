@@ -6,6 +6,7 @@
 #include "network/plane/network_diagram.h"
 #include "network/plane/ui/form_tylebs.h"
 #include "platform/cad/document.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/run_host.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTime>
 
 TFormBientapGPS* FormBientapGPS = nullptr;
 TFormTieuchuanGPS* FormTieuchuanGPS = nullptr;
@@ -31,13 +33,17 @@ QString stripExt(const QString& name)
     return dot > name.lastIndexOf(QLatin1Char('/')) ? name.left(dot) : name;
 }
 
-// Qt's file dialogs with the filter texts of the forms ("text|*.ext").
-QString fileDialog(QWidget* parent, const QString& title, const QString& filter, bool save)
+// Qt's file dialogs with the filter texts of the forms ("text|*.ext"),
+// starting at `start` (a folder, or a file in one).
+QString fileDialog(QWidget* parent, const QString& title, const QString& filter, bool save, const QString& start)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     const QString qtFilter = parts.value(0);
-    return save ? QFileDialog::getSaveFileName(parent, title, QString(), qtFilter)
-                : QFileDialog::getOpenFileName(parent, title, QString(), qtFilter);
+    const QString chosen = save ? QFileDialog::getSaveFileName(parent, title, start, qtFilter)
+                                : QFileDialog::getOpenFileName(parent, title, start, qtFilter);
+    if (!chosen.isEmpty())
+        platform::rememberDialogChoice(chosen);
+    return chosen;
 }
 
 } // namespace
@@ -60,7 +66,13 @@ TFormBientapGPS::TFormBientapGPS(QWidget* parent)
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Chọn thư mục chứa các tệp báo cáo"), ui_->Efolder->text());
     };
-    chooseFile = [this](const QString& title, const QString& filter, bool save) { return fileDialog(this, title, filter, save); };
+    // The dialogs start beside the report (its figure lies there), else in the report folder.
+    chooseFile = [this](const QString& title, const QString& filter, bool save) {
+        const QString report = ui_->EFileKQ->text().trimmed();
+        const QString folder = ui_->Efolder->text().trimmed();
+        const QString document = !report.isEmpty() ? report : folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("."));
+        return fileDialog(this, title, filter, save, platform::dialogStartPath(QString(), document));
+    };
     runHost = [] {
         gnss_report::TGnssRunHost h;
         h.host = platform::windowHost();
@@ -169,30 +181,76 @@ void TFormBientapGPS::OpenFile()
         return;
     ui_->Efolder->setText(folder);
     const gnss_report::TGnssRunHost host = runHost();
-    const gnss_report::TGnssDetected found = host.registry().detect(folder);
-    PMBientap = found.tag;
-    if (PMBientap.isEmpty()) {
+    gnss_report::TGnssDetected found = host.registry().detect(folder);
+    if (found.tag.isEmpty()) {
+        applyDetection(found);
         host.host.showMessage(title(), kNoPackage);
         return;
     }
     // The reports may lie in a subfolder of the one chosen: the runs read there.
-    if (!found.folder.isEmpty())
-        ui_->Efolder->setText(found.folder);
-    if (!found.fileName.isEmpty())
-        FileName = found.fileName;
+    if (found.folder.isEmpty())
+        found.folder = folder;
+    if (found.reportFile.isEmpty())
+        found.reportFile = QDir(folder).filePath(QStringLiteral("KQBS_") + found.tag + QStringLiteral(".rtf"));
+    applyDetection(found);
     if (PMBientap == QLatin1String("COMP"))
         ui_->CBTinhchuyenDT->setChecked(false);
     if (PMBientap == QLatin1String("GPSV") || PMBientap == QLatin1String("TBC") || PMBientap == QLatin1String("COMPS"))
         ui_->CBTinhchuyenDT->setChecked(true);
     if (PMBientap == QLatin1String("GPSV") || PMBientap == QLatin1String("TTC") || PMBientap == QLatin1String("TGO"))
         RadioGroup2.SetItemIndex(1);
-    ui_->EFileKQ->setText(!found.reportFile.isEmpty() ? found.reportFile
-                                                      : QDir(folder).filePath(QStringLiteral("KQBS_") + PMBientap + QStringLiteral(".rtf")));
+}
+
+bool TFormBientapGPS::OpenReportFile(const QString& path)
+{
+    const gnss_report::TGnssRunHost host = runHost();
+    const gnss_report::TGnssReaderRegistry& registry = host.registry();
+    if (!registry.detectFile)
+        return false;
+    gnss_report::TGnssDetected found = registry.detectFile(path);
+    if (found.tag.isEmpty())
+        return false;
+    if (found.folder.isEmpty())
+        found.folder = QFileInfo(path).absolutePath();
+    if (found.reportFile.isEmpty())
+        found.reportFile = QDir(found.folder).filePath(QStringLiteral("KQBS_") + found.tag + QStringLiteral(".rtf"));
+    applyDetection(found);
+    RunBT();
+    return true;
+}
+
+void TFormBientapGPS::applyDetection(const gnss_report::TGnssDetected& found)
+{
+    PMBientap = found.tag;
+    const QString caption = found.caption.isEmpty() ? QStringLiteral("BIÊN TẬP BÌNH SAI GNSS") : found.caption;
+    setTitle(caption);
+    setWindowTitle(caption);
+    ui_->TitleItem0->setToolTip(found.hint);
+    if (found.tag.isEmpty()) {
+        ui_->Efolder->clear();
+        ui_->EFileKQ->clear();
+        return;
+    }
+    if (!found.folder.isEmpty())
+        ui_->Efolder->setText(found.folder);
+    if (!found.fileName.isEmpty())
+        FileName = found.fileName;
+    ui_->EFileKQ->setText(found.reportFile);
+    for (const QString& file : found.combo)
+        if (ui_->FnameCbB->findText(file) < 0)
+            ui_->FnameCbB->addItem(file);
+    if (!found.combo.isEmpty())
+        ui_->FnameCbB->setCurrentIndex(ui_->FnameCbB->findText(found.combo.back()));
+    ui_->FnameCbB->setVisible(found.showCombo);
+    ui_->Efolder->setVisible(!found.showCombo);
+    ui_->LabelEfolder->setText(found.showCombo ? QStringLiteral("Tên tệp biên tập BC") : QStringLiteral("Thư mục chứa tệp BC    "));
+    ui_->CheckBoxCado->setVisible(found.shiftBoxes);
+    ui_->CheckBoxSXcado->setVisible(found.shiftBoxes && ui_->CheckBoxCado->isChecked());
 }
 
 void TFormBientapGPS::SaveFile()
 {
-    const QString name = chooseFile(QStringLiteral("Ghi kết quả biên tập"), QStringLiteral("Tện định dạng Microsoft rich tex (*.rtf)|*.rtf"), true);
+    const QString name = chooseFile(QStringLiteral("Ghi kết quả biên tập"), QStringLiteral("Tệp định dạng Microsoft rich text (*.rtf)|*.rtf"), true);
     if (name.isEmpty())
         return;
     ui_->EFileKQ->setText(name.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".rtf"));
@@ -263,6 +321,20 @@ void TFormBientapGPS::drawFigure(const QString& drawingName)
     if (!host.host.drawing || figure.pointCount() == 0)
         return;
     plane::DiagramOptions o;
+    // The scale dialog over this window, which stays on top of the others,
+    // with the start of this drawing as its clock's start.
+    const auto previous = ShowDrawingOptionsModal;
+    ShowDrawingOptionsModal = [previous](TTylebs& d) {
+        const Qt::WindowFlags flags = d.windowFlags();
+        d.setWindowFlags(flags | Qt::WindowStaysOnTopHint);
+        d.ShowTime(QTime::currentTime(), QTime());
+        previous(d);
+        d.setWindowFlags(flags);
+    };
+    struct Restore {
+        std::function<void(TTylebs&)> previous;
+        ~Restore() { ShowDrawingOptionsModal = previous; }
+    } restore{previous};
     if (!RunDrawingOptions(figure, &o))
         return;
     o.lengthDecimals = GnssDecimalsLength == 0 ? 3 : GnssDecimalsLength;

@@ -41,6 +41,13 @@ public:
     void RunBT();
     void RunKT();
     void OpenFile();
+    // GetLoaiPMFile and RunBT: one report file opened or dropped, its package
+    // recognised, the form set up for it and the report compiled. False, with
+    // nothing changed, when the file is no report of a package.
+    bool OpenReportFile(const QString& path);
+    // What a detection found, shown on the form: the tag, the folder or the
+    // report list, the report name, the package's title and its boxes.
+    void applyDetection(const gnss_report::TGnssDetected& found);
     void SaveFile();
     void OpenReportFolder();
     void DeleteReportFiles();

@@ -52,11 +52,14 @@ TTylebs::~TTylebs()
 
 void TTylebs::ShowTime(const QTime& start, const QTime& end)
 {
-    const QTime s = start.isValid() ? start : QTime(0, 0), e = end.isValid() ? end : QTime(0, 0);
-    ui_->Label4->setText(QStringLiteral("Thời gian bắt đầu :") + s.toString(QStringLiteral("hh:mm:ss AP")));
-    ui_->Label5->setText(QStringLiteral("Thời gian kết thúc: ") + e.toString(QStringLiteral("hh:mm:ss AP")));
-    const int secs = std::max(0, s.secsTo(e));
-    ui_->Label6->setText(QStringLiteral("Tổng thời gian tính: ") + QTime(0, 0).addSecs(secs).toString(QStringLiteral("hh:mm:ss")));
+    // A 24-hour clock; a time not known is left blank, never midnight.
+    const auto clock = [](const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); };
+    ui_->Label4->setText(QStringLiteral("Thời gian bắt đầu :") + clock(start));
+    ui_->Label5->setText(QStringLiteral("Thời gian kết thúc: ") + clock(end));
+    const QString total = start.isValid() && end.isValid()
+                              ? QTime(0, 0).addSecs(std::max(0, start.secsTo(end))).toString(QStringLiteral("HH:mm:ss"))
+                              : QString();
+    ui_->Label6->setText(QStringLiteral("Tổng thời gian tính: ") + total);
 }
 
 void TTylebs::FormShow() { ui_->Edit18->setText(plane::InsertBlockFactorText(SuggestedDrawingScale)); }

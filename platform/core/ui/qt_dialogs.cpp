@@ -108,6 +108,18 @@ QString nameShownButtons(const QString& text)
 DialogAnswer QtDialogs::ask(const QString& caption, const QString& text,
                             DialogButtons buttons, DialogIcon icon)
 {
+    return show(caption, text, buttons, icon, nullptr);
+}
+
+DialogAnswer QtDialogs::askPreselected(const QString& caption, const QString& text, DialogButtons buttons,
+                                       DialogIcon icon, DialogAnswer preselected)
+{
+    return show(caption, text, buttons, icon, &preselected);
+}
+
+DialogAnswer QtDialogs::show(const QString& caption, const QString& text, DialogButtons buttons, DialogIcon icon,
+                             const DialogAnswer* preselected)
+{
     QMessageBox box(questionOwner(parent_));
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);
@@ -131,6 +143,14 @@ DialogAnswer QtDialogs::ask(const QString& caption, const QString& text,
     box.setEscapeButton(buttons == DialogButtons::YesNo ? QMessageBox::No
                         : buttons == DialogButtons::Ok  ? QMessageBox::Ok
                                                         : QMessageBox::Cancel);
+    if (preselected) {
+        const QMessageBox::StandardButton enter = *preselected == DialogAnswer::Yes ? QMessageBox::Yes
+                                                  : *preselected == DialogAnswer::No ? QMessageBox::No
+                                                  : *preselected == DialogAnswer::Ok ? QMessageBox::Ok
+                                                                                      : QMessageBox::Cancel;
+        if (set & enter)
+            box.setDefaultButton(enter);
+    }
     switch (box.exec()) {
     case QMessageBox::Ok: return DialogAnswer::Ok;
     case QMessageBox::Yes: return DialogAnswer::Yes;

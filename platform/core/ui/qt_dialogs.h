@@ -30,8 +30,12 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     DialogAnswer ask(const QString& caption, const QString& text,
                      DialogButtons buttons, DialogIcon icon) override;
+    DialogAnswer askPreselected(const QString& caption, const QString& text, DialogButtons buttons,
+                                DialogIcon icon, DialogAnswer preselected) override;
 
 private:
+    DialogAnswer show(const QString& caption, const QString& text, DialogButtons buttons, DialogIcon icon,
+                      const DialogAnswer* preselected);
     QWidget* parent_;
 };
 

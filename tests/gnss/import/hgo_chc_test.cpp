@@ -1,6 +1,8 @@
 #include "gnss/import/reader_chc.h"
 #include "gnss/import/reader_hgo.h"
 #include "gnss/report/anomaly.h"
+#include "gnss/report/report.h"
+#include "platform/report/rtf_escape.h"
 #include "import_fixture.h"
 
 #include "platform/core/errors.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace gnss_import;
 using gnss_report::isMissing;
@@ -389,4 +392,54 @@ TEST_F(Chc, LengthRatioOneIsHn72AndMissingCaptionsLeaveListsOut)
     ASSERT_TRUE(none.ListB3);
     EXPECT_EQ((*none.ListB3)[0].Vs, 0);
     EXPECT_EQ(none.GnssDatumName, "VN-2000");
+}
+
+// Normal heights stand for ellipsoidal ones wherever the anomaly model has no
+// value: the points say so, and the report says it under Table 5, in its
+// notes and to the window. The 8-point network of two packages.
+TEST_F(Reader, HeightsWithoutAnAnomalyAreSaidInTheReport)
+{
+    struct Case {
+        const char* name;
+        std::function<double(double, double)> model; // on the model's grid (meridian 105°)
+        const char* note;                             // part of the report's note, empty: none
+        int normal;                                   // points whose H is the normal height
+    };
+    const Case cases[] = {
+        {"no model", {}, "Không tìm thấy mô hình dị thường độ cao (Geodata/Geodata.dat): độ cao H ở Bảng 4 và Bảng 5", 8},
+        {"a model over the network", [](double, double) { return -27.5; }, "", 0},
+        {"a model west of the network's east", [](double, double y) { return y < 559500 ? -27.5 : MissingValue; },
+         "điểm nằm ngoài mô hình dị thường độ cao", -1},
+    };
+    open("net8/chc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gnss_report::setHeightAnomalyModel(c.model);
+        TGnssResults res;
+        DocCHCGeo(*ctx, res);
+        ASSERT_TRUE(res.ListPointGPS);
+        int normal = 0;
+        for (const auto& p : *res.ListPointGPS) {
+            normal += p.HeightWithoutAnomaly;
+            EXPECT_DOUBLE_EQ(p.H, p.HeightWithoutAnomaly ? p.Htc : p.Htc - 27.5) << p.T1.toStdString();
+        }
+        if (c.normal >= 0)
+            EXPECT_EQ(normal, c.normal);
+        else
+            EXPECT_TRUE(normal > 0 && normal < 8) << normal;
+        EXPECT_EQ(res.AnomalyModelAbsent, !c.model);
+        gnss_report::TReportOutputs out;
+        const QString text = gnss_report::FullReport(o, res, out).lines().join('\n');
+        const QStringList notes = gnss_report::HeightNotes(res);
+        EXPECT_EQ(out.heights, notes);
+        if (QString(c.note).isEmpty()) {
+            EXPECT_TRUE(notes.isEmpty());
+        } else {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_TRUE(notes[0].contains(QString::fromUtf8(c.note))) << notes[0].toStdString();
+            // under Table 5 and among the notes
+            EXPECT_EQ(text.count(platform::report::rtfEscape(notes[0])), 2);
+        }
+    }
+    gnss_report::setHeightAnomalyModel({});
 }

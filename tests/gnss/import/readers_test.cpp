@@ -5,6 +5,9 @@
 #include "gnss/import/reader_tgo.h"
 #include "gnss/import/reader_ttc.h"
 #include "gnss/import/registry.h"
+#include "gnss/report/doubtful_baselines.h"
+#include "gnss/report/loops.h"
+#include "gnss/report/report.h"
 #include "gnss/report/runs.h"
 #include "import_fixture.h"
 
@@ -348,6 +351,122 @@ TEST_F(Reader, SouthReport)
     DocKLGPSSOUTH(*ctx, check);
     EXPECT_EQ(check.ListB1->size(), 10u);
     EXPECT_FALSE(check.ListPointGPS);
+}
+
+// A South report whose geodetic table is headed in a way the reader does not
+// know ("B(dms) L(dms) H(m)"): its rows are no X, Y, Z, and the tables after
+// it read as in the report of the usual heading. A report that ends before
+// its coordinate system names what it could not read, and the full report
+// never prints a no-value marker as a coordinate.
+TEST_F(Reader, SouthReportPartlyUnderstood)
+{
+    // each report in a folder of its own
+    const auto read = [&](const char* folder) {
+        import_test::copyTree(fixture(QString("net8/") + folder), dir.filePath(folder));
+        o.Efolder = dir.filePath(folder);
+        o.FileName = dir.filePath(QString(folder) + "/Net8.txt");
+        reopen();
+        TGnssResults res;
+        DocBSGPSSOUTH(*ctx, res);
+        return res;
+    };
+    const TGnssResults usual = read("south");
+    ASSERT_TRUE(usual.ListPointGPS);
+    ASSERT_EQ(usual.ListPointGPS->size(), 8u);
+    // the geodetic positions from the grid, against PROJ
+    for (const auto& p : *usual.ListPointGPS) {
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(import_test::projInverse(p.Xf, p.Yf, "+proj=tmerc +lon_0=105.5 +k=0.9999 +x_0=500000 +ellps=WGS84", lat, lon));
+        EXPECT_NEAR(p.B / kDeg, lat, 1e-9) << p.T1.toStdString();
+        EXPECT_NEAR(p.L / kDeg, lon, 1e-9) << p.T1.toStdString();
+    }
+    EXPECT_TRUE(usual.LeftOut.isEmpty()) << usual.LeftOut.join('\n').toStdString();
+    EXPECT_NEAR(usual.GnssCentralMeridian, 105.5 * kDeg, 1e-12);
+    const TGnssResults odd = read("south_geodetic");
+    ASSERT_EQ(odd.ListPointGPS->size(), 8u) << "the geodetic rows are no points";
+    EXPECT_TRUE(odd.LeftOut.isEmpty()) << odd.LeftOut.join('\n').toStdString();
+    EXPECT_EQ(odd.GnssMeridianText, usual.GnssMeridianText);
+    for (size_t i = 0; i < 8; ++i) {
+        const auto &a = (*usual.ListPointGPS)[i], &b = (*odd.ListPointGPS)[i];
+        EXPECT_EQ(a.T1, b.T1);
+        EXPECT_EQ(a.Xf, b.Xf);
+        EXPECT_EQ(a.Yf, b.Yf);
+        EXPECT_EQ(a.Mh, b.Mh) << "height errors of the geodetic table";
+        EXPECT_EQ(a.X, b.X);
+        EXPECT_FALSE(gnss_report::isMissing(b.Xf));
+    }
+    ASSERT_EQ(odd.ListB7->size(), 18u);
+
+    // Cut after the geodetic table: no coordinate system, no grid.
+    o.FileName = dir.filePath("south_geodetic/Net8.txt");
+    QString text = QString::fromUtf8(import_test::bytesOf(o.FileName));
+    text.truncate(text.indexOf("Current Coordinate System"));
+    import_test::writeLines(o.FileName, text.split("\r\n"));
+    reopen();
+    TGnssResults cut;
+    DocBSGPSSOUTH(*ctx, cut);
+    ASSERT_TRUE(cut.ListPointGPS);
+    EXPECT_EQ(cut.ListPointGPS->size(), 8u);
+    EXPECT_TRUE(cut.LeftOut.join('\n').contains("Không tìm thấy kinh tuyến trục")) << cut.LeftOut.join('\n').toStdString();
+    o.PMBientap = "SOUTH";
+    o.EFileKQ = dir.filePath("KQBS_SOUTH-Net8.rtf");
+    gnss_report::TReportOutputs out;
+    const QString report = gnss_report::FullReport(o, cut, out).lines().join('\n');
+    EXPECT_FALSE(report.contains("-9999999999"));
+    for (const char* table : {"Bảng 4 không ghi", "Bảng 5 không ghi", "Bảng 6 không ghi"})
+        EXPECT_TRUE(report.contains(platform::report::rtfEscape(QString::fromUtf8(table)))) << table;
+    EXPECT_TRUE(out.pointFileLines.isEmpty());
+    EXPECT_EQ(out.figure.pointCount(), 0);
+}
+
+// The check run of "Kiểm tra sai số khép hình" over a South report of the
+// fixtures: its baselines, loops, failing variants and suspect baselines.
+struct SouthCheck : Reader {
+    void check(const char* folder, const char* file, size_t baselines)
+    {
+        open(QString("net8/") + folder);
+        o.FileName = dir.filePath(file);
+        reopen();
+        DocKLGPSSOUTH(*ctx, r);
+        ASSERT_EQ(r.ListB1->size(), baselines);
+        gnss_report::SSKhepKBTG(r);
+        gnss_report::SSKhepTKDLon(r, 0);
+        gnss_report::SSKhepTGKDLon(r, 0);
+        gnss_report::Danhgiacanh(r);
+        ASSERT_TRUE(r.ListCanhdanhgia);
+        ASSERT_FALSE(r.ListCanhdanhgia->empty());
+    }
+    size_t failing() const
+    {
+        size_t n = 0;
+        for (const auto* loops : {&r.ListTamgiac, &r.ListTugiac})
+            for (const gnss_report::TLoop& l : **loops)
+                n += l.variantsFailing;
+        return n;
+    }
+};
+
+// The 8-point network with GPS05 -> GPS06 0.1 m off: the suspect list begins
+// with that baseline, which every failing loop takes.
+TEST_F(SouthCheck, TheNetworkPointsAtTheBadBaseline)
+{
+    ASSERT_NO_FATAL_FAILURE(check("south", "Net8.txt", 18));
+    const gnss_report::Canhdanhgia& top = r.ListCanhdanhgia->front();
+    EXPECT_EQ(QStringList({top.T1, top.T2}), QStringList({"GPS05", "GPS06"}));
+    EXPECT_EQ(top.Frequency, failing());
+}
+
+// A ring whose four sides are each measured three times, one measurement
+// 0.1 m off: 27 of its 81 variants fail (as counted variant by variant with
+// numpy when the fixture was made), and each side's pair takes part in all 27.
+TEST_F(SouthCheck, ARingOfRepeatedSidesCountsEveryVariant)
+{
+    ASSERT_NO_FATAL_FAILURE(check("ring", "Ring.txt", 12));
+    ASSERT_EQ(r.ListTugiac->size(), 1u);
+    EXPECT_EQ(failing(), 27u);
+    ASSERT_EQ(r.ListCanhdanhgia->size(), 4u);
+    for (const auto& c : *r.ListCanhdanhgia)
+        EXPECT_EQ(c.Frequency, 27u);
 }
 
 TEST_F(Reader, AReportFloodedWithEmptyLinesHoldsAFewTimesItsText)

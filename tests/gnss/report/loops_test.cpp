@@ -2,6 +2,8 @@
 #include "gnss/report/loops.h"
 #include "gnss/report/loops_search.h"
 #include "gnss/report/doubtful_baselines.h"
+#include "gnss/report/report.h"
+#include "platform/report/rtf_escape.h"
 #include "tests/support/process_memory.h"
 #include "tool.h"
 
@@ -412,17 +414,21 @@ TEST(GnssLoops, OverTheLimitAndSuspects)
     ASSERT_TRUE(r.ListCanhdanhgia);
     const Canhdanhgia& first = r.ListCanhdanhgia->front();
     EXPECT_EQ(first.Kyhieu, "B01");
-    EXPECT_EQ(first.DsV.size(), 2u);
-    // A limit reached exactly is not over it.
+    EXPECT_EQ(first.Frequency, 2u);
+    // A limit reached exactly is not over it: the cadastral limit is 0.05 m
+    // below a perimeter of 5000 m, and the closure 0.05 m exactly.
     TGnssResults e;
-    e.ListB1 = std::vector<TTridocanhB1>{base("A", "B", 300, 0, 0, "1"), base("B", "C", 0, 0, 0, "2"), base("C", "A", -300, 0, 0, "3")};
+    e.ListB1 = std::vector<TTridocanhB1>{base("A", "B", 1000, 0, 0.05, "1"), base("B", "C", 0, 1000, 0, "2"),
+                                         base("C", "A", -1000, -1000, 0, "3")};
     SSKhepKBTG(e);
-    TLoop& t = e.ListTamgiac->front();
-    ASSERT_EQ(t.variantCount(), 1);
-    t.variants[0].DX = 300 / 8160.0 * 2; // perimeter 600 m: limit 600/16300
-    t.variants[0].DS = 600 / 16300.0;
-    SSKhepTKDLon(e, 0);
+    ASSERT_EQ(e.ListTamgiac->front().variantCount(), 1);
+    ASSERT_EQ(e.ListTamgiac->front().variants[0].DS, 0.05);
+    SSKhepTKDLon(e, 1);
     EXPECT_TRUE(e.ListTamgiac2->empty());
+    (*e.ListB1)[0].DZ = 0.0500001;
+    SSKhepKBTG(e);
+    SSKhepTKDLon(e, 1);
+    EXPECT_EQ(e.ListTamgiac2->size(), 1u);
 }
 
 TEST(GnssLoops, SuspectOrderSwapsEqualExcesses)
@@ -695,4 +701,86 @@ TEST(GnssLoops, TheRecordsAndTheBaselinesGivenApartFindOneSetOfLoops)
     EXPECT_EQ(fromRecords.ListTamgiac->front().Shvk, "gps1_B_C");
     EXPECT_EQ(fromRecords.ListTamgiac->front().variantCount(), 2); // the side gps1-B measured twice
     EXPECT_EQ(*fromRecords.ListTugiac2, *apart.ListTugiac2);
+}
+
+// A ring of four sides each measured k times has k^4 variants; every one is
+// judged in the check run and counts in the suspect baselines, against a
+// count made here variant by variant, whatever the loop keeps of them; the
+// check report prints a loop's first 64 failing variants and says so.
+TEST(GnssLoops, TheCheckCountsEveryVariantOfARing)
+{
+    struct Case {
+        int k;          // measurements a side
+        int badAB;      // measurements of A-B 0.1 m off
+    };
+    // (40 measurements a side, none off: 2,560,000 variants, every one within its limit)
+    for (const Case c : {Case{3, 1}, Case{4, 2}, Case{40, 0}}) {
+        SCOPED_TRACE(c.k);
+        TGnssResults r;
+        r.ListB1.emplace();
+        // A-B, B-C, C-D, D-A of about 500 m; the last C-D 0.02 m off along A-B.
+        const double side[4][3] = {{500, 0, 0}, {0, 500, 0}, {-500, 0, 0}, {0, -500, 0}};
+        const char* ends[4][2] = {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "A"}};
+        const char* names[4] = {"AB", "BC", "CD", "DA"};
+        for (int s = 0; s < 4; ++s)
+            for (int m = 1; m <= c.k; ++m) {
+                double dx = side[s][0];
+                if (s == 0 && m <= c.badAB)
+                    dx += 0.1;
+                if (s == 2 && m == c.k)
+                    dx += 0.02; // shortens C-D: the closure grows with the A-B error
+                r.ListB1->push_back(base(ends[s][0], ends[s][1], dx, side[s][1], side[s][2],
+                                         (QByteArray(names[s]) + QByteArray::number(m)).constData()));
+            }
+        // The count made here: standard 2 allows [S] / 50000.
+        size_t failing = 0;
+        double worst = 0;
+        std::array<int, 4> at{};
+        for (at[0] = 0; at[0] < c.k; ++at[0])
+            for (at[1] = 0; at[1] < c.k; ++at[1])
+                for (at[2] = 0; at[2] < c.k; ++at[2])
+                    for (at[3] = 0; at[3] < c.k; ++at[3]) {
+                        double x = 0, y = 0, z = 0, length = 0;
+                        for (int s = 0; s < 4; ++s) {
+                            const TTridocanhB1& b = (*r.ListB1)[size_t(s * c.k + at[size_t(s)])];
+                            x += b.DX, y += b.DY, z += b.DZ;
+                            length += std::sqrt(b.DX * b.DX + b.DY * b.DY + b.DZ * b.DZ);
+                        }
+                        const double ds = std::sqrt(x * x + y * y + z * z), ks = length / 50000;
+                        if (ds > ks) {
+                            ++failing;
+                            worst = std::max(worst, (ds - ks) * 100 / ks);
+                        }
+                    }
+        ASSERT_EQ(failing > 0, c.badAB > 0);
+        SSKhepKBTG(r);
+        SSKhepTKDLon(r, 2);
+        SSKhepTGKDLon(r, 2);
+        ASSERT_EQ(r.ListTugiac->size(), 1u);
+        const TLoop& ring = r.ListTugiac->front();
+        EXPECT_EQ(ring.variantsAll, size_t(std::pow(c.k, 4)));
+        EXPECT_EQ(ring.variantsChecked, ring.variantsAll); // counted work: every variant judged once
+        EXPECT_EQ(ring.variantsFailing, failing);
+        EXPECT_EQ(r.ListTugiac3->size(), std::min<size_t>(failing, kMaxPrintedVariants));
+        Danhgiacanh(r);
+        if (failing == 0) {
+            EXPECT_FALSE(r.ListCanhdanhgia);
+            continue;
+        }
+        ASSERT_TRUE(r.ListCanhdanhgia);
+        ASSERT_EQ(r.ListCanhdanhgia->size(), 4u);
+        for (const Canhdanhgia& s : *r.ListCanhdanhgia) {
+            EXPECT_EQ(s.Frequency, failing) << s.Kyhieu.toStdString(); // every failing variant takes one baseline of each side
+            EXPECT_NEAR(s.SSMax, worst, 1e-9);
+        }
+        // The largest excess: the first bad A-B with the bad C-D, the first of the rest.
+        EXPECT_EQ(r.ListCanhdanhgia->front().KyKHMax, QStringLiteral("AB1_BC1_CD%1_DA1").arg(c.k));
+        TGnssOptions o;
+        o.Tieuchuan = 2;
+        const QString report = CheckReport(o, r).lines().join('\n');
+        EXPECT_TRUE(report.contains(platform::report::rtfEscape(QStringLiteral("Tổng số tứ giác không đạt : %1").arg(failing))));
+        const QString cut = platform::report::rtfEscape(QStringLiteral("Vòng khép A_B_C_D: %1 tổ hợp cạnh đo lặp không đạt, bảng in 64 tổ hợp đầu")
+                                                            .arg(failing));
+        EXPECT_EQ(report.contains(cut), failing > kMaxPrintedVariants);
+    }
 }

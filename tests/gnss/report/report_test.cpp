@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace gnss_report;
 
@@ -179,6 +180,40 @@ TEST(GnssReport, FigureGapsAreNamedInTheNotes)
     EXPECT_TRUE(sides.contains(QStringLiteral("(thiếu điểm X9)"))) << sides.toStdString();
     EXPECT_TRUE(t.contains(platform::report::rtfEscape(sides)));
     EXPECT_EQ(out.figure.h[size_t(std::find(out.figure.names.begin(), out.figure.names.end(), name) - out.figure.names.begin())], 0.0);
+}
+
+// A point the reports give without the coordinates of a table is left out of
+// that table (and of the point file and figure, for the grid), named in the
+// notes; a no-value marker is never printed as a coordinate.
+TEST(GnssReport, PointsWithoutATablesCoordinatesAreLeftOutAndNamed)
+{
+    struct Case {
+        const char* table;
+        std::function<void(TPointGPS&)> lose;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"4", [](TPointGPS& p) { p.X = p.Y = p.Z = MissingValue; }, "Bảng 4 không ghi 1 điểm không có tọa độ vuông góc không gian X, Y, Z"},
+        {"4", [](TPointGPS& p) { p.X = 21.03, p.Y = 105.5, p.Z = 12.3; }, "Bảng 4 không ghi 1 điểm"},
+        {"5", [](TPointGPS& p) { p.SB.clear(); }, "Bảng 5 không ghi 1 điểm không có tọa độ trắc địa B, L"},
+        {"6", [](TPointGPS& p) { p.Xf = p.Yf = MissingValue; }, "Bảng 6 không ghi 1 điểm không có tọa độ phẳng X, Y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TGnssResults r;
+        gnss_test::fillNetwork(r);
+        c.lose((*r.ListPointGPS)[2]);
+        SSKhep(r, 0);
+        TReportOutputs out;
+        const QString t = allText(FullReport(options("TBC"), r, out));
+        EXPECT_FALSE(t.contains("-9999999999"));
+        const QString note = platform::report::rtfEscape(QString::fromUtf8(c.note));
+        EXPECT_TRUE(t.contains(note)) << r.LeftOut.join('|').toStdString();
+        EXPECT_TRUE(r.LeftOut.join('|').endsWith(": GPS3."));
+        const bool grid = QString(c.table) == "6";
+        EXPECT_EQ(out.pointFileLines.size(), grid ? 3 : 4);
+        EXPECT_EQ(out.figure.pointCount(), grid ? 3 : 4);
+    }
 }
 
 // Every table's number, title and system lines go to the page of the table's

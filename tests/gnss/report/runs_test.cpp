@@ -79,6 +79,21 @@ TEST_F(Fixture, FullRunWritesReportPointFileAndFigureAndRunsShareNothing)
     EXPECT_TRUE(second.contains("X\\cell"));
 }
 
+TEST_F(Fixture, HeightsWithoutAnAnomalyAreSaidToTheWindow)
+{
+    registry.packages["TBC"].fullReaders = {[](const TGnssOptions&, TGnssResults& r) {
+        gnss_test::fillNetwork(r);
+        for (TPointGPS& p : *r.ListPointGPS)
+            p.HeightWithoutAnomaly = true;
+        r.AnomalyModelAbsent = true;
+    }};
+    RunBT(o, host);
+    bool said = false;
+    for (const auto& q : dialogs.asked())
+        said |= q.icon == platform::DialogIcon::Warning && q.text.contains("Không tìm thấy mô hình dị thường độ cao");
+    EXPECT_TRUE(said);
+}
+
 TEST_F(Fixture, FailingReaderLeavesTheOldReport)
 {
     RunBT(o, host);
@@ -88,18 +103,46 @@ TEST_F(Fixture, FailingReaderLeavesTheOldReport)
     EXPECT_EQ(bytesOf(o.EFileKQ), before);
 }
 
-TEST_F(Fixture, CheckRunAsksBeforeReplacingTheFullReport)
+TEST_F(Fixture, EachReportAsksBeforeReplacingTheOtherAndEnterKeepsIt)
 {
     RunBT(o, host);
     const QByteArray full = bytesOf(o.EFileKQ);
-    const QString fullName = o.EFileKQ;
+    const QString fullName = o.EFileKQ, checkName = dir.filePath("KQBS_TBC1.rtf");
     dialogs.queue(DialogAnswer::No);
     RunKT(o, host);
     ASSERT_EQ(dialogs.asked().size(), 1u);
-    EXPECT_TRUE(dialogs.asked()[0].text.startsWith("Tệp kết quả: [" + fullName + "]"));
-    EXPECT_EQ(o.EFileKQ, dir.filePath("KQBS_TBC1.rtf"));
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith("Tệp kết quả: [" + fullName + "] đã có và là báo cáo biên tập"));
+    EXPECT_EQ(dialogs.asked()[0].preselected, DialogAnswer::No);
+    // the full report kept, the check beside it, the output box still on the full report
     EXPECT_EQ(bytesOf(fullName), full);
-    EXPECT_TRUE(bytesOf(o.EFileKQ).startsWith("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1258"));
+    EXPECT_EQ(ReportKindOf(checkName), ReportKind::Check);
+    EXPECT_EQ(o.EFileKQ, fullName);
+    EXPECT_EQ(tab.shown.back(), checkName);
+    const QByteArray check = bytesOf(checkName);
+    // "Biên tập" again: its own report replaced without a word, the check report kept
+    dialogs.clear();
+    RunBT(o, host);
+    for (const auto& q : dialogs.asked())
+        EXPECT_NE(q.buttons, platform::DialogButtons::YesNo) << q.text.toStdString();
+    EXPECT_EQ(bytesOf(checkName), check);
+    EXPECT_EQ(ReportKindOf(fullName), ReportKind::Full);
+    // a second check replaces the first check report without a question
+    dialogs.clear();
+    dialogs.queue(DialogAnswer::No);
+    RunKT(o, host);
+    EXPECT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(tab.shown.back(), checkName);
+    // the full report aimed at the check report's name asks first; unanswered (Enter) it
+    // goes to the next name and keeps the check report
+    dialogs.clear();
+    o.EFileKQ = checkName;
+    RunBT(o, host);
+    ASSERT_GE(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains("là báo cáo kiểm tra sai số khép hình. Ghi đè báo cáo biên tập"));
+    EXPECT_EQ(dialogs.asked()[0].preselected, DialogAnswer::No);
+    EXPECT_EQ(ReportKindOf(checkName), ReportKind::Check);
+    EXPECT_EQ(o.EFileKQ, dir.filePath("KQBS_TBC2.rtf"));
+    EXPECT_EQ(ReportKindOf(o.EFileKQ), ReportKind::Full);
     // After a coordinate-table run the check does nothing.
     o.PMBientap = "XYH";
     dialogs.clear();
@@ -131,6 +174,7 @@ TEST_F(Fixture, DeleteOnlyReportFilesAfterAQuestion)
     EXPECT_EQ(DeleteReportFiles(dir.path(), host), 0); // unanswered: the default No
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(dialogs.asked()[0].buttons, platform::DialogButtons::YesNo);
+    EXPECT_EQ(dialogs.asked()[0].preselected, DialogAnswer::No); // Enter keeps the files
     EXPECT_TRUE(dialogs.asked()[0].text.contains("Xóa 2 tệp báo cáo"));
     EXPECT_TRUE(QFile::exists(dir.filePath("a.htm")));
     dialogs.queue(DialogAnswer::Yes);

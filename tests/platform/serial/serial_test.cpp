@@ -86,7 +86,8 @@ TEST(SerialPort, TalksOverAPseudoTerminalPair)
     port.Disconnect();
     EXPECT_FALSE(port.Connected());
     EXPECT_FALSE(port.Connect(PortSettings{dir.filePath("none")}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    // said in Vietnamese, naming the port
+    EXPECT_EQ(error, QStringLiteral("không có cổng \"%1\" trên máy").arg(dir.filePath("none")));
     socat.terminate();
     socat.waitForFinished(3000);
 }

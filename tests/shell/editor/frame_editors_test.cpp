@@ -643,3 +643,22 @@ TEST(FrameEditors, HeadingFollowsItsParagraphAsTheUserTypes)
     EXPECT_EQ(pageOfText(*doc, QStringLiteral("Tieu de")), 2);
     EXPECT_EQ(pageOfText(*doc, QStringLiteral("Noi dung")), 2);
 }
+
+// A package's HTML report, whose unclosed cells nest every table in the one
+// before, opens at once, laid out on its pages, and says its inner tables are
+// shown as lines; the file it came from is named.
+TEST(FrameEditors, AnHtmlReportOfTablesInTablesOpensAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BaselineSummary.htm"));
+    ASSERT_TRUE(QFile::copy(QString(BRELKO_FIXTURES_DIR) + QStringLiteral("/gnss/import/net8/chc/BaselineSummary.htm"), path));
+    Shown s;
+    platform::ScriptedDialogs dialogs;
+    ASSERT_TRUE(s.frame.OPenFileName(path));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("bảng lồng trong bảng"))) << dialogs.asked()[0].text.toStdString();
+    EXPECT_EQ(s.frame.FileName, path);
+    EXPECT_GE(s.frame.pageCount(), 2);
+    EXPECT_TRUE(s.frame.document()->toPlainText().contains(QStringLiteral("B18 GPS06")));
+    EXPECT_FALSE(s.frame.isModified());
+}

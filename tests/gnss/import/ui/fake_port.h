@@ -4,9 +4,14 @@
 #include "platform/serial/serial_port.h"
 
 struct FakePort : platform::serial::PortDriver {
-    bool open = false;
+    bool open = false, refuse = false;
     QByteArray sent;
-    bool Connect(const platform::serial::PortSettings&, QString*) override { return open = true; }
+    bool Connect(const platform::serial::PortSettings&, QString* e) override
+    {
+        if (refuse)
+            *e = "không có cổng \"COM9\" trên máy";
+        return open = !refuse;
+    }
     void Disconnect() override { open = false; }
     bool Connected() const override { return open; }
     bool SendData(const QByteArray& b, QString*) override

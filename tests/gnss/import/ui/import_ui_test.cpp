@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 TEST(CoordSystemDialog, ShowsTheQuestionAndGivesTheChoiceOnlyOnYes)
@@ -63,6 +65,14 @@ TEST(RinexDialog, ListsReadsProposesAndRewritesTheEditedHeader)
               (QStringList{"1", "ABCD", "abcd0020.16o", "TRIMBLE R8", "12345", "TRM41249.00     NONE", "1.5000"}));
     EXPECT_TRUE(form.AdvStringGrid1.isReadOnly(2, 1));
     EXPECT_FALSE(form.AdvStringGrid1.isReadOnly(1, 1));
+    // Shown, the grid has room for every column, the antenna height's last one.
+    form.show();
+    QApplication::processEvents();
+    auto* grid = form.findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    const int last = grid->model()->columnCount() - 1;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+    form.hide();
     form.AdvStringGrid1.editCell(1, 1, "XY");
     form.form().sSpeedButton2->click();
     EXPECT_EQ(form.statusText(1, 1), "Thư mục chứa các file dịch thời gian: " + dir.filePath("CHTIME"));
@@ -99,6 +109,11 @@ TEST(PortDialog, SendsTheLastLineOnEnterAndShowsRefusals)
     EXPECT_EQ(form.form().RxMemo->toPlainText(), "AC\nDE\n");
     form.form().ConnectBtn->click();
     EXPECT_EQ(form.form().ConnectBtn->text(), "Kết nối");
+    // a port that does not open is said in Vietnamese
+    port->refuse = true;
+    form.form().ConnectBtn->click();
+    EXPECT_EQ(form.form().ConnectBtn->text(), "Kết nối");
+    EXPECT_EQ(form.status(), "Lỗi: không kết nối được. Hãy kiểm tra thiết lập cổng COM rồi thử lại. (không có cổng \"COM9\" trên máy)");
 }
 
 TEST(ImportWindows, FixedHeightsUntickTheConversionBox)

@@ -426,3 +426,27 @@ TEST_F(XyhForm, TheSelectionToolOfTheDrawingFillsTheGrids)
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
     EXPECT_EQ(doc.SelCount(), 0);
 }
+
+// At scale 1.5 on a 1366-pixel screen the form has 910 pixels: its tools and
+// settings take two rows each so every control is within its width.
+TEST(XyhFormLayout, ANarrowScreenTakesTheToolsAndSettingsInTwoRows)
+{
+    TFormXYHtoGPS wide(nullptr, 1.0);
+    EXPECT_FALSE(wide.fitWidth(4000));
+    TFormXYHtoGPS form(nullptr, 1.5);
+    const int before = form.minimumSizeHint().width();
+    ASSERT_GT(before, 910 - 20);
+    ASSERT_TRUE(form.fitWidth(910));
+    EXPECT_FALSE(form.fitWidth(910)); // once
+    const QSize min = form.minimumSizeHint();
+    EXPECT_LE(min.width(), 910 - 20);
+    form.resize(min.width(), std::max(min.height(), 600));
+    form.layout()->activate();
+    for (const char* name : {"BtNew", "BtNhapluoi", "BtTamgiac", "BtVeluoi", "BtTieuchuan", "GroupReport", "GroupMeridian", "GroupTencanh"}) {
+        auto* w = form.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        const QRect r(w->mapTo(&form, QPoint(0, 0)), w->size());
+        EXPECT_LE(r.right(), form.width()) << name;
+        EXPECT_GE(r.left(), 0) << name;
+    }
+}

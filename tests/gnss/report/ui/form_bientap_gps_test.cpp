@@ -15,6 +15,7 @@
 #include "platform/core/shell_ops.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +119,57 @@ TEST_F(GnssForm, FolderChoiceSetsTheOptionsOfThePackage)
     f.CBTinhchuyenDT->setChecked(true);
 }
 
+// A report file opened or dropped: the form takes the package the file is
+// of (its title, the report list in place of the folder, the output name)
+// and compiles it; a file of no package changes nothing.
+TEST_F(GnssForm, OneReportFileIsRecognisedShownAndCompiled)
+{
+    Ui::TFormBientapGPS& f = form->form();
+    const QString file = dir.filePath("Net8.txt");
+    registry.packages["SOUTH"].fullReaders = registry.packages["TBC"].fullReaders;
+    registry.detectFile = [&](const QString& path) {
+        TGnssDetected d;
+        if (path != file)
+            return d;
+        d.tag = "SOUTH";
+        d.folder = dir.path();
+        d.fileName = file;
+        d.reportFile = dir.filePath("KQBS_SOUTH-Net8.rtf");
+        d.caption = "BIÊN TẬP BÌNH SAI GPSPRO (SOUTH)";
+        d.hint = " BIÊN TẬP BÌNH SAI GPSPRO (SOUTH)";
+        d.combo = {file};
+        d.showCombo = true;
+        return d;
+    };
+    EXPECT_FALSE(form->OpenReportFile(dir.filePath("other.txt")));
+    EXPECT_TRUE(report.shown.isEmpty());
+    ASSERT_TRUE(form->OpenReportFile(file));
+    EXPECT_EQ(form->PMBientap, "SOUTH");
+    EXPECT_EQ(form->FileName, file);
+    EXPECT_EQ(form->title(), "BIÊN TẬP BÌNH SAI GPSPRO (SOUTH)");
+    EXPECT_EQ(form->windowTitle(), "BIÊN TẬP BÌNH SAI GPSPRO (SOUTH)");
+    EXPECT_FALSE(f.FnameCbB->isHidden());
+    EXPECT_TRUE(f.Efolder->isHidden());
+    EXPECT_EQ(f.LabelEfolder->text(), "Tên tệp biên tập BC");
+    EXPECT_EQ(f.FnameCbB->currentText(), file);
+    ASSERT_EQ(report.shown, QStringList{dir.filePath("KQBS_SOUTH-Net8.rtf")});
+    // A folder of another package brings the folder line back, under that package's title.
+    detected = "TBC";
+    registry.detectReports = [&](const QString&) {
+        TGnssDetected d;
+        d.tag = "TBC";
+        d.folder = dir.path();
+        d.reportFile = dir.filePath("KQBS_TBC.rtf");
+        d.caption = "BIÊN TẬP BÌNH SAI GNSS- TRIMBLE BUSINESS CENTER";
+        return d;
+    };
+    form->OpenFile();
+    EXPECT_EQ(form->title(), "BIÊN TẬP BÌNH SAI GNSS- TRIMBLE BUSINESS CENTER");
+    EXPECT_TRUE(f.FnameCbB->isHidden());
+    EXPECT_FALSE(f.Efolder->isHidden());
+    registry.detectReports = nullptr;
+}
+
 TEST_F(GnssForm, RunThenDrawTheFigureFromItsFile)
 {
     detected = "TBC";
@@ -126,7 +178,19 @@ TEST_F(GnssForm, RunThenDrawTheFigureFromItsFile)
     const QString rtf = dir.filePath("KQBS_TBC.rtf");
     ASSERT_EQ(report.shown, QStringList{rtf});
     ASSERT_TRUE(QFile::exists(dir.filePath("KQBS_TBC.vel")));
+    // The scale dialog comes over this window, which stays on top, its clock
+    // started by this drawing.
+    bool onTop = false;
+    QString clock;
+    ShowDrawingOptionsModal = [&](TTylebs& d) {
+        onTop = d.windowFlags() & Qt::WindowStaysOnTopHint;
+        clock = d.form().Label4->text();
+    };
     form->Veluoi();
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(clock.contains(QRegularExpression("^Thời gian bắt đầu :\\d\\d:\\d\\d:\\d\\d$"))) << clock.toStdString();
+    ASSERT_TRUE(Tylebs);
+    EXPECT_FALSE(Tylebs->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(drawing.name, dir.filePath("KQBS_TBC.dwg"));
     int lines = 0;
     drawing.doc.forEachEntity([&](const platform::cad::Entity& e) {

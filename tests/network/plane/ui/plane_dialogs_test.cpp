@@ -42,9 +42,14 @@ TEST(PlaneDialogs, DrawingOptionsProposeScales)
     t.SuggestedDrawingScale = 50000;
     t.FormShow();
     EXPECT_EQ(f.Edit18->text(), QStringLiteral(" 0.75"));
+    // A 24-hour clock; times not known are blank, not midnight.
+    t.ShowTime(QTime(14, 5, 9), QTime(14, 7, 10));
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("Thời gian bắt đầu :14:05:09"));
+    EXPECT_EQ(f.Label5->text(), QStringLiteral("Thời gian kết thúc: 14:07:10"));
+    EXPECT_EQ(f.Label6->text(), QStringLiteral("Tổng thời gian tính: 00:02:01"));
     t.ShowTime(QTime(), QTime());
-    EXPECT_EQ(f.Label4->text(), QStringLiteral("Thời gian bắt đầu :12:00:00 AM"));
-    EXPECT_EQ(f.Label6->text(), QStringLiteral("Tổng thời gian tính: 00:00:00"));
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("Thời gian bắt đầu :"));
+    EXPECT_EQ(f.Label6->text(), QStringLiteral("Tổng thời gian tính: "));
 }
 
 TEST(PlaneDialogs, ReductionOptionsGoStraightIntoThePage)

@@ -27,6 +27,7 @@
 #include <QThread>
 #include <QTreeView>
 #include <QTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -288,6 +289,34 @@ TEST(QtDialogs, ATextNamesTheButtonsTheBoxShows)
     dialogs.ask(QStringLiteral("BRELKO"), QStringLiteral("Tiếp tục ấn Yes, dừng ấn No"), platform::DialogButtons::YesNo,
                 platform::DialogIcon::Question);
     EXPECT_EQ(shown, QStringLiteral("Tiếp tục ấn Có, dừng ấn Không"));
+}
+
+// Enter answers a question with its preselected button: "Không" where Yes
+// deletes or overwrites; a question that names none keeps Qt's own choice.
+TEST(QtDialogs, EnterPressesThePreselectedButton)
+{
+    QMainWindow main;
+    main.show();
+    platform::QtDialogs dialogs(&main);
+    const auto enter = [] {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+    };
+    enter();
+    EXPECT_EQ(dialogs.askPreselected(QStringLiteral("X"), QStringLiteral("Xóa các tệp?"), platform::DialogButtons::YesNo,
+                                     platform::DialogIcon::Question, platform::DialogAnswer::No),
+              platform::DialogAnswer::No);
+    enter();
+    EXPECT_EQ(dialogs.askPreselected(QStringLiteral("X"), QStringLiteral("Ghi?"), platform::DialogButtons::YesNoCancel,
+                                     platform::DialogIcon::Question, platform::DialogAnswer::Cancel),
+              platform::DialogAnswer::Cancel);
+    enter();
+    EXPECT_EQ(dialogs.ask(QStringLiteral("X"), QStringLiteral("Tiếp tục?"), platform::DialogButtons::YesNo, platform::DialogIcon::Question),
+              platform::DialogAnswer::Yes);
 }
 
 // The file dialog's kind and date columns read in Vietnamese, its sizes keep
