@@ -579,7 +579,7 @@ def companion_batch_two_plans_to_new_meridian(r):
     r.sleep(0.8)
     # in the plans' own folder both are taken in its list of files: the first clicked, then all
     # the folder's plans with Ctrl+A (the name field's quoted names select only the first)
-    tree = r.wait_find(d, 6, role='tree', name='Files')
+    tree = r.wait_find(d, 6, role='tree', name='Tệp')  # Qt's dialog reads in Vietnamese
     if tree is None:
         raise Fail('script: the file dialog shows no list of files')
     for k, s_ in enumerate(srcs):

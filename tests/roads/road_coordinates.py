@@ -277,8 +277,7 @@ def type_cells(r, t, row, values):
             r.click_xy(*r.center(cell))
             r.sleep(0.3)
             r.key('ctrl+a')
-            r.xdo('type', '--delay', '30', '--', v)  # "--": a value may start with "-"
-            r.sleep(0.2)
+            r.type(v)
             r.key('Return')
             r.sleep(0.5)
             if (t.queryTable().getAccessibleAt(row, c).name or '').strip() == v:

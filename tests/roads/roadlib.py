@@ -284,7 +284,8 @@ class Road:
             time.sleep(delay)
 
     def type(self, text):
-        self.xdo('type', '--delay', '30', text)
+        # "--": a text may start with "-", which xdotool would take for an option
+        self.xdo('type', '--delay', '30', '--', text)
         time.sleep(0.2)
 
     def click_xy(self, x, y, button=1):
