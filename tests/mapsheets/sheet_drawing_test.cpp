@@ -176,6 +176,64 @@ TEST(SheetFrame, CadastralSheetLayersGridAndLabels)
     EXPECT_LE(countByLayer(d3, EntityType::Line).at("Manh_T_LuoiT"), 2 * kMaxGridLines);
 }
 
+// A spacing finer than the sheet's coordinates can tell apart (a typed
+// 4e-17 minutes, 1e-21 mm) cuts the grid with its notice: no line is stacked
+// on another or on the frame, and none is drawn past the cap.
+TEST(SheetFrame, ASpacingFinerThanTheCoordinatesCutsTheGridWithItsNotice)
+{
+    const QString zeros(20, u'0');
+    struct Case {
+        const char* what;
+        QString spacing;
+        int kind;
+        const char* layer;   // where the grid lines lie
+        int most;            // lines drawn at most
+    } cases[] = {
+        {"graticule, 4e-17'", "0.00000000000000004'", KindTopographic, "KhungT", 0},
+        {"graticule, 1e-21'", "0." + zeros + "1'", KindTopographic, "KhungT", 0},
+        {"graticule, 1e-4'", "0.0001'", KindTopographic, "KhungT", 2 * kMaxGridLines},
+        {"plane grid, 1e-21 mm", "0." + zeros + "1mm", KindCadastral, "LuoiN", 0},
+    };
+    for (const Case& c : cases) {
+        SheetDialogTexts t;
+        t.kind = c.kind;
+        t.frameMode = FrameStandard;
+        t.drawApart = false;
+        t.gridSpacing = c.spacing;
+        t.crosses = false;
+        TManhBD m;
+        if (c.kind == KindTopographic) {
+            t.scaleTopo = "1000000";
+            t.zone = Zone6;
+            t.meridianDegrees = "105";
+            t.meridianMinutes = "00";
+            t.areaXtl = "2400000";
+            t.areaYtl = "400000";
+            t.areaXbr = "2300000";
+            t.areaYbr = "500000";
+        } else {
+            t.scaleCad = "2000";
+        }
+        SheetSettings s = ReadSettings(t);
+        if (c.kind == KindTopographic) {
+            const SheetList l = Laykhung(s);
+            ASSERT_EQ(l.size(), 1u) << c.what;
+            m = l[0];
+        } else {
+            m = square(2346000, 567000, 1000, "T");
+        }
+        CadDocument d;
+        d.FileNew();
+        d.AddPoint(450000, 2350000);
+        d.AddPoint(567500, 2345500);
+        const SheetDrawResult r = Vekhung(d, s, m, GetListEnt(d));
+        ASSERT_TRUE(r.drawn) << c.what;
+        EXPECT_TRUE(r.gridCapped) << c.what;
+        auto lines = countByLayer(d, EntityType::Line);
+        EXPECT_LE(lines["Manh_" + m.Manh + "_" + c.layer], c.most) << c.what;
+    }
+}
+
 TEST(SheetFrame, GraticuleSheetAndReferenceReader)
 {
     SheetDialogTexts t;
