@@ -7,6 +7,7 @@
 #include "exchange_test_support.h"
 
 #include "platform/core/errors.h"
+#include "tests/support/counted_heap.h"
 #include "tests/support/process_memory.h"
 
 #include <QStandardPaths>
@@ -321,6 +322,57 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
                                     gpx + "<wpt lat=\"1\" lon=\"2\"><name>A<\n"}) {
         const QString path = writeFile(dir, "a.gpx", bytes);
         EXPECT_EQ(outcomeOf([&] { return LoadfileGPX(path); }), outcomeOf([&] { return readGpx(bytes, "a.gpx"); }));
+    }
+}
+
+// A member that is no XML, or is refused past its first markup, is read
+// from the package once and refused from that one buffer, by every reader
+// (the map page and the drawing import read features, the common-point
+// window points): never inflated again for the message nor copied for the
+// parser, and where its lines end is noted in bits, not in a list of them.
+// The refusal names the line and column the same bytes read in memory do.
+TEST(KmzFile, AMemberRefusedIsHeldOnce)
+{
+    const qsizetype size = qsizetype(16) << 20;
+    const QByteArray blanks(size, ' '), feeds(size, '\n');
+    QByteArray afterMarkup = "<kml><Document><name>A\nĐường</name>\n";
+    afterMarkup += QByteArray(size, '\n') + "<Placemark><name>Đ&amp;ư</name></Document></kml>";
+    QByteArray tabsAndFeeds(size, '\t');
+    for (qsizetype i = 0; i < size; i += 3)
+        tabsAndFeeds[i] = '\n';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* fault;
+    } cases[] = {
+        {"blanks", blanks, "tệp trống hoặc không có phần tử gốc ở dòng 1, cột 16777217"},
+        {"line feeds", feeds, "tệp trống hoặc không có phần tử gốc ở dòng 16777217, cột 1"},
+        {"tabs and line feeds", tabsAndFeeds, "tệp trống hoặc không có phần tử gốc ở dòng 5592407, cột 1"},
+        {"line feeds after markup", afterMarkup, "ở dòng 16777219, cột 34"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString kmz = makeZip(dir, "blank.kmz", {{"doc.kml", c.bytes}});
+        const auto refusal = [](const std::function<void()>& read) {
+            try {
+                read();
+            } catch (const platform::Failure& f) {
+                return f.message();
+            }
+            return QString();
+        };
+        QString inMemory = refusal([&] { readKmlFeatures(c.bytes, "blank.kmz"); });
+        EXPECT_TRUE(inMemory.contains(QString::fromUtf8(c.fault))) << c.what << ": " << inMemory.toStdString();
+        inMemory.replace("blank.kmz", "blank.kmz/doc.kml");
+        QString features, points;
+        const double featuresPeak = test_support::heapUseOf([&] { features = refusal([&] { LoadFeatures(kmz); }); }).peak;
+        const double pointsPeak = test_support::heapUseOf([&] { points = refusal([&] { LoadfileKML(kmz); }); }).peak;
+        EXPECT_EQ(features, QString(inMemory).replace("blank.kmz/doc.kml", "blank.kmz")) << c.what;
+        EXPECT_EQ(points, refusal([&] { readKml(c.bytes, "blank.kmz/doc.kml"); })) << c.what;
+        if (test_support::countedHeapWorks()) {
+            EXPECT_LT(featuresPeak, 1.35 * double(c.bytes.size())) << c.what << ": " << featuresPeak / 1048576 << " MB";
+            EXPECT_LT(pointsPeak, 1.35 * double(c.bytes.size())) << c.what << ": " << pointsPeak / 1048576 << " MB";
+        }
     }
 }
 
