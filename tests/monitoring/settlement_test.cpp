@@ -12,6 +12,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "support/test_paths.h"
+#include "tests/support/counted_heap.h"
 #include "tests/support/process_memory.h"
 
 #include <QDir>
@@ -844,6 +845,67 @@ TEST(SettlementCharts, AHundredThousandDatesOfOneBenchmark)
     EXPECT_LE(size_t(one.CountEntities()), SettlementChartEntities(run));
     EXPECT_EQ(texts(one, QStringLiteral("Text_Dolun_02-01-2000")).size(), 1u);
     EXPECT_GT(one.CountEntities(), n);
+}
+
+// The big settlement files of a hostile sweep read at a few times their
+// bytes: a date line of 50,000 dates of one benchmark (read where it lies,
+// not as a list of its dates beside a copy of the line), a thousand axes of
+// a hundred points (each point straight to the grid, not a list of blocks
+// of points first), and the records of a chart by cycle made at their count.
+TEST(SettlementFiles, ManyDatesAndManyAxesAreHeldAtAFewTimesTheirFile)
+{
+    const int n = 50000;
+    QString dates = QStringLiteral("Kho Cái Mép\r\n");
+    for (int k = 0; k < n; ++k)
+        dates += QStringLiteral("\t%1/%2/%3").arg(1 + k % 28).arg(1 + k / 28 % 12).arg(70 + k / 336 % 30);
+    dates += QStringLiteral("\r\nMK-9");
+    for (int k = 0; k < n; ++k)
+        dates += QStringLiteral("\t%1").arg(25 + 0.1 * (k % 3), 0, 'f', 1);
+    dates += QStringLiteral("\r\n");
+    QString axes;
+    for (int a = 0; a < 1000; ++a) {
+        axes += QStringLiteral("Trục %1\r\n").arg(a + 1);
+        for (int p = 0; p < 100; ++p)
+            axes += QStringLiteral("P%1\t%2\t%3\r\n").arg(p).arg(-0.5 * (p % 7)).arg(5 * p);
+    }
+    SettlementDocument d;
+    const test_support::HeapUse byDate = test_support::heapUseOf([&] { ReadSettlementText(d, dates); });
+    ASSERT_EQ(d.GridCK.rowCount(), n + 1);
+    EXPECT_EQ(d.GridCK.cell(1, n), QStringLiteral("20/10/2098"));
+    ASSERT_EQ(d.GridDC.columnCount(), n + 2);
+    EXPECT_EQ(d.GridDC.cell(1, 1), QStringLiteral("MK-9"));
+    EXPECT_EQ(d.GridDC.cell(n + 1, 1), QStringLiteral("25.%1").arg((n - 1) % 3));
+    // The chart by benchmark drawn into a drawing of its own: the drawing's
+    // objects and no box kept beside each (only a drawing that held charts
+    // before is asked its extents).
+    {
+        const SettlementRun one = VeBieudoData(d);
+        platform::cad::CadDocument cad;
+        const test_support::HeapUse drawn = test_support::heapUseOf([&] { DrawSettlementCharts(cad, one); });
+        ASSERT_GE(cad.CountEntities(), 5 * n);
+        if (test_support::countedHeapWorks()) {
+            EXPECT_LT(drawn.held / cad.CountEntities(), 165.0) << drawn.held / cad.CountEntities() << " bytes an object";
+        }
+    }
+    d.chart = ChartKind::Cycle;
+    SettlementRun run;
+    const test_support::HeapUse byCycle = test_support::heapUseOf([&] { run = VeBieudoData(d); });
+    ASSERT_EQ(run.ListCKLun.size(), size_t(n));
+    EXPECT_EQ(run.ListCKLun.capacity(), size_t(n));
+    SettlementDocument t;
+    const test_support::HeapUse byAxis = test_support::heapUseOf([&] { ReadSettlementText(t, axes); });
+    ASSERT_EQ(t.chart, ChartKind::Axis);
+    EXPECT_EQ(t.GridT.cell(1 + 3 * 999, 0), QStringLiteral("Trục 1000"));
+    EXPECT_EQ(t.GridT.cell(2 + 3 * 999, 101), QStringLiteral("-0.5"));
+    EXPECT_EQ(t.GridT.cell(3 + 3 * 999, 101), QStringLiteral("495"));
+    const double dateBytes = double(dates.toUtf8().size()), axisBytes = double(axes.toUtf8().size());
+    if (test_support::countedHeapWorks()) {
+        // the grids' rows: some 80 bytes a date of 13, 5 a byte of axis points
+        EXPECT_LT(byDate.peak / dateBytes, 12.0) << byDate.peak / 1048576 << " MB";
+        EXPECT_LT(byAxis.peak / axisBytes, 7.0) << byAxis.peak / 1048576 << " MB";
+        // the records of the Part, 305 bytes a cycle, made once at their count
+        EXPECT_LT(byCycle.held / n, 320.0);
+    }
 }
 
 TEST(SettlementFiles, LargeFilesReadWhole)
