@@ -11,6 +11,8 @@
 // Under a sanitizer, which keeps its own heap, nothing is counted
 // (countedHeapWorks() is false) and the tests that need it skip.
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <utility>
 
@@ -51,6 +53,38 @@ HeapUse heapUseOf(Run&& run)
     u.allocations = after.allocations - before.allocations;
     u.allocated = double(after.allocated - before.allocated);
     return u;
+}
+
+// The bytes held now.
+inline double heapHeld() { return double(counted_heap::now().inUse); }
+
+// The same for tests that read the heap as they once read the kernel's
+// fields: the bytes held now and the most held since the peak was last
+// restarted, in kB (a peak above the start is the second less the first
+// taken at the start).
+enum class Heap { Held, Peak };
+inline long heapKb(Heap what)
+{
+    const counted_heap::Counts c = counted_heap::now();
+    return long((what == Heap::Held ? c.inUse : c.peak) / 1024);
+}
+// Restarts the peak at what is held now; false when the heap is not counted.
+inline bool restartHeapPeak()
+{
+    if (!countedHeapWorks())
+        return false;
+    counted_heap::restartPeak();
+    return true;
+}
+
+// The most bytes held at once above the start while run() ran; -1 when the
+// heap is not counted.
+template <typename Run>
+double peakBytesOf(Run&& run)
+{
+    if (!countedHeapWorks())
+        return -1;
+    return heapUseOf(std::forward<Run>(run)).peak;
 }
 
 } // namespace test_support

@@ -9,7 +9,6 @@
 #include "platform/core/progress.h"
 #include "platform/core/run_host.h"
 #include "tests/support/counted_heap.h"
-#include "tests/support/process_memory.h"
 #include "webmap/cad_mirror.h"
 #include "webmap/colours.h"
 #include "webmap/control_points.h"
@@ -306,7 +305,7 @@ TEST(WebMapFiles, ABigMarkerListHoldsAFewTimesTheFile)
     MarkerListResult r;
     const double peak = test_support::peakBytesOf([&] { r = ReadMarkerList(map, list, &grid); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_EQ(r.loaded, n);
     EXPECT_EQ(r.lines, n + 1);
     EXPECT_FALSE(r.error.isEmpty());
@@ -416,11 +415,11 @@ TEST(WebMapFiles, ReadersOfFloodsHoldASmallMultipleOfTheFile)
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("flood.txt"));
         writeBytes(path, c.bytes);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         c.read(path);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(c.bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
     }
 }
@@ -450,7 +449,7 @@ TEST(WebMapFiles, APointFileAndItsSettingsAreReadWithoutTheirWholeText)
         }
     });
     if (own < 0 || read < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_EQ(grid.rowCount(), 100001);
     EXPECT_EQ(grid.cell(1, 100000), QStringLiteral("P99999"));
     EXPECT_EQ(grid.cell(2, 100000), QStringLiteral("2323000.999"));

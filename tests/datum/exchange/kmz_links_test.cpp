@@ -3,12 +3,12 @@
 
 #include "datum/exchange/exchange.h"
 #include "datum/exchange/features.h"
+#include "datum/exchange/read_pages.h"
 
 #include "exchange_test_support.h"
 
 #include "platform/core/errors.h"
 #include "tests/support/counted_heap.h"
-#include "tests/support/process_memory.h"
 
 #include <QStandardPaths>
 
@@ -191,14 +191,16 @@ TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
     EXPECT_TRUE(empty.contains(QStringLiteral("tệp trống hoặc không có phần tử gốc"))) << empty.toStdString();
 }
 
-using test_support::statusKb;
+using test_support::heapKb;
+using test_support::Heap;
 
 // A long line written with a viewer's digits (38 bytes a vertex) is read
-// from its file as its text goes: at the peak the file's bytes and little
-// beside (the text was held twice before, the parser's copy beside it), and
-// every point as the same bytes read in memory give it, from a KML or a KMZ,
-// by the feature reader and the point reader alike (which held its
-// placemark's copy beside the file before).
+// from its file as its text goes: the file's bytes held once (the text was
+// held twice before, the parser's copy beside it) and given back page by
+// page as the points fill, and every point as the same bytes read in memory
+// give it, from a KML or a KMZ, by the feature reader and the point reader
+// alike (which held its placemark's copy beside the file before). (The
+// resident peak this makes, about the file, is the readers bench's figure.)
 TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
 {
     const qsizetype n = 1'000'000;
@@ -215,24 +217,31 @@ TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
     QTemporaryDir dir;
     const QString plain = writeFile(dir, "a.kml", kml);
     const QString packed = makeZip(dir, "a.kmz", {{"doc.kml", kml}});
+    // the text once, its places (a quarter of it at most), the points' three lists
+    const double once = 1.3 * double(kml.size()) + 24.0 * double(n);
     for (const QString& path : {plain, packed}) {
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = heapKb(Heap::Held);
+        const std::uint64_t given = bytesGivenBack();
         const TFeatureRead read = LoadFeatures(path);
-        const double peak = double(statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(heapKb(Heap::Peak) - before) * 1024;
+        const double back = double(bytesGivenBack() - given);
         ASSERT_EQ(read.features.size(), 1u);
         const TFeature& f = read.features[0];
         EXPECT_TRUE(f.B == inMemory.features[0].B && f.L == inMemory.features[0].L && f.H == inMemory.features[0].H) << path.toStdString();
         EXPECT_EQ(f.H[n - 1], double((n - 1) % 100));
-        EXPECT_LT(peak, 1.25 * double(kml.size())) << path.toStdString();
+        EXPECT_LT(peak, once) << path.toStdString();
+        EXPECT_GT(back, 0.9 * double(kml.size())) << path.toStdString();
         // the point reader parses the placemark where it lies and gives its text back as it reads the points too
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long beforePoints = statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long beforePoints = heapKb(Heap::Held);
+        const std::uint64_t givenPoints = bytesGivenBack();
         const TExchangeRead points = LoadfileKML(path);
-        const double pointsPeak = double(statusKb("VmHWM:") - beforePoints) * 1024;
-        EXPECT_LT(pointsPeak, 1.25 * double(kml.size())) << path.toStdString();
+        const double pointsPeak = double(heapKb(Heap::Peak) - beforePoints) * 1024;
+        EXPECT_LT(pointsPeak, once) << path.toStdString();
+        EXPECT_GT(double(bytesGivenBack() - givenPoints), 0.9 * double(kml.size())) << path.toStdString();
         ASSERT_EQ(points.ListLine1.size(), 1u);
         EXPECT_TRUE(points.ListLine1[0].B == f.B && points.ListLine1[0].L == f.L && points.ListLine1[0].H == f.H);
     }
@@ -408,11 +417,11 @@ TEST(FeatureFile, ManyFeaturesAreListedOnceAtTheirCount)
         const QString name = QString::fromLatin1(c.name);
         const QString path = name.endsWith(QLatin1String(".kmz")) ? makeZip(dir, name, {{"doc.kml", bytes}})
                                                                    : writeFile(dir, name, bytes);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = heapKb(Heap::Held);
         const TFeatureRead read = LoadFeatures(path);
-        const double peak = double(statusKb("VmHWM:") - before) * 1024 / double(bytes.size());
+        const double peak = double(heapKb(Heap::Peak) - before) * 1024 / double(bytes.size());
         ASSERT_EQ(read.features.size(), c.features) << c.name;
         EXPECT_EQ(read.features.back().B.size(), c.points) << c.name;
         EXPECT_DOUBLE_EQ(read.features.back().B.back(), 21 + double(n - 1) / 1e5) << c.name;
