@@ -130,6 +130,26 @@ void createLayersAndStyles(Pen& p)
     p.d.AddTStyle(QStringLiteral("TextGhichu"), QStringLiteral("vnArial"));
 }
 
+// The grid's crosses at the northings xs and eastings ys that `inside`
+// takes, at most kMaxGridCrosses (`capped` set when more were asked).
+template <typename Inside>
+void drawCrosses(Pen& p, const std::vector<double>& xs, const std::vector<double>& ys, Inside inside, bool& capped)
+{
+    const double h = p.mm(p.s.DauCong) / 2;
+    int drawn = 0;
+    for (double x : xs)
+        for (double y : ys) {
+            if (!inside(x, y))
+                continue;
+            if (drawn++ == kMaxGridCrosses) {
+                capped = true;
+                return;
+            }
+            p.line(y - h, x, y + h, x);
+            p.line(y, x - h, y, x + h);
+        }
+}
+
 // Free frame and cadastral sheet.
 bool drawRectangular(Pen& p, bool cadastral)
 {
@@ -208,12 +228,7 @@ bool drawRectangular(Pen& p, bool cadastral)
     pair(m.Yb, E - p.mm(0.5), bottomRow, 8, E + p.mm(0.5), bottomRow, 6);
     if (s.crosses) {
         p.layer("LuoiT");
-        const double h = p.mm(s.DauCong) / 2;
-        for (double x : xs)
-            for (double y : ys) {
-                p.line(y - h, x, y + h, x);
-                p.line(y, x - h, y, x + h);
-            }
+        drawCrosses(p, xs, ys, [](double, double) { return true; }, capped);
     }
     const double M = (W1 + E1) / 2;
     if (cadastral)
@@ -400,14 +415,8 @@ bool drawTopographic(Pen& p)
         longitude(m.Lb, TR, TR1, BR, BR1);
         if (s.crosses) {
             p.layer("LuoiT");
-            const double h = p.mm(s.DauCong) / 2;
             const platform::cad::ClipWindow win = SheetWindow(m);
-            for (double x : xs)
-                for (double y : ys)
-                    if (pointInWindow(win, y - m.Dy, x - m.Dx)) {
-                        p.line(y - h, x, y + h, x);
-                        p.line(y, x - h, y, x + h);
-                    }
+            drawCrosses(p, xs, ys, [&](double x, double y) { return pointInWindow(win, y - m.Dy, x - m.Dx); }, capped);
         }
         drawTitle(p, title, m.Manh, (TL1.e + BR1.e) / 2, TL1.n);
         (void)mm1;

@@ -234,6 +234,31 @@ TEST(SheetFrame, ASpacingFinerThanTheCoordinatesCutsTheGridWithItsNotice)
     }
 }
 
+// A free frame typed a hundred kilometres wide at 1:1000, its grid of
+// crosses every 100 m: a million crosses asked, the first 250,000 drawn and
+// the cut said (a frame typed 195,000 km wide asked 10^8, some 12 GB).
+TEST(SheetFrame, AFrameTypedFarTooWideDrawsItsCrossesUpToTheCap)
+{
+    SheetDialogTexts f;
+    f.scaleTopo = "1000";
+    f.gridSpacing = "100mm";
+    f.crosses = true;
+    f.freeXtl = "2340000";
+    f.freeYtl = "560000";
+    f.freeXbr = "2240000";
+    f.freeYbr = "660000";
+    SheetSettings s = ReadSettings(f);
+    SheetList l = Laykhung(s);
+    ASSERT_EQ(l.size(), 1u);
+    CadDocument d;
+    d.FileNew();
+    d.AddPoint(610000, 2290000);
+    const SheetDrawResult r = Vekhung(d, s, l[0], GetListEnt(d));
+    ASSERT_TRUE(r.drawn);
+    EXPECT_TRUE(r.gridCapped);
+    EXPECT_EQ(countByLayer(d, EntityType::Line)["LuoiT"], 2 * kMaxGridCrosses);
+}
+
 TEST(SheetFrame, GraticuleSheetAndReferenceReader)
 {
     SheetDialogTexts t;
