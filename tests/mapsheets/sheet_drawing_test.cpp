@@ -49,6 +49,26 @@ TManhBD square(double xt, double yt, double size, const char* name)
     return m;
 }
 
+// The dialog's texts for the standard sheet F-48 at 1:1000000 over an area
+// of VN2000 (zone 6, meridian 105°).
+SheetDialogTexts f48Texts(const QString& spacing)
+{
+    SheetDialogTexts t;
+    t.kind = KindTopographic;
+    t.frameMode = FrameStandard;
+    t.scaleTopo = "1000000";
+    t.gridSpacing = spacing;
+    t.zone = Zone6;
+    t.meridianDegrees = "105";
+    t.meridianMinutes = "00";
+    t.drawApart = false;
+    t.areaXtl = "2400000";
+    t.areaYtl = "400000";
+    t.areaXbr = "2300000";
+    t.areaYbr = "500000";
+    return t;
+}
+
 std::map<QString, int> countByLayer(const CadDocument& d, EntityType type)
 {
     std::map<QString, int> n;
@@ -195,25 +215,12 @@ TEST(SheetFrame, ASpacingFinerThanTheCoordinatesCutsTheGridWithItsNotice)
         {"plane grid, 1e-21 mm", "0." + zeros + "1mm", KindCadastral, "LuoiN", 0},
     };
     for (const Case& c : cases) {
-        SheetDialogTexts t;
+        SheetDialogTexts t = f48Texts(c.spacing);
         t.kind = c.kind;
-        t.frameMode = FrameStandard;
-        t.drawApart = false;
-        t.gridSpacing = c.spacing;
         t.crosses = false;
         TManhBD m;
-        if (c.kind == KindTopographic) {
-            t.scaleTopo = "1000000";
-            t.zone = Zone6;
-            t.meridianDegrees = "105";
-            t.meridianMinutes = "00";
-            t.areaXtl = "2400000";
-            t.areaYtl = "400000";
-            t.areaXbr = "2300000";
-            t.areaYbr = "500000";
-        } else {
+        if (c.kind == KindCadastral)
             t.scaleCad = "2000";
-        }
         SheetSettings s = ReadSettings(t);
         if (c.kind == KindTopographic) {
             const SheetList l = Laykhung(s);
@@ -261,19 +268,7 @@ TEST(SheetFrame, AFrameTypedFarTooWideDrawsItsCrossesUpToTheCap)
 
 TEST(SheetFrame, GraticuleSheetAndReferenceReader)
 {
-    SheetDialogTexts t;
-    t.kind = KindTopographic;
-    t.frameMode = FrameStandard;
-    t.scaleTopo = "1000000";
-    t.gridSpacing = "30'";
-    t.zone = Zone6;
-    t.meridianDegrees = "105";
-    t.meridianMinutes = "00";
-    t.drawApart = false;
-    t.areaXtl = "2400000";
-    t.areaYtl = "400000";
-    t.areaXbr = "2300000";
-    t.areaYbr = "500000";
+    SheetDialogTexts t = f48Texts("30'");
     SheetSettings s = ReadSettings(t);
     SheetList l = Laykhung(s);
     ASSERT_EQ(l.size(), 1u);

@@ -3,24 +3,15 @@ apart: the 1:1000000 sheet over a plan is drawn with its frame, and its graticul
 lies on the frame's edge nor on another), as the saved DXF shows (ezdxf)."""
 import os
 
-import ezdxf
-
-from road_mapsheets import FORM, PAGE, set_area, sheets, untick
-from roadlib import DrawingPage, Fail, road
+from road_companion import combo_items
+from road_mapsheets import set_area, sheets, standard_form, untick
+from roadlib import Fail, road
 
 # a plan of a few lines in sheet F-48 (drawing x east, y north, VN2000 metres)
 PLAN = [((440000.0, 2340000.0), (460000.0, 2360000.0)),
         ((440000.0, 2360000.0), (460000.0, 2340000.0))]
 AREA = ((2400000, 400000), (2300000, 500000))
 SPACING = "0.00000000000000004'"   # minutes
-
-
-def combo_items(r, combo):
-    for c in combo:
-        rn = r.role_name(c)
-        if rn and rn[0] == 'list':
-            return [(x.name or '') for x in c]
-    return []
 
 
 def choose(r, combo, item):
@@ -44,23 +35,7 @@ def choose(r, combo, item):
 
 @road('mapsheets_graticule_finer_than_coordinates_cut')
 def mapsheets_graticule_finer_than_coordinates_cut(r):
-    src = os.path.join(r.work, 'plan.dxf')
-    doc = ezdxf.new('R2000')
-    for a, b in PLAN:
-        doc.modelspace().add_line(a, b)
-    doc.saveas(src)
-    r.start()
-    r.open_document(PAGE, src)
-    DrawingPage(r).ribbon_menu('Chèn bảng, vẽ sơ họa mốc', 'Tạo khung bản vẽ')
-    d = r.window(FORM, 8)
-    if d is None:
-        raise Fail('"Tạo khung bản vẽ" shows no form "%s"' % FORM)
-    r.sleep(0.8)
-    std = r.find(d, role='radio button', name='Khung chuẩn chia mảnh bản đồ')
-    if std is None:
-        raise Fail('the form has no "Khung chuẩn chia mảnh bản đồ"')
-    r.press(std)
-    r.sleep(0.6)
+    d = standard_form(r, PLAN)
     scale = [c for c in r.findall(d, role='combo box', maxn=20) if (c.name or '') == '1000' and r.showing(c)]
     if not scale:
         raise Fail('the form shows no scale box at 1000')
