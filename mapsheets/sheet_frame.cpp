@@ -63,10 +63,18 @@ std::vector<double> gridCandidates(double from, double offset, double g, double 
         return out;
     const double U = g < 1000 ? 100 : g < 10000 ? 1000 : 10000;
     const double start = std::trunc(from / U) * U - 2 * g + offset;
+    double before = start;
     for (long k = 1;; ++k) {
         const double x = start + double(k) * g;
         if (x >= hi)
             break;
+        // a spacing finer than the coordinates tell apart: the lines would
+        // stand on one another, so the grid is cut here
+        if (!(x > before)) {
+            capped = true;
+            break;
+        }
+        before = x;
         if (x > lo) {
             if (int(out.size()) >= kMaxGridLines) {
                 capped = true;
@@ -78,6 +86,19 @@ std::vector<double> gridCandidates(double from, double offset, double g, double 
             break;   // cannot happen with a sane start; never loop without end
     }
     return out;
+}
+
+// The graticule lines inside a span of `span` radians `step` apart, at most
+// kMaxGridLines (`capped` set when there are more): counted as a double, as
+// a typed spacing of 4e-17' gives more lines than any integer holds.
+long graticuleCount(double span, double step, bool& capped)
+{
+    const double n = std::trunc(span / step);
+    if (n > kMaxGridLines) {
+        capped = true;
+        return kMaxGridLines;
+    }
+    return n >= 1 ? long(n) : 0;
 }
 
 // A TCVN3 text as the drawing keeps it (one character per byte), written here in its Latin-1 look.
@@ -107,6 +128,26 @@ void createLayersAndStyles(Pen& p)
     p.d.AddTStyle(QStringLiteral("TextTieuDe"), QStringLiteral("vnArialH"));
     p.d.AddTStyle(QStringLiteral("TextLuoi"), QStringLiteral("Arial"));
     p.d.AddTStyle(QStringLiteral("TextGhichu"), QStringLiteral("vnArial"));
+}
+
+// The grid's crosses at the northings xs and eastings ys that `inside`
+// takes, at most kMaxGridCrosses (`capped` set when more were asked).
+template <typename Inside>
+void drawCrosses(Pen& p, const std::vector<double>& xs, const std::vector<double>& ys, Inside inside, bool& capped)
+{
+    const double h = p.mm(p.s.DauCong) / 2;
+    int drawn = 0;
+    for (double x : xs)
+        for (double y : ys) {
+            if (!inside(x, y))
+                continue;
+            if (drawn++ == kMaxGridCrosses) {
+                capped = true;
+                return;
+            }
+            p.line(y - h, x, y + h, x);
+            p.line(y, x - h, y, x + h);
+        }
 }
 
 // Free frame and cadastral sheet.
@@ -187,12 +228,7 @@ bool drawRectangular(Pen& p, bool cadastral)
     pair(m.Yb, E - p.mm(0.5), bottomRow, 8, E + p.mm(0.5), bottomRow, 6);
     if (s.crosses) {
         p.layer("LuoiT");
-        const double h = p.mm(s.DauCong) / 2;
-        for (double x : xs)
-            for (double y : ys) {
-                p.line(y - h, x, y + h, x);
-                p.line(y, x - h, y, x + h);
-            }
+        drawCrosses(p, xs, ys, [](double, double) { return true; }, capped);
     }
     const double M = (W1 + E1) / 2;
     if (cadastral)
@@ -379,14 +415,8 @@ bool drawTopographic(Pen& p)
         longitude(m.Lb, TR, TR1, BR, BR1);
         if (s.crosses) {
             p.layer("LuoiT");
-            const double h = p.mm(s.DauCong) / 2;
             const platform::cad::ClipWindow win = SheetWindow(m);
-            for (double x : xs)
-                for (double y : ys)
-                    if (pointInWindow(win, y - m.Dy, x - m.Dx)) {
-                        p.line(y - h, x, y + h, x);
-                        p.line(y, x - h, y, x + h);
-                    }
+            drawCrosses(p, xs, ys, [&](double x, double y) { return pointInWindow(win, y - m.Dy, x - m.Dx); }, capped);
         }
         drawTitle(p, title, m.Manh, (TL1.e + BR1.e) / 2, TL1.n);
         (void)mm1;
@@ -432,12 +462,18 @@ bool drawTopographic(Pen& p)
         p.text(t, at.e - p.mm(w / 2 + 0.4), at.n + p.mm(c + 0.5), 8, c);
     };
     if (tStep > 0) {
-        const long nm = std::min<long>(long(std::trunc((m.Lb - m.Lt) / tStep)), kMaxGridLines);
-        capped = capped || long(std::trunc((m.Lb - m.Lt) / tStep)) > kMaxGridLines;
+        const long nm = graticuleCount(m.Lb - m.Lt, tStep, capped);
+        double before = m.Lt;
         for (long k = 1; k <= nm; ++k) {
             const double lam = m.Lt + double(k) * tStep;
             if (!(lam < m.Lb - tStep / 2))
                 continue;
+            // a step the longitudes cannot tell apart ends the graticule, cut
+            if (!(lam > before)) {
+                capped = true;
+                break;
+            }
+            before = lam;
             const Pt pt = P(m.Bt, lam), pb = P(m.Bb, lam);
             p.layer("KhungT");
             p.line(pt.e, pt.n, pb.e, pb.n);
@@ -459,12 +495,17 @@ bool drawTopographic(Pen& p)
     topLabels(m.Lb, {TR.e, TR1.n});
     bottomLabels(m.Lb, {BR.e, BR1.n});
     if (tStep > 0) {
-        const long np = std::min<long>(long(std::trunc((m.Bt - m.Bb) / tStep)), kMaxGridLines);
-        capped = capped || long(std::trunc((m.Bt - m.Bb) / tStep)) > kMaxGridLines;
+        const long np = graticuleCount(m.Bt - m.Bb, tStep, capped);
+        double before = m.Bb;
         for (long k = 1; k <= np; ++k) {
             const double phi = m.Bb + double(k) * tStep;
             if (!(phi < m.Bt - tStep / 2))
                 continue;
+            if (!(phi > before)) {
+                capped = true;
+                break;
+            }
+            before = phi;
             const Pt lp = P(phi, m.Lt), rp = P(phi, m.Lb);
             p.layer("KhungT");
             p.line(lp.e, lp.n, rp.e, rp.n);

@@ -16,8 +16,11 @@ class CadDocument;
 
 namespace mapsheets {
 
-// At most this many grid lines each way on one sheet.
+// At most this many grid lines each way on one sheet, and this many of its
+// crosses (the lines each way multiplied: a frame typed far too wide would
+// ask 10^8 of them).
 inline constexpr int kMaxGridLines = 10000;
+inline constexpr int kMaxGridCrosses = 250000;
 
 // The seven layer parts of a sheet, in the order they are made.
 const QStringList& sheetLayerParts();   // "KhungN", "KhungT", "LuoiN", "LuoiT", "TextLuoi", "TextTieuDe", "TextGhichu"

@@ -571,8 +571,10 @@ void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
                            .arg(n)
                            .arg(kMaxSettlementChartEntities));
     // Charts of an earlier run (another kind, another table) stay where they
-    // are: the new ones go to their right, one gap apart.
-    const platform::cad::Box before = cad.GetExtentRect();
+    // are: the new ones go to their right, one gap apart. (A drawing of none
+    // is not asked its extents: that would keep a box beside every object
+    // drawn.)
+    const platform::cad::Box before = cad.CountEntities() > 0 ? cad.GetExtentRect() : platform::cad::Box();
     const platform::cad::EntityId first = cad.lastEntityId() + 1;
     const platform::cad::EditRun drawing(cad);
     // the drawing's lists and the undo step grow once, to what the run draws

@@ -133,9 +133,9 @@ QString DateToText(double date)
     return kEpoch.addDays(qint64(date)).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-bool IsAxisTitle(const QString& text)
+bool IsAxisTitle(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.size() < 4)
         return false;
     auto up = [](QChar c) { return c.unicode() < 128 ? c.toUpper() : c; };

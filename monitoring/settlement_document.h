@@ -67,7 +67,7 @@ QString DateToText(double date);
 
 // A line or cell that opens an axis: 4 characters or more, the 1st, 2nd and
 // 4th being T, R, C in either case ("Trục 1", "TRUC A").
-bool IsAxisTitle(const QString& text);
+bool IsAxisTitle(QStringView text);
 
 // The header of benchmark column `col` (2 on) for the input kind.
 QString ValueHeader(InputKind input, int col);

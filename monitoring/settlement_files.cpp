@@ -43,45 +43,52 @@ QString upperAscii(const QString& s)
 void readAxisKind(SettlementDocument& d, QStringView text)
 {
     d.chart = ChartKind::Axis;
-    struct Block {
-        QString title;
-        QList<QStringList> points;
+    // The lines are walked twice as views of the text: once to count the
+    // axes and their points, then each point's three columns go straight to
+    // the grid. No list of the blocks and their points is held beside it.
+    std::vector<QStringView> cols;
+    auto eachLine = [&](auto title, auto point) {
+        bool inBlock = false;
+        platform::forEachLine(text, [&](int, QStringView view) {
+            if (view.isEmpty())
+                return;
+            if (IsAxisTitle(view)) {
+                inBlock = true;
+                title(view.trimmed());
+                return;
+            }
+            if (!inBlock)
+                return;
+            SplitColumnViews(view, cols);
+            if (cols.size() >= 3)
+                point();
+        });
     };
-    QList<Block> blocks;
-    platform::forEachLine(text, [&](int, QStringView view) {
-        if (view.isEmpty())
-            return;
-        const QString line = view.toString();
-        if (IsAxisTitle(line)) {
-            blocks.append({line.trimmed(), {}});
-            return;
-        }
-        if (blocks.isEmpty())
-            return;
-        const QStringList cols = SplitColumns(line);
-        if (cols.size() >= 3)
-            blocks.last().points.append(cols.mid(0, 3));
-    });
-    int longest = 0;
-    for (const Block& b : blocks)
-        longest = std::max(longest, int(b.points.size()));
+    qsizetype blocks = 0, points = 0, longest = 0;
+    eachLine([&](QStringView) { ++blocks, points = 0; }, [&] { longest = std::max(longest, ++points); });
     // As many axes as "Số trục" takes.
-    if (blocks.size() > 10000)
-        blocks.resize(10000);
+    const int taken = int(std::min<qsizetype>(blocks, 10000));
     platform::GridModel& g = d.GridT;
-    const int n = std::max(1, int(blocks.size()));
+    const int n = std::max(1, taken);
     if (g.columnCount() < 3 * n + 1)
         d.PEditTruc = n;
     g.setColumnCount(std::max(g.columnCount(), 3 * n + 1));
-    g.setRowCount(std::max(g.rowCount(), longest + 2));
+    g.setRowCount(std::max(g.rowCount(), int(longest) + 2));
     ArrangeGrids(d);
-    for (int k = 0; k < blocks.size(); ++k) {
-        const int a = 1 + 3 * k;
-        g.setCell(a, 0, blocks[k].title);
-        for (int p = 0; p < blocks[k].points.size(); ++p)
-            for (int j = 0; j < 3; ++j)
-                g.setCell(a + j, 2 + p, blocks[k].points[p][j]);
-    }
+    int k = -1, p = 0;
+    eachLine(
+        [&](QStringView title) {
+            ++k, p = 0;
+            if (k < taken)
+                g.setCell(1 + 3 * k, 0, title);
+        },
+        [&] {
+            if (k < taken) {
+                for (int j = 0; j < 3; ++j)
+                    g.setCell(1 + 3 * k + j, 2 + p, cols[size_t(j)]);
+            }
+            ++p;
+        });
 }
 
 void readBenchmarkKind(SettlementDocument& d, QStringView text, ReadNotes* notes)
@@ -90,29 +97,30 @@ void readBenchmarkKind(SettlementDocument& d, QStringView text, ReadNotes* notes
     d.sEdit1 = d.sEdit2 = QStringLiteral("1");
     // The project, an optional line of two whole numbers and the dates head
     // the file; the benchmark rows follow. The lines are walked as views of
-    // the text: a flood of empty lines is counted, not kept.
-    QString head[3];
+    // the text: a flood of empty lines is counted, not kept, and the date
+    // line of a run of many cycles is read where it lies.
+    QStringView head[3];
     int lineCount = 0;
     platform::forEachLine(text, [&](int i, QStringView line) {
         if (i < 3)
-            head[i] = line.toString();
+            head[i] = line;
         lineCount = i + 1;
     });
-    d.EditTCT = head[0].trimmed();
+    d.EditTCT = head[0].trimmed().toString();
+    std::vector<QStringView> cols;
     int i = 1;
-    {
-        const QStringList second = SplitColumns(head[1]);
-        if (second.size() == 2 && isWholeNonZero(second[0]) && isWholeNonZero(second[1]))
-            i = 2;
-    }
-    const QStringList dates = SplitColumns(head[i]);
+    SplitColumnViews(head[1], cols);
+    if (cols.size() == 2 && isWholeNonZero(cols[0].toString()) && isWholeNonZero(cols[1].toString()))
+        i = 2;
+    SplitColumnViews(head[i], cols);
+    const qsizetype dates = qsizetype(cols.size());
     ++i;
-    d.GridCK.setRowCount(std::max(2, int(dates.size()) + 1));
+    d.GridCK.setRowCount(int(std::max<qsizetype>(2, dates + 1)));
     double first = 1e300, last = -1e300;
-    for (int k = 0; k < dates.size(); ++k) {
-        const QString t = NormalizeDateText(dates[k]);
-        d.GridCK.setCell(0, k + 1, QString::number(k + 1));
-        d.GridCK.setCell(1, k + 1, t);
+    for (qsizetype k = 0; k < dates; ++k) {
+        const QString t = NormalizeDateText(cols[size_t(k)].toString());
+        d.GridCK.setCell(0, int(k) + 1, QString::number(k + 1));
+        d.GridCK.setCell(1, int(k) + 1, t);
         QString err;
         const double v = TextToDate(t, &err);
         if (!err.isEmpty() && notes)
@@ -123,38 +131,54 @@ void readBenchmarkKind(SettlementDocument& d, QStringView text, ReadNotes* notes
         }
     }
     // The benchmark lines are walked twice as views of the text: once to
-    // count them and size the grid, then each line's columns go straight to
-    // its row. No list of the lines' columns is held beside the grid.
+    // count them and size the grid, then each line becomes its row's text
+    // whole, made once at its size (a wide row grown a cell at a time takes
+    // room beyond its text). No list of the lines' columns is held beside
+    // the grid.
     const int firstRow = i;
-    std::vector<QStringView> cols;
-    int rowsRead = 0, firstWidth = 0;
+    int rowsRead = 0, firstWidth = 0, widest = 0;
     auto eachBenchmark = [&](auto put) {
         platform::forEachLine(text, [&](int k, QStringView line) {
             if (k < firstRow || line.isEmpty())
                 return;
             SplitColumnViews(line, cols);
             if (cols.size() >= 2)
-                put();
+                put(line);
         });
     };
-    eachBenchmark([&] {
+    eachBenchmark([&](QStringView) {
         if (rowsRead++ == 0)
             firstWidth = int(cols.size());
+        widest = std::max(widest, int(cols.size()));
     });
-    const int b = rowsRead == 0 ? int(dates.size()) + 1 : firstWidth;
-    d.input = b > dates.size() ? InputKind::Height : InputKind::Settlement;
+    const int b = rowsRead == 0 ? int(dates) + 1 : firstWidth;
+    d.input = b > dates ? InputKind::Height : InputKind::Settlement;
     platform::GridModel& g = d.GridDC;
-    g.setColumnCount(std::max(3, b + 1));
+    g.setColumnCount(std::max({3, b + 1, widest + 1}));
     const int rowCount = rowsRead > 3 ? rowsRead + 1 : std::max(rowsRead + 1, lineCount);
     g.setRowCount(std::max(2, rowCount));
     int r = 0;
-    eachBenchmark([&] {
-        if (int(cols.size()) + 1 > g.columnCount())
-            g.setColumnCount(int(cols.size()) + 1);
-        g.setCell(0, r + 1, QString::number(r + 1));
-        g.setCell(1, r + 1, cols[0].toString());
-        for (size_t j = 1; j < cols.size(); ++j)
-            g.setCell(int(j) + 1, r + 1, isMissingMark(cols[j]) ? QString() : cols[j].toString());
+    QString row;
+    eachBenchmark([&](QStringView line) {
+        row.clear();
+        row.reserve(line.size() + 8);
+        row += QString::number(r + 1);
+        for (size_t j = 0; j < cols.size(); ++j) {
+            row += QChar(platform::GridModel::kCellSeparator);
+            if (j == 0 || !isMissingMark(cols[j]))
+                row += cols[j];
+        }
+        const bool plain = std::none_of(cols.begin(), cols.end(), [](QStringView c) {
+            return c.contains(QChar(platform::GridModel::kCellSeparator));
+        });
+        if (plain) {
+            g.setStoredRowText(r + 1, row);
+        } else {
+            // a column that holds the grid's own separator goes cell by cell
+            g.setCell(0, r + 1, QString::number(r + 1));
+            for (size_t j = 0; j < cols.size(); ++j)
+                g.setCell(int(j) + 1, r + 1, j == 0 || !isMissingMark(cols[j]) ? cols[j] : QStringView());
+        }
         ++r;
     });
     g.setCell(0, 0, QStringLiteral("TT"));
@@ -179,7 +203,7 @@ void ReadSettlementText(SettlementDocument& d, const QString& text, ReadNotes* n
     // An axis file has an axis title among its first three lines, and a fourth.
     bool axis = false;
     platform::forEachLine(text, [&](int k, QStringView line) {
-        if (k < 3 && IsAxisTitle(line.toString()))
+        if (k < 3 && IsAxisTitle(line))
             axis = true;
         return k < 3;
     });

@@ -88,7 +88,11 @@ void LoadData(SettlementDocument& d, SettlementRun& run)
         names.reserve(benchmarks, characters);
         for (int b = 1; b <= benchmarks; ++b)
             names.append(dc.cellView(1, b).trimmed());
-        for (int r = 1; r < ck.rowCount() && !ck.cell(1, r).trimmed().isEmpty(); ++r) {
+        int cycles = 0;
+        while (cycles + 1 < ck.rowCount() && !ck.cellView(1, cycles + 1).trimmed().isEmpty())
+            ++cycles;
+        run.ListCKLun.reserve(size_t(cycles));
+        for (int r = 1; r <= cycles; ++r) {
             TCKLun c;
             c.CK = cycleDate(d, r);
             c.Ten = names;
@@ -126,13 +130,22 @@ void LoadData(SettlementDocument& d, SettlementRun& run)
     if (dc.rowCount() < 2 || dc.cell(1, 1).trimmed().isEmpty())
         return;
     std::vector<double> dates;
-    for (int r = 1; r < ck.rowCount() && !ck.cell(1, r).trimmed().isEmpty(); ++r)
+    int cycles = 0;
+    while (cycles + 1 < ck.rowCount() && !ck.cellView(1, cycles + 1).trimmed().isEmpty())
+        ++cycles;
+    dates.reserve(size_t(cycles));
+    for (int r = 1; r <= cycles; ++r)
         dates.push_back(cycleDate(d, r));
-    for (int b = 1; b < dc.rowCount() && !dc.cell(1, b).trimmed().isEmpty(); ++b) {
+    int benchmarks = 0;
+    while (benchmarks + 1 < dc.rowCount() && !dc.cellView(1, benchmarks + 1).trimmed().isEmpty())
+        ++benchmarks;
+    run.ListDiemLun.reserve(size_t(benchmarks));
+    for (int b = 1; b <= benchmarks; ++b) {
         TDiemLun p;
         p.Ten = dc.cell(1, b).trimmed();
         p.CK = dates;
         if (d.input == InputKind::Height) {
+            p.H.reserve(size_t(std::max(0, dc.columnCount() - 2)));
             for (int c = 2; c < dc.columnCount(); ++c)
                 p.H.push_back(cellValue(dc, c, b, caption));
         } else {
@@ -141,6 +154,7 @@ void LoadData(SettlementDocument& d, SettlementRun& run)
                 ++u;
             if (u >= dc.columnCount())
                 u = 2;
+            p.S.reserve(size_t(std::max(0, dc.columnCount() - 1)));
             for (int k = 0; k < u - 2; ++k)
                 p.S.push_back(kMissing);
             p.C = u - 2;
@@ -162,6 +176,7 @@ void Xuly(SettlementRun& run, InputKind input)
         for (size_t i = 0; i < list.size(); ++i) {
             TCKLun& c = list[i];
             if (input == InputKind::Height && c.S.empty()) {
+                c.S.reserve(c.H.size());
                 for (size_t j = 0; j < c.H.size(); ++j) {
                     if (c.H[j] == kMissing) {
                         c.S.push_back(kMissing);
@@ -190,6 +205,8 @@ void Xuly(SettlementRun& run, InputKind input)
             c.Y0 = b.Y0;
             c.Ym = b.Ym;
             c.Y1 = b.zero;
+            c.X.reserve(c.S.size());
+            c.Y.reserve(c.S.size());
             for (size_t j = 0; j < c.S.size(); ++j) {
                 c.X.push_back(c.X0 + 30000 + 25000.0 * double(j));
                 c.Y.push_back(c.S[j] == kMissing ? kMissing : c.Y1 + c.S[j] * 1000 / td);
@@ -207,6 +224,8 @@ void Xuly(SettlementRun& run, InputKind input)
                 c.Y0 = b.Y0;
                 c.Ym = b.Ym;
                 c.Y1 = b.zero;
+                c.X.reserve(c.S.size());
+                c.Y.reserve(c.S.size());
                 for (size_t j = 0; j < c.S.size(); ++j) {
                     c.X.push_back(c.X0 + 30000 + 25000.0 * double(j));
                     c.Y.push_back(c.S[j] == kMissing ? kMissing : c.Y1 + c.S[j] * 1000 / td);
@@ -217,6 +236,7 @@ void Xuly(SettlementRun& run, InputKind input)
     }
     // By benchmark.
     std::vector<TDiemLun> kept;
+    kept.reserve(run.ListDiemLun.size());
     for (TDiemLun& p : run.ListDiemLun) {
         if (input == InputKind::Height) {
             p.S.clear();
@@ -227,6 +247,7 @@ void Xuly(SettlementRun& run, InputKind input)
                 run.skipped.append(p.Ten);
                 continue;
             }
+            p.S.reserve(p.H.size());
             for (int k = 0; k < p.C; ++k)
                 p.S.push_back(kMissing);
             p.S.push_back(0.0);
@@ -247,6 +268,8 @@ void Xuly(SettlementRun& run, InputKind input)
         p.X0 = 1000;
         p.Y0 = b.Y0;
         p.Ym = b.Ym;
+        p.X.reserve(p.S.size());
+        p.Y.reserve(p.S.size());
         for (size_t j = 0; j < p.S.size(); ++j) {
             p.X.push_back(p.X0 + 30000 + (j == 0 ? 0.0 : (p.CK[j] - p.CK[0]) * 1000 / tn));
             p.Y.push_back(p.S[j] == kMissing ? kMissing : b.zero + p.S[j] * 1000 / td);
@@ -281,6 +304,8 @@ void XulyT(SettlementRun& run)
         a.Y0 = b.Y0;
         a.Ym = b.Ym;
         a.Y1 = b.zero;
+        a.X.reserve(a.H.size());
+        a.Y.reserve(a.H.size());
         for (size_t k = 0; k < a.H.size(); ++k) {
             a.X.push_back(a.X0 + a.S[k] * 1000 / tn);
             a.Y.push_back(a.Y1 + a.H[k] * 1000 / td);

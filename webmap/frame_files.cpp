@@ -10,6 +10,7 @@
 #include "datum/exchange/exchange.h"
 #include "datum/exchange/features.h"
 #include "datum/exchange/map_document.h"
+#include "datum/exchange/read_pages.h"
 #include "platform/core/progress.h"
 
 #include <QDateTime>
@@ -382,11 +383,34 @@ void finishRead(WebMap& map, const MeanPosition& mean)
 }
 
 // A ring without the vertex that repeats its first one.
-std::vector<LatLon> ringPath(const ex::TFeature& f)
+// A feature's points as a map path, its lists let go as they are read: the
+// heights first (the map has none), then the latitudes and longitudes page
+// by page behind the path made at its size, so a line of 10^7 points is
+// never held twice.
+std::vector<LatLon> takePath(ex::TFeature& f)
 {
+    std::vector<double>().swap(f.H);
+    const size_t n = std::min(f.B.size(), f.L.size());
     std::vector<LatLon> path;
-    for (size_t i = 0; i < f.B.size(); ++i)
+    path.reserve(n);
+    constexpr size_t kStep = (size_t(1) << 19) / sizeof(double);
+    size_t given = 0;
+    for (size_t i = 0; i < n; ++i) {
         path.push_back({f.B[i], f.L[i]});
+        if (i + 1 - given >= kStep) {
+            ex::giveBackPages(f.B.data() + given, f.B.data() + i + 1);
+            ex::giveBackPages(f.L.data() + given, f.L.data() + i + 1);
+            given = i + 1;
+        }
+    }
+    std::vector<double>().swap(f.B);
+    std::vector<double>().swap(f.L);
+    return path;
+}
+
+std::vector<LatLon> ringPath(ex::TFeature& f)
+{
+    std::vector<LatLon> path = takePath(f);
     if (path.size() > 1 && path.back() == path.front())
         path.pop_back();
     return path;
@@ -409,7 +433,7 @@ namespace {
 // a stop keeps what was taken before it. False with the reader's message
 // when the file cannot be read.
 bool readBatch(const std::function<ex::TFeatureRead()>& load, const QString& text, bool& stop,
-               const std::function<void(const ex::TFeature&, MapReadBatch&)>& take, MapReadBatch& batch, QString* message)
+               const std::function<void(ex::TFeature&, MapReadBatch&)>& take, MapReadBatch& batch, QString* message)
 {
     ex::TFeatureRead read;
     try {
@@ -424,9 +448,12 @@ bool readBatch(const std::function<ex::TFeatureRead()>& load, const QString& tex
         MapFileProgress progress(text, stop);
         const int total = int(read.features.size());
         int done = 0;
-        for (const ex::TFeature& f : read.features) {
+        // each feature let go once taken: the map's objects grow as the
+        // features read go
+        for (ex::TFeature& f : read.features) {
             progress.step(done++, total);
             take(f, batch);
+            f = ex::TFeature();
         }
     } catch (const platform::Failure& e) {
         stopped = e.message();  // what was read before the stop is drawn
@@ -458,7 +485,7 @@ void TFrameGoogleMaps::drawRead(MapReadBatch& batch, bool polygons, QString* mes
 bool TFrameGoogleMaps::LoadfileKML(const QString& fileName, bool withIcons, QString* message)
 {
     MapReadBatch batch;
-    const auto take = [&](const ex::TFeature& f, MapReadBatch& b) {
+    const auto take = [&](ex::TFeature& f, MapReadBatch& b) {
         const ex::TFeature::Look& look = f.look;
         int alpha = 255, fillAlpha = 255, hoverAlpha = 255;
         const std::optional<Colour> border = kmlColour(look.border, alpha);
@@ -498,8 +525,7 @@ bool TFrameGoogleMaps::LoadfileKML(const QString& fileName, bool withIcons, QStr
             b.polygons.push_back(std::move(p));
         } else {
             TPolylineItem p;
-            for (size_t i = 0; i < f.B.size(); ++i)
-                p.Path.push_back({f.B[i], f.L[i]});
+            p.Path = takePath(f);
             if (p.Path.size() < 2)
                 return;
             p.Color = border ? *border : FPolyline.ColorBorder;
@@ -523,7 +549,7 @@ bool TFrameGoogleMaps::LoadfileKML(const QString& fileName, bool withIcons, QStr
 bool TFrameGoogleMaps::LoadfileGPX(const QString& fileName, bool withIcons, QString* message)
 {
     MapReadBatch batch;
-    const auto take = [&](const ex::TFeature& f, MapReadBatch& b) {
+    const auto take = [&](ex::TFeature& f, MapReadBatch& b) {
         // A route or track without a point draws nothing.
         if (f.B.empty())
             return;
@@ -541,8 +567,7 @@ bool TFrameGoogleMaps::LoadfileGPX(const QString& fileName, bool withIcons, QStr
             b.markers.push_back(std::move(m));
         } else {
             TPolylineItem p;
-            for (size_t i = 0; i < f.B.size(); ++i)
-                p.Path.push_back({f.B[i], f.L[i]});
+            p.Path = takePath(f);
             p.Color = f.garminColor.isEmpty() ? RGB(255, 255, 255) : ColorGPXtoColor(f.garminColor);
             p.Width = 1;
             p.HoverColor = f.gpxLayer == QLatin1String("Route") ? RGB(255, 0, 0) : RGB(0, 0, 255);

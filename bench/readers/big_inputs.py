@@ -96,17 +96,62 @@ def kmz_long_line(n):
     return buf.getvalue()
 
 
-def lun_cycles(n):
-    # a settlement file of n cycles (dates) and 12 benchmarks, dates d-m-yy
+def kmz_of(member):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        z.writestr("doc.kml", member)
+    return buf.getvalue()
+
+
+def kmz_blanks(n):
+    # a package of a few hundred KB whose document is n blanks: no XML
+    return kmz_of(b" " * n)
+
+
+def kmz_feeds(n):
+    # the same of line feeds, every one a line of its own
+    return kmz_of(b"\n" * n)
+
+
+def day_dates(n, d, m, y, form):
+    # n dates a day apart from d/m/y (months of 28 days), each as form(d, m, y) writes it
     dates = []
-    d, m, y = 3, 2, 1990
     for k in range(n):
-        dates.append("%d-%d-%02d" % (d, m, y % 100))
+        dates.append(form(d, m, y))
         d += 1
         if d > 28:
             d, m = 1, m + 1
         if m > 12:
             m, y = 1, y + 1
+    return dates
+
+
+def dca_short_dates(n):
+    # one benchmark on n dates written short (d/m/yy), heights of one decimal
+    dates = day_dates(n, 1, 1, 70, lambda d, m, y: "%d/%d/%02d" % (d, m, y % 100))
+    return ("CT\n" + "\t".join(dates) + "\nM1\t" + "\t".join("%.1f" % (10 + 0.1 * (k % 3)) for k in range(n))
+            + "\n").encode("utf-8")
+
+
+def lun_one_benchmark(n):
+    # n cycles of one benchmark, its settlements in mm from the second cycle
+    text = dca_short_dates(n).decode("utf-8").split("\n")
+    return (text[0] + "\n" + text[1] + "\nM1\t" + "\t".join("%d" % -(k % 5) for k in range(n - 1)) + "\n").encode("utf-8")
+
+
+def sl_long_axes(n):
+    # n axes of a hundred points each
+    out = io.StringIO()
+    for a in range(n):
+        out.write("Truc %d\n" % a)
+        for p in range(100):
+            out.write("P%d\t%.1f\t%d\n" % (p, -0.5 * (p % 7), p * 5))
+    return out.getvalue().encode("utf-8")
+
+
+def lun_cycles(n):
+    # a settlement file of n cycles (dates) and 12 benchmarks, dates d-m-yy
+    dates = day_dates(n, 3, 2, 1990, lambda d, m, y: "%d-%d-%02d" % (d, m, y % 100))
     rows = ["Chung cư Tân Phú", "%d %d" % (12, n), "\t" + "\t".join(dates)]
     for b in range(12):
         rows.append("LK%02d\t" % (b + 1) + "\t".join("%.2f" % (-0.01 * ((k * (b + 3)) % 997)) for k in range(n)))
@@ -115,15 +160,7 @@ def lun_cycles(n):
 
 def dca_dates(n):
     # one benchmark read on n dates (dd/mm/yyyy), heights falling slowly
-    dates = []
-    d, m, y = 1, 1, 1970
-    for k in range(n):
-        dates.append("%02d/%02d/%d" % (d, m, y))
-        d += 1
-        if d > 28:
-            d, m = 1, m + 1
-        if m > 12:
-            m, y = 1, y + 1
+    dates = day_dates(n, 1, 1, 1970, lambda d, m, y: "%02d/%02d/%d" % (d, m, y))
     text = ("Kho Cái Mép\r\n\t" + "\t".join(dates) + "\r\n\tMK-9\t" +
             "\t".join("%.4f" % (25.5 - 1e-5 * k) for k in range(n)) + "\r\n")
     return text.encode("utf-8")
@@ -319,7 +356,15 @@ CASES = [
     ("kml_long_line_map", "webmap_kmz", kml_long_line, 2500000, "10^7 vertices (40 MB) 1.26 GB"),
     ("kmz_long_line_both", "kmz_drawing", kmz_long_line, 500000, "its 39 KB KMZ 1.4 GB"),
     ("kmz_long_line_map", "webmap_kmz", kmz_long_line, 500000, "its 39 KB KMZ 1.4 GB"),
+    ("kmz_blanks_map", "webmap_kmz", kmz_blanks, 64 << 20, "250 MiB of blanks 764 MB"),
+    ("kmz_blanks_both", "kmz_drawing", kmz_blanks, 64 << 20, "250 MiB of blanks 764 MB"),
+    ("kmz_blanks_points", "fill_placemarks", kmz_blanks, 64 << 20, "250 MiB of blanks, one copy"),
+    ("kmz_feeds_map", "webmap_kmz", kmz_feeds, 64 << 20, "250 MiB of line feeds 1.8 GB"),
+    ("kmz_feeds_both", "kmz_drawing", kmz_feeds, 64 << 20, "250 MiB of line feeds 1.8 GB"),
     ("lun_cycles", "settlement_file", lun_cycles, 10000, "10,000 cycles 4.2 s"),
+    ("dca_short_dates", "settlement_file", dca_short_dates, 50000, "50,000 dates (550 KB) 203 MB"),
+    ("lun_one_benchmark", "settlement_file", lun_one_benchmark, 20000, "20,000 cycles 88 MB"),
+    ("sl_long_axes", "settlement_file", sl_long_axes, 1000, "1,000 axes 114 MB"),
     ("dca_dates", "settlement_file", dca_dates, 100000, "100,000 dates 96.5 s, 932 MB"),
     ("dca_dates_utf16", "settlement_file", dca_dates_utf16, 100000, "100,000 dates 96.5 s, 932 MB"),
     ("sl_axes", "settlement_file", sl_axes, 2000, "2,000 axes 79 s"),

@@ -365,15 +365,14 @@ TFeatureRead kmlFeaturesOf(XmlInput& input)
 }
 
 // The bytes given over, parsed by `parse` where they lie: a long line's
-// text goes as its points are read, the rest once the whole is. `again`
-// reads them again for a message when they are refused.
+// text goes as its points are read, the rest once the whole is.
 TFeatureRead featuresOfBytesGivenOver(TFeatureRead (*parse)(XmlInput&), QByteArray&& bytes, const QString& fileName,
-                                      const TReadLimits& limits, const std::function<QByteArray()>& again)
+                                      const TReadLimits& limits)
 {
     const qsizetype size = bytes.size();
     TFeatureRead read;
     {
-        XmlInput input(std::move(bytes), fileName, limits, again);
+        XmlInput input(std::move(bytes), fileName, limits);
         platform::giveBackFreedRoom(size_t(size));
         read = parse(input);
     }
@@ -381,10 +380,9 @@ TFeatureRead featuresOfBytesGivenOver(TFeatureRead (*parse)(XmlInput&), QByteArr
     return read;
 }
 
-TFeatureRead kmlFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
-                           const std::function<QByteArray()>& again)
+TFeatureRead kmlFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits)
 {
-    return featuresOfBytesGivenOver(&kmlFeaturesOf, std::move(bytes), fileName, limits, again);
+    return featuresOfBytesGivenOver(&kmlFeaturesOf, std::move(bytes), fileName, limits);
 }
 
 } // namespace
@@ -505,10 +503,9 @@ TFeatureRead gpxFeaturesOf(XmlInput& input)
     return read;
 }
 
-TFeatureRead gpxFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
-                           const std::function<QByteArray()>& again)
+TFeatureRead gpxFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits)
 {
-    return featuresOfBytesGivenOver(&gpxFeaturesOf, std::move(bytes), fileName, limits, again);
+    return featuresOfBytesGivenOver(&gpxFeaturesOf, std::move(bytes), fileName, limits);
 }
 
 } // namespace
@@ -519,19 +516,9 @@ TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, cons
     return gpxFeaturesOf(input);
 }
 
-namespace {
-
-// The file read again, for the message of a refused text.
-std::function<QByteArray()> fileAgain(const QString& path, const TReadLimits& limits)
-{
-    return [path, limits] { return readInputFile(path, limits); };
-}
-
-} // namespace
-
 TFeatureRead LoadGpxFeatures(const QString& path, const TReadLimits& limits)
 {
-    return gpxFeaturesOf(readInputFile(path, limits), QFileInfo(path).fileName(), limits, fileAgain(path, limits));
+    return gpxFeaturesOf(readInputFile(path, limits), QFileInfo(path).fileName(), limits);
 }
 
 namespace {
@@ -558,10 +545,9 @@ void append(TFeatureRead& all, TFeatureRead&& part)
 }
 
 // A plain KML: its links are not followed.
-TFeatureRead plainKml(QByteArray&& bytes, const QString& label, const TReadLimits& limits,
-                      const std::function<QByteArray()>& again)
+TFeatureRead plainKml(QByteArray&& bytes, const QString& label, const TReadLimits& limits)
 {
-    TFeatureRead read = kmlFeaturesOf(std::move(bytes), label, limits, again);
+    TFeatureRead read = kmlFeaturesOf(std::move(bytes), label, limits);
     for (const QString& href : read.links)
         read.problems.push_back(
             QStringLiteral("%1: bỏ qua liên kết \"%2\": chỉ liên kết trong tệp KMZ được đọc.").arg(label, href.trimmed()));
@@ -576,13 +562,8 @@ TFeatureRead readKmzFeatures(const platform::ArchiveReader& archive, const QStri
     TFeatureRead all;
     detail::readKmzMembers(archive, bareName, label, limits, all.problems,
                            [&](QByteArray&& bytes, const QString& member, bool root) {
-                               const auto again = [&archive, member, root, &limits] {
-                                   return (root ? archive.readMemberAtMost(member, limits.maxBytes)
-                                                : archive.readInnerMemberAtMost(member, limits.maxBytes))
-                                       .value_or(QByteArray());
-                               };
-                               TFeatureRead part = kmlFeaturesOf(std::move(bytes), root ? label : label + u'/' + member,
-                                                                 limits, again);
+                               TFeatureRead part =
+                                   kmlFeaturesOf(std::move(bytes), root ? label : label + u'/' + member, limits);
                                QStringList links = std::move(part.links);
                                append(all, std::move(part));
                                return links;
@@ -595,17 +576,16 @@ TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits)
     const QFileInfo fi(path);
     const QString ext = fi.suffix().toLower();
     if (ext == QLatin1String("gpx"))
-        return gpxFeaturesOf(readInputFile(path, limits), fi.fileName(), limits, fileAgain(path, limits));
+        return gpxFeaturesOf(readInputFile(path, limits), fi.fileName(), limits);
     if (ext == QLatin1String("kmz")) {
-        QByteArray bytes = readInputFile(path, limits);
-        // A plain KML named ".kmz" is read as what it is.
-        if (!bytes.startsWith("PK"))
-            return plainKml(std::move(bytes), fi.fileName(), limits, fileAgain(path, limits));
-        bytes = QByteArray();  // the package is read from the file
+        // A plain KML named ".kmz" is read as what it is; a package is told
+        // by its first bytes and read from the file, never held whole.
+        if (!readInputStart(path, limits, 2).startsWith("PK"))
+            return plainKml(readInputFile(path, limits), fi.fileName(), limits);
         const platform::ZipArchive archive(path);
         return readKmzFeatures(archive, fi.completeBaseName(), fi.fileName(), limits);
     }
-    return plainKml(readInputFile(path, limits), fi.fileName(), limits, fileAgain(path, limits));
+    return plainKml(readInputFile(path, limits), fi.fileName(), limits);
 }
 
 } // namespace datum::exchange

@@ -159,8 +159,7 @@ TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TRead
 TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
 {
     InputFile file(fn, limits);
-    XmlInput input(file.take(), QFileInfo(fn).fileName(), limits, XmlReading::Items,
-                   [fn, limits] { return InputFile(fn, limits).take(); });
+    XmlInput input(file.take(), QFileInfo(fn).fileName(), limits, XmlReading::Items);
     return readGpxText(input);
 }
 

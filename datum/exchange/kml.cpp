@@ -308,9 +308,7 @@ TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmz
     readKmzMembers(archive, kmzBareName, label, limits, problems, [&](QByteArray&& bytes, const QString& member, bool) {
         QStringList links;
         const QString name = label + u'/' + member;
-        XmlInput input(std::move(bytes), name, limits, XmlReading::Items, [&archive, &member, &limits] {
-            return archive.readMemberAtMost(member, limits.maxBytes).value_or(QByteArray());
-        });
+        XmlInput input(std::move(bytes), name, limits, XmlReading::Items);
         TExchangeRead part = readKmlText(input, name, &links);
         for (TLine1& g : part.ListLine1)
             all.ListLine1.push_back(std::move(g));
@@ -331,8 +329,7 @@ TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits)
         return readKmz(archive, info.completeBaseName(), info.fileName(), limits);
     }
     InputFile file(fn, limits);
-    XmlInput input(file.take(), info.fileName(), limits, XmlReading::Items,
-                   [fn, limits] { return InputFile(fn, limits).take(); });
+    XmlInput input(file.take(), info.fileName(), limits, XmlReading::Items);
     return readKmlText(input, info.fileName());
 }
 

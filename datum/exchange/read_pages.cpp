@@ -1,5 +1,6 @@
 #include "datum/exchange/read_pages.h"
 
+#include <atomic>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -9,6 +10,12 @@
 
 namespace datum::exchange {
 
+namespace {
+std::atomic<std::uint64_t> givenBack{0};
+} // namespace
+
+std::uint64_t bytesGivenBack() { return givenBack.load(std::memory_order_relaxed); }
+
 void giveBackPages(const void* from, const void* to)
 {
 #if defined(__linux__) && defined(MADV_DONTNEED)
@@ -17,8 +24,8 @@ void giveBackPages(const void* from, const void* to)
         return;
     const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
     const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0)
+        givenBack.fetch_add(last - first, std::memory_order_relaxed);
 #else
     (void)from;
     (void)to;

@@ -8,11 +8,15 @@
 // reads again. Where the system cannot drop pages of the heap, nothing goes.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace datum::exchange {
 
 void giveBackPages(const void* from, const void* to);
+// The bytes given back so far, every reader's together: counted, for the
+// tests that check a read lets go of its text and points as it goes.
+std::uint64_t bytesGivenBack();
 
 // Behind a reader of one run of memory: every `step` bytes read, what lies
 // before the reader goes back.

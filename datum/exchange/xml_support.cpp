@@ -16,6 +16,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -94,14 +95,14 @@ QByteArrayView decodeToUtf8(QByteArrayView bytes, QByteArray& decoded)
     return decoded;
 }
 
-// Characters from the start of a line up to `offset`, counting UTF-8 sequences once.
-int columnAt(QByteArrayView text, qsizetype lineStart, qsizetype offset)
+// Characters in [from, to) of a text, counting UTF-8 sequences once.
+qsizetype charactersIn(QByteArrayView text, qsizetype from, qsizetype to)
 {
-    int column = 1;
-    for (qsizetype i = lineStart; i < offset && i < text.size(); ++i)
+    qsizetype n = 0;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < to && i < text.size(); ++i)
         if ((uchar(text[i]) & 0xC0) != 0x80)
-            ++column;
-    return column;
+            ++n;
+    return n;
 }
 
 } // namespace
@@ -115,17 +116,35 @@ void checkSize(qint64 size, const QString& fileName, const TReadLimits& limits)
                            .arg(double(limits.maxBytes) / (1 << 20), 0, 'f', 1));
 }
 
-QByteArray readInputFile(const QString& fn, const TReadLimits& limits)
+namespace {
+
+void checkInputFile(const QString& fn, const TReadLimits& limits)
 {
     const QFileInfo info(fn);
     if (!info.exists())
         platform::fail(QStringLiteral("Không tìm thấy tệp \"%1\".").arg(QDir::toNativeSeparators(fn)));
     checkSize(info.size(), info.fileName(), limits);
+}
+
+} // namespace
+
+QByteArray readInputFile(const QString& fn, const TReadLimits& limits)
+{
+    checkInputFile(fn, limits);
     QByteArray bytes;
     QString error;
     if (!platform::readFile(fn, &bytes, &error))
         platform::fail(QStringLiteral("Không đọc được tệp \"%1\": %2").arg(QDir::toNativeSeparators(fn), error));
     return bytes;
+}
+
+QByteArray readInputStart(const QString& fn, const TReadLimits& limits, qsizetype count)
+{
+    checkInputFile(fn, limits);
+    QFile file(fn);
+    if (!file.open(QIODevice::ReadOnly))
+        platform::fail(QStringLiteral("Không đọc được tệp \"%1\": %2").arg(QDir::toNativeSeparators(fn), file.errorString()));
+    return file.read(count);
 }
 
 namespace {
@@ -219,6 +238,88 @@ std::string_view localOf(std::string_view name)
 
 } // namespace
 
+void TextPlaces::clear()
+{
+    std::vector<quint64>().swap(feeds_);
+    std::vector<quint64>().swap(cont_);
+    std::vector<quint32>().swap(feedCounts_);
+    std::vector<quint32>().swap(contCounts_);
+    size_ = 0;
+}
+
+void TextPlaces::note(const char* text, qsizetype size)
+{
+    // the rooms of the stretch before are used again (items one after another)
+    cont_.clear();
+    contCounts_.clear();
+    size_ = size;
+    const size_t words = size_t(size + 63) / 64;
+    feeds_.assign(words, 0);
+    feedCounts_.assign(words / 8 + 1, 0);
+    quint32 feedsSoFar = 0, contSoFar = 0;
+    for (size_t w = 0; w < words; ++w) {
+        if (w % 8 == 0) {
+            feedCounts_[w / 8] = feedsSoFar;
+            if (!cont_.empty())
+                contCounts_[w / 8] = contSoFar;
+        }
+        const uchar* b = reinterpret_cast<const uchar*>(text) + w * 64;
+        const int n = int(std::min<qsizetype>(64, size - qsizetype(w) * 64));
+        quint64 f = 0, c = 0;
+        for (int j = 0; j < n; ++j) {
+            f |= quint64(b[j] == '\n') << j;
+            c |= quint64((b[j] & 0xC0) == 0x80) << j;
+        }
+        feeds_[w] = f;
+        feedsSoFar += quint32(std::popcount(f));
+        if (c != 0 && cont_.empty()) {
+            // the first character of more than one byte: its bits from here on
+            cont_.assign(words, 0);
+            contCounts_.assign(words / 8 + 1, 0);
+        }
+        if (!cont_.empty()) {
+            cont_[w] = c;
+            contSoFar += quint32(std::popcount(c));
+        }
+    }
+    // the counts of a last block begun at the end
+    if (words % 8 == 0) {
+        feedCounts_[words / 8] = feedsSoFar;
+        if (!cont_.empty())
+            contCounts_[words / 8] = contSoFar;
+    }
+}
+
+qsizetype TextPlaces::rank(const std::vector<quint64>& bits, const std::vector<quint32>& counts, qsizetype at)
+{
+    at = std::clamp<qsizetype>(at, 0, qsizetype(bits.size()) * 64);
+    const size_t word = size_t(at / 64);
+    qsizetype r = counts[word / 8];
+    for (size_t w = word / 8 * 8; w < word; ++w)
+        r += std::popcount(bits[w]);
+    if (at % 64)
+        r += std::popcount(bits[word] & ((quint64(1) << (at % 64)) - 1));
+    return r;
+}
+
+qsizetype TextPlaces::lastFeed(qsizetype at) const
+{
+    at = std::clamp<qsizetype>(at, 0, size_);
+    if (at == 0)
+        return -1;
+    qsizetype w = (at - 1) / 64;
+    quint64 bits = feeds_[size_t(w)];
+    if ((at % 64) != 0)
+        bits &= (quint64(1) << (at % 64)) - 1;
+    for (;;) {
+        if (bits)
+            return w * 64 + 63 - std::countl_zero(bits);
+        if (--w < 0)
+            return -1;
+        bits = feeds_[size_t(w)];
+    }
+}
+
 XmlInput::XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, XmlReading reading)
     : fileName_(fileName), limits_(limits)
 {
@@ -231,76 +332,52 @@ XmlInput::XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLim
     parseTree();
 }
 
-XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
-                   const std::function<QByteArray()>& again)
-    : fileName_(fileName), limits_(limits)
+void XmlInput::notePlaces(qsizetype from, qsizetype to)
 {
-    parseGivenOver(std::move(bytes), again);
+    // the line and the characters before `from`, counted on the text as it stands
+    placesLine_ = lineAt(from);
+    placesColumn_ = columnAt(from) - 1;
+    placesFrom_ = from;
+    placesTo_ = to;
+    places_.note(text_.data() + from, to - from);
 }
 
-void XmlInput::parseGivenOver(QByteArray&& bytes, const std::function<QByteArray()>& again)
+void XmlInput::parseGivenOver(QByteArray&& bytes)
 {
     checkSize(bytes.size(), fileName_, limits_);
     given_ = std::move(bytes);
     text_ = decodeToUtf8(given_, decoded_);
     if (!decoded_.isEmpty())
         given_ = QByteArray();  // the decoded copy is the text
-    if (text_.isEmpty() || quint64(text_.size()) > std::numeric_limits<quint32>::max()) {
-        // Nothing to parse where it lies, or line feeds this far not kept
-        // apart: the parser takes a copy and the text stays.
+    if (text_.isEmpty() || quint64(text_.size()) >= std::numeric_limits<quint32>::max()) {
+        // Nothing to parse where it lies, or places this far not counted:
+        // the parser takes a copy and the text stays.
         parseTree();
         return;
     }
-    const char* const t = text_.data();
-    const qsizetype n = text_.size();
-    lineFeeds_.reserve(size_t(std::count(t, t + n, '\n')));
-    for (const char* p = t; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(t + n - p)))); ++p)
-        lineFeeds_.push_back(quint32(p - t));
     QByteArray& buffer = decoded_.isEmpty() ? given_ : decoded_;
     const qsizetype skip = text_.data() - buffer.constData();  // a byte-order mark
     char* const at = buffer.data() + skip;
+    text_ = QByteArrayView(at, text_.size());
+    const qsizetype n = text_.size();
+    // The parser rewrites nothing before the first markup: the places are
+    // noted from there on (none for a text of blanks alone).
+    const char* lt = static_cast<const char*>(std::memchr(at, '<', size_t(n)));
+    notePlaces(lt ? lt - at : n, n);
+    // Parsed with the NUL that ends the buffer as its last character, as the
+    // parser's own copy ends: a text cut short is refused as in memory.
     const pugi::xml_parse_result result =
-        document_.load_buffer_inplace(at, size_t(n), pugi::parse_default, pugi::encoding_utf8);
-    if (!result) {
-        // The parser has rewritten what it passed: the message is made on the bytes read again.
-        QByteArray same;
-        try {
-            if (again)
-                same = again();
-        } catch (const platform::Failure&) {
-            same.clear();
-        }
-        pugi::xml_parse_status status = result.status;
-        qsizetype offset = qsizetype(result.offset);
-        if (!same.isEmpty()) {
-            given_ = std::move(same);
-            decoded_.clear();
-            text_ = decodeToUtf8(given_, decoded_);
-            // The fault as the parser names it on a copy: in place it reads the
-            // last character apart, and a text cut short there is named otherwise.
-            document_.reset();
-            const pugi::xml_parse_result copied =
-                document_.load_buffer(text_.data(), size_t(text_.size()), pugi::parse_default, pugi::encoding_utf8);
-            if (!copied) {
-                status = copied.status;
-                offset = qsizetype(copied.offset);
-            }
-        } else {
-            text_ = QByteArrayView(at, n);
-        }
-        lineFeeds_.clear();
-        refuse(status, offset);
-    }
+        document_.load_buffer_inplace(at, size_t(n) + 1, pugi::parse_default, pugi::encoding_utf8);
+    if (!result)
+        refuse(result.status, std::min<qsizetype>(qsizetype(result.offset), n));
     textLetGo_ = true;
-    text_ = {};
 }
 
-XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits, XmlReading reading,
-                   const std::function<QByteArray()>& again)
+XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits, XmlReading reading)
     : fileName_(fileName), limits_(limits)
 {
     if (reading == XmlReading::Tree) {
-        parseGivenOver(std::move(bytes), again);
+        parseGivenOver(std::move(bytes));
         return;
     }
     if (needsDecoding(bytes))
@@ -310,9 +387,8 @@ XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimit
     if (!decoded_.isEmpty())
         given_ = QByteArray();  // the decoded copy is the text
     items_ = true;
-    again_ = again;
     QByteArray& buffer = decoded_.isEmpty() ? given_ : decoded_;
-    if (text_.isEmpty() || quint64(text_.size()) > std::numeric_limits<quint32>::max())
+    if (text_.isEmpty() || quint64(text_.size()) >= std::numeric_limits<quint32>::max())
         return;  // items copied as they are parsed
     const qsizetype skip = text_.data() - buffer.constData();  // a byte-order mark
     inPlace_ = buffer.data() + skip;
@@ -332,34 +408,11 @@ void XmlInput::parseTree()
 
 void XmlInput::refuse(pugi::xml_parse_status status, qsizetype at)
 {
-    if (rewritten_) {
-        // Items were parsed where they lay: the message is made on the bytes
-        // read again (without them, on what is left).
-        rewritten_ = false;
-        QByteArray same;
-        try {
-            if (again_)
-                same = again_();
-        } catch (const platform::Failure&) {
-            same.clear();
-        }
-        if (!same.isEmpty()) {
-            document_.reset();
-            given_ = std::move(same);
-            decoded_.clear();
-            text_ = decodeToUtf8(given_, decoded_);
-            inPlace_ = nullptr;
-            itemFrom_ = itemTo_ = -1;
-            lineOffset_ = 0;
-            line_ = 1;
-        }
-    }
     const qsizetype offset = std::clamp<qsizetype>(at, 0, text_.size());
-    const qsizetype lineStart = offset == 0 ? 0 : text_.first(offset).lastIndexOf('\n') + 1;
     platform::fail(QStringLiteral("%1 không phải XML hợp lệ: %2 ở dòng %3, cột %4.")
                        .arg(fileLabel(fileName_), statusText(status))
-                       .arg(lineAt(lineStart))
-                       .arg(columnAt(text_, lineStart, offset)));
+                       .arg(lineAt(offset))
+                       .arg(columnAt(offset)));
 }
 
 void XmlInput::forEachItem(const std::vector<std::string_view>& names,
@@ -417,11 +470,9 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         }
         // The item runs to the end tag that closes it; the parser checks what lies between.
         qsizetype end = gt + 1;
-        bool closed = true;  // the item ends with its end tag, not with the text
         if (!empty) {
             int depth = 1;
-            end = n;
-            closed = false;
+            end = n;  // unless its end tag comes
             for (qsizetype i = gt + 1; depth > 0;) {
                 const qsizetype l = text.indexOf('<', i);
                 if (l < 0)
@@ -440,49 +491,56 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
                 else if (text[g - 1] != '/')
                     ++depth;
                 i = g + 1;
-                if (depth == 0) {
+                if (depth == 0)
                     end = i;
-                    closed = true;
-                }
             }
         }
         if (end - lt > limits_.maxBytes)
             tooLarge(lt, end);
         base_ = lt;
         pugi::xml_parse_result result;
-        // The parser ends a text given in place at a NUL, and at the last
-        // character, where it ends its own copy at the item's end: an item
-        // holding a NUL (no XML does) or cut short by the end of the text
-        // (refused) is copied, so its message is the one of the bytes in memory.
-        const bool here = inPlace_ && closed && !std::memchr(text.data() + lt, 0, size_t(end - lt));
-        if (here) {
-            // The lines are counted up to the item and noted inside it while its text stands.
-            itemLine_ = lineAt(lt);
-            itemFeeds_.clear();
-            const char* const from = text.data() + lt;
-            const char* const to = text.data() + end;
-            for (const char* p = from; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(to - p)))); ++p)
-                itemFeeds_.push_back(quint32(p - from));
-            itemFrom_ = lt;
-            itemTo_ = end;
-            rewritten_ = true;
-            result = document_.load_buffer_inplace(inPlace_ + lt, size_t(end - lt), pugi::parse_default, pugi::encoding_utf8);
+        // The parser reads the last character it is given apart, and its own
+        // copy of an item ends in a NUL after it: an item parsed where it
+        // lies is given a NUL after its last byte (the buffer's own at the
+        // text's end, else the next byte's place, put back once the item is
+        // read), so it is read and refused as the same bytes in memory are,
+        // a NUL inside it or a cut at the end of the text included.
+        struct PutBack {
+            char* at = nullptr;
+            char kept = 0;
+            ~PutBack()
+            {
+                if (at)
+                    *at = kept;
+            }
+        } after;
+        if (inPlace_) {
+            notePlaces(lt, end);
+            if (end < n) {
+                after.at = inPlace_ + end;
+                after.kept = *after.at;
+                *after.at = 0;
+            }
+            result = document_.load_buffer_inplace(inPlace_ + lt, size_t(end - lt) + 1, pugi::parse_default,
+                                                   pugi::encoding_utf8);
         } else {
             result = document_.load_buffer(text.data() + lt, size_t(end - lt), pugi::parse_default, pugi::encoding_utf8);
         }
         if (!result)
-            refuse(result.status, lt + qsizetype(result.offset));
+            refuse(result.status, std::min<qsizetype>(lt + qsizetype(result.offset), end));
         visit(document_.document_element());
         document_.reset();
         base_ = 0;
         pos = end;
-        if (here) {
-            // Past the item: the lines are counted on from its end.
-            line_ = itemLine_ + int(itemFeeds_.size());
+        if (inPlace_) {
+            // Past the item: the lines and characters are counted on from its
+            // end (its places stay for what is asked inside it).
+            const int line = lineAt(end);
+            const qsizetype column = columnAt(end) - 1;
             lineOffset_ = end;
-            itemFrom_ = itemTo_ = -1;
-            if (itemFeeds_.capacity() > 4096)
-                std::vector<quint32>().swap(itemFeeds_);
+            line_ = line;
+            lineColumn_ = column;
+            columnKnown_ = true;
         }
     }
     // Where the parser of a whole document points: the last character.
@@ -535,22 +593,47 @@ void XmlInput::checkMarkup(qsizetype from, qsizetype to, bool inside, bool start
 
 int XmlInput::lineAt(qsizetype offset) const
 {
-    if (itemFrom_ >= 0 && offset >= itemFrom_ && offset <= itemTo_)
-        return itemLine_ + int(std::lower_bound(itemFeeds_.begin(), itemFeeds_.end(), quint64(offset - itemFrom_),
-                                                [](quint32 feed, quint64 at) { return feed < at; })
-                               - itemFeeds_.begin());
-    if (textLetGo_)
-        return 1 + int(std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), quint64(std::max<qsizetype>(offset, 0)),
-                                        [](quint32 feed, quint64 at) { return feed < at; })
-                       - lineFeeds_.begin());
+    if (inPlaces(offset))
+        return placesLine_ + int(places_.feeds(offset - placesFrom_));
     offset = std::clamp<qsizetype>(offset, 0, text_.size());
     const char* const t = text_.data();
-    if (offset >= lineOffset_)
-        line_ += int(std::count(t + lineOffset_, t + offset, '\n'));
-    else
+    if (offset >= lineOffset_) {
+        const char* const from = t + lineOffset_;
+        const char* const to = t + offset;
+        const qsizetype feeds = qsizetype(std::count(from, to, '\n'));
+        line_ += int(feeds);
+        if (feeds > 0) {
+            const char* last = to;
+            while (last[-1] != '\n')
+                --last;
+            lineColumn_ = charactersIn(text_, last - t, offset);
+            columnKnown_ = true;
+        } else {
+            lineColumn_ += charactersIn(text_, lineOffset_, offset);
+        }
+    } else {
         line_ -= int(std::count(t + offset, t + lineOffset_, '\n'));
+        columnKnown_ = false;
+    }
     lineOffset_ = offset;
     return line_;
+}
+
+int XmlInput::columnAt(qsizetype offset) const
+{
+    if (inPlaces(offset)) {
+        const qsizetype at = offset - placesFrom_;
+        const qsizetype feed = places_.lastFeed(at);
+        if (feed >= 0)
+            return 1 + int(at - feed - 1 - places_.continuing(feed + 1, at));
+        return 1 + int(placesColumn_ + at - places_.continuing(0, at));
+    }
+    lineAt(offset);
+    if (columnKnown_)
+        return 1 + int(lineColumn_);
+    offset = std::clamp<qsizetype>(offset, 0, text_.size());
+    const qsizetype start = offset == 0 ? 0 : text_.first(offset).lastIndexOf('\n') + 1;
+    return 1 + int(charactersIn(text_, start, offset));
 }
 
 int XmlInput::lineOf(const pugi::xml_node& node) const

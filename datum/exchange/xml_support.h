@@ -19,6 +19,33 @@ namespace datum::exchange::detail {
 // few names, each parsed alone, the rest only checked as it is passed).
 enum class XmlReading { Tree, Items };
 
+// Where the lines and the characters of a stretch of text stand, noted
+// before the parser rewrites the stretch where it lies: a bit for each byte
+// that is a line feed and one for each that continues a character (the
+// second only where the stretch holds any), with their counts every 512
+// bytes; a quarter of the stretch's bytes at most. The line and column of
+// any byte of it are then told as on the text as read.
+class TextPlaces {
+public:
+    void note(const char* text, qsizetype size);
+    void clear();
+    // Line feeds among the first `at` bytes.
+    qsizetype feeds(qsizetype at) const { return rank(feeds_, feedCounts_, at); }
+    // The last line feed before `at`, or -1.
+    qsizetype lastFeed(qsizetype at) const;
+    // Bytes in [from, to) that continue a character.
+    qsizetype continuing(qsizetype from, qsizetype to) const
+    {
+        return cont_.empty() ? 0 : rank(cont_, contCounts_, to) - rank(cont_, contCounts_, from);
+    }
+
+private:
+    static qsizetype rank(const std::vector<quint64>& bits, const std::vector<quint32>& counts, qsizetype at);
+    std::vector<quint64> feeds_, cont_;
+    std::vector<quint32> feedCounts_, contCounts_;  // set bits before each 8 words
+    qsizetype size_ = 0;
+};
+
 // A parsed document. The bytes are decoded first (byte-order mark, else UTF-8,
 // else the encoding the XML declaration names, else the legacy code page), so
 // the tree is UTF-8 throughout. The bytes must outlive the object. Throws
@@ -30,19 +57,14 @@ class XmlInput {
 public:
     XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits,
              XmlReading reading = XmlReading::Tree);
-    // A tree of bytes given over, parsed where they lie: the tree's texts are
-    // the bytes themselves, rewritten by the parser, and only where the lines
-    // start is kept of the text as read, for the messages. `again` gives the
-    // same bytes once more when they are refused, for the message's column
-    // (without it, or when it fails, the column is counted on what is left).
+    // Bytes given over, as a tree or item by item, parsed where they lie: the
+    // tree's texts are the bytes themselves, rewritten by the parser, and no
+    // copy of them is ever made (of the tree nor of an item). Where the lines
+    // and characters of what is parsed stand is noted before (TextPlaces), so
+    // a refusal names the line and column, and a passed item its line, as the
+    // same bytes read in memory do.
     XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
-             const std::function<QByteArray()>& again);
-    // Bytes given over, as a tree (the constructor above) or item by item:
-    // each item is then parsed where it lies, its bytes rewritten by the
-    // parser, so no item is copied. The line feeds of an item are noted
-    // before it is parsed, for the messages; `again` as above.
-    XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits, XmlReading reading,
-             const std::function<QByteArray()>& again);
+             XmlReading reading = XmlReading::Tree);
     // The tree's texts lie in memory of the input's own (the bytes given over,
     // or each item's own copy), which nothing reads again once the tree is
     // walked: a reader may give back what it has read of a text (read_pages.h).
@@ -66,36 +88,45 @@ public:
 private:
     [[noreturn]] void refuse(pugi::xml_parse_status status, qsizetype offset);
     int lineAt(qsizetype offset) const;
+    // 1-based column (characters from the line's start) of an offset.
+    int columnAt(qsizetype offset) const;
     // Refuses the markup at [from, to) where the parser refuses it alone.
     void checkMarkup(qsizetype from, qsizetype to, bool inside, bool startTag, bool complete);
     [[noreturn]] void tooLarge(qsizetype from, qsizetype to) const;
+    // Notes the places of [from, to) of the text, about to be parsed where it lies.
+    void notePlaces(qsizetype from, qsizetype to);
+    bool inPlaces(qsizetype offset) const { return placesFrom_ >= 0 && offset >= placesFrom_ && offset <= placesTo_; }
 
     QString fileName_;
     TReadLimits limits_;
     void parseTree();
-    void parseGivenOver(QByteArray&& bytes, const std::function<QByteArray()>& again);
+    void parseGivenOver(QByteArray&& bytes);
 
     QByteArray given_;      // bytes given over: the tree's own texts once parsed
     QByteArray decoded_;    // the text when the input needed decoding
-    QByteArrayView text_;   // the UTF-8 text parsed: decoded_ or the caller's bytes, never changed
-    // The text as read is no more (parsed where it lay): where each of its line feeds stood.
+    QByteArrayView text_;   // the UTF-8 text parsed: decoded_ or the caller's bytes
+    // The text given over was parsed where it lay as one tree: its places are
+    // noted from its first markup on (nothing before is rewritten).
     bool textLetGo_ = false;
-    std::vector<quint32> lineFeeds_;
     bool items_ = false;  // read item by item
-    // Items parsed where they lie: the text, writable; what reads it again for
-    // a message once an item has been rewritten; the item being read, its
-    // first line and the line feeds in it (from its start), noted before it
-    // was parsed.
+    // Items parsed where they lie: the text, writable (its terminating NUL
+    // after it). The stretch rewritten last (the tree's, or the item being
+    // read) with its places, its first line and the characters before it on
+    // that line.
     char* inPlace_ = nullptr;
-    std::function<QByteArray()> again_;
-    bool rewritten_ = false;
-    qsizetype itemFrom_ = -1, itemTo_ = -1;
-    int itemLine_ = 1;
-    std::vector<quint32> itemFeeds_;
+    TextPlaces places_;
+    qsizetype placesFrom_ = -1, placesTo_ = -1;
+    int placesLine_ = 1;
+    qsizetype placesColumn_ = 0;
     pugi::xml_document document_;
     qsizetype base_ = 0;    // where the tree's text starts in text_
-    mutable qsizetype lineOffset_ = 0;  // a known line start: the lines are counted from the last one asked
+    // A known place in the text: the lines are counted from the last one
+    // asked (and the characters before it on its line, when it lies past an
+    // item rewritten where it lay).
+    mutable qsizetype lineOffset_ = 0;
     mutable int line_ = 1;
+    mutable qsizetype lineColumn_ = 0;
+    mutable bool columnKnown_ = true;
     QStringList problems_;
     int unlisted_ = 0;
 };
@@ -134,6 +165,8 @@ void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareN
 // The whole file, refused with a message when it is missing, unreadable or
 // larger than the limit.
 QByteArray readInputFile(const QString& fn, const TReadLimits& limits);
+// The first `count` bytes of the file, refused as readInputFile refuses it.
+QByteArray readInputStart(const QString& fn, const TReadLimits& limits, qsizetype count);
 // Refuses `size` bytes of `fileName` when above the limit.
 void checkSize(qint64 size, const QString& fileName, const TReadLimits& limits);
 

@@ -536,7 +536,7 @@ void TFTaokhungBando::OKClick()
         platform::cad::CadDocument& doc = *f->document();
         doc.endUndoGroup();
         f->endUserChange();
-        platform::setStatusText(3, capped ? QStringLiteral("Lưới quá dày: mỗi mảnh chỉ vẽ %1 đường lưới đầu tiên")
+        platform::setStatusText(3, capped ? QStringLiteral("Lưới quá dày: mỗi mảnh chỉ vẽ tối đa %1 đường lưới đầu tiên")
                                                 .arg(kMaxGridLines)
                                           : QString());
         platform::setProgress(0, 0);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include <QFile>
+
+#include <limits>
 #include <QSaveFile>
 
 namespace platform {
@@ -16,7 +18,25 @@ bool readFile(const QString& path, QByteArray* bytes, QString* error)
             *error = file.errorString();
         return false;
     }
-    *bytes = file.readAll();
+    // Read into room of the file's size: a whole read grows its buffer to
+    // twice the file. A file cut short while read ends where it stands; one
+    // that grew is read on to its end.
+    const qint64 size = file.size();
+    bytes->clear();
+    if (size > 0 && size < qint64(std::numeric_limits<qsizetype>::max() / 2)) {
+        *bytes = QByteArray(qsizetype(size), Qt::Uninitialized);  // exactly its size (a resize rounds up)
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(bytes->data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes->resize(qsizetype(got));
+    }
+    char more[16384];
+    for (qint64 n; file.error() == QFileDevice::NoError && (n = file.read(more, sizeof more)) > 0;)
+        bytes->append(more, qsizetype(n));
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <climits>
 
 namespace platform {
@@ -262,6 +263,14 @@ bool IniFile::save(QString* error) const
         error);
 }
 
+namespace {
+// The names looked at to find a section or a key, every file's together.
+std::atomic<uint64_t> namesLooked{0};
+void lookedAt(uint64_t n = 1) { namesLooked.fetch_add(n, std::memory_order_relaxed); }
+} // namespace
+
+uint64_t IniFile::namesLookedAt() { return namesLooked.load(std::memory_order_relaxed); }
+
 size_t IniFile::sectionAt(const QString& name) const
 {
     if (!sectionsIndexed_) {
@@ -276,6 +285,7 @@ size_t IniFile::sectionAt(const QString& name) const
             const QString f = folded(nameOf(lines_[size_t(sections_[k].first)]));
             const uint32_t h = hashOf(f);
             for (size_t i = h & mask;; i = (i + 1) & mask) {
+                lookedAt();
                 Slot& slot = sectionIndex_[i];
                 if (slot.at < 0) {
                     slot = {h, int32_t(k)};
@@ -292,6 +302,7 @@ size_t IniFile::sectionAt(const QString& name) const
     const uint32_t h = hashOf(f);
     const size_t mask = sectionIndex_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
+        lookedAt();
         const Slot& slot = sectionIndex_[i];
         if (slot.at < 0)
             return sections_.size();
@@ -345,6 +356,7 @@ void IniFile::indexKeys(const Section& s) const
         const QString f = key.toCaseFolded();
         const uint32_t h = hashOf(f);
         for (size_t j = h & mask;; j = (j + 1) & mask) {
+            lookedAt();
             Slot& slot = index[j];
             if (slot.at < 0) {
                 slot = {h, int32_t(i - begin)};
@@ -370,6 +382,7 @@ int IniFile::findLine(const QString& section, const QString& key) const
     const size_t mask = s->keyIndex->size() - 1;
     const int begin = s->first + 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
+        lookedAt();
         const Slot& slot = (*s->keyIndex)[i];
         if (slot.at < 0)
             return -1;

@@ -26,6 +26,10 @@ public:
     };
 
     IniFile() = default;
+    // Work, counted for the tests that guard it: the names looked at to
+    // find a section or a key (each a slot of the index, so a look-up costs
+    // a few, not a scan of the file), every file's together.
+    static uint64_t namesLookedAt();
     // Loads `path` when it exists; a missing file is an empty one.
     explicit IniFile(const QString& path, SaveMode mode = SaveMode::OnSave,
                      TextEncoding newFileEncoding = TextEncoding::Legacy);

@@ -3,6 +3,7 @@
 #include "platform/core/numtext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <limits>
 #include <unordered_set>
@@ -19,8 +20,11 @@ using CellStarts = std::vector<qsizetype>;
 // long row keeps the start of each of its cells.
 constexpr int kIndexedFrom = 32;
 
+std::atomic<uint64_t> walkedCells{0};
+
 void indexCells(QStringView text, std::unique_ptr<CellStarts>& starts)
 {
+    walkedCells.fetch_add(uint64_t(text.count(QChar(kSep))) + 1, std::memory_order_relaxed);
     starts = std::make_unique<CellStarts>();
     starts->reserve(size_t(text.count(QChar(kSep))) + 1);
     starts->push_back(0);
@@ -32,6 +36,7 @@ void indexCells(QStringView text, std::unique_ptr<CellStarts>& starts)
 // row's without cell starts).
 bool viewBounds(QStringView text, int col, qsizetype* b, qsizetype* e)
 {
+    walkedCells.fetch_add(uint64_t(std::max(col, 0)), std::memory_order_relaxed);
     qsizetype i = 0;
     for (int c = 0; c < col; ++c) {
         const qsizetype j = text.indexOf(QChar(kSep), i);
@@ -170,6 +175,8 @@ void putCell(R& r, int col, QStringView v, const QString* whole)
 }
 
 } // namespace
+
+uint64_t GridModel::cellsWalked() { return walkedCells.load(std::memory_order_relaxed); }
 
 // ---- Rows
 

@@ -207,6 +207,12 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
 
+    // ---- Work, counted for the tests that guard it: the cells walked past
+    // in a row's text to find a cell (a wide row keeps where its cells
+    // start, so a cell far along costs a step or two, not a walk from the
+    // row's start), all grids of the program together.
+    static uint64_t cellsWalked();
+
     // ---- Undo and redo
     int maxUndoLevel() const { return maxUndo_; }
     void setMaxUndoLevel(int levels);

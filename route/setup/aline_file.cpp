@@ -109,6 +109,9 @@ Key keyOf(QStringView line)
 // name equal to the one before shares its text, so an element read from a
 // keyword line with no values of its own holds no memory but its record.
 // `elements` is their number when known (else they are counted first).
+// How far back an element's vertex record is looked for among those read.
+constexpr size_t kSharedLookBack = 4;
+
 template <typename LineAt>
 AlineList parse(qsizetype n, LineAt line, AlineStart* start, qsizetype elements = -1)
 {
@@ -195,7 +198,18 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start, qsizetype elements 
             }
             start->RouteStartChainage = e.Lt;
         }
-        e.setVertex(v, out.empty() ? nullptr : &out.back());
+        // shared with one of the last few elements when the same: a file
+        // written back from a flood of bare keywords alternates two kinds
+        // of element (a vertex name "ARC" starts one of its own when read)
+        const TAline* like = out.empty() ? nullptr : &out.back();
+        for (size_t back = 1; back <= kSharedLookBack && back <= out.size(); ++back) {
+            const TAline& o = out[out.size() - back];
+            if (o.vertex().sameBits(v) && o.Di() == e.Di() && o.Di().isNull() == e.Di().isNull()) {
+                like = &o;
+                break;
+            }
+        }
+        e.setVertex(v, like);
         out.push_back(std::move(e));
         if (nameGiven)
             named = out.size() - 1;
@@ -374,19 +388,37 @@ QStringList AlineLines(const AlineList& route)
     return out;
 }
 
+namespace {
+
+// The lines as Latin-1 bytes, each ended by CR LF, appended as they are
+// made; with a device, handed to it a block at a time, so no more than a
+// block of the file is ever held.
+struct AlineSink {
+    QByteArray bytes;
+    QIODevice* device = nullptr;
+    static constexpr qsizetype kBlock = qsizetype(1) << 18;
+    AlineSink& operator<<(const QString& l)
+    {
+        bytes += l.toLatin1();
+        bytes += "\r\n";
+        if (device && bytes.size() >= kBlock)
+            flush();
+        return *this;
+    }
+    void flush()
+    {
+        device->write(bytes);
+        bytes.resize(0);
+    }
+};
+
+} // namespace
+
 QByteArray AlineBytes(const AlineList& route)
 {
-    // each line written as it is made: no list of them all
-    struct Bytes {
-        QByteArray bytes;
-        Bytes& operator<<(const QString& l)
-        {
-            bytes += l.toLatin1();
-            bytes += "\r\n";
-            return *this;
-        }
-    } out;
-    out.bytes.reserve(qsizetype(route.size()) * 12 * 12);
+    // each line written as it is made: no list of them all, and no room
+    // guessed ahead (a bare keyword's element takes a tenth of a drawn one's)
+    AlineSink out;
     alineLines(route, out);
     return std::move(out.bytes);
 }
@@ -401,7 +433,11 @@ bool SaveAline(const AlineList& route, const QString& path, QString* error)
             *error = f.errorString();
         return false;
     }
-    f.write(AlineBytes(route));
+    AlineSink out;
+    out.device = &f;
+    out.bytes.reserve(AlineSink::kBlock + 4096);
+    alineLines(route, out);
+    out.flush();
     if (!f.commit()) {
         if (error)
             *error = f.errorString();

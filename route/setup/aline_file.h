@@ -16,8 +16,8 @@ QStringList AlineLines(const AlineList& route);
 // The bytes of the file as SaveAline writes them (Latin-1, each line ended
 // by CR LF), made line by line.
 QByteArray AlineBytes(const AlineList& route);
-// Writes `route` to `path` through a temporary file; an empty route writes
-// nothing (true). False with the reason in `error` when the file cannot be
+// Writes `route` to `path` through a temporary file, a block at a time (the
+// file is never held whole); an empty route writes nothing (true). False with the reason in `error` when the file cannot be
 // written.
 bool SaveAline(const AlineList& route, const QString& path, QString* error = nullptr);
 

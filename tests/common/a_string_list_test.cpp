@@ -10,7 +10,7 @@
 #include "platform/core/progress.h"
 #include "platform/core/text_lines.h"
 #include "support/test_paths.h"
-#include "support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,10 +220,7 @@ TEST(ColumnRules, ALineOfManyColumnsLeavesNoLayoutBehind)
     QString line;
     while (line.size() < 2 * 1024 * 1024)
         line += QStringLiteral("A 1 2 3 ");
-    const auto inUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return double(m.uordblks + m.hblkhd);
-    };
+    const auto inUse = [] { return test_support::heapHeld(); };
     ColumnCount(u"P1 12.5 7"); // the layout's room for short lines is made
     const double before = inUse();
     EXPECT_EQ(ColumnCount(line), int(line.size() / 2));
@@ -992,12 +989,12 @@ TEST(ALineText, ReadsAsALoadedListWithoutAStringALine)
     flood += QByteArray(2000000, '\n');
     flood += "B 3 4";
     ASSERT_TRUE(platform::writeFileAtomically(path, flood));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     aLineText big;
     ASSERT_TRUE(big.LoadFromFile(path));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(flood.size()), 8.0) << peak / 1048576 << " MB";
     ASSERT_EQ(big.Count(), 2000002);
     EXPECT_DOUBLE_EQ(big.GetDoubleDC(2000001, 2), 4.0);

@@ -3,7 +3,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
-#include "support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -196,7 +196,7 @@ TEST(ALineText, ColumnReadsOfAOneLineFileHoldNoCopyOfTheLine)
     });
     platform::Dialogs::install(previous);
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_EQ(columns, int(bytes.size() / 2));
     EXPECT_EQ(first, 0);  // "A" is not a number: asked, No
     EXPECT_EQ(second, 1);

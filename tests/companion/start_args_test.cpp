@@ -1,6 +1,6 @@
 #include "companion/start_args.h"
 
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,11 +82,11 @@ TEST(CompanionStart, APageHintOfAMillionColumnsCostsLittleMoreThanItsFile)
         bytes += "7 ";
     bytes += "\r\n2\r\n";
     writeBytes(hint, bytes);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     EXPECT_EQ(companion::takePageHint(hint), 0);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
     writeBytes(hint, QByteArray(2000000, ' ') + "2" + QByteArray(2000000, ';'));
     EXPECT_EQ(companion::takePageHint(hint), 2);

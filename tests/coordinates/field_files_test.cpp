@@ -4,7 +4,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "support/test_paths.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -353,11 +353,11 @@ TEST(FieldFiles, AFloodOfEmptyLinesAfterTheRecordsCostsLittleMoreThanTheFile)
         bytes += QByteArray(800000 * 2, '\n').replace("\n\n", "\r\n");
         const Conversion want = ConvertFieldFile(d.write(QStringLiteral("plain_") + QString::fromLatin1(name), plain));
         const QString flooded = d.write(QString::fromLatin1(name), bytes);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         const Conversion got = ConvertFieldFile(flooded);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(bytes.size()), 6.0) << name << ": " << peak / 1048576 << " MB";
         EXPECT_EQ(got.rows, want.rows) << name;
         EXPECT_FALSE(got.rows.isEmpty()) << name;
@@ -473,18 +473,17 @@ TEST(FieldFiles, OneLongLineCostsLittleMoreThanItsText)
     platform::ScriptedDialogs dialogs;
     for (const auto& [name, bytes] : inputs) {
         const QString path = d.write(name, bytes);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         int rows = 0;
         try {
             rows = int(ConvertFieldFile(path).rows.size());
         } catch (const platform::Abort&) {
         } catch (const platform::Failure&) {
         }
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
-        // about 8 times the file, a little more in some runs
-        EXPECT_LT(peak / double(bytes.size()), 9.0) << name.toStdString() << ": " << peak / 1048576 << " MB, " << rows << " rows";
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
+        EXPECT_LT(peak / double(bytes.size()), 8.0) << name.toStdString() << ": " << peak / 1048576 << " MB, " << rows << " rows";
     }
 }
 

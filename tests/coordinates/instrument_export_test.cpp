@@ -5,7 +5,7 @@
 #include "network/plane_engine/shared_adjustment_data.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -281,13 +281,13 @@ TEST(InstrumentExports, ARecordCostsItsOwnTextAndAPointLineNoStringOfItsColumns)
     const QString path = f.write("setups.xyz", bytes);
     for (int kind = 0; kind < 3; ++kind) {
         ExportRandom random(7);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         const ExportResult r = kind == 0 ? BuildRaw(path, options(), random)
                                : kind == 1 ? BuildSDR(path, options(), random)
                                            : BuildGSI(path, options(), random);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         // A record's own room: its slot in the list, the string's header and its text.
         double records = 0;
         for (const QString& line : r.lines)
@@ -314,7 +314,7 @@ TEST(InstrumentExports, WritingAnExportCostsItsRecordsAndTheFileNoTextOfThemAll)
     dialogs.queue(platform::DialogAnswer::Cancel);
     const double write = test_support::peakBytesOf([&] { XYZtoGSI(path, options(), random); });
     if (build < 0 || write < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     const double file = double(f.bytes("setups.gsi").size());
     ASSERT_GT(file, 5e6);
     EXPECT_LT((write - build) / file, 1.6) << "build " << build / 1048576 << " MB, write " << write / 1048576 << " MB, file "
@@ -344,12 +344,10 @@ TEST(InstrumentExports, AnExportIsWrittenRecordByRecordInASmallMultipleOfItsPoin
             kind == 0 ? XYZtoRaw(path, options(), random) : kind == 1 ? XYZtoSDR(path, options(), random) : XYZtoGSI(path, options(), random);
         });
         if (write < 0)
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+            GTEST_SKIP() << "the heap is not counted here";
         const double file = double(f.bytes(written[kind]).size());
         ASSERT_GT(file, 3 * double(bytes.size())) << kind;
-        // The resident peak is 8.0-8.7 times the point file, as the tests run
-        // before it in the same program leave the allocator's free room.
-        EXPECT_LT(write / double(bytes.size()), 10.0) << kind << ": " << write / double(bytes.size()) << "x, " << write / 1048576 << " MB, the file " << file / 1048576 << " MB";
+        EXPECT_LT(write / double(bytes.size()), 8.0) << kind << ": " << write / double(bytes.size()) << "x, " << write / 1048576 << " MB, the file " << file / 1048576 << " MB";
     }
 }
 
@@ -412,11 +410,11 @@ TEST(InstrumentExports, PointsAtTheInstrumentAreCountedAndTheBoxTellsOfTheFirstT
         bytes += "X" + QByteArray::number(i) + " 1000 2000 10\n";
     const QString path = f.write("at.xyz", bytes);
     ExportRandom random(7);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const ExportResult r = BuildGSI(path, options(), random);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 10.0) << peak / 1048576 << " MB";
     EXPECT_EQ(r.skipped, 120000);
     EXPECT_EQ(r.lines.size(), 2);

@@ -1,6 +1,6 @@
 #include "coordinates/point_lists.h"
 #include "coordinate_test_util.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +93,11 @@ TEST(PointLists, AFloodOfEmptyAndOneWordLinesGrowsNoRows)
     SetResultGridLayout(want);
     SetResultGridLayout(got);
     ASSERT_TRUE(LoadFiletoado(want, plain));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ASSERT_TRUE(LoadFiletoado(got, flooded));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
     ASSERT_EQ(got.rowCount(), want.rowCount());
     const int F = 800000;
@@ -118,12 +118,12 @@ TEST(PointLists, AFloodOfEmptyAndOneWordLinesGrowsNoRows)
 
     // The same file as known points: its lines of three fields or more.
     platform::GridModel known(6, 2);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long start = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long start = test_support::heapKb(test_support::Heap::Peak);
     int skipped = 0;
     ASSERT_TRUE(LoadXYHgoc(known, flooded, &skipped));
-    const double knownPeak = double(test_support::statusKb("VmHWM:") - start) * 1024;
+    const double knownPeak = double(test_support::heapKb(test_support::Heap::Peak) - start) * 1024;
     EXPECT_LT(knownPeak / double(bytes.size()), 6.0) << knownPeak / 1048576 << " MB";
     EXPECT_EQ(known.rowCount(), 6);
     EXPECT_EQ(known.cell(1, 5), QStringLiteral("K2"));

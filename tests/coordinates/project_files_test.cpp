@@ -8,7 +8,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -310,11 +310,11 @@ TEST(StaffPointFiles, AFloodOfEmptyAndOneWordLinesReadsAsTheFileWithoutThem)
         };
         Staff want, got;
         load(want, plain);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         load(got, flooded);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
         for (const auto& [a, b] : {std::pair{&want.known, &got.known}, std::pair{&want.obs, &got.obs}}) {
             ASSERT_EQ(a->rowCount(), b->rowCount()) << c.name;
@@ -368,11 +368,11 @@ TEST(ProjectFiles, FloodsOfEmptyAndOneWordLinesGrowNoRows)
         GridModel want(6, 28), got(6, 28);
         c.read(want, d.write(QStringLiteral("plain_") + name, c.lines));
         const QString flooded = d.write(name, bytes);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         c.read(got, flooded);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
         ASSERT_EQ(want.rowCount(), got.rowCount()) << c.name;
         for (int r = 0; r < want.rowCount(); ++r)
@@ -395,8 +395,7 @@ TEST(ProjectFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
         QStringList lines;
         Read read;
         int row, col; // the cell of the first point's name
-        double bound; // peak over the file's size (the polar point holds its note too, and
-                      // read a little over 10 in a loaded run)
+        double bound; // peak over the file's size (the polar point holds its note too)
     } cases[] = {
         {"t.tdd", {"TOA DO DINH", "0 20", "A 1000 2000" + words, "B 1200 2000"},
          [](GridModel& g, const QString& p) {
@@ -404,7 +403,7 @@ TEST(ProjectFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
              LoadFiletoadodinh(g, special, p);
          },
          1, 1, 8.0},
-        {"p.xyh", {"P1 1000 2000 10" + words}, [](GridModel& g, const QString& p) { LoadFiletoadocuc(g, p); }, 1, 1, 12.0},
+        {"p.xyh", {"P1 1000 2000 10" + words}, [](GridModel& g, const QString& p) { LoadFiletoadocuc(g, p); }, 1, 1, 10.0},
         {"t.slg", {"K1 1000 2000" + words, "K2 1100 2000", "P1 1200 2100"},
          [](GridModel& g, const QString& p) { LoadFilechuyentoado(g, p); }, 1, 1, 8.0},
     };
@@ -413,11 +412,11 @@ TEST(ProjectFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
         const QString file = d.write(QString::fromLatin1(c.name), c.lines);
         const double bytes = double(QFileInfo(file).size());
         GridModel got(6, 28);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         c.read(got, file);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / bytes, c.bound) << c.name << ": " << peak / 1048576 << " MB";
         EXPECT_EQ(got.cell(c.col, c.row), c.lines[0].startsWith(QLatin1String("TOA")) ? "A" : c.lines[0].left(2)) << c.name;
     }
@@ -449,11 +448,11 @@ TEST(StaffPointFiles, ALineOfManyWordsHoldsASmallMultipleOfTheFile)
         const double bytes = double(QFileInfo(file).size());
         Staff s;
         platform::ScriptedDialogs dialogs;
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         read(s, ObservationLayout::DH1, file);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         // A TAB-separated line keeps the bounds of its first cells only,
         // not eight bytes a cell (9.8-11.2 -> 6.9 times the file).
         EXPECT_LT(peak / bytes, tabs ? 8.5 : 14.0) << tabs << ": " << peak / 1048576 << " MB, " << peak / bytes << "x";

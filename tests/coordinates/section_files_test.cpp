@@ -6,7 +6,7 @@
 #include "coordinates/project_files.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -317,11 +317,11 @@ TEST_F(SectionFiles, FloodsOfEmptyAndOneWordLinesReadAsTheFileWithoutThem)
             Page want, got;
             LoadStakeFile(want.grids, plain);
             const size_t stakes = StakeSectionList().size();
-            if (!test_support::startPeakAfresh())
-                GTEST_SKIP() << "the peak memory cannot be started afresh here";
-            const long before = test_support::statusKb("VmHWM:");
+            if (!test_support::restartHeapPeak())
+                GTEST_SKIP() << "the heap is not counted here";
+            const long before = test_support::heapKb(test_support::Heap::Peak);
             LoadStakeFile(got.grids, flooded);
-            const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+            const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
             EXPECT_LT(peak / double(bytes.size()), fl.bound) << c.name << ", " << fl.what << ": " << peak / 1048576 << " MB";
             EXPECT_EQ(StakeSectionList().size(), stakes) << c.name;
             for (const auto& [a, b] : {std::pair{&want.stakes, &got.stakes}, std::pair{&want.left, &got.left},
@@ -377,11 +377,11 @@ TEST_F(SectionFiles, ManyStakesAndLongLinesHoldASmallMultipleOfTheFile)
         TStakeList().swap(StakeSectionList());
         TCurveList().swap(StakeCurveList());
         Page p;
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         LoadStakeFile(p.grids, f);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(c.bytes.size()), c.bound) << c.name << ": " << peak / 1048576 << " MB";
         EXPECT_GE(int(StakeSectionList().size()), c.stakes + 1) << c.name;
         EXPECT_EQ(p.stakes.cell(1, 1), QString::fromLatin1(c.first)) << c.name;
@@ -434,7 +434,7 @@ TEST_F(SectionFiles, ALongLineIsReadBesideItsTextAndTheCellsAndRowTextItMakes)
         Page p;
         const double peak = test_support::peakBytesOf([&] { read(p); });
         if (peak < 0)
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+            GTEST_SKIP() << "the heap is not counted here";
         EXPECT_EQ(p.stakes.cell(1, 1), QStringLiteral("K1")) << c.name;
         const QString tail = QString::fromLatin1(words);
         EXPECT_EQ(stake ? p.stakes.cell(8, 1) : p.left.cell(3, 1), tail) << c.name;
@@ -490,7 +490,7 @@ TEST_F(SectionFiles, LongTabbedLinesAndManyStakesHoldASmallMultipleOfTheFile)
             peak = test_support::peakBytesOf([&] { LoadStakeFile(p.grids, f); });
         }
         if (peak < 0)
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+            GTEST_SKIP() << "the heap is not counted here";
         EXPECT_LT(peak / double(c.bytes.size()), c.bound) << c.name << " " << c.write << ": " << peak / 1048576 << " MB";
         EXPECT_EQ(p.stakes.cell(1, 1), QString::fromLatin1(c.first)) << c.name;
         if (c.write) {
@@ -561,11 +561,11 @@ TEST_F(SectionFiles, AStakeOfALongDescriptionIsWrittenInASmallMultipleOfIt)
     Page p;
     LoadFileTDTN(p.grids, f);
     ASSERT_EQ(p.stakes.cell(1, 1), QStringLiteral("K1"));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const QByteArray written = StakeFileBytes(p.grids, f);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(line.size()), 4.0) << peak / 1048576 << " MB at the peak";
     EXPECT_EQ(written, line + "\r\n");
 }

@@ -2,7 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/grid/grid_model.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,10 +166,10 @@ TEST(CommonPointFiles, FloodedFilesGiveTheirPointsWithinTheirText)
     const QStringList slLines{sl.section(u'\n', 0, 0), longLine, QStringLiteral("P7 1000 2000 1010 2010")},
         rptLines{longLine, QStringLiteral("NAME ID X72 Y72 X2000 Y2000"), rpt.section(u'\n', 1, 1)};
     const auto peakMb = [](const auto& read) {
-        EXPECT_TRUE(test_support::startPeakAfresh());
-        const long rss = test_support::statusKb("VmRSS:");
+        EXPECT_TRUE(test_support::restartHeapPeak());
+        const long rss = test_support::heapKb(test_support::Heap::Held);
         const auto points = read();
-        return std::pair{double(test_support::statusKb("VmHWM:") - rss) / 1024, points};
+        return std::pair{double(test_support::heapKb(test_support::Heap::Peak) - rss) / 1024, points};
     };
     const auto [slText, a] = peakMb([&] { return ReadSlText(sl); });
     const auto [slList, b] = peakMb([&] { return ReadSlLines(slLines); });
@@ -205,10 +205,10 @@ TEST(CommonPointFiles, ATableIsSavedAsItsTextMadeOnce)
                           QStringLiteral("2345690.9"), QStringLiteral("5678%1.4").arg(k)});
     FillCommonPoints(t, points, 10);
     points.clear();
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    const long rss = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    const long rss = test_support::heapKb(test_support::Heap::Held);
     const QString text = SaveSlText(t);
-    const double peak = double(test_support::statusKb("VmHWM:") - rss) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - rss) * 1024;
     EXPECT_LT(peak / double(text.size() * 2), 1.4) << peak / 1048576 << " MB";
     EXPECT_TRUE(text.startsWith(QStringLiteral("1\tP0\t2345678.0\t567890.2\t2345690.9\t56780.4\r\n2\tP1\t")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\t567899999.4\r\n")));
@@ -461,7 +461,7 @@ TEST(CommonPointFiles, AFilledTableTakesTheRoomOfItsCells)
                           QStringLiteral("2345690.9"), QStringLiteral("5678%1.4").arg(k)});
     const double peak = test_support::peakBytesOf([&] { FillCommonPoints(t, points, 10); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_LT(peak / 100000, 310) << peak / 1048576 << " MB";
     ASSERT_EQ(t.rowCount(), 100002);
     EXPECT_EQ(t.rows[2], (QStringList{"1", "P0", "2345678.0", "567890.2", "P0", "2345690.9", "56780.4"}));
@@ -550,7 +550,7 @@ TEST(CommonPointFiles, AFileFillsTheGridWithoutAListOfItsPoints)
     const double listed = fill([&](TCellTable& t) { FillCommonPoints(t, ReadRptText(text), 0); });
     const double filled = fill([&](TCellTable& t) { FillRptText(t, text, 0); });
     if (listed < 0 || filled < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_LT(filled / bytes, 2.0) << filled / 1048576 << " MB, " << listed / 1048576 << " MB with the list, for "
                                    << bytes / 1048576 << " MB of text";
 }

@@ -3,7 +3,7 @@
 #include "datum/proj_oracle.h"
 #include "datum/projection/ellipsoid.h"
 #include "datum/projection/transverse_mercator.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -172,10 +172,10 @@ TEST(LocalFit, AFloodedCommonPointTableIsReadWithoutAStringForEachLine)
     for (int k = 0; k < 400000; ++k)
         text += QStringLiteral("W\r\n");
     text += QStringLiteral("B 1\r2 3 4\n");  // a lone carriage return parts columns, not lines
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    const long rss = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    const long rss = test_support::heapKb(test_support::Heap::Held);
     const CommonPointList table = parseCommonPoints(text);
-    EXPECT_LT(double(test_support::statusKb("VmHWM:") - rss) / 1024, 2.0);
+    EXPECT_LT(double(test_support::heapKb(test_support::Heap::Peak) - rss) / 1024, 2.0);
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1].Ten, QStringLiteral("B"));
     EXPECT_EQ(table[1].X2, 1.0);

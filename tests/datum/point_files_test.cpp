@@ -9,7 +9,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <chrono>
 #include <thread>
@@ -243,11 +243,11 @@ TEST_F(PointFiles, FloodedCommonPointTablesHoldLittleMoreThanTheirText)
         const QString plain = file(QStringLiteral("plain_") + c.name, c.plain);
         const QString flooded = file(QStringLiteral("flood_") + c.name, c.flooded);
         const int want = sl ? Opentext(*wantC, *wantP, plain) : OpenDiemtrung(*wantC, plain).points;
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         const int got = sl ? Opentext(*gotC, *gotP, flooded) : OpenDiemtrung(*gotC, flooded).points;
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(c.flooded.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
         EXPECT_EQ(got, 2) << c.name;
         EXPECT_EQ(got, want) << c.name;
@@ -273,11 +273,11 @@ TEST_F(PointFiles, APointFileIsLoadedWithoutAListOfItsLines)
     const QString path = file("nhieu_dong.dtl", text);
     auto g = pageGrid(5);
     dialogs.queue(platform::DialogAnswer::No);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const TPointFileLoad r = LoadFileToado(*g, path);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     // The grid's rows are about 5 times the file, the text read twice its size.
     EXPECT_LT(peak / double(text.size()), 7.2) << peak / 1048576 << " MB";
     EXPECT_EQ(r.lines, 100003);
@@ -300,11 +300,11 @@ TEST_F(PointFiles, ShortBlocksWaitingToBeConvertedHoldLittleMoreThanTheirLines)
     const QString source = file("ngan.dtl", text);
     const QStringList header = pageGrid(2)->rowCells(1);
     const auto engine = [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; };
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const TPointFileRun run = ConvertPointFile(source, dir.filePath("kq.txt"), header, {0, 1, 2}, engine, 3);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(text.size()), 6.0) << peak / 1048576 << " MB";
     EXPECT_EQ(run.lines, 60000);
     EXPECT_EQ(run.converted, 60000);
@@ -701,7 +701,7 @@ TEST_F(PointFiles, APointFileIsReadIntoTheGridWithoutItsWholeText)
     });
     const double read = test_support::peakBytesOf([&] { EXPECT_EQ(LoadFileToado(*g, path).lines, 100000); });
     if (grid < 0 || read < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_LT(read - grid, 0.75 * double(text.size()))
         << read / 1048576 << " MB read, " << grid / 1048576 << " MB the rows alone";
     EXPECT_EQ(g->rowCells(2).mid(0, 6), rowsOnly->rowCells(2).mid(0, 6));

@@ -8,7 +8,7 @@
 
 #include "page_grids.h"
 #include "platform/core/errors.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -226,10 +226,10 @@ TEST(TransferBridge, CommonPointsOfAReportFloodedWithEmptyLinesHoldItsRowsOnly)
     points->setRowCells(2, {"1", "A", "2300000.5", "550000", "", "A"});
     QString text = QStringLiteral("Name ID X72 Y72\n1 A 2300000.500 550000.000 2299900.1 549800.2\n");
     text += QString(1000000, QChar(u'\n'));
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    const long rss = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    const long rss = test_support::heapKb(test_support::Heap::Held);
     EXPECT_EQ(OpenGeoTooldao(*common, *points, text), 1);
-    const double peakMb = double(test_support::statusKb("VmHWM:") - rss) / 1024;
+    const double peakMb = double(test_support::heapKb(test_support::Heap::Peak) - rss) / 1024;
     EXPECT_EQ(common->rowCount(), 5);
     EXPECT_EQ(common->rowCells(2).mid(0, 3), (QStringList{"1", "A'", "2299900.1"}));
     // The list of lines is 24 MB; a grid row for each line was 48 MB more.
@@ -255,10 +255,10 @@ TEST(TransferBridge, AReportFloodedWithOneWordEmptyAndLongLinesIsReadWithinItsTe
     const QString plain = head + first + second + tail;
     const QString flooded = longLine + head + first + oneWord + second + empty + tail;
     const auto mb = [](long kb) { return double(kb) / 1024; };
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    long rss = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    long rss = test_support::heapKb(test_support::Heap::Held);
     const TTransferReport r = parseTransferReport(flooded);
-    EXPECT_LT(mb(test_support::statusKb("VmHWM:") - rss), 4.0);
+    EXPECT_LT(mb(test_support::heapKb(test_support::Heap::Peak) - rss), 4.0);
     const TTransferReport want = parseTransferReport(plain);
     EXPECT_TRUE(r.complete);
     EXPECT_TRUE(r.hasMeridian);
@@ -272,10 +272,10 @@ TEST(TransferBridge, AReportFloodedWithOneWordEmptyAndLongLinesIsReadWithinItsTe
     auto points = pageGrid(5), common = pageGrid(5);
     points->setRowCells(2, {"1", "A", "2300000.5", "550000", "", "A"});
     const QString rows = longLine + head + first + oneWord + QStringLiteral("1 A 2300000.500 550000.000 1 2\n") + empty;
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    rss = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    rss = test_support::heapKb(test_support::Heap::Held);
     EXPECT_EQ(OpenGeoTooldao(*common, *points, rows), 1);
-    EXPECT_LT(mb(test_support::statusKb("VmHWM:") - rss), 4.0);
+    EXPECT_LT(mb(test_support::heapKb(test_support::Heap::Peak) - rss), 4.0);
     EXPECT_EQ(common->rowCount(), 5);
     EXPECT_EQ(common->rowCells(2).mid(0, 4), (QStringList{"1", "A'", "2299900.1", "549800.2"}));
 }

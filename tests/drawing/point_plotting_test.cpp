@@ -6,7 +6,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/grid/grid_model.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,7 +91,7 @@ TEST(PointPlotting, APlotOfManyPointsHoldsItsInsertsAndLittleMore)
                              QString::number(2000 + r / 300), QString::number(5 + r % 7 * 0.125, 'f', 3)});
     CadDocument doc;
     TPointPlotter p = plotter();
-    const auto heap = [] { return double(mallinfo2().uordblks + mallinfo2().hblkhd); };
+    const auto heap = [] { return test_support::heapHeld(); };
     const double before = heap();
     int plotted = 0;
     const double peak =
@@ -144,11 +144,11 @@ TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSav
     for (int r = 1; r < 40; ++r)
         grid.setRowCells(r, {"9", "old", "1", "2"});
     PointFile file;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const double before = test_support::statusKb("VmHWM:") / 1024.0;
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const double before = test_support::heapKb(test_support::Heap::Peak) / 1024.0;
     ASSERT_TRUE(LoadPointFile(path, grid, &file));
-    const double peak = test_support::statusKb("VmHWM:") / 1024.0 - before;
+    const double peak = test_support::heapKb(test_support::Heap::Peak) / 1024.0 - before;
     EXPECT_EQ(grid.cell(1, 1), QStringLiteral("D1"));
     EXPECT_EQ(grid.rowCells(2), (QStringList{"2", "D2", "11", "21", "", ""}));
     EXPECT_EQ(grid.rowCount(), 40);   // the rows it had, cleared; no row for an empty line
@@ -157,12 +157,12 @@ TEST(PointPlotting, AFileOfFewPointsAmongAMillionEmptyLinesMakesARowAPointAndSav
     // The bytes and the text; a string a line was 20 times the file, a grid row a line 55.
     EXPECT_LT(peak / (text.size() / 1048576.0), 6) << peak << " MB";
     grid.setCell(2, 2, QStringLiteral("11.5"));
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    const double beforeSave = test_support::statusKb("VmHWM:") / 1024.0;
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    const double beforeSave = test_support::heapKb(test_support::Heap::Peak) / 1024.0;
     ASSERT_TRUE(SavePointFile(file, grid));
     // The bytes written, made line by line in UTF-8 (the text in UTF-16 and
     // then in UTF-8 was over 3 times the file, two lists of the lines 25 times).
-    const double savePeak = test_support::statusKb("VmHWM:") / 1024.0 - beforeSave;
+    const double savePeak = test_support::heapKb(test_support::Heap::Peak) / 1024.0 - beforeSave;
     EXPECT_LT(savePeak / (text.size() / 1048576.0), 2.6) << savePeak << " MB";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -4,11 +4,14 @@
 // corners; the first bytes choose the kind, frame mode, datum, province and
 // zone) read by ReadSettings and divided into sheets as a run draws them
 // (ForEachSheet, the sheets Laykhung lists): sheets or none (a division past
-// a million sheets refused with its message before a sheet is made), never a
-// crash or a hang.
+// a million sheets refused with its message before a sheet is made), the first
+// drawn, never a crash or a hang.
 #include "fuzz_support.h"
 
+#include "mapsheets/sheet_cut.h"
+#include "mapsheets/sheet_frame.h"
 #include "mapsheets/sheets.h"
+#include "platform/cad/document.h"
 
 #include "platform/core/errors.h"
 
@@ -43,8 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // the sheets as a run draws them, one at a time
         QString refusal;
         size_t told = 0, made = 0;
+        // the first sheet drawn over a point at its middle, as a run draws
+        // it: its frame, grid or graticule and labels (a grid is at most
+        // kMaxGridLines lines each way, whatever the spacing typed)
+        platform::cad::CadDocument doc;
+        doc.FileNew();
+        mapsheets::SheetSettings drawn = s;
         mapsheets::ForEachSheet(
-            s, data[1] & 0x10, [&](size_t n) { told = n; }, [&](mapsheets::TManhBD&) { ++made; }, &refusal);
+            s, data[1] & 0x10, [&](size_t n) { told = n; },
+            [&](mapsheets::TManhBD& m) {
+                if (made++ != 0)
+                    return;
+                doc.AddPoint((m.Yt + m.Yb) / 2, (m.Xt + m.Xb) / 2);
+                mapsheets::Vekhung(doc, drawn, m, mapsheets::GetListEnt(doc));
+            },
+            &refusal);
         if (made != told)
             __builtin_trap();
     } catch (const platform::Failure&) {

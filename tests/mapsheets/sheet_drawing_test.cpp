@@ -49,6 +49,26 @@ TManhBD square(double xt, double yt, double size, const char* name)
     return m;
 }
 
+// The dialog's texts for the standard sheet F-48 at 1:1000000 over an area
+// of VN2000 (zone 6, meridian 105°).
+SheetDialogTexts f48Texts(const QString& spacing)
+{
+    SheetDialogTexts t;
+    t.kind = KindTopographic;
+    t.frameMode = FrameStandard;
+    t.scaleTopo = "1000000";
+    t.gridSpacing = spacing;
+    t.zone = Zone6;
+    t.meridianDegrees = "105";
+    t.meridianMinutes = "00";
+    t.drawApart = false;
+    t.areaXtl = "2400000";
+    t.areaYtl = "400000";
+    t.areaXbr = "2300000";
+    t.areaYbr = "500000";
+    return t;
+}
+
 std::map<QString, int> countByLayer(const CadDocument& d, EntityType type)
 {
     std::map<QString, int> n;
@@ -176,21 +196,79 @@ TEST(SheetFrame, CadastralSheetLayersGridAndLabels)
     EXPECT_LE(countByLayer(d3, EntityType::Line).at("Manh_T_LuoiT"), 2 * kMaxGridLines);
 }
 
+// A spacing finer than the sheet's coordinates can tell apart (a typed
+// 4e-17 minutes, 1e-21 mm) cuts the grid with its notice: no line is stacked
+// on another or on the frame, and none is drawn past the cap.
+TEST(SheetFrame, ASpacingFinerThanTheCoordinatesCutsTheGridWithItsNotice)
+{
+    const QString zeros(20, u'0');
+    struct Case {
+        const char* what;
+        QString spacing;
+        int kind;
+        const char* layer;   // where the grid lines lie
+        int most;            // lines drawn at most
+    } cases[] = {
+        {"graticule, 4e-17'", "0.00000000000000004'", KindTopographic, "KhungT", 0},
+        {"graticule, 1e-21'", "0." + zeros + "1'", KindTopographic, "KhungT", 0},
+        {"graticule, 1e-4'", "0.0001'", KindTopographic, "KhungT", 2 * kMaxGridLines},
+        {"plane grid, 1e-21 mm", "0." + zeros + "1mm", KindCadastral, "LuoiN", 0},
+    };
+    for (const Case& c : cases) {
+        SheetDialogTexts t = f48Texts(c.spacing);
+        t.kind = c.kind;
+        t.crosses = false;
+        TManhBD m;
+        if (c.kind == KindCadastral)
+            t.scaleCad = "2000";
+        SheetSettings s = ReadSettings(t);
+        if (c.kind == KindTopographic) {
+            const SheetList l = Laykhung(s);
+            ASSERT_EQ(l.size(), 1u) << c.what;
+            m = l[0];
+        } else {
+            m = square(2346000, 567000, 1000, "T");
+        }
+        CadDocument d;
+        d.FileNew();
+        d.AddPoint(450000, 2350000);
+        d.AddPoint(567500, 2345500);
+        const SheetDrawResult r = Vekhung(d, s, m, GetListEnt(d));
+        ASSERT_TRUE(r.drawn) << c.what;
+        EXPECT_TRUE(r.gridCapped) << c.what;
+        auto lines = countByLayer(d, EntityType::Line);
+        EXPECT_LE(lines["Manh_" + m.Manh + "_" + c.layer], c.most) << c.what;
+    }
+}
+
+// A free frame typed a hundred kilometres wide at 1:1000, its grid of
+// crosses every 100 m: a million crosses asked, the first 250,000 drawn and
+// the cut said (a frame typed 195,000 km wide asked 10^8, some 12 GB).
+TEST(SheetFrame, AFrameTypedFarTooWideDrawsItsCrossesUpToTheCap)
+{
+    SheetDialogTexts f;
+    f.scaleTopo = "1000";
+    f.gridSpacing = "100mm";
+    f.crosses = true;
+    f.freeXtl = "2340000";
+    f.freeYtl = "560000";
+    f.freeXbr = "2240000";
+    f.freeYbr = "660000";
+    SheetSettings s = ReadSettings(f);
+    SheetList l = Laykhung(s);
+    ASSERT_EQ(l.size(), 1u);
+    CadDocument d;
+    d.FileNew();
+    d.AddPoint(610000, 2290000);
+    const SheetDrawResult r = Vekhung(d, s, l[0], GetListEnt(d));
+    ASSERT_TRUE(r.drawn);
+    EXPECT_TRUE(r.gridCapped);
+    EXPECT_EQ(countByLayer(d, EntityType::Line)["LuoiT"], 2 * kMaxGridCrosses);
+}
+
 TEST(SheetFrame, GraticuleSheetAndReferenceReader)
 {
-    SheetDialogTexts t;
-    t.kind = KindTopographic;
-    t.frameMode = FrameStandard;
-    t.scaleTopo = "1000000";
-    t.gridSpacing = "30'";
-    t.zone = Zone6;
-    t.meridianDegrees = "105";
-    t.meridianMinutes = "00";
-    t.drawApart = false;
-    t.areaXtl = "2400000";
-    t.areaYtl = "400000";
-    t.areaXbr = "2300000";
-    t.areaYbr = "500000";
+    SheetDialogTexts t = f48Texts("30'");
     SheetSettings s = ReadSettings(t);
     SheetList l = Laykhung(s);
     ASSERT_EQ(l.size(), 1u);

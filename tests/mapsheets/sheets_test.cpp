@@ -3,7 +3,7 @@
 #include "print_qstring.h"
 
 #include "platform/core/shell_ops.h"
-#include "support/process_memory.h"
+#include "tests/support/counted_heap.h"
 #include "support/test_paths.h"
 
 #include <QFile>
@@ -251,11 +251,11 @@ TEST(SheetDivision, AnAreaOfMillionsOfSheetsIsRefusedBeforeItIsMade)
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(test_support::startPeakAfresh());
-        const long before = test_support::statusKb("VmHWM:");
+        ASSERT_TRUE(test_support::restartHeapPeak());
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         QString refusal = QStringLiteral("not cleared");
         const SheetList l = Laykhung(c.run, true, &refusal);
-        const double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+        const double peakMb = double(test_support::heapKb(test_support::Heap::Peak) - before) / 1024;
         EXPECT_TRUE(l.empty()) << l.size();
         EXPECT_TRUE(refusal.contains(QStringLiteral("quá rộng"))) << refusal.toStdString();
         EXPECT_LT(peakMb, 16);
@@ -326,8 +326,8 @@ TEST(SheetDivision, TheRunGivesTheFilteredCandidatesOfEveryScale)
 TEST(SheetDivision, ARunOfManySheetsHoldsNoneOfThem)
 {
     const SheetSettings s = cadRun(200, 2150000, 500000, 2100000.5, 549999.5);
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    const long before = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     size_t told = 0, made = 0;
     QString last;
     ForEachSheet(
@@ -336,16 +336,16 @@ TEST(SheetDivision, ARunOfManySheetsHoldsNoneOfThem)
             ++made;
             last = m.Manh;
         });
-    const double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+    const double peakMb = double(test_support::heapKb(test_support::Heap::Peak) - before) / 1024;
     EXPECT_EQ(told, 250000u);
     EXPECT_EQ(made, told);
     EXPECT_LT(peakMb, 8);
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    const long listed = test_support::statusKb("VmHWM:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    const long listed = test_support::heapKb(test_support::Heap::Peak);
     const SheetList all = Laykhung(s);
     EXPECT_EQ(all.size(), told);
     EXPECT_EQ(all.back().Manh, last);
-    EXPECT_GT(double(test_support::statusKb("VmHWM:") - listed) / 1024, 8 * peakMb) << peakMb;
+    EXPECT_GT(double(test_support::heapKb(test_support::Heap::Peak) - listed) / 1024, 8 * peakMb) << peakMb;
 }
 
 TEST(SheetDivision, FreeFrameAndOffsets)

@@ -12,7 +12,7 @@
 #include "support/oracles.h"
 #include "support/test_paths.h"
 #include "tests/platform/report/rtf_structure.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QDir>
 #include <QFile>
@@ -404,19 +404,22 @@ TEST(DisplacementFile, HeaderOfManyCyclesReadsWhole)
 
 TEST(DisplacementFiles, BigOxyFoldersReadInLinearTime)
 {
-    // Two cycle files of 100,000 points, the second naming them in the other
-    // order; then one file that names 5,000 cycles among 10,000 lines of two
-    // points: every value in its cell, the later line of a point named twice
-    // kept. Found by a scan of the names so far, and each cycle reading its
-    // file again, these took minutes.
+    // Two cycle files of n points, the second naming them in the other
+    // order; then one file that names m cycles among 2m lines of two points:
+    // every value in its cell, the later line of a point named twice kept.
+    // The work is counted: each name found among the grid's in a cell or
+    // two (a scan of the names so far reads n^2 cells), the file read once
+    // (the read asks some 95 times the file's bytes in all, its lines and
+    // cells; each cycle reading it again asks twice the file more, m times).
+    // At 3,000 points and 500 cycles either fails at once; at 100,000 and
+    // 5,000 it took minutes.
     const auto write = [](const QString& path, const QString& text) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
     };
-    {
+    for (const int n : {3000, 100000}) {
         QTemporaryDir dir;
-        const int n = 100000;
         QString one = QStringLiteral("Chu_ky: 1\r\n"), two = QStringLiteral("Chu_ky: 2\r\n");
         for (int k = 0; k < n; ++k) {
             one += QStringLiteral("p%1\t%2.0000\t20.0000\r\n").arg(k).arg(k);
@@ -425,7 +428,10 @@ TEST(DisplacementFiles, BigOxyFoldersReadInLinearTime)
         write(dir.filePath(QStringLiteral("CK_1.OXY")), one);
         write(dir.filePath(QStringLiteral("CK_2.OXY")), two);
         DisplacementDocument d;
+        const uint64_t before = platform::GridModel::cellsWalked();
         ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
+        const double walked = double(platform::GridModel::cellsWalked() - before);
+        ASSERT_LT(walked, 40.0 * n) << walked << " cells read for " << n << " points";
         ASSERT_EQ(d.GridTD.rowCount(), n + 2);
         for (int k = 0; k < n; k += 997) {
             ASSERT_EQ(d.GridTD.cell(1, k + 2), QStringLiteral("P%1").arg(k));
@@ -433,22 +439,29 @@ TEST(DisplacementFiles, BigOxyFoldersReadInLinearTime)
             EXPECT_EQ(d.GridTD.cell(4, k + 2), QStringLiteral("%1.0100").arg(k));
         }
     }
-    QTemporaryDir dir;
-    const int m = 5000;
-    QString t;
-    for (int s = 0; s < m; ++s)
-        t += QStringLiteral("Chu_ky: %1\r\nM1\t%2.0000\t1.0000\r\nM3\t10.0000\t%3.0000\r\n").arg(s + 1).arg(s).arg(s);
-    write(dir.filePath(QStringLiteral("CK_1.OXY")), t);
-    DisplacementDocument d;
-    ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
-    ASSERT_EQ(d.cycles.size(), m);
-    EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("M1"));
-    EXPECT_EQ(d.GridTD.cell(1, 3), QStringLiteral("M3"));
-    EXPECT_EQ(d.GridTD.cell(1, 4), QString());
-    for (int s = 0; s < m; s += 499) {
-        EXPECT_EQ(d.GridTD.cell(2 * s + 2, 0), QStringLiteral("Chu kỳ %1").arg(s + 1));
-        EXPECT_EQ(d.GridTD.cell(2 * s + 2, 2), QStringLiteral("%1.0000").arg(m - 1));
-        EXPECT_EQ(d.GridTD.cell(2 * s + 3, 3), QStringLiteral("%1.0000").arg(m - 1));
+    for (const int m : {500, 5000}) {
+        QTemporaryDir dir;
+        QString t;
+        for (int s = 0; s < m; ++s)
+            t += QStringLiteral("Chu_ky: %1\r\nM1\t%2.0000\t1.0000\r\nM3\t10.0000\t%3.0000\r\n").arg(s + 1).arg(s).arg(s);
+        write(dir.filePath(QStringLiteral("CK_1.OXY")), t);
+        const double bytes = double(t.toUtf8().size());
+        DisplacementDocument d;
+        bool read = false;
+        const test_support::HeapUse use = test_support::heapUseOf([&] { read = ReadOxyFolder(d, dir.path()); });
+        ASSERT_TRUE(read);
+        if (test_support::countedHeapWorks()) {
+            ASSERT_LT(use.allocated / bytes, 150.0) << use.allocated / bytes << " times the file asked for, " << m << " cycles";
+        }
+        ASSERT_EQ(d.cycles.size(), m);
+        EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("M1"));
+        EXPECT_EQ(d.GridTD.cell(1, 3), QStringLiteral("M3"));
+        EXPECT_EQ(d.GridTD.cell(1, 4), QString());
+        for (int s = 0; s < m; s += 499) {
+            EXPECT_EQ(d.GridTD.cell(2 * s + 2, 0), QStringLiteral("Chu kỳ %1").arg(s + 1));
+            EXPECT_EQ(d.GridTD.cell(2 * s + 2, 2), QStringLiteral("%1.0000").arg(m - 1));
+            EXPECT_EQ(d.GridTD.cell(2 * s + 3, 3), QStringLiteral("%1.0000").arg(m - 1));
+        }
     }
 }
 
@@ -509,10 +522,10 @@ TEST(DisplacementFiles, AFloodOfEmptyLinesReadsIntoTheTableAndNothingMore)
                                "\r\nP2\t1.000\t2.000\t1.000\t2.000\t1.000\t2.000\r\n");
     t += QString(kEmpty, QChar(u'\n'));
     DisplacementDocument d;
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    long before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    long before = test_support::heapKb(test_support::Heap::Held);
     LoadCdnText(d, t);
-    double peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+    double peakMb = double(test_support::heapKb(test_support::Heap::Peak) - before) / 1024;
     EXPECT_EQ(d.GridTD.rowCount(), 19);
     EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("P1"));
     EXPECT_EQ(d.GridTD.cell(7, 2), QStringLiteral("200.000"));
@@ -528,10 +541,10 @@ TEST(DisplacementFiles, AFloodOfEmptyLinesReadsIntoTheTableAndNothingMore)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Chu_ky: 1\r\nM1\t1000.0100\t2000.0000\r\n" + QByteArray(kEmpty, '\n') + "M2\t5.0000\t6.0000\r\n");
     }
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
-    peakMb = double(test_support::statusKb("VmHWM:") - before) / 1024;
+    peakMb = double(test_support::heapKb(test_support::Heap::Peak) - before) / 1024;
     EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("M1"));
     EXPECT_EQ(d.GridTD.cell(3, 3), QStringLiteral("6.0000"));
     EXPECT_LT(peakMb, 8.0);
@@ -555,11 +568,11 @@ TEST(DisplacementReport, ABigTableIsWrittenAsItIsMadeNotHeld)
     const std::vector<Tdatcdn> list = GetValues(d);
     ASSERT_EQ(list.size(), size_t(kPoints));
     QString path;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(WriteReport(d, list, &path));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -590,11 +603,11 @@ TEST(DisplacementFiles, LongLinesReadAsViewsOfTheText)
     t += QStringLiteral("\r\nP2 5 6 7 8\r\n");
     const double input = double(t.toUtf8().size());
     DisplacementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     LoadCdnText(d, t);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / input, 28.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
     ASSERT_EQ(d.cycles.size(), kCycles);
     EXPECT_EQ(d.GridTD.cell(2 * kCycles, 0), QStringLiteral("Chu kỳ %1").arg(kCycles));
@@ -615,11 +628,11 @@ TEST(DisplacementFiles, ABigTableIsSavedFromOneText)
     DisplacementDocument d;
     LoadCdnText(d, t);
     const QString path = dir.filePath(QStringLiteral("big.cdn"));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(SaveCdnFile(d, path));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -647,21 +660,21 @@ TEST(DisplacementFiles, AFileOfManyCyclesIsReadAndSavedWithoutCopiesOfItsWords)
     t += QStringLiteral("\r\n");
     const double input = double(t.toUtf8().size());
     DisplacementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    long before = test_support::heapKb(test_support::Heap::Held);
     LoadCdnText(d, t);
-    const double readPeak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double readPeak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     ASSERT_EQ(d.cycles.size(), kCycles);
     EXPECT_EQ(d.cycles.last(), QString::number(kCycles));
     EXPECT_EQ(d.GridTD.cell(2 * kCycles + 1, 2), QStringLiteral("%1.25").arg(kCycles + 7));
     EXPECT_LT(readPeak / input, 10.5) << readPeak / 1048576 << " MB for " << input / 1048576 << " MB";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("many.cdn"));
-    ASSERT_TRUE(test_support::startPeakAfresh());
-    before = test_support::statusKb("VmRSS:");
+    ASSERT_TRUE(test_support::restartHeapPeak());
+    before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(SaveCdnFile(d, path));
-    const double savePeak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double savePeak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -687,11 +700,11 @@ TEST(DisplacementFiles, APlainTableOfOneLongLineIsReadAtAFewTimesItsText)
     const qsizetype words = 6 * (t.size() / unit.size());
     const double input = double(t.toUtf8().size());
     DisplacementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     LoadCdnText(d, t);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / input, 19.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
     const platform::GridModel& g = d.GridTD;
     ASSERT_EQ(g.columnCount(), words + 2);
@@ -733,12 +746,12 @@ TEST(DisplacementFiles, APlainTableOfOneLongLineIsSavedInPieces)
     DisplacementDocument d;
     LoadCdnText(d, t);
     ASSERT_EQ(d.GridTD.columnCount(), 2 * cycles + 2);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(SaveCdnFile(d, path));
     const std::vector<Tdatcdn> list = GetValues(d);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / input, 4.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
     QByteArray header = "\t", point = "P1";
     for (qsizetype k = 1; k <= cycles; ++k) {
@@ -778,17 +791,17 @@ TEST(DisplacementFiles, ACycleFileOfManyNamesHoldsNoCopyOfThem)
         f.write(bytes);
     }
     DisplacementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     ASSERT_EQ(d.GridTD.rowCount(), n + 2);
     EXPECT_EQ(d.GridTD.cell(1, n + 1), QStringLiteral("M%1").arg(n - 1));
     EXPECT_EQ(d.GridTD.cell(2, n + 1), QStringLiteral("%1.1").arg(1000 + n - 1));
     EXPECT_EQ(d.GridTD.cell(1, 9), QStringLiteral("M7"));
     EXPECT_EQ(d.GridTD.cell(2, 9), QStringLiteral("1.5"));
-    EXPECT_LT(peak / double(bytes.size()), 11.5) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
+    EXPECT_LT(peak / double(bytes.size()), 10.0) << peak / 1048576 << " MB for " << bytes.size() / 1048576.0 << " MB";
 }
 
 // A folder of two cycle files of 100,000 points: each file's values go to the
@@ -811,11 +824,11 @@ TEST(DisplacementFiles, AFolderReadHoldsItsTableAndLittleElse)
         f.write(*bytes);
     }
     DisplacementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024, input = double(one.size() + two.size());
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024, input = double(one.size() + two.size());
     EXPECT_LT(peak / input, 10.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
     EXPECT_DOUBLE_EQ(d.dMax, GetdMax(GetValues(d)));
     EXPECT_NEAR(d.dMax, 10, 1e-6);

@@ -12,7 +12,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "support/test_paths.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,11 +304,11 @@ TEST(SettlementFiles, ACycleFileFloodedWithEmptyLinesHoldsLittleMoreThanItsText)
 {
     QString text = QStringLiteral("T\r\n01/01/2021\r\nSỐ TT  Tên  H\r\n1 a1 5.5\r");
     text += QString(1000000, QChar(u'\n')) + QStringLiteral("2\tB 2\t6.5\r\n") + QString(1000000, QChar(u'\n'));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const CycleFile f = ParseCycleFile(text);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_EQ(f.project, QStringLiteral("T"));
     EXPECT_EQ(f.dateText, QStringLiteral("01/01/2021"));
     EXPECT_EQ(f.names, (QStringList{QStringLiteral("A1"), QStringLiteral("B 2")}));
@@ -325,11 +325,11 @@ TEST(SettlementFiles, AHeightFileFloodedWithEmptyLinesHoldsLittleMoreThanItsText
     text += QString(1000000, QChar(u'\n')) + QStringLiteral("\tM2\t11\t10.99\r\n\tM3\t12\t11.98\r");
     text += QString(1000000, QChar(u'\n')) + QStringLiteral("\tM4\t9\t8.99\r\n");
     SettlementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ReadSettlementText(d, text);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_EQ(d.EditTCT, QStringLiteral("Công trình"));
     ASSERT_EQ(d.GridDC.rowCount(), 5);
     EXPECT_EQ(d.GridDC.cell(1, 3), QStringLiteral("M3"));
@@ -348,11 +348,11 @@ TEST(SettlementFiles, ManyBenchmarkLinesGoStraightToTheGrid)
         text += QStringLiteral("M%1\t10.000\t9.995\t99999999\r\n").arg(k);
     const double input = double(text.toUtf8().size());
     SettlementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ReadSettlementText(d, text);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_EQ(d.input, InputKind::Height);
     ASSERT_EQ(d.GridDC.rowCount(), kBenchmarks + 1);
     ASSERT_EQ(d.GridDC.columnCount(), 5);
@@ -376,12 +376,12 @@ TEST(SettlementFiles, AFloodedGridIsSavedWithoutAListOfItsLines)
     ASSERT_EQ(d.GridDC.rowCount(), 2000004);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("flood.dca"));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     QString error;
     ASSERT_TRUE(WriteSettlementFile(d, path, &error)) << error.toStdString();
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     QByteArray bytes;
     ASSERT_TRUE(platform::readFile(path, &bytes));
     const QByteArray head = "\xEF\xBB\xBF" "Công trình\r\n\t01/03/2021\t01/04/2021\r\n\tM1\t10.000\t9.995\r\n\tM2\t11\t10.99\r\n";
@@ -402,13 +402,13 @@ TEST(SettlementFiles, AFloodOfEmptyLinesIsNumberedAndDrawnInLittleMoreThanItsTex
     text += QString(kLines, QChar(u'\n'));
     const double input = double(text.toUtf8().size());
     SettlementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ReadSettlementText(d, text);
     const SettlementRun run = VeBieudoData(d);
     const QByteArray bytes = SettlementSaveBytes(d, QStringLiteral("flood.lun"));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     ASSERT_EQ(d.GridDC.rowCount(), kLines + 4);
     EXPECT_EQ(d.GridDC.cell(0, kLines + 3), QString::number(kLines + 3));
     EXPECT_EQ(d.GridDC.cell(1, 2), QStringLiteral("M2"));
@@ -436,7 +436,7 @@ TEST(SettlementProcessing, TheCyclesOfAChartByCycleHoldTheirBenchmarksNamesOnce)
     SettlementRun run;
     const double peak = test_support::peakBytesOf([&] { run = VeBieudoData(d); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_EQ(run.ListCKLun.size(), 3u);
     for (const TCKLun& c : run.ListCKLun) {
         ASSERT_EQ(c.Ten.size(), kBenchmarks);
@@ -846,6 +846,67 @@ TEST(SettlementCharts, AHundredThousandDatesOfOneBenchmark)
     EXPECT_GT(one.CountEntities(), n);
 }
 
+// The big settlement files of a hostile sweep read at a few times their
+// bytes: a date line of 50,000 dates of one benchmark (read where it lies,
+// not as a list of its dates beside a copy of the line), a thousand axes of
+// a hundred points (each point straight to the grid, not a list of blocks
+// of points first), and the records of a chart by cycle made at their count.
+TEST(SettlementFiles, ManyDatesAndManyAxesAreHeldAtAFewTimesTheirFile)
+{
+    const int n = 50000;
+    QString dates = QStringLiteral("Kho Cái Mép\r\n");
+    for (int k = 0; k < n; ++k)
+        dates += QStringLiteral("\t%1/%2/%3").arg(1 + k % 28).arg(1 + k / 28 % 12).arg(70 + k / 336 % 30);
+    dates += QStringLiteral("\r\nMK-9");
+    for (int k = 0; k < n; ++k)
+        dates += QStringLiteral("\t%1").arg(25 + 0.1 * (k % 3), 0, 'f', 1);
+    dates += QStringLiteral("\r\n");
+    QString axes;
+    for (int a = 0; a < 1000; ++a) {
+        axes += QStringLiteral("Trục %1\r\n").arg(a + 1);
+        for (int p = 0; p < 100; ++p)
+            axes += QStringLiteral("P%1\t%2\t%3\r\n").arg(p).arg(-0.5 * (p % 7)).arg(5 * p);
+    }
+    SettlementDocument d;
+    const test_support::HeapUse byDate = test_support::heapUseOf([&] { ReadSettlementText(d, dates); });
+    ASSERT_EQ(d.GridCK.rowCount(), n + 1);
+    EXPECT_EQ(d.GridCK.cell(1, n), QStringLiteral("20/10/2098"));
+    ASSERT_EQ(d.GridDC.columnCount(), n + 2);
+    EXPECT_EQ(d.GridDC.cell(1, 1), QStringLiteral("MK-9"));
+    EXPECT_EQ(d.GridDC.cell(n + 1, 1), QStringLiteral("25.%1").arg((n - 1) % 3));
+    // The chart by benchmark drawn into a drawing of its own: the drawing's
+    // objects and no box kept beside each (only a drawing that held charts
+    // before is asked its extents).
+    {
+        const SettlementRun one = VeBieudoData(d);
+        platform::cad::CadDocument cad;
+        const test_support::HeapUse drawn = test_support::heapUseOf([&] { DrawSettlementCharts(cad, one); });
+        ASSERT_GE(cad.CountEntities(), 5 * n);
+        if (test_support::countedHeapWorks()) {
+            EXPECT_LT(drawn.held / cad.CountEntities(), 165.0) << drawn.held / cad.CountEntities() << " bytes an object";
+        }
+    }
+    d.chart = ChartKind::Cycle;
+    SettlementRun run;
+    const test_support::HeapUse byCycle = test_support::heapUseOf([&] { run = VeBieudoData(d); });
+    ASSERT_EQ(run.ListCKLun.size(), size_t(n));
+    EXPECT_EQ(run.ListCKLun.capacity(), size_t(n));
+    SettlementDocument t;
+    const test_support::HeapUse byAxis = test_support::heapUseOf([&] { ReadSettlementText(t, axes); });
+    ASSERT_EQ(t.chart, ChartKind::Axis);
+    EXPECT_EQ(t.GridT.cell(1 + 3 * 999, 0), QStringLiteral("Trục 1000"));
+    EXPECT_EQ(t.GridT.cell(2 + 3 * 999, 101), QStringLiteral("-0.5"));
+    EXPECT_EQ(t.GridT.cell(3 + 3 * 999, 101), QStringLiteral("495"));
+    const double dateBytes = double(dates.toUtf8().size()), axisBytes = double(axes.toUtf8().size());
+    if (test_support::countedHeapWorks()) {
+        // the grids' rows: some 80 bytes a date of 13, 5 a byte of axis points
+        EXPECT_LT(byDate.peak / dateBytes, 12.0) << byDate.peak / 1048576 << " MB";
+        EXPECT_LT(byAxis.peak / axisBytes, 7.0) << byAxis.peak / 1048576 << " MB";
+        // the records of the Part, 305 bytes a cycle, made once at their count
+        EXPECT_LT(byCycle.held / n, 320.0);
+    }
+}
+
 TEST(SettlementFiles, LargeFilesReadWhole)
 {
     // 10,000 cycles of 20 benchmarks, one benchmark of 100,000 dates and
@@ -893,30 +954,36 @@ TEST(SettlementFiles, LargeFilesReadWhole)
 
 TEST(SettlementFiles, ACycleFolderOfManyBenchmarksReadsInLinearTime)
 {
-    // Two cycles of 100,000 benchmarks each, the second naming them in the
-    // other order and adding one: every height in its benchmark's row. Found
-    // by a scan of the names so far, this took minutes.
-    QTemporaryDir dir;
-    const int n = 100000;
-    QString first = QStringLiteral("Công trình\r\n01/01/2021\r\n"), second = QStringLiteral("Công trình\r\n01/02/2021\r\n");
-    for (int b = 0; b < n; ++b) {
-        first += QStringLiteral("m%1\t%2.001\r\n").arg(b).arg(b);
-        second += QStringLiteral("M%1\t%2.002\r\n").arg(n - 1 - b).arg(n - 1 - b);
+    // Two cycles of n benchmarks each, the second naming them in the other
+    // order and adding one: every height in its benchmark's row, each name
+    // found among the grid's in a cell or two (the cells read are counted;
+    // a scan of the names so far reads n^2 of them: 4.5 million at 3,000
+    // benchmarks and at once, minutes at 100,000).
+    for (const int n : {3000, 100000}) {
+        QTemporaryDir dir;
+        QString first = QStringLiteral("Công trình\r\n01/01/2021\r\n"), second = QStringLiteral("Công trình\r\n01/02/2021\r\n");
+        for (int b = 0; b < n; ++b) {
+            first += QStringLiteral("m%1\t%2.001\r\n").arg(b).arg(b);
+            second += QStringLiteral("M%1\t%2.002\r\n").arg(n - 1 - b).arg(n - 1 - b);
+        }
+        second += QStringLiteral("NEW\t7.5\r\n");
+        writeText(dir.filePath(QStringLiteral("CK_2.hh")), second);
+        writeText(dir.filePath(QStringLiteral("CK_1.hh")), first);
+        SettlementDocument d;
+        const uint64_t before = platform::GridModel::cellsWalked();
+        ASSERT_TRUE(ReadCycleFolder(d, dir.path()));
+        const double walked = double(platform::GridModel::cellsWalked() - before);
+        ASSERT_LT(walked, 40.0 * n) << walked << " cells read for " << n << " benchmarks";
+        ASSERT_EQ(d.GridDC.rowCount(), n + 2);
+        for (int b = 0; b < n; b += 997) {
+            ASSERT_EQ(d.GridDC.cell(1, b + 1), QStringLiteral("M%1").arg(b));
+            EXPECT_EQ(d.GridDC.cell(2, b + 1), QStringLiteral("%1.001").arg(b));
+            EXPECT_EQ(d.GridDC.cell(3, b + 1), QStringLiteral("%1.002").arg(b));
+        }
+        EXPECT_EQ(d.GridDC.cell(1, n + 1), QStringLiteral("NEW"));
+        EXPECT_EQ(d.GridDC.cell(2, n + 1), QString());
+        EXPECT_EQ(d.GridDC.cell(3, n + 1), QStringLiteral("7.5"));
     }
-    second += QStringLiteral("NEW\t7.5\r\n");
-    writeText(dir.filePath(QStringLiteral("CK_2.hh")), second);
-    writeText(dir.filePath(QStringLiteral("CK_1.hh")), first);
-    SettlementDocument d;
-    ASSERT_TRUE(ReadCycleFolder(d, dir.path()));
-    ASSERT_EQ(d.GridDC.rowCount(), n + 2);
-    for (int b = 0; b < n; b += 997) {
-        ASSERT_EQ(d.GridDC.cell(1, b + 1), QStringLiteral("M%1").arg(b));
-        EXPECT_EQ(d.GridDC.cell(2, b + 1), QStringLiteral("%1.001").arg(b));
-        EXPECT_EQ(d.GridDC.cell(3, b + 1), QStringLiteral("%1.002").arg(b));
-    }
-    EXPECT_EQ(d.GridDC.cell(1, n + 1), QStringLiteral("NEW"));
-    EXPECT_EQ(d.GridDC.cell(2, n + 1), QString());
-    EXPECT_EQ(d.GridDC.cell(3, n + 1), QStringLiteral("7.5"));
 }
 
 // Five cycles of the same 40,000 benchmarks: each file's lines go straight to
@@ -935,11 +1002,11 @@ TEST(SettlementFiles, ACycleFolderIsReadStraightIntoTheGrid)
         input += double(t.toUtf8().size());
     }
     SettlementDocument d;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ASSERT_TRUE(ReadCycleFolder(d, dir.path()));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_EQ(d.EditTCT, QStringLiteral("Công trình 1"));
     ASSERT_EQ(d.GridCK.rowCount(), cycles + 1);
     EXPECT_EQ(d.GridCK.cell(1, cycles), QStringLiteral("05/01/2021"));

@@ -9,7 +9,7 @@
 
 #include "common/a_string_list.h"
 #include "platform/core/errors.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST(DcfxBlocks, APassHoldsItsBlockAndTheLineAcrossABlockEnd)
     int lines = 0;
     const double peak = test_support::peakBytesOf([&] { blocks.forEach([&](int, QString&) { ++lines; }, false); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_GT(lines, 1900000);
     EXPECT_LT(peak / double(kBlock), 1.6) << peak / 1048576 << " MB";
 }

@@ -10,7 +10,7 @@
 #include "profile/editor/stake_names.h"
 #include "profile/editor/vmc_file.h"
 
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -188,11 +188,11 @@ TEST(ForeignFloods, AReaderOfAFileFloodedWithEmptyLinesHoldsASmallMultipleOfIt)
             writeFile(dir.filePath(name), bytes + flood);
             size += bytes.size() + flood.size();
         }
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the kernel does not let the peak start afresh";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         const QString flooded = c.read(dir.path());
-        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(size);
+        const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(size);
         EXPECT_LE(multiple, 5) << "peak " << multiple << " times the files' " << size << " bytes";
         EXPECT_EQ(flooded, alone);
     }
@@ -333,11 +333,11 @@ TEST(ForeignFloods, AFileOfManyShortStakesHoldsLittleMoreThanItsRecords)
             writeFile(dir.filePath(name), bytes);
             size += bytes.size();
         }
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the kernel does not let the peak start afresh";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         EXPECT_EQ(c.read(dir.path()), c.expected);
-        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(size);
+        const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(size);
         EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the files' " << size << " bytes";
     }
 }
@@ -360,11 +360,11 @@ TEST(ForeignFloods, AnAlignmentReportOfManyCurvesHoldsLittleMoreThanItsCurveGrid
     writeFile(dir.filePath("route.rpt"), report);
     auto d = fourStakes();
     ConfirmDTSSDK(TDTSSDKValues{});
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(GetYtcSD(*d, dir.filePath("route.rpt"), 0));
-    const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(report.size());
+    const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(report.size());
     EXPECT_EQ(d->GridBYTC.rowCount(), n + 1);
     EXPECT_EQ(d->GridBYTC.cell(8, n - 1), QStringLiteral("D%1").arg(n - 1));
     EXPECT_EQ(d->GridBYTC.cell(1, 1), QStringLiteral("P"));
@@ -390,11 +390,11 @@ TEST(ForeignFloods, ARoadSurveyFileOfLongSectionsIsConvertedWithoutALineList)
     writeFile(dir.filePath("road.vmc"), file);
     ProfileDocument d;
     ReadFaults faults;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     ASSERT_TRUE(LoadFileVMC(d, dir.filePath("road.vmc"), &faults));
-    const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(file.size());
+    const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(file.size());
     EXPECT_EQ(d.stakeCount() - 1, stations);
     EXPECT_EQ(d.ListTDTN[size_t(stations)].LIT.size(), size_t(points / 2 + 1));
     // 22 (the stakes' stored rows of the section file read back); the

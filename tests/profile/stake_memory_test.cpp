@@ -9,7 +9,7 @@
 
 #include "platform/core/encoding.h"
 
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -97,15 +97,15 @@ TEST(StakeMemory, AReadHoldsASmallMultipleOfItsFile)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             ASSERT_EQ(f.write(c.bytes), c.bytes.size());
         }
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the kernel does not let the peak start afresh";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         {
             ProfileDocument d;
             ReadFaults faults;
             ASSERT_TRUE(c.read(d, path, &faults));
             ASSERT_GT(d.stakeCount(), 1);
-            const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+            const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(c.bytes.size());
             EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
         }
     }
@@ -135,13 +135,13 @@ TEST(StakeMemory, ACompanionCurveFileFloodedWithLinesHoldsLittleMoreThanItsText)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             ASSERT_EQ(f.write(c.bytes), c.bytes.size());
         }
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the kernel does not let the peak start afresh";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         ProfileDocument d;
         ReadFaults faults;
         detail::readCompanionCurves(d, document, false, false, false, &faults);
-        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(c.bytes.size());
         const bool flooded = c.bytes.startsWith("\r\n");
         // The flood 0.7 (read in blocks, its text never held whole; held so
         // it cost 2.3), the long line 4.1 (the line, its first fields).
@@ -202,9 +202,9 @@ TEST(StakeMemory, OlderSectionFilesFloodedWithEmptyLinesAndUnknownNames)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("flood.") + QLatin1String(c.extension));
         ASSERT_TRUE(WriteProfileAndFile(dir.filePath(QStringLiteral("flood.dpf")), profile, path, c.bytes));
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the kernel does not let the peak start afresh";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         ProfileDocument start;
         auto d = NewDocumentLike(start);
         ReadFaults faults;
@@ -215,7 +215,7 @@ TEST(StakeMemory, OlderSectionFilesFloodedWithEmptyLinesAndUnknownNames)
         } else {
             ASSERT_TRUE(LoadFileDCX(*d, path, &faults));
         }
-        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(c.bytes.size());
         EXPECT_LE(multiple, 6) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
         EXPECT_TRUE(d->ListTDTN[1].CheckTN);
         const StoredRows& rows = dcf ? d->ListTDTN[1].LIT : d->ListTDTN[1].LITC;
@@ -292,9 +292,9 @@ TEST(StakeMemory, ALineOfManyFieldsHoldsLittleMoreThanItsText)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("long.") + QLatin1String(c.extension));
         ASSERT_TRUE(WriteProfileAndFile(dir.filePath(QStringLiteral("long.dpf")), profile, path, c.bytes));
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the kernel does not let the peak start afresh";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         ProfileDocument start;
         auto d = NewDocumentLike(start);
         ReadFaults faults;
@@ -311,7 +311,7 @@ TEST(StakeMemory, ALineOfManyFieldsHoldsLittleMoreThanItsText)
         } else {
             ASSERT_TRUE(LoadFileDCX(*d, path, &faults));
         }
-        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(c.bytes.size());
         // 9.5 to 13.5 (the text, the line, its description in the grid and
         // the stake, and the row made of them); such a line once held 25 to 39
         EXPECT_LE(multiple, 16) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
@@ -373,11 +373,11 @@ TEST(StakeMemory, ASaveOfManyStakesHoldsItsTextAndItsBytes)
         ProfileDocument start;
         auto d = NewDocumentLike(start);
         ASSERT_TRUE(c.read(*d, path));
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the kernel does not let the peak start afresh";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         const QString written = c.save(*d, dir.filePath(QStringLiteral("again")));
-        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(QFileInfo(written).size());
+        const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(QFileInfo(written).size());
         // 1.0 to 1.06 (the bytes); the text held beside its bytes once cost
         // 3.0 to 3.1 (the long description 2.7 to 4.0), a list of the lines
         // 6.4 to 10.7 (the SoftDesk pair's two lists and texts 9.4)
@@ -557,38 +557,22 @@ TEST(StakeMemory, AFileOfOneLongLineIsReadAndWrittenInASmallMultipleOfItsBytes)
         }
         ProfileDocument start;
         auto d = NewDocumentLike(start);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the kernel does not let the peak start afresh";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         c.readAndWrite(*d, path);
-        const double multiple = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(c.bytes.size());
+        const double multiple = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(c.bytes.size());
         EXPECT_LE(multiple, c.multiple) << "peak " << multiple << " times the file's " << c.bytes.size() << " bytes";
     }
 }
 
-// The most the heap held above what it held at the start while run() ran,
-// looked at every few microseconds from a thread of its own: what a read
-// holds at once, whatever the allocator keeps resident of what it let go.
+// The most the heap held above what it held at the start while run() ran:
+// what a read holds at once, whatever the allocator keeps resident of what
+// it let go.
 template <typename Run>
 double heapPeakOf(Run&& run)
 {
-    const auto inUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return m.uordblks + m.hblkhd;
-    };
-    const size_t before = inUse();
-    std::atomic<bool> done{false};
-    size_t most = before;
-    std::thread watch([&] {
-        while (!done.load()) {
-            most = std::max(most, inUse());
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    });
-    run();
-    done = true;
-    watch.join();
-    return double(std::max(most, inUse()) - before);
+    return test_support::heapUseOf(std::forward<Run>(run)).peak;
 }
 
 // A SoftDesk listing of many sections with an alignment report as large
@@ -633,10 +617,10 @@ TEST(StakeMemory, AShiftedStakeHoldsLittleBesideItsRecord)
     const int n = 20000;
     std::vector<TTDTN> stakes(n);
     malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
+    const double before = test_support::heapHeld();
     for (TTDTN& s : stakes)
         s.setOff(-3.5);
-    const double each = double(mallinfo2().uordblks - before) / n;
+    const double each = (test_support::heapHeld() - before) / n;
     // 32 (the allocator's least block); 48 while the block had room for
     // the three pointers too
     EXPECT_LE(each, 40);
@@ -674,7 +658,7 @@ TEST(StakeMemory, AStakeOffTheCurvesHoldsNoRoomForACurve)
     AddNewStakes(d, 1); // the section grids cleared first
     malloc_trim(0);
     // the list's block is one of its own, outside the heap's arena
-    const auto held = [] { return double(mallinfo2().uordblks + mallinfo2().hblkhd); };
+    const auto held = [] { return test_support::heapHeld(); };
     const double before = held();
     AddNewStakes(d, n);
     const double each = (held() - before) / n;

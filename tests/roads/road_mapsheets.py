@@ -74,11 +74,12 @@ def sheets(path):
     return list(doc.modelspace()), sorted(names)
 
 
-@road('mapsheets_wide_area_refused_then_drawn')
-def mapsheets_wide_area_refused_then_drawn(r):
+def standard_form(r, plan):
+    """The program started on a drawing of the lines `plan` and its form of standard sheets: the
+    form, its frame "Khung chuẩn chia mảnh bản đồ" chosen."""
     src = os.path.join(r.work, 'plan.dxf')
     doc = ezdxf.new('R2000')
-    for a, b in PLAN:
+    for a, b in plan:
         doc.modelspace().add_line(a, b)
     doc.saveas(src)
     r.start()
@@ -93,6 +94,12 @@ def mapsheets_wide_area_refused_then_drawn(r):
         raise Fail('the form has no "Khung chuẩn chia mảnh bản đồ"')
     r.press(std)
     r.sleep(0.6)
+    return d
+
+
+@road('mapsheets_wide_area_refused_then_drawn')
+def mapsheets_wide_area_refused_then_drawn(r):
+    d = standard_form(r, PLAN)
     # the sheets drawn where they lie, and the form kept for the second area
     untick(r, d, 'Tách khung tên riêng, K/C')
     untick(r, d, 'Đóng hộp thoại sau khi tạo khung')

@@ -7,7 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 #include "support/oracles.h"
-#include "support/process_memory.h"
+#include "tests/support/counted_heap.h"
 #include "tests/platform/report/rtf_structure.h"
 
 #include <QDir>
@@ -458,11 +458,11 @@ TEST(StakeTableFile, AFloodOfEmptyAndOneWordLinesGrowsNoRows)
         f.write(bytes);
     }
     GridModel grid(9, 2);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ASSERT_TRUE(LoadStakeTableIntoGrid(grid, path));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
     ASSERT_EQ(grid.rowCount(), 4);
     const QString lines[] = {"1", "400002", "800003"};
@@ -506,11 +506,11 @@ TEST(StartPointsFile, ReadsTheFirstTwoLinesOfAFlood)
         f.write(bytes);
     }
     GridModel grid(4, 3);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     LoadStartPoints(grid, path);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
     EXPECT_EQ(grid.cell(2, 1), "2100000.000");
     EXPECT_EQ(grid.cell(3, 2), "500200.000");
@@ -567,11 +567,11 @@ TEST_F(CenterlineRun, AWalkOfManyApexesHoldsItsRecordsAndWritesTheSameFiles)
         rows.push_back({QStringLiteral("D%1").arg(i), real(1000) * i, real(1000) * (i % 2), 300, real(i % 3 ? 40 : 0)});
     rows.push_back({"B", real(1000) * (apexes + 1), 0});
     o.interval = 500;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const CenterlineResult r = ComputeCenterline(rows, {}, o);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     ASSERT_EQ(r.apexes.size(), size_t(apexes));
     ASSERT_GT(r.stakes.size(), size_t(4 * apexes));
     const double records = double(r.apexes.size() * sizeof(ApexResult) + r.stakes.size() * (sizeof(StakeRecord) + 48));
@@ -604,11 +604,11 @@ TEST_F(CenterlineRun, AWalkOfManyAnglePointsHoldsLittleMoreThanTheirRecords)
         rows.push_back({QStringLiteral("D%1").arg(i), real(1000) * i, real(1000) * (i % 2)});
     rows.push_back({"B", real(1000) * (apexes + 1), 0});
     o.interval = 5000;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const CenterlineResult r = ComputeCenterline(rows, {}, o);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     ASSERT_EQ(r.apexes.size(), size_t(apexes));
     EXPECT_LT(r.stakes.size(), size_t(3 * apexes));
     EXPECT_LT(peak / apexes, 1120.0) << peak / 1048576 << " MB for " << r.stakes.size() << " stakes";
@@ -629,11 +629,11 @@ TEST_F(CenterlineRun, TheRouteFilesOfAWalkOfManyStakesAreWrittenAsTheirLinesAreM
     const CenterlineResult r = ComputeCenterline(rows, {}, o);
     ASSERT_GT(r.stakes.size(), size_t(200000));
     const RouteFileNames names = SetRouteFileNames(o.apexFileName);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     SaveRouteLists(r, names);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     const std::pair<RouteList, QString> files[] = {{RouteList::Tdt, names.tdt}, {RouteList::Bdc, names.bdc},
                                                    {RouteList::Ytc, names.ytc}, {RouteList::Dpf, names.dpf},
                                                    {RouteList::Asc, names.asc}, {RouteList::OfsT, names.ofsT},

@@ -17,7 +17,7 @@
 #include "platform/core/encoding.h"
 #include "platform/core/shell_ops.h"
 
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -634,12 +634,12 @@ TEST(InterpolationStakes, ChainageTextsFloodedWithOneWordLinesHoldTheirValues)
     for (int i = 0; i < n; ++i)
         text += i % 2 ? QStringLiteral("K\n") : QStringLiteral("20\r\n");
     const double bytes = double(text.size()) * 2;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const std::vector<ChainageStake> dpf = ParseDpfStakes(text);
     const std::vector<double> sta = ParseSta(text);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / bytes, 2.0) << peak / 1048576 << " MB";
     ASSERT_EQ(dpf.size(), 2u);
     EXPECT_EQ(dpf[1].Ten, QStringLiteral("K0"));
@@ -1334,16 +1334,16 @@ TEST(InterpolationStakes, AChainageFileOfAMillionRowsIsReadAndStakedInLittleMore
             f.write(bytes);
         }
         const AlineList route = straightRoute(0, 0, 2.5 * n);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Held);
         StakeList read;
         bool h = false;
         ASSERT_TRUE(LoadChainageStakes(path, &read, &h));
         EXPECT_EQ(h, heights);
         std::vector<double> outside;
         const StakeList st = TinhtoadochitietLoadiem(route, geometry(), std::move(read), &outside);
-        const double bytesARow = double(test_support::statusKb("VmHWM:") - before) * 1024 / n;
+        const double bytesARow = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / n;
         ASSERT_EQ(st.size(), size_t(n));
         EXPECT_TRUE(outside.empty());
         EXPECT_EQ(st[n - 1].Ten(), heights ? QStringLiteral("K999999") : QString());
@@ -1364,14 +1364,14 @@ TEST(InterpolationStakes, AChainageListOfFewRowsOnTheRouteKeepsTheRoomOfItsStake
     std::vector<double> outside;
     outside.reserve(n);
     malloc_trim(0);
-    const long before = test_support::statusKb("VmRSS:");
+    const long before = test_support::heapKb(test_support::Heap::Held);
     StakeList rows(n);
     for (int i = 0; i < n; ++i)
         rows[size_t(i)].Lt = 2.5 * (i % 2 ? i : i % 40);
     const StakeList st = TinhtoadochitietLoadiem(route, geometry(), std::move(rows), &outside);
     malloc_trim(0);
     // what is held beside the chainages off the route (reserved before, each page of them touched now)
-    const double held = double(test_support::statusKb("VmRSS:") - before) * 1024 - double(outside.size() * sizeof(double));
+    const double held = double(test_support::heapKb(test_support::Heap::Held) - before) * 1024 - double(outside.size() * sizeof(double));
     ASSERT_EQ(st.size(), 40u); // 0, 2.5, ..., 97.5: the even rows 0 to 95, the odd ones 2.5 to 97.5
     EXPECT_EQ(outside.size(), size_t(n / 2 - 20));
     EXPECT_LT(held, 4.0 * 1048576) << held / 1048576 << " MB";
@@ -1391,11 +1391,11 @@ TEST(InterpolationStakes, TheChainagesOffTheRouteTakeTheirRoomOnce)
     for (int i = 0; i < n; ++i)
         rows[size_t(i)].Lt = i < 10 ? 10.0 * i : 1000.0 + i;
     std::vector<double> outside;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     const StakeList st = TinhtoadochitietLoadiem(route, geometry(), std::move(rows), &outside);
-    const double bytesOff = double(test_support::statusKb("VmHWM:") - before) * 1024 / double(n - 10);
+    const double bytesOff = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / double(n - 10);
     ASSERT_EQ(st.size(), 10u);
     ASSERT_EQ(outside.size(), size_t(n - 10));
     EXPECT_EQ(outside.front(), 1010.0);

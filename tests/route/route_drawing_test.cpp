@@ -4,7 +4,7 @@
 #include "platform/cad/document.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ TEST(RouteDrawing, ACentrelineOfManyApexesTakesItsEntitiesRoomOnce)
     doc.FileNew();
     const double peak = test_support::peakBytesOf([&] { DrawApexFileCenterline(&doc, t, s); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_EQ(size_t(doc.CountEntities()), apexes + 1);
     const double room = double(apexes + 1) * sizeof(platform::cad::Entity);
     EXPECT_LT(peak / room, 1.5) << peak / 1048576 << " MB for " << room / 1048576 << " MB of entities";

@@ -16,10 +16,11 @@
 
 #include "platform/cad/document.h"
 #include "platform/core/shell_ops.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -162,13 +163,12 @@ TEST(RouteSetupAline, ATextFloodedWithEmptyAndKeywordLinesReadsAsItsLines)
     text.reserve(text.size() + n + 6 * (n / 100));
     for (int i = 0; i < n; ++i)
         text += i % 100 ? QStringLiteral("\n") : QStringLiteral("LINE\n");
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
     AlineStart start;
-    const AlineList r = ParseAline(text, &start);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
-    EXPECT_LT(peak / (2.0 * double(text.size())), 1.5) << peak / 1048576 << " MB";
+    AlineList r;
+    const double peak = test_support::heapUseOf([&] { r = ParseAline(text, &start); }).peak;
+    if (test_support::countedHeapWorks()) {
+        EXPECT_LT(peak / (2.0 * double(text.size())), 1.5) << peak / 1048576 << " MB";
+    }
     ASSERT_EQ(r.size(), 3u + n / 100);
     EXPECT_NEAR(r[2].Lt, 100 + 50 * kPi, 1e-9);
     EXPECT_EQ(r.back().Lt, 0);
@@ -233,9 +233,32 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     EXPECT_TRUE(r[999989].sharesVertexWith(r[999999]));
     EXPECT_FALSE(start.hasPoint);
     // the list copied is equal, and holds no shape either
-    const AlineList copied = r;
-    EXPECT_TRUE(copied == r);
-    EXPECT_FALSE(copied[500000].hasAC());
+    {
+        const AlineList copied = r;
+        EXPECT_TRUE(copied == r);
+        EXPECT_FALSE(copied[500000].hasAC());
+    }
+
+    // Saved, the route goes to the file a block at a time (the file is ten
+    // times the one read, 13 lines an element), never held whole; read back
+    // (each name "ARC" starts an element of its own there), its elements hold
+    // their 32 bytes and a few vertex records between them, as the two kinds
+    // of element alternate.
+    const QString again = dir.filePath(QStringLiteral("again.Aline"));
+    const test_support::HeapUse saved = test_support::heapUseOf([&] { ASSERT_TRUE(SaveAline(r, again)); });
+    const qint64 written = QFileInfo(again).size();
+    EXPECT_GT(written, 40 * qint64(r.size()));
+    AlineList back;
+    const test_support::HeapUse read = test_support::heapUseOf([&] { ASSERT_TRUE(LoadAline(again, &back)); });
+    ASSERT_EQ(back.size(), 2 * 999989u + 11);
+    EXPECT_EQ(back.capacity(), back.size());
+    EXPECT_TRUE(back[0].CAc == 1 && back[0].Di() == QStringLiteral("ARC") && back[1].Di().isEmpty());
+    EXPECT_TRUE(back[2].sharesVertexWith(back[1000000]) && back[3].sharesVertexWith(back[1000001]));
+    if (test_support::countedHeapWorks()) {
+        EXPECT_LT(saved.peak, 2 << 20) << "a save of " << written << " bytes held " << saved.peak;
+        EXPECT_LT(read.held, 33.0 * double(back.size())) << read.held / double(back.size()) << " bytes an element";
+        EXPECT_LT(read.peak, 33.0 * double(back.size()) + (1 << 20));
+    }
 
     // A whole block still makes its piece, and what is read from the file
     // agrees with what is read from its lines.
@@ -876,12 +899,11 @@ TEST(RouteSetupPointOnRoute, TdtimFieldsAndAFloodOfOneWordLines)
     for (int i = 0; i < n; ++i)
         text += QStringLiteral("1\r\n");
     text += QStringLiteral("2\t1020.000\t2100000.500\t500020.250\r\n");
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
-    const auto flood = ParseTdtim(text);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
-    EXPECT_LT(peak / (2.0 * double(text.size())), 1.0) << peak / 1048576 << " MB";
+    std::vector<TdtimRow> flood;
+    const double peak = test_support::heapUseOf([&] { flood = ParseTdtim(text); }).peak;
+    if (test_support::countedHeapWorks()) {
+        EXPECT_LT(peak / (2.0 * double(text.size())), 1.0) << peak / 1048576 << " MB";
+    }
     ASSERT_EQ(flood.size(), 2u);
     EXPECT_DOUBLE_EQ(flood[1].b, 500020.25);
 }

@@ -14,7 +14,7 @@
 #include "platform/core/numtext.h"
 #include "platform/core/shell_ops.h"
 #include "tests/route/ezdxf_script.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -187,11 +187,11 @@ TEST(ApexFile, AFloodOfEmptyAndOneWordLinesReadsInLittleMoreThanItsText)
     }
     RouteApexTable want, got;
     ReadApexFile(a, want);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ReadApexFile(b, got);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(flooded.size()), 6.0) << peak / 1048576 << " MB";
     EXPECT_EQ(got.StartName, want.StartName);
     EXPECT_EQ(got.EndName, QStringLiteral("DC"));
@@ -378,7 +378,7 @@ TEST(StakeRun, ApexFileFloodedWithEmptyAndOneWordLines)
     const double peak = PeakOfACurveRunTakingItsApexesFromFile(run, project, bytes);
     ASSERT_NE(peak, -2) << "the apex file cannot be written";
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
     EXPECT_TRUE(dialogs.asked().empty());
     EXPECT_EQ(double(run.st.table.StartPoint.Y), 500000.0);
@@ -403,7 +403,7 @@ TEST(StakeRun, AnApexFileOfManyMorePointsKeepsThoseTheRouteTakes)
     const double peak = PeakOfACurveRunTakingItsApexesFromFile(run, project, bytes);
     ASSERT_NE(peak, -2) << "the apex file cannot be written";
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_LT(peak / double(bytes.size()), 4.0) << peak / 1048576 << " MB";
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(dialogs.asked()[0].text, ApexCountMismatchText(tdd, true));

@@ -10,7 +10,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 #include "tests/route/ezdxf_script.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,11 +120,11 @@ TEST(TableForm, ASaveOfManyRowsWritesItsBytesAPieceAtATime)
     for (const QString& ext : {QStringLiteral("bdc"), QStringLiteral("tdd"), QStringLiteral("xyh")}) {
         const int mode = ext == "xyh" ? 1 : 2;
         const QString file = dir.filePath(QStringLiteral("r.") + ext);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         WriteTableFile(g, mode, file, QStringLiteral("Tọa độ đỉnh"));
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -163,11 +163,11 @@ TEST(TableForm, AnApexFileOfFewRowsAmongAMillionEmptyLinesReadsInLittleMoreThanI
     platform::GridModel g(12, 60);
     for (int r = 1; r < 60; ++r)
         fill(g, r, {"old", "1", "2", "3"});
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const double before = test_support::statusKb("VmHWM:") / 1024.0;
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const double before = test_support::heapKb(test_support::Heap::Peak) / 1024.0;
     const TableRead r = LoadTableFile(g, 2, tdd);
-    const double peak = test_support::statusKb("VmHWM:") / 1024.0 - before;
+    const double peak = test_support::heapKb(test_support::Heap::Peak) / 1024.0 - before;
     EXPECT_EQ(r.rows, 4);
     EXPECT_EQ(g.rowCount(), 25);
     for (int row = 1; row <= 4; ++row)
@@ -303,11 +303,11 @@ TEST(DrawnTables, AControlPointTableOfManyPointsGrowsTheDrawingOnce)
     StakeRun run;
     run.doc = &doc;
     const int before = doc.CountEntities();
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long start = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long start = test_support::heapKb(test_support::Heap::Peak);
     DrawControlPointTable(run, xyh);
-    const double peak = double(test_support::statusKb("VmHWM:") - start) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - start) * 1024;
     const int made = doc.CountEntities() - before;
     EXPECT_GT(made, 1 << 18);
     EXPECT_LT(made, 5 * points + 32);
@@ -348,7 +348,7 @@ TEST(DrawnTables, AControlPointFileIsReadABlockAtATime)
     run.supportFolder = kSupport;
     const double peak = test_support::peakBytesOf([&] { DrawControlPointTable(run, xyh); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     QStringList texts;
     int inserts = 0;
     doc.forEachEntity([&](const platform::cad::Entity& e) {

@@ -1,7 +1,9 @@
 #pragma once
-// What the kernel says of this process's memory, for the tests and benches
-// that bound a reader's peak: a field of /proc/self/status in kB ("VmHWM:",
-// "VmRSS:"), -1 when the field is not there; and the peak started afresh.
+// What the kernel says of this process's memory, for the benches that
+// measure a read's peak in a process of its own: a field of
+// /proc/self/status in kB ("VmHWM:", "VmRSS:"), -1 when the field is not
+// there; and the peak started afresh. (The tests count the heap instead:
+// counted_heap.h.)
 
 #include <malloc.h>
 
@@ -28,18 +30,6 @@ inline bool startPeakAfresh()
 {
     malloc_trim(0);
     return bool(std::ofstream("/proc/self/clear_refs") << "5");
-}
-
-// The bytes the peak rose by while run() ran, from a peak started afresh;
-// -1 when the kernel does not let the peak start afresh.
-template <typename Run>
-double peakBytesOf(Run&& run)
-{
-    if (!startPeakAfresh())
-        return -1;
-    const long before = statusKb("VmHWM:");
-    run();
-    return double(statusKb("VmHWM:") - before) * 1024;
 }
 
 } // namespace test_support

@@ -2,12 +2,15 @@
 // unless a display platform is asked for explicitly.
 
 #include <QApplication>
+#include "support/counted_heap.h"
 #include "support/loopback_only.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    // the heap counted from the start (and its allocator linked in)
+    (void)test_support::countedHeapWorks();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

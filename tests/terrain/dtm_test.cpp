@@ -4,7 +4,7 @@
 #include "terrain/surface_limits.h"
 
 #include "platform/core/dialogs.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QDir>
 #include <QFile>
@@ -706,11 +706,11 @@ TEST(Files, AModelFloodedWithEmptyAndOneWordLinesCostsLittleMoreThanItsFiles)
     }
     TDTM want, got;
     ASSERT_TRUE(LoadDTM(want, plain));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ASSERT_TRUE(LoadDTM(got, flooded));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(largest), 6.0) << peak / 1048576 << " MB";
     EXPECT_EQ(got.tPoints, want.tPoints);
     EXPECT_EQ(got.Triangle.size(), want.Triangle.size());

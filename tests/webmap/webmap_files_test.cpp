@@ -8,7 +8,7 @@
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
 #include "platform/core/run_host.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 #include "webmap/cad_mirror.h"
 #include "webmap/colours.h"
 #include "webmap/control_points.h"
@@ -305,7 +305,7 @@ TEST(WebMapFiles, ABigMarkerListHoldsAFewTimesTheFile)
     MarkerListResult r;
     const double peak = test_support::peakBytesOf([&] { r = ReadMarkerList(map, list, &grid); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_EQ(r.loaded, n);
     EXPECT_EQ(r.lines, n + 1);
     EXPECT_FALSE(r.error.isEmpty());
@@ -415,11 +415,11 @@ TEST(WebMapFiles, ReadersOfFloodsHoldASmallMultipleOfTheFile)
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("flood.txt"));
         writeBytes(path, c.bytes);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         c.read(path);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(c.bytes.size()), 6.0) << c.name << ": " << peak / 1048576 << " MB";
     }
 }
@@ -449,7 +449,7 @@ TEST(WebMapFiles, APointFileAndItsSettingsAreReadWithoutTheirWholeText)
         }
     });
     if (own < 0 || read < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_EQ(grid.rowCount(), 100001);
     EXPECT_EQ(grid.cell(1, 100000), QStringLiteral("P99999"));
     EXPECT_EQ(grid.cell(2, 100000), QStringLiteral("2323000.999"));
@@ -937,6 +937,70 @@ TEST(WebMapFiles, KmlAndKmzRoundTripKeepObjectsAndStyles)
     ASSERT_TRUE(t.OpenKML(kml, true, &message));
     EXPECT_EQ(ticked.Markers[0]->Icon, QStringLiteral("PGpsRed.png"));
     EXPECT_EQ(ticked.Markers[1]->Icon, QStringLiteral("PGpsBlue.png"));
+}
+
+// A KMZ of one line of many short vertices ("1,2 ", as hostile files write
+// them) is drawn holding its points once beside the map's path: the page
+// makes the path at its size and lets the feature's lists go as they are
+// read (the path grown by doubling held twice its points besides). A member
+// of blanks alone is refused from the one buffer it inflates to.
+TEST(WebMapFiles, AKmzOfOneLongLineIsDrawnHoldingItsPointsOnce)
+{
+    const int n = 1'000'000;
+    QByteArray kml = "<kml><Placemark><name>ranh</name><LineString><coordinates>";
+    kml.reserve(4 * n + 200);
+    for (int i = 0; i < n; ++i) {
+        kml += char('1' + i % 9);
+        kml += ',';
+        kml += char('1' + i % 7);
+        kml += ' ';
+    }
+    kml += "</coordinates></LineString></Placemark></kml>";
+    QTemporaryDir dir;
+    const auto zipOf = [&](const QString& name, const QByteArray& member) {
+        const QString source = dir.filePath(QStringLiteral("member.kml"));
+        writeBytes(source, member);
+        const QString kmz = dir.filePath(name);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral("-c"),
+                                     QStringLiteral("import sys, zipfile\n"
+                                                    "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                                                    "z.write(sys.argv[2], 'doc.kml')\n"
+                                                    "z.close()\n"),
+                                     kmz, source}),
+                  0);
+        QFile::remove(source);
+        return kmz;
+    };
+    const QString line = zipOf(QStringLiteral("line.kmz"), kml);
+    FakeWebMap map;
+    TFrameGoogleMaps f{map};
+    QString message;
+    const test_support::HeapUse read = test_support::heapUseOf([&] { ASSERT_TRUE(f.OpenKML(line, false, &message)); });
+    ASSERT_EQ(map.Polylines.Count(), 1);
+    const TPolylineItem& p = *map.Polylines[0];
+    ASSERT_EQ(p.Path.size(), size_t(n));
+    EXPECT_EQ(p.Path[n - 1].lon, double(1 + (n - 1) % 9));
+    EXPECT_EQ(p.Path[n - 1].lat, double(1 + (n - 1) % 7));
+    if (test_support::countedHeapWorks()) {
+        // the feature's three lists and the map's path: 40 bytes a vertex at
+        // the read's peak, with the text and its places before them
+        EXPECT_LT(read.peak / n, 36.0) << read.peak / n << " bytes a vertex";
+        EXPECT_LT(read.held / n, 17.0) << read.held / n << " bytes a vertex";
+    }
+
+    const QByteArray blanks(qsizetype(16) << 20, ' ');
+    const QString blank = zipOf(QStringLiteral("blank.kmz"), blanks);
+    FakeWebMap none;
+    TFrameGoogleMaps g{none};
+    bool opened = true;
+    const test_support::HeapUse refused = test_support::heapUseOf([&] { opened = g.OpenKML(blank, false, &message); });
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(message.contains(QStringLiteral("tệp trống hoặc không có phần tử gốc ở dòng 1, cột 16777217"))) << message.toStdString();
+    EXPECT_EQ(none.Polylines.Count() + none.Markers.Count(), 0);
+    if (test_support::countedHeapWorks()) {
+        EXPECT_LT(refused.peak, 1.1 * double(blanks.size())) << refused.peak / 1048576 << " MB";
+    }
 }
 
 // Styles of other viewers' files: a style map's hover colour, inner rings as

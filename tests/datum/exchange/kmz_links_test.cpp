@@ -3,11 +3,12 @@
 
 #include "datum/exchange/exchange.h"
 #include "datum/exchange/features.h"
+#include "datum/exchange/read_pages.h"
 
 #include "exchange_test_support.h"
 
 #include "platform/core/errors.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QStandardPaths>
 
@@ -190,14 +191,16 @@ TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
     EXPECT_TRUE(empty.contains(QStringLiteral("tệp trống hoặc không có phần tử gốc"))) << empty.toStdString();
 }
 
-using test_support::statusKb;
+using test_support::heapKb;
+using test_support::Heap;
 
 // A long line written with a viewer's digits (38 bytes a vertex) is read
-// from its file as its text goes: at the peak the file's bytes and little
-// beside (the text was held twice before, the parser's copy beside it), and
-// every point as the same bytes read in memory give it, from a KML or a KMZ,
-// by the feature reader and the point reader alike (which held its
-// placemark's copy beside the file before).
+// from its file as its text goes: the file's bytes held once (the text was
+// held twice before, the parser's copy beside it) and given back page by
+// page as the points fill, and every point as the same bytes read in memory
+// give it, from a KML or a KMZ, by the feature reader and the point reader
+// alike (which held its placemark's copy beside the file before). (The
+// resident peak this makes, about the file, is the readers bench's figure.)
 TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
 {
     const qsizetype n = 1'000'000;
@@ -214,24 +217,31 @@ TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
     QTemporaryDir dir;
     const QString plain = writeFile(dir, "a.kml", kml);
     const QString packed = makeZip(dir, "a.kmz", {{"doc.kml", kml}});
+    // the text once, its places (a quarter of it at most), the points' three lists
+    const double once = 1.3 * double(kml.size()) + 24.0 * double(n);
     for (const QString& path : {plain, packed}) {
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = heapKb(Heap::Held);
+        const std::uint64_t given = bytesGivenBack();
         const TFeatureRead read = LoadFeatures(path);
-        const double peak = double(statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(heapKb(Heap::Peak) - before) * 1024;
+        const double back = double(bytesGivenBack() - given);
         ASSERT_EQ(read.features.size(), 1u);
         const TFeature& f = read.features[0];
         EXPECT_TRUE(f.B == inMemory.features[0].B && f.L == inMemory.features[0].L && f.H == inMemory.features[0].H) << path.toStdString();
         EXPECT_EQ(f.H[n - 1], double((n - 1) % 100));
-        EXPECT_LT(peak, 1.25 * double(kml.size())) << path.toStdString();
+        EXPECT_LT(peak, once) << path.toStdString();
+        EXPECT_GT(back, 0.9 * double(kml.size())) << path.toStdString();
         // the point reader parses the placemark where it lies and gives its text back as it reads the points too
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long beforePoints = statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long beforePoints = heapKb(Heap::Held);
+        const std::uint64_t givenPoints = bytesGivenBack();
         const TExchangeRead points = LoadfileKML(path);
-        const double pointsPeak = double(statusKb("VmHWM:") - beforePoints) * 1024;
-        EXPECT_LT(pointsPeak, 1.25 * double(kml.size())) << path.toStdString();
+        const double pointsPeak = double(heapKb(Heap::Peak) - beforePoints) * 1024;
+        EXPECT_LT(pointsPeak, once) << path.toStdString();
+        EXPECT_GT(double(bytesGivenBack() - givenPoints), 0.9 * double(kml.size())) << path.toStdString();
         ASSERT_EQ(points.ListLine1.size(), 1u);
         EXPECT_TRUE(points.ListLine1[0].B == f.B && points.ListLine1[0].L == f.L && points.ListLine1[0].H == f.H);
     }
@@ -324,6 +334,57 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
     }
 }
 
+// A member that is no XML, or is refused past its first markup, is read
+// from the package once and refused from that one buffer, by every reader
+// (the map page and the drawing import read features, the common-point
+// window points): never inflated again for the message nor copied for the
+// parser, and where its lines end is noted in bits, not in a list of them.
+// The refusal names the line and column the same bytes read in memory do.
+TEST(KmzFile, AMemberRefusedIsHeldOnce)
+{
+    const qsizetype size = qsizetype(16) << 20;
+    const QByteArray blanks(size, ' '), feeds(size, '\n');
+    QByteArray afterMarkup = "<kml><Document><name>A\nĐường</name>\n";
+    afterMarkup += QByteArray(size, '\n') + "<Placemark><name>Đ&amp;ư</name></Document></kml>";
+    QByteArray tabsAndFeeds(size, '\t');
+    for (qsizetype i = 0; i < size; i += 3)
+        tabsAndFeeds[i] = '\n';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* fault;
+    } cases[] = {
+        {"blanks", blanks, "tệp trống hoặc không có phần tử gốc ở dòng 1, cột 16777217"},
+        {"line feeds", feeds, "tệp trống hoặc không có phần tử gốc ở dòng 16777217, cột 1"},
+        {"tabs and line feeds", tabsAndFeeds, "tệp trống hoặc không có phần tử gốc ở dòng 5592407, cột 1"},
+        {"line feeds after markup", afterMarkup, "ở dòng 16777219, cột 34"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString kmz = makeZip(dir, "blank.kmz", {{"doc.kml", c.bytes}});
+        const auto refusal = [](const std::function<void()>& read) {
+            try {
+                read();
+            } catch (const platform::Failure& f) {
+                return f.message();
+            }
+            return QString();
+        };
+        QString inMemory = refusal([&] { readKmlFeatures(c.bytes, "blank.kmz"); });
+        EXPECT_TRUE(inMemory.contains(QString::fromUtf8(c.fault))) << c.what << ": " << inMemory.toStdString();
+        inMemory.replace("blank.kmz", "blank.kmz/doc.kml");
+        QString features, points;
+        const double featuresPeak = test_support::heapUseOf([&] { features = refusal([&] { LoadFeatures(kmz); }); }).peak;
+        const double pointsPeak = test_support::heapUseOf([&] { points = refusal([&] { LoadfileKML(kmz); }); }).peak;
+        EXPECT_EQ(features, QString(inMemory).replace("blank.kmz/doc.kml", "blank.kmz")) << c.what;
+        EXPECT_EQ(points, refusal([&] { readKml(c.bytes, "blank.kmz/doc.kml"); })) << c.what;
+        if (test_support::countedHeapWorks()) {
+            EXPECT_LT(featuresPeak, 1.35 * double(c.bytes.size())) << c.what << ": " << featuresPeak / 1048576 << " MB";
+            EXPECT_LT(pointsPeak, 1.35 * double(c.bytes.size())) << c.what << ": " << pointsPeak / 1048576 << " MB";
+        }
+    }
+}
+
 // Files of many features (a point a placemark, in a KML or a KMZ, a
 // waypoint each, a track of many points) make their lists once at their count: the count is just past
 // a power of two, where a list grown by doubling held three times its
@@ -356,11 +417,11 @@ TEST(FeatureFile, ManyFeaturesAreListedOnceAtTheirCount)
         const QString name = QString::fromLatin1(c.name);
         const QString path = name.endsWith(QLatin1String(".kmz")) ? makeZip(dir, name, {{"doc.kml", bytes}})
                                                                    : writeFile(dir, name, bytes);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = statusKb("VmRSS:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = heapKb(Heap::Held);
         const TFeatureRead read = LoadFeatures(path);
-        const double peak = double(statusKb("VmHWM:") - before) * 1024 / double(bytes.size());
+        const double peak = double(heapKb(Heap::Peak) - before) * 1024 / double(bytes.size());
         ASSERT_EQ(read.features.size(), c.features) << c.name;
         EXPECT_EQ(read.features.back().B.size(), c.points) << c.name;
         EXPECT_DOUBLE_EQ(read.features.back().B.back(), 21 + double(n - 1) / 1e5) << c.name;

@@ -14,7 +14,7 @@
 #include "common/angles.h"
 #include "platform/core/errors.h"
 #include "platform/report/rtf_escape.h"
-#include "support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -482,11 +482,11 @@ TEST_F(Reader, AReportFloodedWithEmptyLinesHoldsAFewTimesItsText)
     }
     const double mb = QFileInfo(path).size() / 1048576.0;
     o.FileName = path;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const double before = test_support::statusKb("VmHWM:") / 1024.0;
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const double before = test_support::heapKb(test_support::Heap::Peak) / 1024.0;
     DocBSGPSSOUTH(*ctx, r);
-    const double peak = test_support::statusKb("VmHWM:") / 1024.0 - before;
+    const double peak = test_support::heapKb(test_support::Heap::Peak) / 1024.0 - before;
     ASSERT_TRUE(r.ListB1);
     EXPECT_EQ(r.ListB1->size(), 10u);
     EXPECT_EQ(r.ListPointGPS->size(), 3u);
@@ -510,12 +510,12 @@ TEST(ReportFiles, AFileOfTwoNamesIsHeldOnce)
     ASSERT_TRUE(QFile::link(path, link));
     const double mb = QFileInfo(path).size() / 1048576.0;
     TReportFiles files(dir.path());
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const double before = test_support::statusKb("VmHWM:") / 1024.0;
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const double before = test_support::heapKb(test_support::Heap::Peak) / 1024.0;
     const auto first = files.load(path);
     const auto second = files.load(link);
-    const double peak = test_support::statusKb("VmHWM:") / 1024.0 - before;
+    const double peak = test_support::heapKb(test_support::Heap::Peak) / 1024.0 - before;
     ASSERT_TRUE(first && second);
     EXPECT_EQ(second->Count(), 100000);
     EXPECT_EQ(second->line(99999).toString(), "0123456789 GPS1 GPS2 12.345");

@@ -4,7 +4,7 @@
 #include "gnss/report/doubtful_baselines.h"
 #include "gnss/report/report.h"
 #include "platform/report/rtf_escape.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 #include "tool.h"
 
 #include <QFile>
@@ -570,16 +570,16 @@ TEST(GnssLoops, ManyLoopsHoldLittleMoreThanTheirVariants)
         add(d, a, 95, 95, -5, 0.5);
         add(a, b, 100.01, 0, 0, 1);
     }
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     SSKhepKBTG(r);
     for (int standard : {0, 2}) {
         SSKhepTGKT(r, standard);
         SSKhepTKDLon(r, standard);
         SSKhepTGKDLon(r, standard);
     }
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     ASSERT_EQ(r.ListTamgiac->size(), size_t(2 * kNetworks));
     ASSERT_EQ(r.ListTugiac->size(), size_t(kNetworks));
     const size_t loops = r.ListTamgiac->size() + r.ListTugiac->size();
@@ -610,7 +610,7 @@ TEST(GnssLoops, TheQuadrilateralCheckHoldsNoCopyOfTheBaselines)
     const double listBytes = double(kBaselines * sizeof(TTridocanhB1));
     const double peak = test_support::peakBytesOf([&] { SSKhepTGKT(r, 0); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_EQ(r.ListTugiac2->size(), 1u); // neither diagonal is measured
     EXPECT_LT(peak, listBytes / 4) << peak / 1048576 << " MB beside a list of " << listBytes / 1048576 << " MB";
 }
@@ -648,7 +648,7 @@ TEST(GnssLoops, TheSearchHoldsLittleBesideTheBaselinesItReads)
         }
     });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_EQ(r.ListTamgiac->size(), 2u);
     ASSERT_EQ(r.ListTugiac->size(), 1u);
     EXPECT_FALSE(r.ListB1.has_value()); // the records are not made

@@ -9,7 +9,7 @@
 #include "gnss/report/xyh_triangles.h"
 #include "tool.h"
 
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -245,11 +245,11 @@ TEST(XyhTriangles, ManyPointsHoldLittleMoreThanTheirSides)
         X.push_back(2300000 + u(rng));
         Y.push_back(500000 + u(rng));
     }
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const std::vector<TXyhPair> sides = TriangleBaselines(names, X, Y);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     ASSERT_GT(sides.size(), size_t(2.9 * kPoints));
     EXPECT_LT(sides.size(), size_t(3 * kPoints));
     const std::set<std::pair<QString, QString>> once = undirected(sides);
@@ -269,11 +269,11 @@ TEST(XyhTable, ALongLineReadsItsFirstFieldsAlone)
     platform::GridModel points, baselines;
     SetupXyhPointGrid(points);
     SetupXyhBaselineGrid(baselines);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const TXyhReadCount count = ReadXyhTableText(text, points, baselines);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_EQ(count.points, 1);
     EXPECT_EQ(count.baselines, 1);
     EXPECT_EQ(points.cell(1, 1), "GPS01");
@@ -406,13 +406,13 @@ TEST(XyhTriangles, TheNetworkFigureHoldsLittleBesideTheRowsItWrites)
     SetupXyhBaselineGrid(baselines);
     ASSERT_EQ(ReadXyhTableText(text, points, baselines).points, kPoints);
     text = QString();
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const TTriangleBuild build = BuildTriangleNetwork(points, baselines);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     malloc_trim(0);
-    const double kept = double(test_support::statusKb("VmRSS:") - before) * 1024;
+    const double kept = double(test_support::heapKb(test_support::Heap::Held) - before) * 1024;
     ASSERT_GT(build.baselines, int(2.9 * kPoints));
     EXPECT_LT(peak / double(build.baselines), 128.0)
         << peak / 1048576 << " MB at the peak, " << kept / 1048576 << " MB of rows kept";
@@ -436,7 +436,7 @@ TEST(XyhTable, TheTextIsMadeAtItsSize)
     QString written;
     const double peak = test_support::peakBytesOf([&] { written = XyhTableText(points, baselines); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_EQ(written, text);
     const double bytes = double(written.size()) * 2;
     EXPECT_LT(peak, 1.15 * bytes) << peak / 1048576 << " MB for a text of " << bytes / 1048576 << " MB";

@@ -6,7 +6,7 @@
 #include "platform/cad/dxf.h"
 #include "platform/core/shell_ops.h"
 #include "support/test_paths.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -130,11 +130,11 @@ TEST(LevellingDrawing, ALongLineGivesItsFirstPoint)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const QStringList missing = ReadLevellingCoordinates(f, xyh);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 8.0) << peak / 1048576 << " MB";
     EXPECT_EQ(missing, QStringList{QStringLiteral("B")});
 }

@@ -10,7 +10,7 @@
 
 #include "network/plane/plane_file.h"
 #include "tests/network/plane/plane_test_support.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include "common/angles.h"
 #include "platform/cad/document.h"
@@ -272,11 +272,11 @@ TEST(BuilderFiles, FigureTagsAreReadInPlace)
     const QByteArray names = QByteArray("A B C ").repeated(350000);
     BuilderDocument big;
     load(names, big);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ASSERT_TRUE(LoadFileGC(big, gc));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     // the file read and its text, two bytes a character, and a little
     EXPECT_LT(peak / double(names.size()), 8.0) << peak / 1048576 << " MB";
     EXPECT_TRUE(big.Gridtengoc.cell(1, 1).isEmpty());
@@ -308,11 +308,11 @@ TEST(BuilderFiles, ManyPointsAreWrittenBackAtAFewTimesTheirSize)
     ASSERT_TRUE(LoadFile(doc, path).read);
     const QString again = dir.filePath(QStringLiteral("again.tnmb"));
     QString error;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ASSERT_TRUE(SaveFile(doc, again, &error)) << error.toStdString();
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB";
     QFile f(again);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

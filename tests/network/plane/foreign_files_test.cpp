@@ -7,7 +7,7 @@
 #include "network/plane/foreign_points.h"
 #include "network/plane/plane_file.h"
 #include "tests/network/plane/plane_test_support.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include "common/grid_cells.h"
 #include "platform/core/dialogs.h"
@@ -280,11 +280,11 @@ TEST(ForeignPlane, DpSurveyOfManyRoutesWritesItsOwnBytesAtAFewTimesTheirSize)
     ASSERT_EQ(doc.Gridvongkhep.cell(2, routes), QStringLiteral("K2"));
     const QString again = dir.filePath(QStringLiteral("again.mb"));
     QString error;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ASSERT_TRUE(SaveFileDPS(doc, again, &error)) << error.toStdString();
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB";
     EXPECT_EQ(readText(again).toLatin1(), bytes);
 }
@@ -309,7 +309,7 @@ TEST(ForeignPlane, DpSurveyRoutesAreReadWhereTheFilesTextWas)
     PlaneDocument doc;
     const double peak = test_support::peakBytesOf([&] { LoadFileDPSurvey(doc, path); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     const GridModel& vk = doc.Gridvongkhep;
     ASSERT_EQ(vk.rowCount(), routes + 1);
     for (const int k : {0, 1, 2, 3, 4095, 4096, 4097, 299999, routes - 1}) {
@@ -377,11 +377,11 @@ TEST(ForeignPlane, ADpSurveySaveOfManyRoutesWritesItsBytesAPieceAtATime)
         }
         const QString path = dir.filePath(QStringLiteral("routes.mb"));
         QString error;
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         ASSERT_TRUE(SaveFileDPS(doc, path, &error)) << error.toStdString();
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();

@@ -4,7 +4,7 @@
 
 #include "tests/network/plane/plane_test_support.h"
 #include "common/line_text.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QFile>
 
@@ -134,12 +134,12 @@ TEST(NetworkFigure, AFloodAfterTheFigureIsHeldOnce)
     f.write(QByteArray(1000000, '\n'));
     const double bytes = double(f.size());
     f.close();
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     NetworkFigure back;
     ASSERT_TRUE(ReadNetworkDrawingFile(vel, &back, &error)) << error.toStdString();
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     // the text (two bytes a character) and four bytes a line, and a little
     EXPECT_LT(peak / bytes, 8.0) << peak / 1048576 << " MB";
     EXPECT_EQ(back.angles, sample().angles);
@@ -159,7 +159,7 @@ TEST(NetworkFigure, AOneLineFileIsReadWithoutACopyOfTheLine)
     bool read = true;
     const double peak = test_support::peakBytesOf([&] { read = ReadNetworkDrawingText(lines, &back, &error); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_FALSE(read);
     EXPECT_TRUE(error.contains(QStringLiteral("số điểm lớn hơn số dòng của tệp"))) << error.toStdString();
     // the line is 4 MB as text; its copy was as much

@@ -7,7 +7,7 @@
 #include "tests/network/plane/plane_test_support.h"
 
 #include "common/grid_cells.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 #include "platform/core/dialogs.h"
 
 #include <QFile>
@@ -74,11 +74,11 @@ TEST(OlderPlaneFile, ALongTitleIsWrittenBackAtAFewTimesItsSize)
     ASSERT_EQ(doc.settings.Edit1.size(), bytes.size());
     const QString out = dir.filePath(QStringLiteral("again.mb"));
     QString error;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ASSERT_TRUE(SaveFile322(doc, out, &error)) << error.toStdString();
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     // The file's bytes are twice the title's.
     EXPECT_LT(peak / double(bytes.size()), 3.5) << peak / 1048576 << " MB";
     const QStringList written = readText(out).split(QStringLiteral("\r\n"));
@@ -105,11 +105,11 @@ TEST(OlderPlaneFile, ADpSurveyFileIsReadWithOneTextAtATime)
     }
     PlaneDocument doc;
     ErrorWindowRecorder errors;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     const OlderReadResult r = LoadFileOld(doc, path);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     ASSERT_TRUE(r.dpsurvey);
     EXPECT_EQ(doc.Gridgoc.cell(2, angles), QStringLiteral("P%1").arg(angles));
     EXPECT_EQ(doc.Gridvongkhep.cell(1, 1), QStringLiteral("K1"));

@@ -3,7 +3,7 @@
 #include "network/plane/plane_file.h"
 
 #include "tests/network/plane/plane_test_support.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include "common/grid_cells.h"
 #include "platform/core/dialogs.h"
@@ -276,7 +276,7 @@ TEST(PlaneFile, TheHeightsFileFillsARowALineAndNoneForATrailingFlood)
     doc.Griddocao.setRowCount(2);
     const double peak = test_support::peakBytesOf([&] { LoadHeightsFile(doc, path); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_LT(peak / double(bytes.size()), 6.0) << peak / 1048576 << " MB";
     const auto& g = doc.Griddocao;
     ASSERT_EQ(g.rowCount(), 5);
@@ -307,7 +307,7 @@ TEST(PlaneFile, ManyHeightsAreReadAtAFewTimesTheirSize)
     PlaneDocument doc;
     const double peak = test_support::peakBytesOf([&] { LoadHeightsFile(doc, path); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     EXPECT_LT(peak / double(bytes.size()), 3.9) << peak / 1048576 << " MB";
     const auto& g = doc.Griddocao;
     EXPECT_EQ(g.rowCount(), lines + 1);
@@ -337,11 +337,11 @@ TEST(PlaneFile, TheHeightsFileReadsTheFirstTwoFieldsOfALongLine)
             f.write(bytes);
         }
         PlaneDocument doc;
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         LoadHeightsFile(doc, path);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         // the text, where each field starts and ends, and a little
         EXPECT_LT(peak / double(bytes.size()), 8.0) << peak / 1048576 << " MB";
         const auto& g = doc.Griddocao;

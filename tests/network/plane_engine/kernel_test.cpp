@@ -9,7 +9,7 @@
 #include "network/plane_engine/sparse_normal_factor.h"
 #include "common/plane_geometry.h"
 #include "scripted_plane_host.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include "platform/core/file_io.h"
 
@@ -649,11 +649,11 @@ TEST(PlaneResultFiles, AFewNamesOverAndOverHoldTheirTextOnce)
     const QString h = QStringLiteral("a1 12.5\r\nB2 7\r\n").repeated(pairs) + QStringLiteral("A1 3.25\r\n");
     QString err;
     ASSERT_TRUE(platform::writeTextFile(dir.filePath("f.h"), h, platform::TextEncoding::Utf8, &err));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ReadHeightsFile(k.run);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(h.size()), 8.0) << peak / 1048576 << " MB";
     ASSERT_EQ(d.HeightFileCount, 2 * pairs + 1);
     EXPECT_EQ(d.HeightFileName[1], QStringLiteral("A1"));
@@ -682,12 +682,12 @@ TEST(PlaneResultFiles, FloodedHeightAndApproximateFilesCostLittleMoreThanTheirTe
     QString err;
     ASSERT_TRUE(platform::writeTextFile(dir.filePath("f.h"), h, platform::TextEncoding::Utf8, &err));
     ASSERT_TRUE(platform::writeTextFile(dir.filePath("f.xy"), xy, platform::TextEncoding::Utf8, &err));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     ReadHeightsFile(k.run);
     ReadApproxCoordinatesXy(k.run);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_LT(peak / double(h.size()), 8.0) << peak / 1048576 << " MB";
     ASSERT_EQ(d.HeightFileCount, 2);
     EXPECT_EQ(d.HeightFileName[1], QStringLiteral("A1"));

@@ -505,7 +505,7 @@ TEST(VertexList, PlainAndFullListsBehaveAsAVectorOfWholeVertices)
     EXPECT_TRUE(a == b) << "a held arc of 0 is no arc";
 }
 
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 TEST(CadDocumentMemory, AnInsertOfAPointBlockHoldsLittleMoreThanItsValues)
 {
@@ -524,9 +524,9 @@ TEST(CadDocumentMemory, AnInsertOfAPointBlockHoldsLittleMoreThanItsValues)
         point.attribs.push_back(d);
     }
     const int b = doc.addBlock(point);
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     doc.beginUndoGroup();
     for (int i = 0; i < n; ++i) {
         CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, QStringLiteral("POINT")), QString::number(i));
@@ -534,7 +534,7 @@ TEST(CadDocumentMemory, AnInsertOfAPointBlockHoldsLittleMoreThanItsValues)
         doc.AddInsBlock(b, 1000 + i, 2000 + i, 5, 1, 0);
     }
     doc.endUndoGroup();
-    const double bytesAnInsert = double(test_support::statusKb("VmHWM:") - before) * 1024 / n;
+    const double bytesAnInsert = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / n;
     ASSERT_EQ(doc.CountEntities(), n);
     const Entity& last = *doc.entity(EntityId(n));
     ASSERT_EQ(last.attribs().size(), 3u);
@@ -546,7 +546,7 @@ TEST(CadDocumentMemory, AnInsertOfAPointBlockHoldsLittleMoreThanItsValues)
 }
 
 namespace {
-size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+double heapInUse() { return test_support::heapHeld(); }
 } // namespace
 
 // An entity holds what it must and no more: an insert of a point block its

@@ -2,6 +2,7 @@
 // with its reason, without a crash or a hang; what is read writes back as a
 // DXF that ezdxf audits clean.
 
+#include "tests/support/counted_heap.h"
 #include "cad_test_util.h"
 
 #include "platform/cad/dxf.h"
@@ -353,7 +354,7 @@ TEST(DxfDamage, PastTheHatchBudgetEachEllipticalEdgeGivesItsOwnEnds)
 TEST(DxfDamage, AHatchBoundaryHoldsItsPositionsAlone)
 {
     constexpr int kVertices = 200000;
-    auto heapInUse = [] { return double(mallinfo2().uordblks) + double(mallinfo2().hblkhd); };
+    auto heapInUse = [] { return test_support::heapHeld(); };
     std::string s = "  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\n0\n  2\nSOLID\n 70\n1\n 91\n1\n 92\n3\n 72\n0\n 73\n1\n 93\n" +
                     std::to_string(kVertices) + "\n";
     for (int i = 0; i < kVertices; ++i)

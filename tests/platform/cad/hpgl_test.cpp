@@ -4,7 +4,7 @@
 
 #include "platform/cad/document.h"
 #include "platform/cad/hpgl.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -117,11 +117,11 @@ TEST(Hpgl, ABigPlotHoldsASmallMultipleOfItsFile)
     for (const QByteArray* plot : {&one, &many}) {
         SCOPED_TRACE(plot == &one ? "one stroke" : "many strokes");
         CadDocument doc;
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         ASSERT_TRUE(readHpgl(*plot, doc));
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(plot->size()), 8.0) << peak / 1048576 << " MB of " << plot->size() << " bytes";
         size_t points = 0;
         doc.forEachEntity([&](const Entity& e) { points += e.v.size(); });

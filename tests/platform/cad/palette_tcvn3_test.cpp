@@ -1,7 +1,7 @@
 #include "platform/cad/palette.h"
 #include "platform/cad/tcvn3.h"
 #include "platform/core/shell_ops.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -162,12 +162,15 @@ TEST(Tcvn3, ALongTextIsConvertedBesideOneCopyOfIt)
     for (const char* font : {".VnTimeH", ".VnTime", "SVN-Arial", "VNI-Times"}) {
         SCOPED_TRACE(font);
         QString out;
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         out = platform::cad::TCVN3ToUnicode(QLatin1String(font), text, QStringLiteral("windows-1258"));
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
-        EXPECT_LT(peak / textBytes, 2.5) << peak / 1048576 << " MB";
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
+        // the code page's check (the text encoded and decoded back), the
+        // cleaned copy, the converted text: 3 times the text, 5 while each
+        // step copied the one before
+        EXPECT_LT(peak / textBytes, 3.2) << peak / 1048576 << " MB";
         EXPECT_EQ(out.size(), text.size());
     }
 }

@@ -4,7 +4,7 @@
 #include "platform/cad/document.h"
 #include "platform/cad/undo_history.h"
 
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +96,9 @@ TEST(UndoRange, ARunOfLinesAndTextsHoldsLittleMoreThanTheirRecords)
     CadDocument doc;
     doc.AddLayer(QStringLiteral("Bieudo"), 3);
     doc.SetCurLayerByName(QStringLiteral("Bieudo"));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     doc.beginUndoGroup();
     doc.reserveEntities(n);
     for (int i = 0; i < n; i += 2) {
@@ -107,7 +107,7 @@ TEST(UndoRange, ARunOfLinesAndTextsHoldsLittleMoreThanTheirRecords)
         doc.AddText2(QString::number(i * 0.001, 'f', 3), x, y + 0.5, 0, 0, 0.25, 1, 0, 0);
     }
     doc.endUndoGroup();
-    const double bytesAnEntity = double(test_support::statusKb("VmHWM:") - before) * 1024 / n;
+    const double bytesAnEntity = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / n;
     ASSERT_EQ(doc.CountEntities(), n);
     EXPECT_LT(bytesAnEntity, 265.0);
     ASSERT_TRUE(doc.Undo());

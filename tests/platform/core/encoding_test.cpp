@@ -1,5 +1,6 @@
 #include "platform/core/encoding.h"
 #include "platform/core/file_io.h"
+#include "tests/support/counted_heap.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,6 +45,26 @@ TEST(Encoding, LegacyFileWritesBackByteIdentical)
     QByteArray back;
     ASSERT_TRUE(readFile(path, &back));
     EXPECT_EQ(back, kCp1258Line);
+}
+
+// A file is read into a block of its size: read whole through the device,
+// its bytes sat in twice that room. An empty file reads empty.
+TEST(Encoding, AFileIsReadIntoRoomOfItsSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.kml"));
+    const QByteArray bytes = QByteArray("<kml>\r\n").repeated(1 << 20);
+    ASSERT_TRUE(writeFileAtomically(path, bytes));
+    QByteArray back;
+    const test_support::HeapUse read = test_support::heapUseOf([&] { ASSERT_TRUE(readFile(path, &back)); });
+    EXPECT_EQ(back, bytes);
+    if (test_support::countedHeapWorks()) {
+        EXPECT_LT(read.peak, 1.01 * double(bytes.size())) << read.peak / double(bytes.size()) << " times the file";
+    }
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray()));
+    ASSERT_TRUE(readFile(path, &back));
+    EXPECT_TRUE(back.isEmpty());
+    EXPECT_FALSE(readFile(dir.filePath(QStringLiteral("none.kml")), &back));
 }
 
 TEST(Encoding, PrecomposedLettersEncodeAsBaseAndTone)

@@ -1,6 +1,6 @@
 #include "platform/core/file_io.h"
 #include "platform/core/ini_file.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -107,10 +107,31 @@ TEST(IniFile, FailedSaveReachesTheCaller)
 
 TEST(IniFile, ManySectionsAndKeysAreFoundWithoutAScanAndKeepTheFirstOfAName)
 {
-    // 50,000 sections of two keys, then one section of 100,000 keys, each
-    // looked up in other letter case: a scan for each took minutes. A name
-    // given twice finds its first section and key, also after writes,
-    // deletions and erasures move what lies behind them.
+    // 2,000 sections of two keys and one section of 4,000 keys, each looked
+    // up in other letter case, in a few names looked at each (a scan for
+    // each is two million and more, at once; at 50,000 and 100,000 it took
+    // minutes).
+    {
+        const int n = 2000, keys = 4000;
+        QString text;
+        for (int s = 0; s < n; ++s)
+            text += QStringLiteral("[S%1]\r\nA=%1\r\n").arg(s);
+        text += QStringLiteral("[Big]\r\n");
+        for (int k = 0; k < keys; ++k)
+            text += QStringLiteral("K%1=%1\r\n").arg(k);
+        IniFile ini;
+        ini.parse(text);
+        const uint64_t before = IniFile::namesLookedAt();
+        for (int s = 0; s < n; ++s)
+            ASSERT_EQ(ini.readInteger(QStringLiteral("s%1").arg(s), QStringLiteral("a"), -1), s);
+        for (int k = 0; k < keys; ++k)
+            ASSERT_EQ(ini.readInteger(QStringLiteral("BIG"), QStringLiteral("k%1").arg(k), -1), k);
+        const double looked = double(IniFile::namesLookedAt() - before);
+        ASSERT_LT(looked, 16.0 * (2 * n + 2 * keys)) << looked << " names looked at";
+    }
+    // 50,000 sections of two keys, then one section of 100,000 keys, looked
+    // up as above. A name given twice finds its first section and key, also
+    // after writes, deletions and erasures move what lies behind them.
     const int n = 50000, keys = 100000;
     QString text;
     for (int s = 0; s < n; ++s)
@@ -173,12 +194,12 @@ TEST(IniFile, AFileFloodedWithLinesHoldsLittleMoreThanItsText)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("flood.ini"));
     ASSERT_TRUE(writeFileAtomically(path, bytes));
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmHWM:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     IniFile ini(path);
     EXPECT_EQ(ini.readInteger(QStringLiteral("KEYS"), QStringLiteral("k299999"), -1), 299999 % 97);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     // The file's bytes and its text (two bytes a character) while it is
     // decoded, then the text and a small record for each key's line.
     EXPECT_LT(peak / double(bytes.size()), 5.0) << peak / 1048576 << " MB";
@@ -217,11 +238,11 @@ TEST(IniFile, AFileOfManySmallSectionsHoldsNoIndexUntilOneIsRead)
     text += QStringLiteral("[Last]\nK=v\n");
     const double input = double(text.toUtf8().size());
     IniFile ini;
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     ini.parse(text);
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     // Each header a line's record and its section's, 32 bytes for 5 or 7.
     EXPECT_LT(peak / input, 8.0) << peak / 1048576 << " MB for " << input / 1048576 << " MB";
     EXPECT_EQ(ini.sections().size(), n + 1);
@@ -277,12 +298,12 @@ TEST(IniFile, ASaveOfManyKeysWritesItsBytesAPieceAtATime)
         ini.writeString(QStringLiteral("Tram7"), QStringLiteral("Diem9"), QStringLiteral("Đã sửa"));
         if (!c.extra.isEmpty())
             ini.writeString(QStringLiteral("Tram39"), QStringLiteral("Ten"), c.extra);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         QString error;
         ASSERT_TRUE(ini.save(&error)) << error.toStdString();
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         const QByteArray bytes = readAll(path);
         EXPECT_LT(peak / double(bytes.size()), 0.3) << peak / 1048576 << " MB of " << bytes.size() / 1048576.0;
         TextEncoding used;

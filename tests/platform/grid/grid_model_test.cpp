@@ -1,6 +1,6 @@
 #include "platform/grid/grid_model.h"
 
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -272,14 +272,14 @@ TEST(GridModel, CellsWrittenFromViewsAgreeWithStrings)
 
     // A cell made from a view of a long line costs the row its text once:
     // no string of the line's own is made first.
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
     const QString big(4 << 20, QLatin1Char('w'));
     GridModel g(9, 3);
     g.setCell(0, 1, QStringLiteral("7"));
-    const long before = test_support::statusKb("VmHWM:");
+    const long before = test_support::heapKb(test_support::Heap::Peak);
     g.setCell(5, 1, QStringView(big).sliced(1));
-    const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+    const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
     EXPECT_EQ(g.cellView(5, 1).size(), big.size() - 1);
     EXPECT_LT(peak / (2.0 * big.size()), 1.5) << peak / 1048576 << " MB for a cell of " << 2.0 * big.size() / 1048576 << " MB";
 }
@@ -550,20 +550,27 @@ TEST(GridModel, WideRowsAgreeWithAListOfCells)
 
 TEST(GridModel, ARowOfAHundredThousandCells)
 {
-    // Written from left to right and read back in both directions.
-    const int n = 100000;
-    GridModel g(n + 1, 2);
-    for (int c = 1; c <= n; ++c)
-        g.setCell(c, 1, QString::number(c));
-    for (int c = n; c >= 1; c -= 7)
-        ASSERT_EQ(g.cellView(c, 1), QString::number(c));
-    int next = 0;
-    g.forEachStoredCell(1, [&](int c, QStringView t) { EXPECT_EQ(t, c ? QString::number(c) : QString()); next = c + 1; });
-    EXPECT_EQ(next, n + 1);
-    g.setCell(n / 2, 1, "");
-    EXPECT_EQ(g.cell(n / 2, 1), "");
-    EXPECT_EQ(g.cell(n / 2 + 1, 1), QString::number(n / 2 + 1));
-    EXPECT_EQ(g.cell(n, 1), QString::number(n));
+    // Written from left to right and read back in both directions, each
+    // cell found in a step or two: the cells walked past are counted (a walk
+    // from the row's start for each cell is n^2/2 of them, 12.5 million at
+    // 5,000 cells and at once; at 100,000 it took minutes).
+    for (const int n : {5000, 100000}) {
+        GridModel g(n + 1, 2);
+        const uint64_t before = GridModel::cellsWalked();
+        for (int c = 1; c <= n; ++c)
+            g.setCell(c, 1, QString::number(c));
+        for (int c = n; c >= 1; c -= 7)
+            ASSERT_EQ(g.cellView(c, 1), QString::number(c));
+        const double walked = double(GridModel::cellsWalked() - before);
+        ASSERT_LT(walked, 64.0 * n) << walked << " cells walked for " << n;
+        int next = 0;
+        g.forEachStoredCell(1, [&](int c, QStringView t) { EXPECT_EQ(t, c ? QString::number(c) : QString()); next = c + 1; });
+        EXPECT_EQ(next, n + 1);
+        g.setCell(n / 2, 1, "");
+        EXPECT_EQ(g.cell(n / 2, 1), "");
+        EXPECT_EQ(g.cell(n / 2 + 1, 1), QString::number(n / 2 + 1));
+        EXPECT_EQ(g.cell(n, 1), QString::number(n));
+    }
 }
 
 TEST(GridModel, ARowOfPaintedCellsHoldsRoomForItsCellsAlone)
@@ -571,9 +578,9 @@ TEST(GridModel, ARowOfPaintedCellsHoldsRoomForItsCellsAlone)
     // Rows whose ten cells are painted one by one, as a page paints a
     // station row: each row's attribute list takes room for the row's cells,
     // not the doubling's sixteen.
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     {
         const int rows = 50000;
         GridModel g(11, rows + 1);
@@ -582,7 +589,7 @@ TEST(GridModel, ARowOfPaintedCellsHoldsRoomForItsCellsAlone)
                 g.setCellColor(c, r, GridColor(0x00c0ffu));
         EXPECT_EQ(g.attributes(10, rows).background, GridColor(0x00c0ffu));
         EXPECT_EQ(g.attributes(5, 1).background, GridColor(0x00c0ffu));
-        const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+        const double perRow = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / rows;
         EXPECT_LT(perRow, 750) << "a row of ten painted cells held " << perRow << " bytes";
     }
 }
@@ -591,9 +598,9 @@ TEST(GridModel, ARowWrittenCellByCellHoldsItsTextAlone)
 {
     // Rows of nine cells written one by one, as a reader fills a stake row:
     // each row's text takes room for its characters, not a string's growth.
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     {
         const int rows = 100000;
         GridModel g(9, rows + 1);
@@ -603,7 +610,7 @@ TEST(GridModel, ARowWrittenCellByCellHoldsItsTextAlone)
         EXPECT_EQ(g.cell(8, rows), QStringLiteral("1000008.25"));
         EXPECT_EQ(g.storedRowView(7).size(), 9 * 8 + 8);
         // 80 characters: 160 bytes, the string's header and the row's 48.
-        const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+        const double perRow = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / rows;
         EXPECT_LT(perRow, 290) << "a row of nine cells held " << perRow << " bytes";
     }
 }
@@ -615,8 +622,8 @@ TEST(GridModel, RowsMarkedAlikeCostNoMoreThanTheirText)
     // painted background and text. Rows of the same marks share them, so a
     // row costs its 48 bytes and little more; one row changed later changes
     // alone.
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
     const int rows = 100000;
     struct Case {
         const char* what;
@@ -635,14 +642,14 @@ TEST(GridModel, RowsMarkedAlikeCostNoMoreThanTheirText)
          }},
     };
     for (const Case& k : cases) {
-        ASSERT_TRUE(test_support::startPeakAfresh());
-        const long before = test_support::statusKb("VmRSS:");
+        ASSERT_TRUE(test_support::restartHeapPeak());
+        const long before = test_support::heapKb(test_support::Heap::Held);
         GridModel g(11, rows + 1);
         for (int r = 1; r <= rows; ++r) {
             g.setCell(1, r, QString::number(r));
             k.mark(g, r);
         }
-        const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+        const double perRow = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / rows;
         EXPECT_LT(perRow, 64) << k.what << ": a row held " << perRow << " bytes";
         const CellAttributes first = g.attributes(4, 1), last = g.attributes(4, rows);
         EXPECT_TRUE(sameAttributes(first, last)) << k.what;
@@ -662,9 +669,9 @@ TEST(GridModel, AMillionBlankRowsCostNextToNothing)
     // A grid sized to a million rows it never writes, its rows moved by
     // inserts and removals in the middle and read everywhere, a few written
     // far apart: its peak stays at a few bytes a row (a row once cost 48).
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
-    const long before = test_support::statusKb("VmRSS:");
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
+    const long before = test_support::heapKb(test_support::Heap::Held);
     {
         GridModel g(14, 1);
         g.setRowCount(1000001);
@@ -683,7 +690,7 @@ TEST(GridModel, AMillionBlankRowsCostNextToNothing)
         EXPECT_EQ(g.cell(12, 399990), "Y");
         g.setSelection({1, 1, 13, g.rowCount() - 1});
         EXPECT_EQ(g.selectionStats().numbers, 1);
-        const long peakKb = test_support::statusKb("VmHWM:") - before;
+        const long peakKb = test_support::heapKb(test_support::Heap::Peak) - before;
         EXPECT_LE(peakKb, 2048) << "a million blank rows held " << peakKb << " kB at their peak";
     }
 }
@@ -696,10 +703,10 @@ TEST(GridModel, NumberedRowsCostAFewBytesEach)
     // removed: the numbers cost a few bytes a row (a row of its number alone
     // once cost its 48 bytes). A row then written otherwise, an attribute
     // set, rows inserted above them and the change undone all read as before.
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
     const int rows = 2000000;
-    const long before = test_support::statusKb("VmRSS:");
+    const long before = test_support::heapKb(test_support::Heap::Held);
     GridModel g(4, rows + 1);
     g.setCell(0, 0, QStringLiteral("TT"));
     g.setCell(1, 1, QStringLiteral("M1"));
@@ -719,7 +726,7 @@ TEST(GridModel, NumberedRowsCostAFewBytesEach)
     g.insertColumns(2, 1);
     g.setSelection({0, 1, 0, rows});
     EXPECT_EQ(g.selectionStats().sum, double(rows) * (rows + 1) / 2);
-    const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
+    const double perRow = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / rows;
     EXPECT_LT(perRow, 4) << "a numbered row held " << perRow << " bytes";
     EXPECT_EQ(digits, 12888896);
 
@@ -756,8 +763,8 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
     // once cost its 48). Then edited, painted, inserted into and cut from
     // across their blocks, undone and redone: every cell and its colour as a
     // model of row ids says, and the moves never make every row again at once.
-    if (!test_support::startPeakAfresh())
-        GTEST_SKIP() << "the kernel does not let the peak start afresh";
+    if (!test_support::restartHeapPeak())
+        GTEST_SKIP() << "the heap is not counted here";
     const int rows = 1000000;
     static const char16_t* const words[] = {u"A1", u"12", u"x", u"bờ", u"5.50", u"P", u"107", u"-"};
     const auto text = [](int id, int col) -> QString {
@@ -771,7 +778,7 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
             return QStringLiteral("N");
         return QString();
     };
-    const long before = test_support::statusKb("VmRSS:");
+    const long before = test_support::heapKb(test_support::Heap::Held);
     GridModel g(4, 1);
     g.setCell(0, 0, QStringLiteral("Điểm"));
     g.reserveRows(rows + 1);
@@ -797,8 +804,8 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
     EXPECT_EQ(g.storedRowText(11), QStringLiteral("bờ\x1f\x1f" "11"));
     g.setSelection({2, 1, 2, rows});
     EXPECT_EQ(g.selectionStats().numbers, 125000);
-    const double perRow = double(test_support::statusKb("VmHWM:") - before) * 1024 / rows;
-    EXPECT_LT(perRow, 28) << "a short row held " << perRow << " bytes";
+    const double perRow = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024 / rows;
+    EXPECT_LT(perRow, 24) << "a short row held " << perRow << " bytes";
 
     // The model: the id of each row (below 0 for a row inserted since), the
     // cells written since and the cells painted, by id; each step as what it
@@ -833,8 +840,8 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
     long rise = 0;
     std::mt19937 random(2026);
     for (int step = 0; step < 40; ++step) {
-        ASSERT_TRUE(test_support::startPeakAfresh());
-        const long held = test_support::statusKb("VmRSS:");
+        ASSERT_TRUE(test_support::restartHeapPeak());
+        const long held = test_support::heapKb(test_support::Heap::Held);
         Step done;
         done.before = written;
         GridModel::UndoGroup group(g);
@@ -890,7 +897,7 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
         }
         done.after = written;
         undone.push_back(std::move(done));
-        rise = std::max(rise, test_support::statusKb("VmHWM:") - held);
+        rise = std::max(rise, test_support::heapKb(test_support::Heap::Peak) - held);
     }
     const auto check = [&](const char* when) {
         ASSERT_EQ(g.rowCount(), int(ids.size())) << when;
@@ -907,10 +914,10 @@ TEST(GridModel, AMillionShortPlainRowsCostLittleMoreThanTheirText)
     };
     check("after the edits");
     for (int k = 0; k < 25; ++k) {
-        ASSERT_TRUE(test_support::startPeakAfresh());
-        const long held = test_support::statusKb("VmRSS:");
+        ASSERT_TRUE(test_support::restartHeapPeak());
+        const long held = test_support::heapKb(test_support::Heap::Held);
         ASSERT_TRUE(g.undo());
-        rise = std::max(rise, test_support::statusKb("VmHWM:") - held);
+        rise = std::max(rise, test_support::heapKb(test_support::Heap::Peak) - held);
         play(undone.back(), false);
         redone.push_back(std::move(undone.back()));
         undone.pop_back();

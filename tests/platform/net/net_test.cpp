@@ -7,7 +7,7 @@
 #include "platform/net/http.h"
 #include "platform/net/signature.h"
 #include "platform/net/version.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -90,11 +90,11 @@ TEST(VersionCheck, AFloodedVersionTextIsReadInPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         const VersionInfo info = parseVersionInfo(c.text);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         EXPECT_LT(peak / double(c.text.size()), 4.0) << peak / 1048576 << " MB";
         EXPECT_EQ(info.latest, c.latest);
         EXPECT_TRUE(info.autoInstall);

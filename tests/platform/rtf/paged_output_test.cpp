@@ -7,7 +7,7 @@
 #include "platform/rtf/rtf_writer.h"
 #include "platform/core/file_io.h"
 #include "support/test_paths.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QTextBlock>
 #include <memory>
@@ -341,7 +341,7 @@ TEST(KeepOnPages, ALongReportIsLaidOutWithoutWhatWasParsed)
     ReadResult r;
     const double peak = test_support::peakBytesOf([&] { r = openRtf(rtf, &doc); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(blockWith(doc, QStringLiteral("Muc 3999")).next().text(), QStringLiteral("Noi dung cua muc, mot dong dai vua phai cua bao cao 3999"));
     EXPECT_LT(peak / double(rtf.size()), 33) << peak / 1048576 << " MB for " << rtf.size() / 1048576.0 << " MB";
@@ -363,7 +363,7 @@ TEST(KeepOnPages, AReportIsReadWithoutLayingItOut)
     ReadResult r;
     const double peak = test_support::peakBytesOf([&] { r = readRtf(rtf, &doc); });
     if (peak < 0)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        GTEST_SKIP() << "the heap is not counted here";
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(doc.blockCount(), 20001);
     EXPECT_LT(peak / double(rtf.size()), 16) << peak / 1048576 << " MB for " << rtf.size() / 1048576.0 << " MB";

@@ -6,7 +6,7 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/file_io.h"
-#include "tests/support/process_memory.h"
+#include "tests/support/counted_heap.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -535,11 +535,11 @@ TEST_F(ApproxFileTest, BigFilesHoldASmallMultipleOfTheirText)
         ApproxOptions options;
         options.useFile = true;
         options.dataFileName = dir.filePath("net.mb");
-        if (!test_support::startPeakAfresh())
-            GTEST_SKIP() << "the peak memory cannot be started afresh here";
-        const long before = test_support::statusKb("VmHWM:");
+        if (!test_support::restartHeapPeak())
+            GTEST_SKIP() << "the heap is not counted here";
+        const long before = test_support::heapKb(test_support::Heap::Peak);
         solver.run(options);
-        const double peak = double(test_support::statusKb("VmHWM:") - before) * 1024;
+        const double peak = double(test_support::heapKb(test_support::Heap::Peak) - before) * 1024;
         const double bytes = double(text.toUtf8().size());
         EXPECT_LT(peak / bytes, 8.0) << peak / 1048576 << " MB";
         if (!isLong) {
