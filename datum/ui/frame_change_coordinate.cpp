@@ -191,6 +191,15 @@ TFFrameChangeCoordinate::TFFrameChangeCoordinate(QWidget* parent)
     transferProgram = [] { return platform::Settings().text(platform::settings::TransferProgram).trimmed(); };
     buildGrids();
     fillCombos();
+    const auto tableOf = [](int system) {
+        return system == kSystemVN2000 ? datum_ui::ProvinceTable::VN2000
+               : system == kSystemHN72 ? datum_ui::ProvinceTable::HN72
+                                       : datum_ui::ProvinceTable::None;
+    };
+    groupOld_ = std::make_unique<datum_ui::TSystemGroup>(ui_->CBoxHeTDCu, ui_->CBoxDiaphuongCu, ui_->EKTDoCu,
+                                                         ui_->EKTPhutCu, tableOf);
+    groupNew_ = std::make_unique<datum_ui::TSystemGroup>(ui_->CBoxHeTDMoi, ui_->CBoxDiaphuongMoi, ui_->EKTdoMoi,
+                                                         ui_->EKTPhutMoi, tableOf);
     connectHandlers();
     // The national common points, read once; without them the local fit says so at its run.
     try {
@@ -391,6 +400,10 @@ void TFFrameChangeCoordinate::setSystems(const TSystemPair& p)
     ui_->CBoxKieuTDcu->setCurrentIndex(p.oldKind);
     ui_->CBoxKieuTDmoi->setCurrentIndex(p.newKind);
     IDChuyen = GetIDChuyen(p.oldSystem, p.newSystem);
+    // A side whose system changed shows its province's meridian.
+    for (datum_ui::TSystemGroup* g : {groupOld_.get(), groupNew_.get()})
+        if (g)
+            g->systemSet();
 }
 
 TConversionControls TFFrameChangeCoordinate::controls() const
@@ -534,6 +547,9 @@ void TFFrameChangeCoordinate::applyJobSettings(const TJobSettings& s)
         methodButtons()[method - 1]->setChecked(true);
     setRadioIndex(ui_->RGroupTrongtamHct, s.RGroupTrongtamHct);
     IDChuyen = GetIDChuyen(s.CBoxHeTDCu, s.CBoxHeTDMoi);
+    // The job's meridians are those it was saved with.
+    groupOld_->adopt();
+    groupNew_->adopt();
 }
 
 // ---- Layout ---------------------------------------------------------------------------------
@@ -586,22 +602,8 @@ void TFFrameChangeCoordinate::ShowHeTD()
     ui_->GBoxDiemTrung->setVisible(commonPoints);
     if (commonPoints)
         ui_->GBoxGridToado->setTitle(QStringLiteral("Bảng tọa độ điểm tính chuyển"));
-    // Meridians of the provinces on national sides.
-    auto meridianOf = [&](bool newSide) {
-        const int system = newSide ? p.newSystem : p.oldSystem;
-        const QString province = (newSide ? ui_->CBoxDiaphuongMoi : ui_->CBoxDiaphuongCu)->currentText();
-        std::optional<TProvinceMeridian> m;
-        if (system == kSystemVN2000)
-            m = GetkinhtuyenVN2000(province);
-        else if (system == kSystemHN72)
-            m = GetkinhtuyenHN72(province);
-        if (m && (newSide ? ui_->EKTdoMoi : ui_->EKTDoCu)->text().isEmpty()) {
-            (newSide ? ui_->EKTdoMoi : ui_->EKTDoCu)->setText(m->degreesText());
-            (newSide ? ui_->EKTPhutMoi : ui_->EKTPhutCu)->setText(m->minutesText());
-        }
-    };
-    meridianOf(false);
-    meridianOf(true);
+    // The meridians are not touched here: a side takes its province's when
+    // its own system or province changes (setSystems, provinceChanged).
     // The parameter group of the pair.
     QGroupBox* front = ui_->GBoxChuyenTDcungHe;
     if (commonPoints)
@@ -801,13 +803,22 @@ QString TFFrameChangeCoordinate::GetL0String()
     std::optional<double> L0;
     int label = 0;
     bool ok = false;
+    // The row read as the run reads it: the input's angle format, the
+    // zone-prefixed eastings; the marks of a faulty cell are the run's to give.
+    TGridTable table(gridToado());
+    TCellMarks marks;
+    const TReadContext read{p.oldSystem, SourceAngleFormat(std::max(0, ui_->CBoxDinhdanggocSL->currentIndex())), &k};
     if (p.oldKind == kKindXY) {
-        const double X = g.cell(c.X, row).trimmed().toDouble(&ok), Y = ok ? g.cell(c.Y, row).trimmed().toDouble(&ok) : 0.0;
+        double X = kMissingValue, Y = kMissingValue;
+        DocToadoXY(table, row, c, read, marks, X, Y);
+        ok = !isMissing(X) && !isMissing(Y);
         if (ok)
             L0 = GetL0XY(X, Y, zoneId, p.oldSystem, s, k, CommonPointList);
     } else if (p.oldKind == kKindBL) {
-        if (const auto packed = PackedAngleOfText(g.cell(c.Y, row)))
-            L0 = GetL0(PackedDmsToRad(*packed) * kDegreesPerRadian, zoneId);
+        double B = kMissingValue, L = kMissingValue;
+        DocGocBL(table, row, c, read, marks, B, L);
+        if (!isMissing(L))
+            L0 = GetL0(PackedDmsToRad(L) * kDegreesPerRadian, zoneId);
     }
     if (!L0 || !std::isfinite(*L0))
         return wgsAutomaticHeading(false, 0, zoneId, HC);
@@ -822,20 +833,11 @@ QString TFFrameChangeCoordinate::GetL0String()
 
 void TFFrameChangeCoordinate::provinceChanged(bool newSide)
 {
-    QComboBox* combo = newSide ? ui_->CBoxDiaphuongMoi : ui_->CBoxDiaphuongCu;
     {
         Quiet q(quiet_);
-        const QString fixed = fixProvinceText(combo->currentText());
-        if (fixed != combo->currentText())
-            combo->setCurrentText(fixed);
         const int system = newSide ? ui_->CBoxHeTDMoi->currentIndex() : ui_->CBoxHeTDCu->currentIndex();
-        const auto m = system == kSystemHN72 ? GetkinhtuyenHN72(combo->currentText()) : GetkinhtuyenVN2000(combo->currentText());
-        if (m) {
-            (newSide ? ui_->EKTdoMoi : ui_->EKTDoCu)->setText(m->degreesText());
-            (newSide ? ui_->EKTPhutMoi : ui_->EKTPhutCu)->setText(m->minutesText());
-            if (system != kSystemHN72)
-                setRadioIndex(newSide ? ui_->RGroupMuichieuMoi : ui_->RGroupMuichieuCu, 0);
-        }
+        if ((newSide ? groupNew_ : groupOld_)->provinceChosen() && system != kSystemHN72)
+            setRadioIndex(newSide ? ui_->RGroupMuichieuMoi : ui_->RGroupMuichieuCu, 0);
     }
     // The meridian edits take the province without a run of their own: one run.
     ShowHeTD();
@@ -913,6 +915,13 @@ void TFFrameChangeCoordinate::startJob(const std::optional<TSystemPair>& pair, c
         gridDiemTrung().setModified(false);
     }
     ShowFrames();
+}
+
+void TFFrameChangeCoordinate::startOpen()
+{
+    CheckFileSave();
+    selectTab(QStringLiteral("Số liệu"));
+    startJob(std::nullopt, {}, true);
 }
 
 void TFFrameChangeCoordinate::NewCH()
@@ -1355,17 +1364,23 @@ void TFFrameChangeCoordinate::Opendxf()
     r.title = QStringLiteral("Mở tệp bản vẽ định dạng DXF");
     r.defaultExt = QStringLiteral("*.dxf");
     r.filter = QStringLiteral("Bản vẽ AutoCAD DXF tính chuyển múi (*.dxf)|*.dxf|Bản vẽ AutoCAD DXF tính chuyển hệ WGS-84 ↔ VN2000 (*.dxf)|*.dxf|Bản vẽ AutoCAD DXF tính chuyển hệ tọa độ phẳng (*.dxf)|*.dxf");
+    // The entry of the job chosen is offered; taken, the job's systems stay.
+    const bool otherDatum = IDChuyen == kJobOtherDatum || IDChuyen == kJobVN2000toHN72 || IDChuyen == kJobHN72toVN2000;
+    r.filterIndex = otherDatum ? 2 : IDChuyen == kJobCommonPoints ? 3 : 1;
+    const int offered = r.filterIndex;
     const QString file = openDialog(r);
     if (file.isEmpty())
         return;
     TSystemPair p = systems();
     p.oldKind = p.newKind = kKindXY;
-    if (r.filterIndex == 2)
-        p.oldSystem = kSystemVN2000, p.newSystem = kSystemWGS84;
-    else if (r.filterIndex == 3)
-        p.oldSystem = p.newSystem = kSystemCommonPoints;
-    else
-        p.newSystem = p.oldSystem;
+    if (r.filterIndex != offered) {
+        if (r.filterIndex == 2)
+            p.oldSystem = kSystemVN2000, p.newSystem = kSystemWGS84;
+        else if (r.filterIndex == 3)
+            p.oldSystem = p.newSystem = kSystemCommonPoints;
+        else
+            p.newSystem = p.oldSystem;
+    }
     setSystems(p);
     ui_->CheckBox2->setEnabled(ui_->RadioButton1->isChecked());
     selectTab(QStringLiteral("Số liệu"));
@@ -1734,7 +1749,8 @@ void TFFrameChangeCoordinate::LoadFileAll(const QString& fn, const QString& ext)
     TSystemPair p = systems();
     if (ext == QLatin1String(".DTG") || ext == QLatin1String(".DTP") || ext == QLatin1String(".XYCT") ||
         ext == QLatin1String(".BL") || ext == QLatin1String(".DTL")) {
-        NewCH();
+        // The file's layout gives the kinds; the systems stay the surveyor's.
+        startOpen();
         p = systems();
         if (ext == QLatin1String(".DTG"))
             p.oldKind = kKindXY, p.newKind = kKindBL;
@@ -1854,37 +1870,49 @@ void TFFrameChangeCoordinate::Open()
     }
     const QString ext = upperExt(file);
     const bool exchangeFile = ext == QLatin1String(".GPX") || ext == QLatin1String(".KML") || ext == QLatin1String(".KMZ");
+    // The entry and the file's layout give the kinds; the systems stay those
+    // the surveyor chose, but for the files whose extension names a job of
+    // their own (".xyct", ".vn2", ".t72", ".sl") and the GPX, KML and KMZ,
+    // whose points are WGS-84 latitudes and longitudes.
     switch (id) {
     case 1: {
-        NewCH();
+        startOpen();
         TSystemPair q = systems();
         if (ext == QLatin1String(".DTG")) q.oldKind = kKindXY, q.newKind = kKindBL;
         else if (ext == QLatin1String(".DTP")) q.oldKind = kKindBL, q.newKind = kKindXY;
         else if (ext == QLatin1String(".XYCT")) q.oldKind = q.newKind = kKindXY, q.newSystem = kSystemConstruction;
         else if (ext == QLatin1String(".BL")) q.oldKind = kKindBL;
         else if (ext == QLatin1String(".DTL") || ext == QLatin1String(".DXF")) q.oldKind = q.newKind = kKindXY;
-        else if (exchangeFile) q = {kSystemWGS84, kSystemWGS84, kKindBL, kKindXY};
-        else if (ext == QLatin1String(".BLH")) q.newSystem = q.oldSystem, q.oldKind = kKindBL, q.newKind = kKindXY;
-        else if (ext == QLatin1String(".XYH")) q.newSystem = q.oldSystem, q.oldKind = kKindXY, q.newKind = kKindBL;
-        else if (ext == QLatin1String(".XYZ")) q.newSystem = q.oldSystem, q.oldKind = kKindXYZ, q.newKind = kKindBL;
+        else if (exchangeFile) q.oldSystem = kSystemWGS84, q.oldKind = kKindBL, q.newKind = kKindXY;
+        else if (ext == QLatin1String(".BLH")) q.oldKind = kKindBL, q.newKind = kKindXY;
+        else if (ext == QLatin1String(".XYH")) q.oldKind = kKindXY, q.newKind = kKindBL;
+        else if (ext == QLatin1String(".XYZ")) q.oldKind = kKindXYZ, q.newKind = kKindBL;
         setSystems(q);
         break;
     }
-    case 2:
-        NewBLH();
+    case 2: {
+        startOpen();
+        TSystemPair q = systems();
+        q.oldKind = kKindBL, q.newKind = kKindXYZ;
         if (exchangeFile)
-            setSystems({kSystemWGS84, kSystemWGS84, kKindBL, kKindXYZ});
+            q.oldSystem = kSystemWGS84;
+        setSystems(q);
         break;
-    case 3: NewXYZ(); break;
+    }
+    case 3: {
+        startOpen();
+        TSystemPair q = systems();
+        q.oldKind = kKindXYZ, q.newKind = kKindBL;
+        setSystems(q);
+        break;
+    }
     case 4: {
         NewVN2000WGS84();
         TSystemPair q = systems();
-        if (!hasSide && q.oldSystem == q.newSystem)
-            q.oldSystem = kSystemWGS84, q.newSystem = kSystemVN2000;
         if (ext == QLatin1String(".BLH") || exchangeFile)
             q.oldKind = kKindBL;
         if (exchangeFile)
-            q.oldSystem = kSystemWGS84, q.newSystem = kSystemVN2000;
+            q.oldSystem = kSystemWGS84;
         if (ext == QLatin1String(".XYH") || ext == QLatin1String(".TDT"))
             q.oldKind = kKindXY;
         setSystems(q);
@@ -1894,7 +1922,7 @@ void TFFrameChangeCoordinate::Open()
     case 6: NewHN72toVN2000(); break;
     case 7: Newf(); break;
     case 8: {
-        NewCH();
+        startOpen();
         TSystemPair q = systems();
         q.newSystem = kSystemConstruction;
         q.oldKind = q.newKind = kKindXY;
