@@ -1355,7 +1355,7 @@ void TFFrameChangeCoordinate::LoadFileDxf(const QString& fn)
     ShowHeTD();
     platform::setStatusText(3, QStringLiteral("Đã đọc xong tệp tin: ") + fn);
     platform::showMessage(kDxfCaption, QStringLiteral("Đã đọc xong tệp tin: ") + fn +
-                                           QStringLiteral("hãy kiểm tra và đặt hệ tọa độ, kinh tuyến trục, múi chiếu chính xác mới thực hiện tính chuyển!"));
+                                           QStringLiteral("\nhãy kiểm tra và đặt hệ tọa độ, kinh tuyến trục, múi chiếu chính xác mới thực hiện tính chuyển!"));
 }
 
 void TFFrameChangeCoordinate::Opendxf()
@@ -1457,8 +1457,15 @@ void TFFrameChangeCoordinate::runDrawing()
     }
     reloadDrawing_ = true;
     const QString result = dxfResultName(FileNameDxf, job, systemText(p.newSystem, true));
-    QString error;
-    if (!platform::cad::writeDxfFile(result, *drawing_, {}, &error))
+    // The copy keeps the drawing's own version when that holds the whole
+    // drawing; else it is written in the newest, which loses nothing.
+    QString error, note;
+    platform::cad::DxfWriteOptions version;
+    version.version = drawing_->fileVersion();
+    QByteArray bytes = platform::cad::writeDxf(*drawing_, version, &error, &note);
+    if (!bytes.isEmpty() && !note.isEmpty() && version.version != platform::cad::DxfVersion::R2007)
+        bytes = platform::cad::writeDxf(*drawing_, {}, &error);
+    if (bytes.isEmpty() || !platform::writeFileAtomically(result, bytes, &error))
         platform::fail(writeErrorMessage(result) + QStringLiteral("\n") + error);
     QString text = QStringLiteral("Đã tính chuyển %1 điểm của bản vẽ, ghi vào tệp tin: ").arg(done.points) + result;
     if (done.failed > 0)

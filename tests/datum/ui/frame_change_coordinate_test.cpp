@@ -787,3 +787,47 @@ TEST_F(ConversionPage, TheDataMeridianReadsAnglesInTheInputFormat)
         EXPECT_EQ(ui->EKTdoMoi->text(), QStringLiteral("105"));
     }
 }
+
+// A converted drawing is written in the version of the drawing it was read
+// from, which holds all of it; the message of the read says the file, then
+// what to check.
+TEST_F(ConversionPage, AConvertedDrawingKeepsItsVersionWhereThatHoldsIt)
+{
+    const auto versionOf = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+        const QByteArray text = f.readAll();
+        const qsizetype at = text.indexOf("$ACADVER");
+        return at < 0 ? QByteArray() : text.mid(at).split('\n').value(2).trimmed();
+    };
+    struct Case {
+        const char* name;
+        platform::cad::DxfVersion written;
+        QByteArray result;
+    } cases[] = {{"r2000", platform::cad::DxfVersion::R2000, "AC1015"}, {"r12", platform::cad::DxfVersion::R12, "AC1009"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::cad::CadDocument doc;
+        doc.AddLine(650000, 2300000, 0, 650100, 2300050, 0);
+        doc.AddCircle(650200, 2300200, 0, 25);
+        const QString source = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dxf"));
+        platform::cad::DxfWriteOptions o;
+        o.version = c.written;
+        ASSERT_TRUE(platform::cad::writeDxfFile(source, doc, o));
+        nextFile = source;
+        nextIndex = 1;
+        dialogs.clear();
+        page->Opendxf();
+        ASSERT_TRUE(page->CheckOpenDxf);
+        ASSERT_FALSE(dialogs.asked().empty());
+        EXPECT_TRUE(dialogs.asked().back().text.contains(source + QStringLiteral("\nhãy kiểm tra")))
+            << qPrintable(dialogs.asked().back().text);
+        page->form()->EKTdoMoi->setText("108");
+        page->RunTC();
+        const QString result = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("_T.dxf"));
+        EXPECT_EQ(versionOf(result), c.result);
+        platform::cad::CadDocument back;
+        ASSERT_TRUE(platform::cad::readDxfFile(result, back));
+        EXPECT_EQ(back.CountEntities(), doc.CountEntities());
+    }
+}
