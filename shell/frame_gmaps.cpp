@@ -130,8 +130,12 @@ void wireCoordinateBoxes()
             b->setEnabled(on);
     };
     ui->zoomChanged = [](int level) {
-        if (auto* z = ribbon<QSlider>("TrbZoom"))
+        if (auto* z = ribbon<QSlider>("TrbZoom")) {
             z->setValue(level);
+            // The status line says the map's zoom as the bar shows it.
+            if (MainForm && z->isVisible())
+                MainForm->setPanelText(5, QStringLiteral("Zoom=%1").arg(level));
+        }
     };
     // The ribbon's coordinate boxes show the kind, province, meridian, zone and
     // parameter set the page converts with, also after a file brought its own.

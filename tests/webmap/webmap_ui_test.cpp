@@ -28,6 +28,8 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QSlider>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -432,4 +434,21 @@ TEST(MapPageRibbon, AFileReadWithItsKindShowsItOnTheRibbonAndAnAngleThatIsNoneSt
     f.GridNhapTFButtonClick(4, 1);
     ASSERT_EQ(f.map.Markers.Count(), markers + 1);
     EXPECT_NEAR(f.map.Markers[markers]->Latitude, 21 + 1 / 60.0 + 42.6 / 3600, 1e-9);
+
+    // The map zoomed out with the wheel: the zoom bar and the status line follow it.
+    w.show();
+    auto* maps = qobject_cast<TFGmaps*>(FGmaps);
+    maps->selectTab(0);
+    Q_EMIT maps->Page1Change(0);
+    ASSERT_EQ(w.StatusPanel(5)->text(), QStringLiteral("Zoom=16"));
+    QWidget* view = ui->map();
+    for (int i = 0; i < 4; ++i) {
+        const QPointF at(view->width() / 2.0, view->height() / 2.0);
+        QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(w.findChild<QSlider*>(QStringLiteral("TrbZoom"))->value(), 12);
+    EXPECT_EQ(w.StatusPanel(5)->text(), QStringLiteral("Zoom=12"));
 }
