@@ -16,6 +16,7 @@
 #include "datum/zones.h"
 #include "platform/cad/dxf.h"
 #include "platform/core/app_paths.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -1368,7 +1369,7 @@ void TFFrameChangeCoordinate::Opendxf()
     const bool otherDatum = IDChuyen == kJobOtherDatum || IDChuyen == kJobVN2000toHN72 || IDChuyen == kJobHN72toVN2000;
     r.filterIndex = otherDatum ? 2 : IDChuyen == kJobCommonPoints ? 3 : 1;
     const int offered = r.filterIndex;
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     TSystemPair p = systems();
@@ -1621,13 +1622,25 @@ void TFFrameChangeCoordinate::timerTick()
 
 // ---- File dialogs ----------------------------------------------------------------------------------
 
-QString TFFrameChangeCoordinate::chooseOpen(TFileDialogRequest r) { return openDialog(r); }
+// The dialogs start in the job's folder, else in the one last chosen; what
+// is chosen is the next one's start.
+QString TFFrameChangeCoordinate::chooseOpen(TFileDialogRequest& r)
+{
+    r.fileName = platform::dialogStartPath(r.fileName, FileNameTrf);
+    const QString name = openDialog(r);
+    if (!name.isEmpty())
+        platform::rememberDialogChoice(name);
+    return name;
+}
 
 QString TFFrameChangeCoordinate::chooseSave(TFileDialogRequest r, int* index)
 {
+    r.fileName = platform::dialogStartPath(r.fileName, FileNameTrf);
     const QString name = saveDialog(r);
     if (index)
         *index = r.filterIndex;
+    if (!name.isEmpty())
+        platform::rememberDialogChoice(name);
     return name;
 }
 
@@ -1853,7 +1866,7 @@ void TFFrameChangeCoordinate::Open()
         r.filterIndex = 2;
     else if (IDChuyen == kJobSameSystem && p.oldKind == kKindXYZ)
         r.filterIndex = 3;
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     const int id = r.filterIndex;
@@ -1956,7 +1969,7 @@ void TFFrameChangeCoordinate::OpenCH()
     TFileDialogRequest r;
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển tọa độ cùng hệ");
     r.filter = QStringLiteral("Định dạng brelko 3.22 (*.dtg, *.dtp, *.dtl, *.xyz, *.blh, *.xyct)|*.dtg; *.dtp; *.dtl; *.xyz; *.blh; *.xyct|AutoCAD DXF Format (*.dxf)|*.dxf|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     NewCH();
@@ -1985,7 +1998,7 @@ void TFFrameChangeCoordinate::OpenVN2000WGS84()
     TFileDialogRequest r;
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển tọa độ VN2000 và WGS84");
     r.filter = QStringLiteral("Định dạng brelko 3.22 (*.blh, *.xyh)|*.blh; *.xyh|AutoCAD DXF Format (*.dxf)|*.dxf|Định dạng Garmin; Google Earth (*.gpx, *.kml)|*.gpx; *.kml|Định dạng tọa độ tim tuyến (*.tdt)|*.tdt|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     NewVN2000WGS84();
@@ -2013,7 +2026,7 @@ void TFFrameChangeCoordinate::OpenVN2000toHN72()
     r.title = QStringLiteral("Mở tệp số liệu tọa độ phẳng VN-2000");
     r.defaultExt = QStringLiteral("*.vn2");
     r.filter = QStringLiteral("Định dạng brelko 3.22 (*.vn2)|*.vn2|Tất cả tệp tin (*.*)|*");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     Lanlap = 0;
@@ -2036,7 +2049,7 @@ void TFFrameChangeCoordinate::OpenHN72toVN2000()
     r.title = QStringLiteral("Mở tệp số liệu hệ tọa độ HN-72");
     r.defaultExt = QStringLiteral("*.t72");
     r.filter = QStringLiteral("Tệp số liệu hệ tọa độ HN-72 (*.t72)|*.t72|Tất cả tệp dạng text (*.*)|*");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     NewHN72toVN2000();
@@ -2072,7 +2085,7 @@ void TFFrameChangeCoordinate::OpenTDF()
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển hệ tọa độ phẳng");
     r.defaultExt = QStringLiteral("*.sl");
     r.filter = QStringLiteral("Số liệu định dạng nén (*.sl)|*.sl|Định dạng text(*.sl)|*.sl|Định dạng AutoCad DXF file (*.dxf)|*.dxf|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     Newf();
@@ -2101,7 +2114,7 @@ void TFFrameChangeCoordinate::OpenMoi()
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển hệ tọa độ phẳng");
     r.defaultExt = QStringLiteral("*.sl");
     r.filter = QStringLiteral("Định dạng text phần mở rộng (*.sl)|*.sl| Định dạng text tất cả (*.*)|*");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     platform::GridModel& g = gridToado();
@@ -2138,7 +2151,7 @@ void TFFrameChangeCoordinate::OpenTrung()
     r.title = QStringLiteral("Mở tệp tọa độ các điểm song trùng");
     r.defaultExt = QStringLiteral("*.rpt");
     r.filter = QStringLiteral("Định dạng tọa độ phẳng điểm song trùng X Y (*.xyt, *.rpt, *.tpt)|*.xyt; *.rpt; *.tpt|Tất cả định dạng text Tên điểm X1 Y1 X2 Y2(*.*)|*");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     platform::GridModel& g = gridDiemTrung();
@@ -2253,7 +2266,7 @@ void TFFrameChangeCoordinate::openExchange(bool gpxFirst)
     TFileDialogRequest r;
     r.filter = gpxFirst ? gpx + u'|' + kml : kml + u'|' + gpx;
     r.defaultExt = gpxFirst ? QStringLiteral("*.gpx") : QStringLiteral("*.kml");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     NewVN2000WGS84();
@@ -2347,6 +2360,7 @@ void TFFrameChangeCoordinate::SaveGPXKML(int kind)
         to.append(most < 0 ? text : text.left(most));
     };
     const auto degrees = [](QString& to, double v) {
+        v = platform::roundToSignificant(v);  // a latitude typed prints as typed
         char16_t digits[kFixedTextRoom];
         const int n = fixedTextChars(v, 15, 15, digits);
         if (n < 0) {

@@ -197,7 +197,7 @@ private:
     void openExchange(bool gpxFirst);
     void placeExchangePoints(const std::vector<datum::exchange::TPlacedPoint>& points);
     void NhapToado(platform::GridView* grid);
-    QString chooseOpen(TFileDialogRequest r);
+    QString chooseOpen(TFileDialogRequest& r);
     QString chooseSave(TFileDialogRequest r, int* index = nullptr);
     bool askOverwrite(const QString& file);
     void writeJob(const QString& target, bool excel);

@@ -117,6 +117,18 @@ double roundHalfEven(double x, int decimals) { return roundImpl(x, decimals, tru
 
 double roundHalfAway(double x, int decimals) { return roundImpl(x, decimals, false); }
 
+double roundToSignificant(double x, int significant)
+{
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific,
+                                   std::clamp(significant, 1, 17) - 1);
+    double v = x;
+    std::from_chars(buf, res.ptr, v);
+    return v;
+}
+
 bool roundsToInt(double x)
 {
     // 2^63 is exactly representable; every double below it in magnitude rounds into range.

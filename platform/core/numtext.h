@@ -15,6 +15,12 @@ namespace platform {
 double roundHalfEven(double x, int decimals = 0);
 // Halves away from zero (2.5 -> 3, -2.5 -> -3).
 double roundHalfAway(double x, int decimals = 0);
+// x at `significant` significant digits (1 to 17), as the nearest double to
+// that decimal. 15 digits is what a double keeps of any decimal text: a value
+// typed with up to 15 and carried through a conversion that lost its last bit
+// (21.03 back from radians as 21.029999999999998) comes back as typed, so a
+// writer of fixed decimals prints "21.030000000000000". Non-finite: x.
+double roundToSignificant(double x, int significant = 15);
 // The nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
 // -2.5 -> -2), judged on the binary value of x (unlike roundHalfEven). A value
 // beyond the range of int64 gives the nearest end of it and NaN gives 0: a

@@ -579,6 +579,14 @@ def judge_job_report(path, pts, converted):
             problems.append('%s %s, not %.7f' % (k, row[-2], value))
         if have_err is None or abs(have_err - error) > 1.01e-10 + 1e-9 * abs(error):
             problems.append('%s error %s, not %.10f' % (k, row[-1], error))
+    # each common point's residual, fitted minus given, as numpy's fit leaves it
+    res = [c for c in rows if len(c) == 5 and c[1] in [p[0] for p in pts]]
+    if [c[1] for c in res] != [p[0] for p in pts]:
+        problems.append('residuals of %s, not of %s' % ([c[1] for c in res], [p[0] for p in pts]))
+    else:
+        for c, a, b in zip(res, vx, vy):
+            if abs(num(c[2]) - a) > 0.51e-4 or abs(num(c[3]) - b) > 0.51e-4:
+                problems.append('%s residual %s %s, not %.4f %.4f' % (c[1], c[2], c[3], a, b))
     for n, x, y in converted:
         X, Y = helmert_apply(u, pts, x, y)
         row = next((c for c in rows if len(c) >= 5 and c[-5] == n), None)
@@ -646,7 +654,7 @@ def datum_conversion_common_point_job(r):
     u = judge_job_report(report, pts, TO_CONVERT)
     return ('chuyen.sl of 4 common points and 2 to convert opened from "%s", a 5th common point typed into a row '
             'inserted with "Chèn dòng", "Tính chuyển", "Ghi tệp tên khác" and "Xuất báo cáo kết quả": da_luu.rtf gives numpy\'s Helmert fit '
-            '(Xo %.4f, Yo %.4f) with its errors and the 2 points where it puts them, and '
+            '(Xo %.4f, Yo %.4f) with its errors, its residuals and the 2 points where it puts them, and '
             'da_luu.sl holds all 7 points' % (JOB_COMMAND.strip(), u[0], u[1]))
 
 

@@ -531,3 +531,24 @@ TEST_F(Page, ExportsHoldNoLineOfFewerThanTwoPoints)
         EXPECT_GT(lines, 0) << "the house's and the slope's lines are written";
     }
 }
+
+// A latitude typed as 21°01'48" is 21.03 degrees, whatever the sum of its
+// parts gives in binary: the GPX says 21.030000000000000.
+TEST_F(Page, GpxSaysTheAnglesTyped)
+{
+    f.settings.kind = 3;
+    f.ShowHead();
+    f.GridNhapTF.setCell(1, 1, QStringLiteral("P1"));
+    f.GridNhapTF.setCell(2, 1, QStringLiteral("210148"));
+    f.GridNhapTF.setCell(3, 1, QStringLiteral("1055115"));
+    f.GridNhapTFButtonClick(4, 1);
+    ASSERT_EQ(map.Markers.Count(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.gpx"));
+    QString message;
+    ASSERT_TRUE(f.SaveFileGPX(path, &message)) << message.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("<wpt lat=\"21.030000000000000\" lon=\"105.85416666666700\">")) << text.constData();
+}

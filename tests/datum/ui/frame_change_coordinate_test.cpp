@@ -11,6 +11,8 @@
 #include "datum/ui/form_symbol.h"
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
+#include "platform/core/app_paths.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/settings.h"
@@ -830,4 +832,41 @@ TEST_F(ConversionPage, AConvertedDrawingKeepsItsVersionWhereThatHoldsIt)
         ASSERT_TRUE(platform::cad::readDxfFile(result, back));
         EXPECT_EQ(back.CountEntities(), doc.CountEntities());
     }
+}
+
+// The page's file dialogs start in the job's folder, else in the folder last
+// chosen in a dialog, never in the program's own folder.
+TEST_F(ConversionPage, FileDialogsStartInTheJobsFolderOrTheLastChosen)
+{
+    platform::forgetDialogChoice();
+    QStringList starts;
+    page->openDialog = [&](TFileDialogRequest& r) {
+        starts << r.fileName;
+        r.filterIndex = 1;
+        return nextFile;
+    };
+    page->saveDialog = page->openDialog;
+    const QString job = file(QStringLiteral("a.dtl"), "1 A 2345.678 575000.125 12.5\n");
+    QDir().mkpath(dir.filePath(QStringLiteral("khac")));
+    nextFile = job;
+    page->Open();
+    ASSERT_EQ(page->FileNameTrf, job);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_FALSE(starts[0].startsWith(platform::programFolder())) << qPrintable(starts[0]);
+    nextFile.clear();  // cancelled
+    page->Open();
+    page->SaveAS();
+    // (a start is a folder, or a file proposed in it)
+    const auto folderOf = [](const QString& s) {
+        return QFileInfo(s).isDir() ? QDir(s).absolutePath() : QFileInfo(s).absolutePath();
+    };
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(folderOf(starts[1]), dir.path()) << qPrintable(starts[1]);
+    EXPECT_EQ(folderOf(starts[2]), dir.path()) << qPrintable(starts[2]);
+    // A new job has no folder: the one last chosen.
+    page->NewCH();
+    page->Open();
+    ASSERT_EQ(starts.size(), 4);
+    EXPECT_EQ(folderOf(starts[3]), dir.path()) << qPrintable(starts[3]);
+    platform::forgetDialogChoice();
 }

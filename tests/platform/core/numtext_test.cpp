@@ -146,3 +146,23 @@ TEST(NumberText, ParsingIsStrictAndFullPrecision)
     parseInt(QStringLiteral("4.2"), &ok);
     EXPECT_FALSE(ok);
 }
+
+// A decimal of up to 15 significant digits carried through a conversion comes
+// back as that decimal; more digits are cut to 15.
+TEST(NumberText, RoundToSignificantGivesBackWhatWasTyped)
+{
+    const struct {
+        double in;
+        const char* fixed15;
+    } cases[] = {
+        {21 + 1 / 60.0 + 48 / 3600.0, "21.030000000000000"},  // 21.029999999999998 as summed
+        {105.8542 * M_PI / 180 * 180 / M_PI, "105.854200000000000"},
+        {-20.990000000000002, "-20.990000000000000"},
+        {21.0285110000001234, "21.028511000000100"},
+        {0.0, "0.000000000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::formatFixed(platform::roundToSignificant(c.in), 15), QLatin1String(c.fixed15)) << c.in;
+    EXPECT_TRUE(std::isnan(platform::roundToSignificant(std::nan(""))));
+    EXPECT_EQ(platform::roundToSignificant(2.345678, 3), 2.35);
+}
