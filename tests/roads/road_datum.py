@@ -580,13 +580,13 @@ def judge_job_report(path, pts, converted):
         if have_err is None or abs(have_err - error) > 1.01e-10 + 1e-9 * abs(error):
             problems.append('%s error %s, not %.10f' % (k, row[-1], error))
     # each common point's residual, fitted minus given, as numpy's fit leaves it
-    res = [c for c in rows if len(c) == 5 and c[1] in [p[0] for p in pts]]
-    if [c[1] for c in res] != [p[0] for p in pts]:
-        problems.append('residuals of %s, not of %s' % ([c[1] for c in res], [p[0] for p in pts]))
+    res = [c for c in rows if len(c) >= 5 and c[-4] in [p[0] for p in pts]]
+    if [c[-4] for c in res] != [p[0] for p in pts]:
+        problems.append('residuals of %s, not of %s' % ([c[-4] for c in res], [p[0] for p in pts]))
     else:
         for c, a, b in zip(res, vx, vy):
-            if abs(num(c[2]) - a) > 0.51e-4 or abs(num(c[3]) - b) > 0.51e-4:
-                problems.append('%s residual %s %s, not %.4f %.4f' % (c[1], c[2], c[3], a, b))
+            if abs(num(c[-3]) - a) > 0.51e-4 or abs(num(c[-2]) - b) > 0.51e-4:
+                problems.append('%s residual %s %s, not %.4f %.4f' % (c[-4], c[-3], c[-2], a, b))
     for n, x, y in converted:
         X, Y = helmert_apply(u, pts, x, y)
         row = next((c for c in rows if len(c) >= 5 and c[-5] == n), None)

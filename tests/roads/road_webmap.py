@@ -132,7 +132,10 @@ def webmap_grid_kind_after_restart(r):
         raise Fail('after a restart, diem_wgs.txt (saved under "%s") read back shows the grid headed %s while the '
                    'ribbon says "%s"' % (KINDS[3].strip(), head, kind_box(r).name.strip()))
 
-    # a VN2000 X typed as the latitude: refused at Enter, the cursor stays
+    # a row for the next point (Enter on the last one's Y), a VN2000 X typed as its latitude:
+    # refused at Enter, the cursor stays
+    type_cell(r, 0, 2, P1[2], key='Return')
+    r.sleep(0.6)
     type_cell(r, 1, 0, P2[0])
     type_cell(r, 1, 1, P2[1], key=None)
     said = r.answered(lambda: r.key('Return'), timeout=2.0)
