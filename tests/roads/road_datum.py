@@ -730,13 +730,13 @@ def datum_conversion_drawing_keeps_systems(r):
     r.fill_file_dialog(d, src)
     opened = r.answer(before, timeout=1.0, first=8, rounds=1)
     r.note_boxes('opening', [b.replace('\n', ' ') for b in opened])
-    said = ' / '.join(opened)
-    if 'dxfhãy' in said:
-        raise Fail('the drawing\'s message runs the name into its advice: "%s"' % said[:160])
     r.shot('drawing-opened')
     if system_names(r) != ('VN2000 quốc gia', 'WGS 84 toàn cầu'):
         raise Fail('opening hanoi_vn2000.dxf turned the systems chosen (VN2000 quốc gia to WGS 84 toàn cầu) into %s to %s'
                    % system_names(r))
+    said = ' / '.join(opened)
+    if 'dxfhãy' in said:
+        raise Fail('the drawing\'s message runs the name into its advice: "%s"' % said[:160])
     boxes = r.answered(lambda: r.press(r.button('Tính chuyển')), timeout=1.0, first=10)
     r.note_boxes('the run', boxes)
     out = os.path.join(r.work, 'hanoi_vn2000_WGS.dxf')
