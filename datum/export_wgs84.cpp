@@ -102,7 +102,7 @@ std::optional<double> degreesOf(const QString& text, const TAngleFormat& f)
 }
 
 // Of the degrees' 15 significant digits: a latitude typed prints as typed.
-QString degreesText(double degrees) { return platform::formatFixed(platform::roundToSignificant(degrees), 15, 15); }
+QString degreesText(double degrees) { return platform::formatFixedSignificant(degrees, 15); }
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace datum::exchange {
 // Of the degrees' 15 significant digits: what was typed prints as typed.
 QString coordinateText(double degrees)
 {
-    return platform::formatFixed(platform::roundToSignificant(degrees), 15, 15).left(18);
+    return platform::formatFixedSignificant(degrees, 15).left(18);
 }
 
 QString groupLabelBase(const TLine1& group)

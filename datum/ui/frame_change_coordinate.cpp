@@ -2360,11 +2360,11 @@ void TFFrameChangeCoordinate::SaveGPXKML(int kind)
         to.append(most < 0 ? text : text.left(most));
     };
     const auto degrees = [](QString& to, double v) {
-        v = platform::roundToSignificant(v);  // a latitude typed prints as typed
+        // of its 15 significant digits: a latitude typed prints as typed
         char16_t digits[kFixedTextRoom];
-        const int n = fixedTextChars(v, 15, 15, digits);
+        const int n = platform::fixedTextCharsSignificant(v, 15, 15, digits);
         if (n < 0) {
-            to = fixedText(v, 15, 15).left(18);
+            to = platform::formatFixedSignificant(v, 15).left(18);
             return;
         }
         to.resize(0);
