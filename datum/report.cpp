@@ -179,6 +179,7 @@ private:
     void construction();
     void commonPointsTable(const platform::GridModel& g, bool results);
     void parameters();
+    Table fitTable(const std::vector<int>& widths, const QStringList& head) const;
     void residuals();
 
     QStringList latLon(bool input, bool narrow) const;
@@ -700,27 +701,36 @@ void Writer::commonPointsTable(const platform::GridModel& g, bool results)
     }
 }
 
-void Writer::parameters()
+// A table of the fit (its parameters, its residuals): indented 1134 twips,
+// 8080 wide, one bold heading row, the first two columns centred and the
+// numbers to the right; `widths` are the columns' preferred widths, which
+// also place their right edges.
+Table Writer::fitTable(const std::vector<int>& widths, const QStringList& head) const
 {
-    tableTitle(QStringLiteral("\\qc\\wpparflg96\\plain\\fs26\\b\\ul "), tx::Table2Parameters,
-               QStringLiteral("\\pard\\plain\\qc\\wpparflg96\\plain\\fs26\\b\\par"));
     const QString p = QStringLiteral("\\pard\\intbl\\li0\\fi0\\ri0\\sb60\\sa60");
     Table t;
     t.start = QStringLiteral("\\pard\\tblstart1{");
     t.left = 1134;
     t.width = 8080;
     t.valign = QStringLiteral("\\clvertalt");
-    t.repeatHeaders = false;
-    const int prefs[4] = {960, 1735, 2835, 2551};
-    const int rights[4] = {2094, 3829, 6664, 9215};
-    const QStringList head{T(tx::No), T(tx::Parameter), T(tx::Value), T(tx::MeanSquareError)};
     std::vector<Cell> h, data;
-    for (int k = 0; k < 4; ++k) {
-        h.push_back(cell(prefs[k], rights[k], p + "\\qc\\wpparflg64", true, head[k]));
-        data.push_back(cell(prefs[k], rights[k], p + (k >= 2 ? "\\qr" : "\\qc") + "\\wpparflg96"));
+    int right = t.left;
+    for (size_t k = 0; k < widths.size(); ++k) {
+        right += widths[k];
+        h.push_back(cell(widths[k], right, p + "\\qc\\wpparflg64", true, head.value(int(k))));
+        data.push_back(cell(widths[k], right, p + (k >= 2 ? "\\qr" : "\\qc") + "\\wpparflg96"));
     }
     t.headers = {h};
     t.data = data;
+    return t;
+}
+
+void Writer::parameters()
+{
+    tableTitle(QStringLiteral("\\qc\\wpparflg96\\plain\\fs26\\b\\ul "), tx::Table2Parameters,
+               QStringLiteral("\\pard\\plain\\qc\\wpparflg96\\plain\\fs26\\b\\par"));
+    Table t = fitTable({960, 1735, 2835, 2551}, {T(tx::No), T(tx::Parameter), T(tx::Value), T(tx::MeanSquareError)});
+    t.repeatHeaders = false;
     QString m0;
     if (in_.fit) {
         const TPlaneFit& f = *in_.fit;
@@ -747,23 +757,8 @@ void Writer::residuals()
         return;
     tableTitle(QStringLiteral("\\qc\\wpparflg96\\plain\\fs26\\b\\ul "), tx::ResidualsTitle,
                QStringLiteral("\\pard\\plain\\qc\\wpparflg96\\plain\\fs26\\b\\par"));
-    const QString p = QStringLiteral("\\pard\\intbl\\li0\\fi0\\ri0\\sb60\\sa60");
-    Table t;
-    t.start = QStringLiteral("\\pard\\tblstart1{");
-    t.left = 1134;
-    t.width = 8080;
-    t.valign = QStringLiteral("\\clvertalt");
-    const int prefs[5] = {960, 1735, 1795, 1795, 1795};
-    const int rights[5] = {2094, 3829, 5624, 7419, 9214};
-    const QStringList head{T(tx::No), T(tx::PointName), QStringLiteral("vX (m)"), QStringLiteral("vY (m)"),
-                           QStringLiteral("vS (m)")};
-    std::vector<Cell> h, data;
-    for (int k = 0; k < 5; ++k) {
-        h.push_back(cell(prefs[k], rights[k], p + "\\qc\\wpparflg64", true, head[k]));
-        data.push_back(cell(prefs[k], rights[k], p + (k >= 2 ? "\\qr" : "\\qc") + "\\wpparflg96"));
-    }
-    t.headers = {h};
-    t.data = data;
+    Table t = fitTable({960, 1735, 1795, 1795, 1795}, {T(tx::No), T(tx::PointName), QStringLiteral("vX (m)"),
+                                                       QStringLiteral("vY (m)"), QStringLiteral("vS (m)")});
     for (int i = 1; i <= n; ++i) {
         const double vx = f.FitResidualX[size_t(i)], vy = f.FitResidualY[size_t(i)];
         const QString name = size_t(i) < f.FitPointNames.size() ? f.FitPointNames[size_t(i)] : QString();

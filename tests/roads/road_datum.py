@@ -209,6 +209,16 @@ def rtf_rows(path):
     return rows, s
 
 
+def residual_problems(rows, pts, vx, vy):
+    """The report's residual rows (number, name, vX, vY, vS) against numpy's, fitted minus given,
+    within the last figure printed."""
+    res = [c for c in rows if len(c) >= 5 and c[-4] in [p[0] for p in pts]]
+    if [c[-4] for c in res] != [p[0] for p in pts]:
+        return ['residuals of %s, not of %s' % ([c[-4] for c in res], [p[0] for p in pts])]
+    return ['%s residual %s %s, not %.4f %.4f' % (c[-4], c[-3], c[-2], a, b)
+            for c, a, b in zip(res, vx, vy) if abs(num(c[-3]) - a) > 0.51e-4 or abs(num(c[-2]) - b) > 0.51e-4]
+
+
 def judge_report(path, pts):
     """The report's parameters, their errors, m0 and the residuals against numpy's least squares,
     each within the last figure the report prints."""
@@ -234,13 +244,7 @@ def judge_report(path, pts):
     got_m0 = re.search(r'\\li1134\\plain\\fs26 Sai s[^\n]*?:\s+(-?\d+\.\d+)', raw)
     if got_m0 is None or abs(float(got_m0.group(1)) - m0) > 0.51e-4:
         problems.append('m0 %s, not %.4f' % (got_m0.group(1) if got_m0 else None, m0))
-    res = [c for c in rows if len(c) >= 5 and c[-4] in [p[0] for p in pts]]
-    if [c[-4] for c in res] != [p[0] for p in pts]:
-        problems.append('residuals of %s, not of %s' % ([c[-4] for c in res], [p[0] for p in pts]))
-    else:
-        for c, a, b in zip(res, vx, vy):
-            if abs(num(c[-3]) - a) > 0.51e-4 or abs(num(c[-2]) - b) > 0.51e-4:
-                problems.append('%s residual %s %s, not %.4f %.4f' % (c[-4], c[-3], c[-2], a, b))
+    problems += residual_problems(rows, pts, vx, vy)
     if problems:
         raise Fail('the report %s: %s' % (os.path.basename(path), '; '.join(problems)))
     return u, m0
@@ -579,14 +583,7 @@ def judge_job_report(path, pts, converted):
             problems.append('%s %s, not %.7f' % (k, row[-2], value))
         if have_err is None or abs(have_err - error) > 1.01e-10 + 1e-9 * abs(error):
             problems.append('%s error %s, not %.10f' % (k, row[-1], error))
-    # each common point's residual, fitted minus given, as numpy's fit leaves it
-    res = [c for c in rows if len(c) >= 5 and c[-4] in [p[0] for p in pts]]
-    if [c[-4] for c in res] != [p[0] for p in pts]:
-        problems.append('residuals of %s, not of %s' % ([c[-4] for c in res], [p[0] for p in pts]))
-    else:
-        for c, a, b in zip(res, vx, vy):
-            if abs(num(c[-3]) - a) > 0.51e-4 or abs(num(c[-2]) - b) > 0.51e-4:
-                problems.append('%s residual %s %s, not %.4f %.4f' % (c[-4], c[-3], c[-2], a, b))
+    problems += residual_problems(rows, pts, vx, vy)
     for n, x, y in converted:
         X, Y = helmert_apply(u, pts, x, y)
         row = next((c for c in rows if len(c) >= 5 and c[-5] == n), None)

@@ -5,6 +5,8 @@ disk (the grid's file and its settings, the KML read with ElementTree)."""
 import os
 import xml.etree.ElementTree as ET
 
+import road_datum
+from road_companion import choose
 from roadlib import Fail, read_text, road
 
 PAGE = 'Google maps'
@@ -34,26 +36,6 @@ def kind_box(r):
     raise Fail('the ribbon shows no coordinate kind box')
 
 
-def choose(r, combo, item):
-    """A combo box's item reached with the arrow keys from the one shown."""
-    items = []
-    for c in combo:
-        rn = r.role_name(c)
-        if rn and rn[0] == 'list':
-            items = [(x.name or '') for x in c]
-    if item not in items:
-        raise Fail('the box "%s" offers no "%s" (it offers %s)' % (combo.name, item, items))
-    at = items.index(combo.name) if combo.name in items else 0
-    r.press(combo)
-    r.sleep(0.5)
-    steps = items.index(item) - at
-    r.key(*(['Down'] * steps if steps > 0 else ['Up'] * -steps), delay=0.1)
-    r.key('Return')
-    if not r.wait_until('the box to show "%s"' % item, lambda: combo.name == item, 4):
-        raise Fail('the box shows "%s" after "%s" was chosen' % (combo.name, item))
-    r.sleep(0.4)
-
-
 def grid(r):
     t = r.wait_find(r.mw, 6, role='table')
     if t is None:
@@ -64,13 +46,7 @@ def grid(r):
 def type_cell(r, row, col, value, key='Tab'):
     """`value` typed over a cell of the grid (data row and column from 0, the row numbers not
     counted: 0 the name, 1 and 2 the coordinates), then `key`."""
-    cell = grid(r).queryTable().getAccessibleAt(row, col)
-    r.click_xy(*r.center(cell))
-    r.sleep(0.3)
-    r.type(value)
-    if key:
-        r.key(key)
-        r.sleep(0.4)
+    road_datum.type_cell(r, grid(r), row, col, value, key)
 
 
 def file_menu(r, downs, path):
