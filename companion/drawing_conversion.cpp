@@ -199,7 +199,8 @@ bool movedOnTheWay(const cad::CadDocument& shown)
 } // namespace
 
 QString TransformDrawing(const cad::CadDocument& shown, const QString& drawing, const datum::TTransformControls& controls,
-                         const datum::CommonPointList* commonPoints, const std::function<bool(int percent)>& progress)
+                         const datum::CommonPointList* commonPoints, const std::function<bool(int percent)>& progress,
+                         QString* systemsUsed)
 {
     if (!movedOnTheWay(shown)) {
         const std::unique_ptr<cad::CadDocument> doc = workingCopy(shown);
@@ -219,6 +220,8 @@ QString TransformDrawing(const cad::CadDocument& shown, const QString& drawing, 
         const datum::TWalkResult r = datum::ChangeTD(*doc, controls, commonPoints, progress, options);
         if (!r.completed)
             throw platform::Failure(r.error.isEmpty() ? datum::kTransformStopped : r.error);
+        if (systemsUsed)
+            *systemsUsed = datum::TransformSystemsText(r.settings);
         return saveCopy(*doc, datum::transformedFileName(drawing, r.settings.OutputSuffix));
     }
     const cad::Box extents = shown.GetExtentRect();
@@ -233,7 +236,10 @@ QString TransformDrawing(const cad::CadDocument& shown, const QString& drawing, 
     datum::DrawingWalkCopies walk(shown, settings, companionWalkOptions(limits));
     walk.progress = progress;
     walk.asCopied = cad::asReadBack;
-    return writeMoved(shown, datum::transformedFileName(drawing, settings.OutputSuffix), walk);
+    const QString written = writeMoved(shown, datum::transformedFileName(drawing, settings.OutputSuffix), walk);
+    if (systemsUsed)
+        *systemsUsed = datum::TransformSystemsText(settings);
+    return written;
 }
 
 QString commonPointOutputName(const QString& drawingName)

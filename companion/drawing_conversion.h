@@ -45,9 +45,11 @@ datum::TWalkOptions companionWalkOptions(const EastingLimits& limits = {});
 // Throws platform::Failure with the reason (settings refused, too few common
 // points, a stop: "Dừng tính chuyển giữa chừng", a file that cannot be
 // written). `progress` gets the percent of the walk and returns false to stop.
+// `systemsUsed` (may be null) gets the systems and meridians the run used
+// (datum::TransformSystemsText).
 QString TransformDrawing(const platform::cad::CadDocument& shown, const QString& drawingName,
                          const datum::TTransformControls& controls, const datum::CommonPointList* commonPoints,
-                         const std::function<bool(int percent)>& progress = {});
+                         const std::function<bool(int percent)>& progress = {}, QString* systemsUsed = nullptr);
 
 // The drawing written in system 2 of the common points: a copy of `shown` with
 // every point carried by the fit of `model`, written beside `drawingName` as

@@ -194,8 +194,10 @@ void TPageJobs::runOne(int page, const QString& path, bool inBatch, bool askToOp
     Fnt = run.output;
     if (!askToOpen || Fnt.isEmpty())
         return;
-    if (platform::askQuestion(QStringLiteral("Thông tin"), QStringLiteral("Đã chuyển xong tọa độ, mở xem tệp: ") + Fnt)
-        == platform::DialogAnswer::Yes) {
+    QString text = QStringLiteral("Đã chuyển xong tọa độ, mở xem tệp: ") + Fnt;
+    if (!run.systems.isEmpty())
+        text += u'\n' + run.systems;
+    if (platform::askQuestion(QStringLiteral("Thông tin"), text) == platform::DialogAnswer::Yes) {
         if (w_.closeDrawing)
             w_.closeDrawing();
         const bool exists = w_.fileExists ? w_.fileExists(Fnt) : QFileInfo(Fnt).isFile();

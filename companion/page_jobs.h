@@ -36,6 +36,7 @@ struct JobRun {
     // with a silent platform::Abort.
     std::function<bool()> stopRequested;
     QString output;         // set by the job: the file it wrote
+    QString systems;        // and the systems and meridians it used, said with the file
 };
 // Throws platform::Failure (shown) or platform::Abort (silent) to end early.
 using PageJob = std::function<void(JobRun&)>;

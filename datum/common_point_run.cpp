@@ -52,6 +52,7 @@ void DocCacDiemTrung(TCellTable& grid, TPlaneFit& fit, TCellMarks& marks)
     const TPlaneColumns c = FineColT(grid.header());
     if (c.CX <= 0 || c.CY <= 0 || c.CX1 <= 0 || c.CY1 <= 0)
         return;
+    const int name = FineColCu(grid.header()).name;  // for the report's residuals
     int faults = 0;
     for (int r = 2; r < grid.rowCount(); ++r) {
         if (grid.cell(0, r).trimmed().isEmpty())
@@ -65,7 +66,7 @@ void DocCacDiemTrung(TCellTable& grid, TPlaneFit& fit, TCellMarks& marks)
                                      QStringLiteral(", Tọa độ X (Hệ 2), nhập không đúng số thực"), marks, faults);
         const CellRead y2 = readCell(grid, c.CY1, r, QStringLiteral(", Chưa nhập tọa độ Y (Hệ 2)"),
                                      QStringLiteral(", Tọa độ Y (Hệ 2), nhập không đúng số thực"), marks, faults);
-        fit.addPoint(x1.value, y1.value, x2.value, y2.value);
+        fit.addPoint(x1.value, y1.value, x2.value, y2.value, name > 0 ? grid.cell(name, r).trimmed() : QString());
     }
     if (faults > 0)
         platform::fail(kCommonPointTableFaulty);

@@ -101,6 +101,22 @@ TConversionSettings chainOf(const TDrawingTransform& t)
     }
 }
 
+// A meridian as a name's digits: degrees, then minutes in two digits (105
+// and 45 give "10545"); minutes with a fraction keep it ("10530.5").
+QString meridianDigits(qint64 degrees, double minutes)
+{
+    const bool whole = minutes == std::floor(minutes) && minutes >= 0 && minutes < 100;
+    return QString::number(degrees) +
+           (whole ? QString::number(int(minutes)).rightJustified(2, u'0') : platform::formatGeneral(minutes));
+}
+
+QString meridianText(qint64 degrees, double minutes)
+{
+    const bool whole = minutes == std::floor(minutes) && minutes >= 0 && minutes < 100;
+    return QString::number(degrees) + QStringLiteral("°") +
+           (whole ? QString::number(int(minutes)).rightJustified(2, u'0') : platform::formatGeneral(minutes)) + u'\'';
+}
+
 std::optional<double> number(const QString& text)
 {
     bool ok = false;
@@ -176,24 +192,29 @@ std::optional<QString> ReadTransformSettings(const TTransformControls& c, const 
     }
 
     // Meridians: whole degrees and real minutes, each box a number.
-    auto meridian = [](const QString& dText, const QString& mText, const QString& side) -> std::variant<double, QString> {
+    auto meridian = [](const QString& dText, const QString& mText, const QString& side, qint64& degrees,
+                       double& minutes) -> std::variant<double, QString> {
         bool okD = false;
         const qint64 d = platform::parseInt(dText.trimmed(), &okD);
         const std::optional<double> m = number(mText);
         if (!okD || !m)
             return QStringLiteral("Kinh tuyến trục của hệ tọa độ %1 không phải là số: \"%2\" độ \"%3\" phút")
                 .arg(side, dText.trimmed(), mText.trimmed());
+        degrees = d;
+        minutes = *m;
         return (double(d) + *m / 60.0) * kPi / 180.0;
     };
     const bool oldNational = national(oldS), newNational = national(newS);
+    t.oldZone = c.RGMuichieucu;
+    t.newZone = c.RGMuichieumoi;
     if (oldNational) {
-        auto v = meridian(c.EDocu, c.EPhutcu, QStringLiteral("cũ"));
+        auto v = meridian(c.EDocu, c.EPhutcu, QStringLiteral("cũ"), t.oldDegrees, t.oldMinutes);
         if (auto* e = std::get_if<QString>(&v))
             return *e;
         t.L0 = std::get<double>(v);
     }
     if (newNational) {
-        auto v = meridian(c.EDomoi, c.EPhutmoi, QStringLiteral("mới"));
+        auto v = meridian(c.EDomoi, c.EPhutmoi, QStringLiteral("mới"), t.newDegrees, t.newMinutes);
         if (auto* e = std::get_if<QString>(&v))
             return *e;
         t.L01 = std::get<double>(v);
@@ -272,8 +293,9 @@ std::optional<QString> ReadTransformSettings(const TTransformControls& c, const 
     t.Thamso7 = toRadians(t.Thamso7);
     t.Thamso7Step2 = toRadians(t.Thamso7Step2);
 
-    // The new file name's suffix, from the meridian texts as typed.
-    const QString dm = c.EDomoi.trimmed() + c.EPhutmoi.trimmed();
+    // The new file name's suffix: the new system and the meridian the run
+    // uses (105 and 0 typed give "10500", as 105 and 00 do).
+    const QString dm = meridianDigits(t.newDegrees, t.newMinutes);
     if (newS == kDrawConstruction)
         t.OutputSuffix = QStringLiteral("_CT.dxf");
     else if (newS == oldS)
@@ -293,6 +315,23 @@ std::optional<QString> ReadTransformSettings(const TTransformControls& c, const 
             .arg(kCommonPointArchive, QDir::toNativeSeparators(places[0]), QDir::toNativeSeparators(places[1]));
     }
     return std::nullopt;
+}
+
+QString TransformSystemsText(const TDrawingTransform& t)
+{
+    const auto side = [&](int system, qint64 degrees, double minutes, int zone, double height) {
+        QString s = drawingSystemNames().value(system);
+        if (national(system)) {
+            s += QStringLiteral(", kinh tuyến trục ") + meridianText(degrees, minutes);
+            if (system != kDrawHN72)
+                s += zone == 1 ? QStringLiteral(", múi 6°") : QStringLiteral(", múi 3°");
+        } else if (system == kDrawConstruction) {
+            s += QStringLiteral(", HQC = ") + platform::formatGeneral(height) + QStringLiteral(" m");
+        }
+        return s;
+    };
+    return side(t.oldSystem, t.oldDegrees, t.oldMinutes, t.oldZone, t.HqcOld) + QStringLiteral(" → ") +
+           side(t.newSystem, t.newDegrees, t.newMinutes, t.newZone, t.HqcNew);
 }
 
 void PrepareDrawingWalk(const TTransformControls& c, const platform::cad::Box& extents, TDrawingTransform& t)

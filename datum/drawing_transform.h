@@ -58,6 +58,12 @@ struct TDrawingTransform {
     Ellipsoid oldEllipsoid = kWgs84, newEllipsoid = kWgs84;
     TThamso7 Thamso7, Thamso7Step2;   // radians once the settings step is done
     QString OutputSuffix;
+    // The meridians and zones read from the page (whole degrees and minutes;
+    // zone 0 "Múi 3°", 1 "Múi 6°"): the output's name and the run's report
+    // say them as they were used.
+    qint64 oldDegrees = 0, newDegrees = 0;
+    double oldMinutes = 0, newMinutes = 0;
+    int oldZone = 0, newZone = 0;
     // The VN2000-HN72 common points (the caller's list; needed by codes 2, 20, 12, 21, 23, 32).
     const CommonPointList* commonPoints = nullptr;
 
@@ -77,6 +83,12 @@ QStringList CommonPointArchivePlaces();
 // case without at least 8 common points, are refused before any point moves.
 std::optional<QString> ReadTransformSettings(const TTransformControls& c, const platform::cad::Box* extents,
                                              const CommonPointList* commonPoints, TDrawingTransform& out);
+
+// The systems a run used, old to new, as its report says them: each side's
+// system with its central meridian and zone, or its projection height
+// ("Hệ tọa độ VN2000, kinh tuyến trục 106°00', múi 3° → Hệ tọa độ WGS-84,
+// kinh tuyến trục 105°00', múi 6°").
+QString TransformSystemsText(const TDrawingTransform& t);
 
 // The walk's own settings, from the drawing's extents: the construction limits
 // widened to the drawing, and the origin of the construction cases.

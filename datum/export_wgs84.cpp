@@ -101,7 +101,8 @@ std::optional<double> degreesOf(const QString& text, const TAngleFormat& f)
     return PackedDmsTextToRad(PackedNumberText(*packed)) * kDegreesPerRadian;
 }
 
-QString degreesText(double degrees) { return platform::formatFixed(degrees, 15, 15); }
+// Of the degrees' 15 significant digits: a latitude typed prints as typed.
+QString degreesText(double degrees) { return platform::formatFixedSignificant(degrees, 15); }
 
 } // namespace
 

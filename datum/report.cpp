@@ -13,6 +13,8 @@
 #include <QFileInfo>
 
 #include <array>
+#include <algorithm>
+#include <cmath>
 
 namespace datum {
 
@@ -177,6 +179,8 @@ private:
     void construction();
     void commonPointsTable(const platform::GridModel& g, bool results);
     void parameters();
+    Table fitTable(const std::vector<int>& widths, const QStringList& head) const;
+    void residuals();
 
     QStringList latLon(bool input, bool narrow) const;
     // The rows 2 to LineTF of the tables with heights: number, name, old X, Y,
@@ -697,27 +701,36 @@ void Writer::commonPointsTable(const platform::GridModel& g, bool results)
     }
 }
 
-void Writer::parameters()
+// A table of the fit (its parameters, its residuals): indented 1134 twips,
+// 8080 wide, one bold heading row, the first two columns centred and the
+// numbers to the right; `widths` are the columns' preferred widths, which
+// also place their right edges.
+Table Writer::fitTable(const std::vector<int>& widths, const QStringList& head) const
 {
-    tableTitle(QStringLiteral("\\qc\\wpparflg96\\plain\\fs26\\b\\ul "), tx::Table2Parameters,
-               QStringLiteral("\\pard\\plain\\qc\\wpparflg96\\plain\\fs26\\b\\par"));
     const QString p = QStringLiteral("\\pard\\intbl\\li0\\fi0\\ri0\\sb60\\sa60");
     Table t;
     t.start = QStringLiteral("\\pard\\tblstart1{");
     t.left = 1134;
     t.width = 8080;
     t.valign = QStringLiteral("\\clvertalt");
-    t.repeatHeaders = false;
-    const int prefs[4] = {960, 1735, 2835, 2551};
-    const int rights[4] = {2094, 3829, 6664, 9215};
-    const QStringList head{T(tx::No), T(tx::Parameter), T(tx::Value), T(tx::MeanSquareError)};
     std::vector<Cell> h, data;
-    for (int k = 0; k < 4; ++k) {
-        h.push_back(cell(prefs[k], rights[k], p + "\\qc\\wpparflg64", true, head[k]));
-        data.push_back(cell(prefs[k], rights[k], p + (k >= 2 ? "\\qr" : "\\qc") + "\\wpparflg96"));
+    int right = t.left;
+    for (size_t k = 0; k < widths.size(); ++k) {
+        right += widths[k];
+        h.push_back(cell(widths[k], right, p + "\\qc\\wpparflg64", true, head.value(int(k))));
+        data.push_back(cell(widths[k], right, p + (k >= 2 ? "\\qr" : "\\qc") + "\\wpparflg96"));
     }
     t.headers = {h};
     t.data = data;
+    return t;
+}
+
+void Writer::parameters()
+{
+    tableTitle(QStringLiteral("\\qc\\wpparflg96\\plain\\fs26\\b\\ul "), tx::Table2Parameters,
+               QStringLiteral("\\pard\\plain\\qc\\wpparflg96\\plain\\fs26\\b\\par"));
+    Table t = fitTable({960, 1735, 2835, 2551}, {T(tx::No), T(tx::Parameter), T(tx::Value), T(tx::MeanSquareError)});
+    t.repeatHeaders = false;
     QString m0;
     if (in_.fit) {
         const TPlaneFit& f = *in_.fit;
@@ -729,6 +742,30 @@ void Writer::parameters()
     }
     sL.Add(tableText(t, QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs26\\par")));
     sL.Add(QStringLiteral("\\li1134\\plain\\fs26 ") + T(tx::UnitWeightError) + m0 + QStringLiteral("\\par"));
+    sL.Add(QStringLiteral("\\pard\\plain\\wpparflg96\\plain\\fs26\\par"));
+}
+
+// Each common point's residual under the fit (fitted minus given, metres),
+// so a point that does not fit the others shows.
+void Writer::residuals()
+{
+    if (!in_.fit)
+        return;
+    const TPlaneFit& f = *in_.fit;
+    const int n = std::min({f.FitPointCount, int(f.FitResidualX.size()) - 1, int(f.FitResidualY.size()) - 1});
+    if (n <= 0)
+        return;
+    tableTitle(QStringLiteral("\\qc\\wpparflg96\\plain\\fs26\\b\\ul "), tx::ResidualsTitle,
+               QStringLiteral("\\pard\\plain\\qc\\wpparflg96\\plain\\fs26\\b\\par"));
+    Table t = fitTable({960, 1735, 1795, 1795, 1795}, {T(tx::No), T(tx::PointName), QStringLiteral("vX (m)"),
+                                                       QStringLiteral("vY (m)"), QStringLiteral("vS (m)")});
+    for (int i = 1; i <= n; ++i) {
+        const double vx = f.FitResidualX[size_t(i)], vy = f.FitResidualY[size_t(i)];
+        const QString name = size_t(i) < f.FitPointNames.size() ? f.FitPointNames[size_t(i)] : QString();
+        t.rows.push_back({QString::number(i), rtfEscape(name.trimmed()), platform::formatFixed(vx, 4),
+                          platform::formatFixed(vy, 4), platform::formatFixed(std::hypot(vx, vy), 4)});
+    }
+    sL.Add(tableText(t, QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs26\\par")));
     sL.Add(QStringLiteral("\\pard\\plain\\wpparflg96\\plain\\fs26\\par"));
 }
 
@@ -755,6 +792,7 @@ void Writer::run()
         if (in_.common)
             commonPointsTable(*in_.common, false);
         parameters();
+        residuals();
         commonPointsTable(*in_.points, true);
         DuoiRTF(sL);
         return;

@@ -41,6 +41,8 @@ inline constexpr ReportText Table1Common{u"Table 1 \\endash  Coordinates of Dupl
                                          u"Bảng 1 \\endash  Tọa độ các điểm song trùng"};
 inline constexpr ReportText Table2Parameters{u"Table 2 \\endash  Results of Parameters transfer",
                                              u"Bảng 2 \\endash  Kết quả các tham số tính chuyển"};
+inline constexpr ReportText ResidualsTitle{u"Residuals of the duplicate points (fitted minus given)",
+                                          u"Bảng số hiệu chỉnh tọa độ các điểm trùng"};
 inline constexpr ReportText Table3Results{u"Table 3 \\endash  Result transfer of  Coordiantes",
                                           u"Bảng 3 \\endash  Kết quả tọa độ tính chuyển"};
 

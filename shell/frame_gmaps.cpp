@@ -130,9 +130,29 @@ void wireCoordinateBoxes()
             b->setEnabled(on);
     };
     ui->zoomChanged = [](int level) {
-        if (auto* z = ribbon<QSlider>("TrbZoom"))
+        if (auto* z = ribbon<QSlider>("TrbZoom")) {
             z->setValue(level);
+            // The status line says the map's zoom as the bar shows it.
+            if (MainForm && z->isVisible())
+                MainForm->setPanelText(5, QStringLiteral("Zoom=%1").arg(level));
+        }
     };
+    // The ribbon's coordinate boxes show the kind, province, meridian, zone and
+    // parameter set the page converts with, also after a file brought its own.
+    ui->setCoordinatesShown([](const webmap::MapCoordinateSettings& s, int province) {
+        const auto index = [](const char* name, int i) {
+            if (auto* b = ribbon<QComboBox>(name); b && i >= 0 && i < b->count())
+                b->setCurrentIndex(i);
+        };
+        index("ComboBox1", s.kind);
+        index("ComboBox2", province);
+        index("ComboBox3", s.zone);
+        index("sRadioGroup1", s.set == datum::Vn2000Set::QD05_2007 ? 0 : 1);
+        if (auto* d = ribbon<QComboBox>("ComboBox6"))
+            d->setCurrentText(s.meridianDegrees);
+        if (auto* m = ribbon<QComboBox>("ComboBox7"))
+            m->setCurrentText(s.meridianMinutes);
+    });
 }
 
 } // namespace
@@ -182,6 +202,7 @@ void AddGmapsPageCommands(shell::PageRow& row)
     });
     row.commands[QStringLiteral("ComboBox2")] = box("ComboBox2", [](webmap::TFrameGoogleMaps& f, QComboBox& b) {
         const webmap::ProvinceChoice c = webmap::markerEditorProvince(b.currentIndex());
+        f.IDTinhthanh = b.currentIndex();
         f.settings.meridianDegrees = c.degrees;
         f.settings.meridianMinutes = c.minutes;
         if (auto* d = ribbon<QComboBox>("ComboBox6"))

@@ -200,6 +200,13 @@ void TFrameWebBrows::showPage(const QString& address, const QByteArray& body, bo
 void TFrameWebBrows::engineLoaded(bool ok)
 {
     const QString address = WebView->url().toString();
+    if (!ok && !downloading_.isEmpty()) {
+        // a link that is a file: the page stays, the line says where the file goes
+        status_ = QStringLiteral("Đang tải về \"%1\"").arg(downloading_);
+        PageTitle->setText(status_);
+        Q_EMIT navigationDone(false);
+        return;
+    }
     if (!ok) {
         status_ = QStringLiteral("Không mở được trang %1").arg(address);
         PageTitle->setText(status_);
@@ -231,6 +238,9 @@ void TFrameWebBrows::download(QWebEngineDownloadRequest* request)
     const QFileInfo fi(target);
     request->setDownloadDirectory(fi.absolutePath());
     request->setDownloadFileName(fi.fileName());
+    downloading_ = target;
+    status_ = QStringLiteral("Đang tải về \"%1\"").arg(target);
+    PageTitle->setText(status_);
     connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request, target] {
         const bool ok = request->state() == QWebEngineDownloadRequest::DownloadCompleted;
         QString message;
@@ -241,6 +251,10 @@ void TFrameWebBrows::download(QWebEngineDownloadRequest* request)
         } else {
             message = QStringLiteral("Không tải được \"%1\": %2").arg(target, request->interruptReasonString());
         }
+        // said where the page's title stood: the file, and where it went
+        downloading_.clear();
+        status_ = message;
+        PageTitle->setText(message);
         Q_EMIT downloadDone(ok, message);
     });
     request->accept();

@@ -81,4 +81,5 @@ private:
     void download(QWebEngineDownloadRequest* request);
     QString status_;
     int generation_ = 0;
+    QString downloading_;  // where a download of a link goes, while it runs
 };

@@ -32,6 +32,7 @@ struct MapCoordinateSettings {
     // Central meridian (radians): whole degrees of the degree text plus the minute text / 60.
     double L0() const;
     double k0() const { return zone == 1 ? 0.9996 : 0.9999; }
+    friend bool operator==(const MapCoordinateSettings&, const MapCoordinateSettings&) = default;
 };
 
 // The four kind texts, as the coordinate-kind boxes list them.

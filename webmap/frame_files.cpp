@@ -228,9 +228,14 @@ std::vector<ex::TMapVertex> circleRing(const TPolygonItem& g)
 ex::TMapDocument mapDocument(const WebMap& map)
 {
     ex::TMapDocument d;
+    // A shape of too few points is none yet (the next house or line drawing
+    // starts empty, a line given up after one click keeps one point): it is
+    // not written, where readers refuse it or show a dot.
     for (const auto& g : map.Polygons) {
         ex::TMapPolygon p;
         p.path = g->PolygonType == TPolygonType::ptCircle ? circleRing(*g) : vertices(g->Path);
+        if (p.path.size() < 3)
+            continue;
         p.border = g->BorderColor;
         p.borderAlpha = g->BorderOpacity & 0xFF;
         p.fill = g->BackgroundColor;
@@ -240,6 +245,8 @@ ex::TMapDocument mapDocument(const WebMap& map)
         d.polygons.push_back(std::move(p));
     }
     for (const auto& l : map.Polylines) {
+        if (l->Path.size() < 2)
+            continue;
         ex::TMapPolyline p;
         p.path = vertices(l->Path);
         p.colour = l->Color;

@@ -16,6 +16,33 @@ constexpr double kPi = 3.14159265358979323846;
 const QString kCaption = QStringLiteral("GOOGLE MAPS");
 const QString kButton = QStringLiteral("Kích chuột");
 
+// A packed angle cell of a B/L kind that is no angle: a minute or second part
+// of 60 or more, a degree part of 360 or more, or, for a latitude, more than
+// 90 degrees. Such a value is never put on the map.
+bool packedAngleFaulty(QStringView text, bool latitude)
+{
+    QStringView t = text.trimmed();
+    if (t.startsWith(u'-') || t.startsWith(u'+'))
+        t = t.mid(1);
+    const PackedDigits p = SplitPackedDigits(t);
+    if (p.D >= 360 || p.M >= 60 || p.S >= 60.0)
+        return true;
+    return latitude && p.D + p.M / 60.0 + p.S / 3600.0 > 90.0;
+}
+
+// The messages of Enter on such a cell: the part checks' own boxes, then the latitude's.
+bool packedAngleAccepted(QStringView text, double v, bool latitude)
+{
+    int D, M, faults = 0;
+    double S;
+    PackedDmsToRadChecked(v, &D, &M, &S, &faults);
+    if (faults == 0 && latitude && packedAngleFaulty(text, true)) {
+        platform::showError(kCaption, QStringLiteral("Vĩ độ nhập vào = %1 (> 90 độ)").arg(text.trimmed()));
+        ++faults;
+    }
+    return faults == 0;
+}
+
 } // namespace
 
 QStringList markerEditorProvinces()
@@ -108,16 +135,11 @@ void TFrameGoogleMaps::NhapToado()
         else if (!ok)
             platform::showError(kCaption, c == 2 ? QStringLiteral("Tọa độ X nhập không đúng số thực")
                                                  : QStringLiteral("Tọa độ Y nhập không đúng số thực"));
-        else if (c == 3)
-            newRow();
-        else {
-            int faults = 0;
-            if (!settings.planeKind()) {
-                int D, M;
-                double S;
-                PackedDmsToRadChecked(v, &D, &M, &S, &faults);
-            }
-            if (faults == 0)
+        else if (settings.planeKind() || packedAngleAccepted(text, v, c == 2)) {
+            // (an angle that is none keeps the cursor where it is)
+            if (c == 3)
+                newRow();
+            else
                 GridNhapTF.setCurrentCell(3, r);
         }
     } else if (r + 1 < GridNhapTF.rowCount()) {
@@ -137,7 +159,7 @@ bool TFrameGoogleMaps::GetXY(int col, int row, double& x, double& y)
         }
         bool ok = false;
         const double v = platform::parseDouble(t, &ok);
-        if (!ok) {
+        if (!ok || (!settings.planeKind() && packedAngleFaulty(t, i == 0))) {
             GridNhapTF.setCurrentCell(col + i, row);
             GridNhapTF.setCellColor(col + i, row, platform::kGridRed);
             all = false;

@@ -374,6 +374,10 @@ void Ghitoado(const platform::GridModel& grid, const QString& fileName)
 {
     aStringList lines;
     for (int row = 1; row < grid.rowCount(); ++row) {
+        // A row of nothing but its number is one made ready for typing: no point.
+        if (grid.cellView(1, row).trimmed().isEmpty() && grid.cellView(2, row).trimmed().isEmpty() &&
+            grid.cellView(3, row).trimmed().isEmpty())
+            continue;
         QStringList cells;
         for (int c = 0; c < 4; ++c)
             cells << grid.cell(c, row);

@@ -8,6 +8,7 @@
 #include "companion/ui/diem_song_trung.h"
 
 #include "datum/drawing_transform.h"
+#include "datum/ui/system_group.h"
 #include "datum/zones.h"
 
 #include "platform/cad/controller.h"
@@ -374,6 +375,18 @@ void TFMain::setupPages()
     connect(ui_->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(ui_->ComboBox12, &QComboBox::activated, this, [this] { ComboBox12Change(); });
     connect(ui_->ComboBox12->lineEdit(), &QLineEdit::editingFinished, this, [this] { ComboBox12Change(); });
+    // Each group's meridian follows its own province: choosing one group's
+    // system or province never writes into the other group's boxes.
+    const auto tableOf = [](int system) {
+        const companion::SystemGroupLayout g = companion::systemGroupLayout(system);
+        return g.meridianFromVN2000 ? datum_ui::ProvinceTable::VN2000
+               : g.meridianFromHN72 ? datum_ui::ProvinceTable::HN72
+                                    : datum_ui::ProvinceTable::None;
+    };
+    cadOld_ = std::make_unique<datum_ui::TSystemGroup>(ui_->CBoxHetoadocu, ui_->CBoxDiaphuongcu, ui_->EDocu, ui_->EPhutcu, tableOf);
+    cadNew_ = std::make_unique<datum_ui::TSystemGroup>(ui_->CBoxHetoadomoi, ui_->CBoxDiaphuongmoi, ui_->EDomoi, ui_->EPhutmoi, tableOf);
+    cadOld_->takeProvinceMeridian();
+    cadNew_->takeProvinceMeridian();
     connect(ui_->CBoxHetoadocu, &QComboBox::activated, this, [this](int i) {
         ui_->CBoxHetoadomoi->setCurrentIndex(companion::followingSystem(i, ui_->CBoxHetoadomoi->currentIndex()));
         ChangeStyle();
@@ -386,8 +399,15 @@ void TFMain::setupPages()
         if (i == companion::kPlaneSystem)
             diemSongTrung_->FormShow(false);
     });
-    connect(ui_->CBoxDiaphuongcu, &QComboBox::activated, this, [this] { ChangeStyle(); });
-    connect(ui_->CBoxDiaphuongmoi, &QComboBox::activated, this, [this] { ChangeStyle(); });
+    for (auto [box, group] : {std::pair{ui_->CBoxDiaphuongcu, &cadOld_}, std::pair{ui_->CBoxDiaphuongmoi, &cadNew_}}) {
+        const auto chosen = [this, group] {
+            (*group)->provinceChosen();
+            ChangeStyle();
+        };
+        connect(box, &QComboBox::activated, this, chosen);
+        if (box->lineEdit())
+            connect(box->lineEdit(), &QLineEdit::editingFinished, this, chosen);
+    }
     for (QRadioButton* b : ui_->RGroupTrongtamHct->findChildren<QRadioButton*>())
         connect(b, &QRadioButton::clicked, this, [this] { ChangeStyle(); });
     for (QRadioButton* b : ui_->sRadioGroup1->findChildren<QRadioButton*>())
@@ -1062,11 +1082,14 @@ void TFMain::connectCadJob()
         const datum::CommonPointList points = hn72 ? datum::ReadCommonPointArchive() : datum::CommonPointList{};
         if (!drawing())
             platform::fail(QStringLiteral("Chưa có bản vẽ để tính chuyển"));
-        run.output = companion::TransformDrawing(*drawing(), run.drawing, c, hn72 ? &points : nullptr, [&run, this](int percent) {
-            if (percent >= 0 && percent <= 100)
-                prbProgress->setValue(percent);
-            return !run.stopRequested();
-        });
+        run.output = companion::TransformDrawing(
+            *drawing(), run.drawing, c, hn72 ? &points : nullptr,
+            [&run, this](int percent) {
+                if (percent >= 0 && percent <= 100)
+                    prbProgress->setValue(percent);
+                return !run.stopRequested();
+            },
+            &run.systems);
     });
 }
 
@@ -1153,10 +1176,6 @@ void TFMain::ChangeStyle()
     };
     for (const Group& g : groups) {
         g.province->setEnabled(g.g.provinceEnabled);
-        if (g.g.meridianFromVN2000)
-            setMeridian(g.degrees, g.minutes, datum::GetkinhtuyenVN2000(g.province->currentText()));
-        if (g.g.meridianFromHN72)
-            setMeridian(g.degrees, g.minutes, datum::GetkinhtuyenHN72(g.province->currentText()));
         for (QWidget* w : {static_cast<QWidget*>(g.degrees), static_cast<QWidget*>(g.minutes),
                            static_cast<QWidget*>(g.lDegrees), static_cast<QWidget*>(g.lMinutes),
                            static_cast<QWidget*>(g.lMeridian)})
@@ -1166,6 +1185,9 @@ void TFMain::ChangeStyle()
         g.lHeight->setVisible(g.g.heightVisible);
         g.height->setVisible(g.g.heightVisible);
     }
+    // A group whose system changed shows its province's meridian.
+    cadOld_->systemSet();
+    cadNew_->systemSet();
     ui_->RGRgioihantc->setVisible(l.limitVisible);
     ui_->RGroupTrongtamHct->setVisible(l.originVisible);
     ui_->GBoxNhapTrongtam->setVisible(l.typedOriginVisible);

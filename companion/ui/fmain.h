@@ -31,6 +31,9 @@ class CadView;
 namespace companion_ui {
 class TFDiemSongTrung;
 }
+namespace datum_ui {
+class TSystemGroup;
+}
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
@@ -208,6 +211,8 @@ private:
     QString lastOpened_;
     std::unique_ptr<companion::TPageJobs> jobs_;
     companion_ui::TFDiemSongTrung* diemSongTrung_ = nullptr;
+    // Page 2's old and new system, province and meridian boxes.
+    std::unique_ptr<datum_ui::TSystemGroup> cadOld_, cadNew_;
     bool shownOnce_ = false;
     // Page 2's run by common points (the old system "Hệ tọa độ phẳng 1").
     void RunCADtoCAD(companion::JobRun& run);

@@ -4,7 +4,11 @@
 
 namespace datum::exchange {
 
-QString coordinateText(double degrees) { return platform::formatFixed(degrees, 15, 15).left(18); }
+// Of the degrees' 15 significant digits: what was typed prints as typed.
+QString coordinateText(double degrees)
+{
+    return platform::formatFixedSignificant(degrees, 15).left(18);
+}
 
 QString groupLabelBase(const TLine1& group)
 {

@@ -132,7 +132,9 @@ struct TExchangeRowSource {
 // The rows of a list (which must outlive the source).
 TExchangeRowSource rowsOf(const std::vector<TExchangeRow>& rows);
 
-// The text a coordinate is written with when the row gives none.
+// The text a coordinate is written with when the row gives none: 15 decimals
+// of its 15 significant digits (a value typed prints as typed), cut to 18
+// characters.
 QString coordinateText(double degrees);
 
 struct TGpxOptions {

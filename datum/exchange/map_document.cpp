@@ -42,7 +42,7 @@ QByteArray pointLine(const std::vector<TMapVertex>& path, bool closed)
     return s;
 }
 
-QByteArray fixed15(double v) { return platform::formatFixed(v, 15).toLatin1(); }
+QByteArray fixed15(double v) { return platform::formatFixedSignificant(v, 15).toLatin1(); }
 
 struct Progress {
     const TMapProgress& step;

@@ -16,6 +16,7 @@
 #include "datum/zones.h"
 #include "platform/cad/dxf.h"
 #include "platform/core/app_paths.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -191,6 +192,15 @@ TFFrameChangeCoordinate::TFFrameChangeCoordinate(QWidget* parent)
     transferProgram = [] { return platform::Settings().text(platform::settings::TransferProgram).trimmed(); };
     buildGrids();
     fillCombos();
+    const auto tableOf = [](int system) {
+        return system == kSystemVN2000 ? datum_ui::ProvinceTable::VN2000
+               : system == kSystemHN72 ? datum_ui::ProvinceTable::HN72
+                                       : datum_ui::ProvinceTable::None;
+    };
+    groupOld_ = std::make_unique<datum_ui::TSystemGroup>(ui_->CBoxHeTDCu, ui_->CBoxDiaphuongCu, ui_->EKTDoCu,
+                                                         ui_->EKTPhutCu, tableOf);
+    groupNew_ = std::make_unique<datum_ui::TSystemGroup>(ui_->CBoxHeTDMoi, ui_->CBoxDiaphuongMoi, ui_->EKTdoMoi,
+                                                         ui_->EKTPhutMoi, tableOf);
     connectHandlers();
     // The national common points, read once; without them the local fit says so at its run.
     try {
@@ -391,6 +401,10 @@ void TFFrameChangeCoordinate::setSystems(const TSystemPair& p)
     ui_->CBoxKieuTDcu->setCurrentIndex(p.oldKind);
     ui_->CBoxKieuTDmoi->setCurrentIndex(p.newKind);
     IDChuyen = GetIDChuyen(p.oldSystem, p.newSystem);
+    // A side whose system changed shows its province's meridian.
+    for (datum_ui::TSystemGroup* g : {groupOld_.get(), groupNew_.get()})
+        if (g)
+            g->systemSet();
 }
 
 TConversionControls TFFrameChangeCoordinate::controls() const
@@ -534,6 +548,9 @@ void TFFrameChangeCoordinate::applyJobSettings(const TJobSettings& s)
         methodButtons()[method - 1]->setChecked(true);
     setRadioIndex(ui_->RGroupTrongtamHct, s.RGroupTrongtamHct);
     IDChuyen = GetIDChuyen(s.CBoxHeTDCu, s.CBoxHeTDMoi);
+    // The job's meridians are those it was saved with.
+    groupOld_->adopt();
+    groupNew_->adopt();
 }
 
 // ---- Layout ---------------------------------------------------------------------------------
@@ -586,22 +603,8 @@ void TFFrameChangeCoordinate::ShowHeTD()
     ui_->GBoxDiemTrung->setVisible(commonPoints);
     if (commonPoints)
         ui_->GBoxGridToado->setTitle(QStringLiteral("Bảng tọa độ điểm tính chuyển"));
-    // Meridians of the provinces on national sides.
-    auto meridianOf = [&](bool newSide) {
-        const int system = newSide ? p.newSystem : p.oldSystem;
-        const QString province = (newSide ? ui_->CBoxDiaphuongMoi : ui_->CBoxDiaphuongCu)->currentText();
-        std::optional<TProvinceMeridian> m;
-        if (system == kSystemVN2000)
-            m = GetkinhtuyenVN2000(province);
-        else if (system == kSystemHN72)
-            m = GetkinhtuyenHN72(province);
-        if (m && (newSide ? ui_->EKTdoMoi : ui_->EKTDoCu)->text().isEmpty()) {
-            (newSide ? ui_->EKTdoMoi : ui_->EKTDoCu)->setText(m->degreesText());
-            (newSide ? ui_->EKTPhutMoi : ui_->EKTPhutCu)->setText(m->minutesText());
-        }
-    };
-    meridianOf(false);
-    meridianOf(true);
+    // The meridians are not touched here: a side takes its province's when
+    // its own system or province changes (setSystems, provinceChanged).
     // The parameter group of the pair.
     QGroupBox* front = ui_->GBoxChuyenTDcungHe;
     if (commonPoints)
@@ -801,13 +804,22 @@ QString TFFrameChangeCoordinate::GetL0String()
     std::optional<double> L0;
     int label = 0;
     bool ok = false;
+    // The row read as the run reads it: the input's angle format, the
+    // zone-prefixed eastings; the marks of a faulty cell are the run's to give.
+    TGridTable table(gridToado());
+    TCellMarks marks;
+    const TReadContext read{p.oldSystem, SourceAngleFormat(std::max(0, ui_->CBoxDinhdanggocSL->currentIndex())), &k};
     if (p.oldKind == kKindXY) {
-        const double X = g.cell(c.X, row).trimmed().toDouble(&ok), Y = ok ? g.cell(c.Y, row).trimmed().toDouble(&ok) : 0.0;
+        double X = kMissingValue, Y = kMissingValue;
+        DocToadoXY(table, row, c, read, marks, X, Y);
+        ok = !isMissing(X) && !isMissing(Y);
         if (ok)
             L0 = GetL0XY(X, Y, zoneId, p.oldSystem, s, k, CommonPointList);
     } else if (p.oldKind == kKindBL) {
-        if (const auto packed = PackedAngleOfText(g.cell(c.Y, row)))
-            L0 = GetL0(PackedDmsToRad(*packed) * kDegreesPerRadian, zoneId);
+        double B = kMissingValue, L = kMissingValue;
+        DocGocBL(table, row, c, read, marks, B, L);
+        if (!isMissing(L))
+            L0 = GetL0(PackedDmsToRad(L) * kDegreesPerRadian, zoneId);
     }
     if (!L0 || !std::isfinite(*L0))
         return wgsAutomaticHeading(false, 0, zoneId, HC);
@@ -822,20 +834,11 @@ QString TFFrameChangeCoordinate::GetL0String()
 
 void TFFrameChangeCoordinate::provinceChanged(bool newSide)
 {
-    QComboBox* combo = newSide ? ui_->CBoxDiaphuongMoi : ui_->CBoxDiaphuongCu;
     {
         Quiet q(quiet_);
-        const QString fixed = fixProvinceText(combo->currentText());
-        if (fixed != combo->currentText())
-            combo->setCurrentText(fixed);
         const int system = newSide ? ui_->CBoxHeTDMoi->currentIndex() : ui_->CBoxHeTDCu->currentIndex();
-        const auto m = system == kSystemHN72 ? GetkinhtuyenHN72(combo->currentText()) : GetkinhtuyenVN2000(combo->currentText());
-        if (m) {
-            (newSide ? ui_->EKTdoMoi : ui_->EKTDoCu)->setText(m->degreesText());
-            (newSide ? ui_->EKTPhutMoi : ui_->EKTPhutCu)->setText(m->minutesText());
-            if (system != kSystemHN72)
-                setRadioIndex(newSide ? ui_->RGroupMuichieuMoi : ui_->RGroupMuichieuCu, 0);
-        }
+        if ((newSide ? groupNew_ : groupOld_)->provinceChosen() && system != kSystemHN72)
+            setRadioIndex(newSide ? ui_->RGroupMuichieuMoi : ui_->RGroupMuichieuCu, 0);
     }
     // The meridian edits take the province without a run of their own: one run.
     ShowHeTD();
@@ -913,6 +916,13 @@ void TFFrameChangeCoordinate::startJob(const std::optional<TSystemPair>& pair, c
         gridDiemTrung().setModified(false);
     }
     ShowFrames();
+}
+
+void TFFrameChangeCoordinate::startOpen()
+{
+    CheckFileSave();
+    selectTab(QStringLiteral("Số liệu"));
+    startJob(std::nullopt, {}, true);
 }
 
 void TFFrameChangeCoordinate::NewCH()
@@ -1346,7 +1356,7 @@ void TFFrameChangeCoordinate::LoadFileDxf(const QString& fn)
     ShowHeTD();
     platform::setStatusText(3, QStringLiteral("Đã đọc xong tệp tin: ") + fn);
     platform::showMessage(kDxfCaption, QStringLiteral("Đã đọc xong tệp tin: ") + fn +
-                                           QStringLiteral("hãy kiểm tra và đặt hệ tọa độ, kinh tuyến trục, múi chiếu chính xác mới thực hiện tính chuyển!"));
+                                           QStringLiteral("\nhãy kiểm tra và đặt hệ tọa độ, kinh tuyến trục, múi chiếu chính xác mới thực hiện tính chuyển!"));
 }
 
 void TFFrameChangeCoordinate::Opendxf()
@@ -1355,17 +1365,23 @@ void TFFrameChangeCoordinate::Opendxf()
     r.title = QStringLiteral("Mở tệp bản vẽ định dạng DXF");
     r.defaultExt = QStringLiteral("*.dxf");
     r.filter = QStringLiteral("Bản vẽ AutoCAD DXF tính chuyển múi (*.dxf)|*.dxf|Bản vẽ AutoCAD DXF tính chuyển hệ WGS-84 ↔ VN2000 (*.dxf)|*.dxf|Bản vẽ AutoCAD DXF tính chuyển hệ tọa độ phẳng (*.dxf)|*.dxf");
-    const QString file = openDialog(r);
+    // The entry of the job chosen is offered; taken, the job's systems stay.
+    const bool otherDatum = IDChuyen == kJobOtherDatum || IDChuyen == kJobVN2000toHN72 || IDChuyen == kJobHN72toVN2000;
+    r.filterIndex = otherDatum ? 2 : IDChuyen == kJobCommonPoints ? 3 : 1;
+    const int offered = r.filterIndex;
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     TSystemPair p = systems();
     p.oldKind = p.newKind = kKindXY;
-    if (r.filterIndex == 2)
-        p.oldSystem = kSystemVN2000, p.newSystem = kSystemWGS84;
-    else if (r.filterIndex == 3)
-        p.oldSystem = p.newSystem = kSystemCommonPoints;
-    else
-        p.newSystem = p.oldSystem;
+    if (r.filterIndex != offered) {
+        if (r.filterIndex == 2)
+            p.oldSystem = kSystemVN2000, p.newSystem = kSystemWGS84;
+        else if (r.filterIndex == 3)
+            p.oldSystem = p.newSystem = kSystemCommonPoints;
+        else
+            p.newSystem = p.oldSystem;
+    }
     setSystems(p);
     ui_->CheckBox2->setEnabled(ui_->RadioButton1->isChecked());
     selectTab(QStringLiteral("Số liệu"));
@@ -1442,8 +1458,15 @@ void TFFrameChangeCoordinate::runDrawing()
     }
     reloadDrawing_ = true;
     const QString result = dxfResultName(FileNameDxf, job, systemText(p.newSystem, true));
-    QString error;
-    if (!platform::cad::writeDxfFile(result, *drawing_, {}, &error))
+    // The copy keeps the drawing's own version when that holds the whole
+    // drawing; else it is written in the newest, which loses nothing.
+    QString error, note;
+    platform::cad::DxfWriteOptions version;
+    version.version = drawing_->fileVersion();
+    QByteArray bytes = platform::cad::writeDxf(*drawing_, version, &error, &note);
+    if (!bytes.isEmpty() && !note.isEmpty() && version.version != platform::cad::DxfVersion::R2007)
+        bytes = platform::cad::writeDxf(*drawing_, {}, &error);
+    if (bytes.isEmpty() || !platform::writeFileAtomically(result, bytes, &error))
         platform::fail(writeErrorMessage(result) + QStringLiteral("\n") + error);
     QString text = QStringLiteral("Đã tính chuyển %1 điểm của bản vẽ, ghi vào tệp tin: ").arg(done.points) + result;
     if (done.failed > 0)
@@ -1599,13 +1622,25 @@ void TFFrameChangeCoordinate::timerTick()
 
 // ---- File dialogs ----------------------------------------------------------------------------------
 
-QString TFFrameChangeCoordinate::chooseOpen(TFileDialogRequest r) { return openDialog(r); }
+// The dialogs start in the job's folder, else in the one last chosen; what
+// is chosen is the next one's start.
+QString TFFrameChangeCoordinate::chooseOpen(TFileDialogRequest& r)
+{
+    r.fileName = platform::dialogStartPath(r.fileName, FileNameTrf);
+    const QString name = openDialog(r);
+    if (!name.isEmpty())
+        platform::rememberDialogChoice(name);
+    return name;
+}
 
 QString TFFrameChangeCoordinate::chooseSave(TFileDialogRequest r, int* index)
 {
+    r.fileName = platform::dialogStartPath(r.fileName, FileNameTrf);
     const QString name = saveDialog(r);
     if (index)
         *index = r.filterIndex;
+    if (!name.isEmpty())
+        platform::rememberDialogChoice(name);
     return name;
 }
 
@@ -1734,7 +1769,8 @@ void TFFrameChangeCoordinate::LoadFileAll(const QString& fn, const QString& ext)
     TSystemPair p = systems();
     if (ext == QLatin1String(".DTG") || ext == QLatin1String(".DTP") || ext == QLatin1String(".XYCT") ||
         ext == QLatin1String(".BL") || ext == QLatin1String(".DTL")) {
-        NewCH();
+        // The file's layout gives the kinds; the systems stay the surveyor's.
+        startOpen();
         p = systems();
         if (ext == QLatin1String(".DTG"))
             p.oldKind = kKindXY, p.newKind = kKindBL;
@@ -1830,7 +1866,7 @@ void TFFrameChangeCoordinate::Open()
         r.filterIndex = 2;
     else if (IDChuyen == kJobSameSystem && p.oldKind == kKindXYZ)
         r.filterIndex = 3;
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     const int id = r.filterIndex;
@@ -1854,37 +1890,49 @@ void TFFrameChangeCoordinate::Open()
     }
     const QString ext = upperExt(file);
     const bool exchangeFile = ext == QLatin1String(".GPX") || ext == QLatin1String(".KML") || ext == QLatin1String(".KMZ");
+    // The entry and the file's layout give the kinds; the systems stay those
+    // the surveyor chose, but for the files whose extension names a job of
+    // their own (".xyct", ".vn2", ".t72", ".sl") and the GPX, KML and KMZ,
+    // whose points are WGS-84 latitudes and longitudes.
     switch (id) {
     case 1: {
-        NewCH();
+        startOpen();
         TSystemPair q = systems();
         if (ext == QLatin1String(".DTG")) q.oldKind = kKindXY, q.newKind = kKindBL;
         else if (ext == QLatin1String(".DTP")) q.oldKind = kKindBL, q.newKind = kKindXY;
         else if (ext == QLatin1String(".XYCT")) q.oldKind = q.newKind = kKindXY, q.newSystem = kSystemConstruction;
         else if (ext == QLatin1String(".BL")) q.oldKind = kKindBL;
         else if (ext == QLatin1String(".DTL") || ext == QLatin1String(".DXF")) q.oldKind = q.newKind = kKindXY;
-        else if (exchangeFile) q = {kSystemWGS84, kSystemWGS84, kKindBL, kKindXY};
-        else if (ext == QLatin1String(".BLH")) q.newSystem = q.oldSystem, q.oldKind = kKindBL, q.newKind = kKindXY;
-        else if (ext == QLatin1String(".XYH")) q.newSystem = q.oldSystem, q.oldKind = kKindXY, q.newKind = kKindBL;
-        else if (ext == QLatin1String(".XYZ")) q.newSystem = q.oldSystem, q.oldKind = kKindXYZ, q.newKind = kKindBL;
+        else if (exchangeFile) q.oldSystem = kSystemWGS84, q.oldKind = kKindBL, q.newKind = kKindXY;
+        else if (ext == QLatin1String(".BLH")) q.oldKind = kKindBL, q.newKind = kKindXY;
+        else if (ext == QLatin1String(".XYH")) q.oldKind = kKindXY, q.newKind = kKindBL;
+        else if (ext == QLatin1String(".XYZ")) q.oldKind = kKindXYZ, q.newKind = kKindBL;
         setSystems(q);
         break;
     }
-    case 2:
-        NewBLH();
+    case 2: {
+        startOpen();
+        TSystemPair q = systems();
+        q.oldKind = kKindBL, q.newKind = kKindXYZ;
         if (exchangeFile)
-            setSystems({kSystemWGS84, kSystemWGS84, kKindBL, kKindXYZ});
+            q.oldSystem = kSystemWGS84;
+        setSystems(q);
         break;
-    case 3: NewXYZ(); break;
+    }
+    case 3: {
+        startOpen();
+        TSystemPair q = systems();
+        q.oldKind = kKindXYZ, q.newKind = kKindBL;
+        setSystems(q);
+        break;
+    }
     case 4: {
         NewVN2000WGS84();
         TSystemPair q = systems();
-        if (!hasSide && q.oldSystem == q.newSystem)
-            q.oldSystem = kSystemWGS84, q.newSystem = kSystemVN2000;
         if (ext == QLatin1String(".BLH") || exchangeFile)
             q.oldKind = kKindBL;
         if (exchangeFile)
-            q.oldSystem = kSystemWGS84, q.newSystem = kSystemVN2000;
+            q.oldSystem = kSystemWGS84;
         if (ext == QLatin1String(".XYH") || ext == QLatin1String(".TDT"))
             q.oldKind = kKindXY;
         setSystems(q);
@@ -1894,7 +1942,7 @@ void TFFrameChangeCoordinate::Open()
     case 6: NewHN72toVN2000(); break;
     case 7: Newf(); break;
     case 8: {
-        NewCH();
+        startOpen();
         TSystemPair q = systems();
         q.newSystem = kSystemConstruction;
         q.oldKind = q.newKind = kKindXY;
@@ -1921,7 +1969,7 @@ void TFFrameChangeCoordinate::OpenCH()
     TFileDialogRequest r;
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển tọa độ cùng hệ");
     r.filter = QStringLiteral("Định dạng brelko 3.22 (*.dtg, *.dtp, *.dtl, *.xyz, *.blh, *.xyct)|*.dtg; *.dtp; *.dtl; *.xyz; *.blh; *.xyct|AutoCAD DXF Format (*.dxf)|*.dxf|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     NewCH();
@@ -1950,7 +1998,7 @@ void TFFrameChangeCoordinate::OpenVN2000WGS84()
     TFileDialogRequest r;
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển tọa độ VN2000 và WGS84");
     r.filter = QStringLiteral("Định dạng brelko 3.22 (*.blh, *.xyh)|*.blh; *.xyh|AutoCAD DXF Format (*.dxf)|*.dxf|Định dạng Garmin; Google Earth (*.gpx, *.kml)|*.gpx; *.kml|Định dạng tọa độ tim tuyến (*.tdt)|*.tdt|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     NewVN2000WGS84();
@@ -1978,7 +2026,7 @@ void TFFrameChangeCoordinate::OpenVN2000toHN72()
     r.title = QStringLiteral("Mở tệp số liệu tọa độ phẳng VN-2000");
     r.defaultExt = QStringLiteral("*.vn2");
     r.filter = QStringLiteral("Định dạng brelko 3.22 (*.vn2)|*.vn2|Tất cả tệp tin (*.*)|*");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     Lanlap = 0;
@@ -2001,7 +2049,7 @@ void TFFrameChangeCoordinate::OpenHN72toVN2000()
     r.title = QStringLiteral("Mở tệp số liệu hệ tọa độ HN-72");
     r.defaultExt = QStringLiteral("*.t72");
     r.filter = QStringLiteral("Tệp số liệu hệ tọa độ HN-72 (*.t72)|*.t72|Tất cả tệp dạng text (*.*)|*");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     NewHN72toVN2000();
@@ -2037,7 +2085,7 @@ void TFFrameChangeCoordinate::OpenTDF()
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển hệ tọa độ phẳng");
     r.defaultExt = QStringLiteral("*.sl");
     r.filter = QStringLiteral("Số liệu định dạng nén (*.sl)|*.sl|Định dạng text(*.sl)|*.sl|Định dạng AutoCad DXF file (*.dxf)|*.dxf|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     Newf();
@@ -2066,7 +2114,7 @@ void TFFrameChangeCoordinate::OpenMoi()
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển hệ tọa độ phẳng");
     r.defaultExt = QStringLiteral("*.sl");
     r.filter = QStringLiteral("Định dạng text phần mở rộng (*.sl)|*.sl| Định dạng text tất cả (*.*)|*");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     platform::GridModel& g = gridToado();
@@ -2103,7 +2151,7 @@ void TFFrameChangeCoordinate::OpenTrung()
     r.title = QStringLiteral("Mở tệp tọa độ các điểm song trùng");
     r.defaultExt = QStringLiteral("*.rpt");
     r.filter = QStringLiteral("Định dạng tọa độ phẳng điểm song trùng X Y (*.xyt, *.rpt, *.tpt)|*.xyt; *.rpt; *.tpt|Tất cả định dạng text Tên điểm X1 Y1 X2 Y2(*.*)|*");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     platform::GridModel& g = gridDiemTrung();
@@ -2218,7 +2266,7 @@ void TFFrameChangeCoordinate::openExchange(bool gpxFirst)
     TFileDialogRequest r;
     r.filter = gpxFirst ? gpx + u'|' + kml : kml + u'|' + gpx;
     r.defaultExt = gpxFirst ? QStringLiteral("*.gpx") : QStringLiteral("*.kml");
-    const QString file = openDialog(r);
+    const QString file = chooseOpen(r);
     if (file.isEmpty())
         return;
     NewVN2000WGS84();
@@ -2312,10 +2360,11 @@ void TFFrameChangeCoordinate::SaveGPXKML(int kind)
         to.append(most < 0 ? text : text.left(most));
     };
     const auto degrees = [](QString& to, double v) {
+        // of its 15 significant digits: a latitude typed prints as typed
         char16_t digits[kFixedTextRoom];
-        const int n = fixedTextChars(v, 15, 15, digits);
+        const int n = platform::fixedTextCharsSignificant(v, 15, 15, digits);
         if (n < 0) {
-            to = fixedText(v, 15, 15).left(18);
+            to = platform::formatFixedSignificant(v, 15).left(18);
             return;
         }
         to.resize(0);

@@ -11,6 +11,7 @@
 #include "datum/plane_fit.h"
 #include "datum/point_files.h"
 #include "datum/transfer_bridge.h"
+#include "datum/ui/system_group.h"
 #include "platform/core/progress.h"
 #include "shell/services/work_frame.h"
 
@@ -158,6 +159,9 @@ private:
     // The steps every new job takes: systems (when given), no drawing, the
     // template name (when given), empty grids, unmodified (when asked), refreshed.
     void startJob(const std::optional<datum::TSystemPair>& pair, const QString& name, bool clearModified);
+    // A job started on a file that is opened: the question to save, empty
+    // grids, the systems as they were chosen.
+    void startOpen();
     QList<QRadioButton*> methodButtons() const;
     int methodIndex() const;  // RadioButton1..6 as 0..5; -1 none
     datum::FitOptions fitOptions() const;
@@ -193,7 +197,7 @@ private:
     void openExchange(bool gpxFirst);
     void placeExchangePoints(const std::vector<datum::exchange::TPlacedPoint>& points);
     void NhapToado(platform::GridView* grid);
-    QString chooseOpen(TFileDialogRequest r);
+    QString chooseOpen(TFileDialogRequest& r);
     QString chooseSave(TFileDialogRequest r, int* index = nullptr);
     bool askOverwrite(const QString& file);
     void writeJob(const QString& target, bool excel);
@@ -208,4 +212,6 @@ private:
     bool quiet_ = false;  // controls set by the program: their handlers stay still
     bool reloadDrawing_ = false;
     bool commonRoute_ = false;  // the outside program works on the common points
+    // The old and the new side's system, province and meridian boxes.
+    std::unique_ptr<datum_ui::TSystemGroup> groupOld_, groupNew_;
 };

@@ -1,6 +1,7 @@
 #include "drawtools/ui/transform_form.h"
 
 #include "datum/drawing_walk.h"
+#include "datum/ui/system_group.h"
 #include "drawing/ui/frame_drawing.h"
 #include "platform/archive/archive.h"
 #include "platform/cad/document.h"
@@ -76,8 +77,20 @@ TFTransCoordinate::TFTransCoordinate(QWidget* parent) : QFrame(parent), ui_(std:
     ui_->RGroupTrongtamHct->hide();
     ui_->GBoxNhapTrongtam->hide();
 
-    connect(ui_->CBoxHetoadocu, &QComboBox::activated, this, [this] { RefreshSystemControls(); });
-    connect(ui_->CBoxHetoadomoi, &QComboBox::activated, this, [this] { RefreshSystemControls(); });
+    // Each group's meridian follows its own system and province, never the other group's.
+    const auto tableOf = [](int system) {
+        return system == datum::kDrawVN2000 ? datum_ui::ProvinceTable::VN2000
+               : system == datum::kDrawHN72 ? datum_ui::ProvinceTable::HN72
+                                            : datum_ui::ProvinceTable::None;
+    };
+    groupOld_ = std::make_unique<datum_ui::TSystemGroup>(ui_->CBoxHetoadocu, ui_->CBoxDiaphuongcu, ui_->EDocu, ui_->EPhutcu, tableOf);
+    groupNew_ = std::make_unique<datum_ui::TSystemGroup>(ui_->CBoxHetoadomoi, ui_->CBoxDiaphuongmoi, ui_->EDomoi, ui_->EPhutmoi, tableOf);
+    for (QComboBox* b : {ui_->CBoxHetoadocu, ui_->CBoxHetoadomoi})
+        connect(b, &QComboBox::activated, this, [this] {
+            groupOld_->systemSet();
+            groupNew_->systemSet();
+            RefreshSystemControls();
+        });
     for (const bool old : {true, false}) {
         QComboBox* box = old ? ui_->CBoxDiaphuongcu : ui_->CBoxDiaphuongmoi;
         auto fix = [this, box, old] { setProvince(old, box->currentText()); };
@@ -125,6 +138,8 @@ void TFTransCoordinate::setSystems(int oldSystem, int newSystem)
 {
     ui_->CBoxHetoadocu->setCurrentIndex(oldSystem);
     ui_->CBoxHetoadomoi->setCurrentIndex(newSystem);
+    groupOld_->systemSet();
+    groupNew_->systemSet();
     RefreshSystemControls();
 }
 
@@ -132,6 +147,7 @@ void TFTransCoordinate::setProvince(bool oldGroup, const QString& text)
 {
     QComboBox* box = oldGroup ? ui_->CBoxDiaphuongcu : ui_->CBoxDiaphuongmoi;
     box->setCurrentText(drawtools::fixProvinceBoxText(text.trimmed()));
+    (oldGroup ? groupOld_ : groupNew_)->provinceChosen();
     RefreshSystemControls();
 }
 
@@ -151,11 +167,8 @@ void TFTransCoordinate::RefreshSystemControls()
                                  ui_->LPhutcu, ui_->LHC, ui_->RGMuichieucu},
                            Group{s.newGroup, ui_->CBoxDiaphuongmoi, ui_->EDomoi, ui_->EPhutmoi, ui_->EHCmoi, ui_->LDomoi,
                                  ui_->Lphutmoi, ui_->LHCmoi, ui_->RGMuichieumoi}}) {
+        // The meridian boxes are the groups' own (system and province changes).
         g.province->setEnabled(g.g.provinceEnabled);
-        if (!g.g.degrees.isEmpty()) {
-            g.d->setText(g.g.degrees);
-            g.m->setText(g.g.minutes);
-        }
         for (QWidget* w : std::initializer_list<QWidget*>{g.d, g.m, g.ld, g.lm})
             w->setEnabled(g.g.meridianEnabled);
         g.zone->setVisible(g.g.zoneVisible);

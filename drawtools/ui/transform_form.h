@@ -11,6 +11,9 @@
 
 class QButtonGroup;
 class TFrameDrawing;
+namespace datum_ui {
+class TSystemGroup;
+}
 
 namespace Ui {
 class TFTransCoordinate;
@@ -64,6 +67,8 @@ private:
     int lastPercent_ = 0;
     datum::CommonPointList loaded_;
     bool loadedOnce_ = false;
+    // The old and the new system, province and meridian boxes.
+    std::unique_ptr<datum_ui::TSystemGroup> groupOld_, groupNew_;
 };
 
 extern TFTransCoordinate* FTransCoordinate;

@@ -117,6 +117,7 @@ double roundHalfEven(double x, int decimals) { return roundImpl(x, decimals, tru
 
 double roundHalfAway(double x, int decimals) { return roundImpl(x, decimals, false); }
 
+
 bool roundsToInt(double x)
 {
     // 2^63 is exactly representable; every double below it in magnitude rounds into range.
@@ -480,6 +481,51 @@ int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
 }
 
 } // namespace
+
+namespace {
+
+// The places of x's first `significant` digits, at most `decimals`.
+int significantPlaces(double x, int decimals, int significant)
+{
+    double a = std::fabs(x);
+    int whole = 0;
+    for (; a >= 1.0 && whole < 400; ++whole)
+        a /= 10.0;
+    return std::clamp(significant - whole, 0, decimals);
+}
+
+} // namespace
+
+int fixedTextCharsSignificant(double x, int decimals, int significant, char16_t* out)
+{
+    if (!std::isfinite(x) || decimals < 0 || decimals > 30)
+        return -1;
+    const int places = significantPlaces(x, decimals, significant);
+    const int n = fixedTextChars(x, places, 0, out);
+    const int pad = decimals - places + (places == 0 && decimals > 0 ? 1 : 0);
+    if (n < 0 || n + pad > kFixedTextRoom)
+        return -1;
+    char16_t* o = out + n;
+    if (places == 0 && decimals > 0)
+        *o++ = u'.';
+    for (int k = places; k < decimals; ++k)
+        *o++ = u'0';
+    return int(o - out);
+}
+
+QString formatFixedSignificant(double x, int decimals, int significant)
+{
+    if (!std::isfinite(x))
+        return formatFixed(x, decimals);
+    const int places = significantPlaces(x, decimals, significant);
+    QString s = formatFixed(x, places);
+    if (places < decimals) {
+        if (places == 0 && decimals > 0)
+            s += u'.';
+        s += QString(decimals - places, u'0');
+    }
+    return s;
+}
 
 int fixedTextChars(double x, int decimals, int width, char16_t* out)
 {

@@ -15,6 +15,7 @@ namespace platform {
 double roundHalfEven(double x, int decimals = 0);
 // Halves away from zero (2.5 -> 3, -2.5 -> -3).
 double roundHalfAway(double x, int decimals = 0);
+
 // The nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
 // -2.5 -> -2), judged on the binary value of x (unlike roundHalfEven). A value
 // beyond the range of int64 gives the nearest end of it and NaN gives 0: a
@@ -39,6 +40,15 @@ QString fixedText(double x, int decimals, int width = 0);
 // and for a text longer than the room.
 inline constexpr int kFixedTextRoom = 128;
 int fixedTextChars(double x, int decimals, int width, char16_t* out);
+// Fixed text with `decimals` places of x's first `significant` digits, the
+// places past them zeros. 15 digits is what a double keeps of any decimal
+// text: a value typed with up to 15 and carried through a conversion that
+// lost its last bit (21.03 summed from 21°01'48" as 21.029999999999998)
+// prints as typed, "21.030000000000000" at 15 places. Below 1 the places
+// are the limit, and a whole part stays whole. -1 (for the chars) as
+// fixedTextChars gives it.
+int fixedTextCharsSignificant(double x, int decimals, int significant, char16_t* out);
+QString formatFixedSignificant(double x, int decimals, int significant = 15);
 
 // Integer right-aligned in a field of at least `width` characters.
 QString formatInt(int64_t value, int width = 0);

@@ -42,6 +42,11 @@ TEST(CommonPointRun, FitsAndConvertsWithThreeDecimals)
     EXPECT_EQ(TinhChuyenhephangsongtrung(common, points, fit, FitOptions{FitModel::Helmert}, marks, run),
               RunResult::Completed);
     EXPECT_EQ(fit.FitPointCount, 2);
+    // named for the report's residuals, which the fit leaves at each point
+    ASSERT_EQ(fit.FitPointNames.size(), 3u);
+    EXPECT_EQ(fit.FitPointNames[1], "P2");
+    EXPECT_EQ(fit.FitPointNames[2], "P4");
+    ASSERT_EQ(fit.FitResidualX.size(), 3u);
     EXPECT_EQ(common.cell(0, 3), "2") << "row numbers fill empty column-0 cells";
     EXPECT_EQ(points.cell(6, 2), "4900.000");
     EXPECT_EQ(points.cell(7, 2), "7000.000");

@@ -269,6 +269,11 @@ TEST(ConversionReport, CommonPointTablesListRowsAfterAGap)
     fit.FitParamNames = QStringList{"Xo", "Góc phi"};
     fit.FitParamValues = QStringList{"12.5000000", "1.0"};
     fit.FitParamErrors = QStringList{"0.002", ""};
+    // and the residuals the fit left at each common point
+    fit.FitPointCount = 2;
+    fit.FitPointNames = {QString(), QStringLiteral("T1"), QStringLiteral("T3")};
+    fit.FitResidualX = {0.0, 0.0012, -0.0034};
+    fit.FitResidualY = {0.0, -0.0005, 0.0021};
     TReportInput in;
     in.points = points.get();
     in.common = common.get();
@@ -286,6 +291,12 @@ TEST(ConversionReport, CommonPointTablesListRowsAfterAGap)
     EXPECT_LT(all.indexOf(QStringLiteral("Xo\\cell")), all.indexOf(QStringLiteral("G\\u243 ?c phi")));
     ASSERT_EQ(report.resultFiles.size(), 1u);
     EXPECT_EQ(report.resultFiles[0].lines, (QStringList{"1\tP1\t160.000\t260.000", "3\tP3\t161.000\t261.000"}));
+    // the residual table between the parameters and the results
+    const qsizetype residuals = all.indexOf(QStringLiteral("B\\u7843 ?ng s\\u7889 ? hi\\u7879 ?u ch\\u7881 ?nh"));
+    ASSERT_GT(residuals, all.indexOf(QStringLiteral("Xo\\cell")));
+    EXPECT_LT(residuals, all.indexOf(QStringLiteral(" P3\\cell")));
+    for (const char* cell : {"0.0012\\cell", "-0.0005\\cell", "0.0013\\cell", "-0.0034\\cell", "0.0021\\cell", "0.0040"})
+        EXPECT_TRUE(all.mid(residuals).contains(QLatin1String(cell))) << cell;
 }
 
 TEST(ConversionReport, LibreOfficeReadsTheReportOfEveryJob)

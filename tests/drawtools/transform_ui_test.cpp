@@ -201,3 +201,29 @@ TEST(CursorTip, TextsAndWidths)
 }
 
 } // namespace
+
+// A meridian typed into one group stays while the other group's system
+// changes and while the form is shown again; a group made VN2000 or HN72
+// takes its own province's meridian.
+TEST_F(TransformPage, AGroupsMeridianIsWrittenOnlyByItsOwnChanges)
+{
+    openPlan(3);
+    pressRibbon(*window, QStringLiteral("CBV1"));
+    Ui::TFTransCoordinate& ui = *FTransCoordinate->ui();
+    ui.EDocu->setText(QStringLiteral("106"));
+    ui.EPhutcu->setText(QStringLiteral("00"));
+    ui.CBoxHetoadomoi->setCurrentIndex(datum::kDrawWGS84);
+    Q_EMIT ui.CBoxHetoadomoi->activated(datum::kDrawWGS84);
+    EXPECT_EQ(ui.EDocu->text() + ui.EPhutcu->text(), "10600");
+    FTransCoordinate->hide();
+    pressRibbon(*window, QStringLiteral("CBV1"));
+    EXPECT_EQ(ui.EDocu->text() + ui.EPhutcu->text(), "10600");
+    // The new group back on VN2000 ("Hải Phòng"), then the old on HN72 ("Hà Nội").
+    ui.EDomoi->setText(QStringLiteral("111"));
+    FTransCoordinate->setSystems(datum::kDrawVN2000, datum::kDrawVN2000);
+    EXPECT_EQ(ui.EDomoi->text() + ui.EPhutmoi->text(), "10545");
+    EXPECT_EQ(ui.EDocu->text() + ui.EPhutcu->text(), "10600");
+    FTransCoordinate->setSystems(datum::kDrawHN72, datum::kDrawVN2000);
+    EXPECT_EQ(ui.EDocu->text() + ui.EPhutcu->text(), "10545");
+    EXPECT_EQ(ui.EDomoi->text() + ui.EPhutmoi->text(), "10545");
+}

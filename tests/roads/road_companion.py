@@ -225,7 +225,8 @@ def convert_plan(r, old, new, suffix_pattern):
     r.shot('chuyen_ban_ve')
     before = set(glob.glob(os.path.join(r.work, '*')))
     boxes = r.answered(lambda: r.press(run_button(r)), words=('Không', 'No'), timeout=8, first=20)
-    r.note_boxes('the run', boxes, 90)
+    r.note_boxes('the run', [b.replace('\n', ' ') for b in boxes], 90)
+    r.run_boxes = boxes
     made = new_files(r.work, before, '*.dxf')
     if len(made) != 1:
         raise Fail('the run wrote %s, not one new drawing%s' % ([os.path.basename(m) for m in made],
@@ -824,3 +825,19 @@ def companion_two_line_label_into_dxf(r):
         raise Fail('hai_dong.dxf holds the texts %s, not the two-line names %s' % (texts, [n for n, _ in marks]))
     return ('hai_dong.kml (names of two lines, one written with a line break, one with &#10;) drawn and saved: '
             'hai_dong.dxf holds %s' % texts)
+
+
+@road('companion_dxf_typed_meridian_kept')
+def companion_dxf_typed_meridian_kept(r):
+    """The old group's meridian typed (106°, not its province Hà Nội's 105°) before the new group's
+    system is chosen: the run keeps it, names the drawing after the new system's meridian and says
+    both systems with the meridians it used."""
+    r = vostel(r)
+    src, out = convert_plan(r, ('Hệ tọa độ VN2000', '106', '00', 'Múi 3°'), ('Hệ tọa độ WGS-84', '105', '00', 'Múi 6°'),
+                            r'_WGS84_10500\.dxf$')
+    said = judge_conversion(src, out, tmerc(106.0, 0.9999, VN2000_TOWGS84), tmerc(105.0, 0.9996))
+    used = "Hệ tọa độ VN2000, kinh tuyến trục 106°00', múi 3° → Hệ tọa độ WGS-84, kinh tuyến trục 105°00', múi 6°"
+    if not any(used in b for b in r.run_boxes):
+        raise Fail('the run did not say the systems it used ("%s"): %s' % (used, ' / '.join(r.run_boxes) or 'nothing'))
+    return ('106°00\' typed for the plan\'s VN2000, then WGS-84 UTM 105° zone 6° chosen on "Chuyển bản vẽ": %s holds %s, '
+            'and the run said "%s"' % (os.path.basename(out), said, used))

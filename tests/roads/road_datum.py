@@ -20,7 +20,7 @@ import subprocess
 import ezdxf
 import numpy as np
 
-from roadlib import DrawingPage, Fail, num, read_text, road
+from roadlib import DrawingPage, Fail, aside, num, read_text, road
 
 DRAWING_PAGE = 'Bình đồ'
 WINDOW = 'BẢNG TỌA ĐỘ SONG TRÙNG'
@@ -209,6 +209,16 @@ def rtf_rows(path):
     return rows, s
 
 
+def residual_problems(rows, pts, vx, vy):
+    """The report's residual rows (number, name, vX, vY, vS) against numpy's, fitted minus given,
+    within the last figure printed."""
+    res = [c for c in rows if len(c) >= 5 and c[-4] in [p[0] for p in pts]]
+    if [c[-4] for c in res] != [p[0] for p in pts]:
+        return ['residuals of %s, not of %s' % ([c[-4] for c in res], [p[0] for p in pts])]
+    return ['%s residual %s %s, not %.4f %.4f' % (c[-4], c[-3], c[-2], a, b)
+            for c, a, b in zip(res, vx, vy) if abs(num(c[-3]) - a) > 0.51e-4 or abs(num(c[-2]) - b) > 0.51e-4]
+
+
 def judge_report(path, pts):
     """The report's parameters, their errors, m0 and the residuals against numpy's least squares,
     each within the last figure the report prints."""
@@ -234,13 +244,7 @@ def judge_report(path, pts):
     got_m0 = re.search(r'\\li1134\\plain\\fs26 Sai s[^\n]*?:\s+(-?\d+\.\d+)', raw)
     if got_m0 is None or abs(float(got_m0.group(1)) - m0) > 0.51e-4:
         problems.append('m0 %s, not %.4f' % (got_m0.group(1) if got_m0 else None, m0))
-    res = [c for c in rows if len(c) >= 5 and c[-4] in [p[0] for p in pts]]
-    if [c[-4] for c in res] != [p[0] for p in pts]:
-        problems.append('residuals of %s, not of %s' % ([c[-4] for c in res], [p[0] for p in pts]))
-    else:
-        for c, a, b in zip(res, vx, vy):
-            if abs(num(c[-3]) - a) > 0.51e-4 or abs(num(c[-2]) - b) > 0.51e-4:
-                problems.append('%s residual %s %s, not %.4f %.4f' % (c[-4], c[-3], c[-2], a, b))
+    problems += residual_problems(rows, pts, vx, vy)
     if problems:
         raise Fail('the report %s: %s' % (os.path.basename(path), '; '.join(problems)))
     return u, m0
@@ -579,6 +583,7 @@ def judge_job_report(path, pts, converted):
             problems.append('%s %s, not %.7f' % (k, row[-2], value))
         if have_err is None or abs(have_err - error) > 1.01e-10 + 1e-9 * abs(error):
             problems.append('%s error %s, not %.10f' % (k, row[-1], error))
+    problems += residual_problems(rows, pts, vx, vy)
     for n, x, y in converted:
         X, Y = helmert_apply(u, pts, x, y)
         row = next((c for c in rows if len(c) >= 5 and c[-5] == n), None)
@@ -646,5 +651,180 @@ def datum_conversion_common_point_job(r):
     u = judge_job_report(report, pts, TO_CONVERT)
     return ('chuyen.sl of 4 common points and 2 to convert opened from "%s", a 5th common point typed into a row '
             'inserted with "Chèn dòng", "Tính chuyển", "Ghi tệp tên khác" and "Xuất báo cáo kết quả": da_luu.rtf gives numpy\'s Helmert fit '
-            '(Xo %.4f, Yo %.4f) with its errors and the 2 points where it puts them, and '
+            '(Xo %.4f, Yo %.4f) with its errors, its residuals and the 2 points where it puts them, and '
             'da_luu.sl holds all 7 points' % (JOB_COMMAND.strip(), u[0], u[1]))
+
+
+# ---- the systems chosen on the conversion page stay those of the job when a file opens
+
+# VN2000 plane points near Hà Nội (east, north) on its 105° meridian, 3° zone
+HANOI_PLAN = [(505123.456, 2326234.567), (507890.125, 2327001.875), (503456.789, 2324567.891), (506000.0, 2325500.0)]
+
+
+def pick_zone(r, side, name):
+    """The zone radio `name` ("3 độ" or "6 độ") of the old (0) or new (1) side, pressed."""
+    radios = sorted([b for b in r.findall(r.mw(), role='radio button', name=name)], key=lambda b: r.extents(b)[1])
+    if len(radios) < 2:
+        raise Fail('script: the page shows %d "%s"' % (len(radios), name))
+    r.press(radios[side])
+    r.sleep(0.4)
+
+
+def system_names(r):
+    combos = conversion_controls(r)
+    return combos[0].name, combos[4].name
+
+
+def judge_plan(path, src_crs, dst_crs, version):
+    """ezdxf reads `path` audit clean, in the DXF version `version`, every line end and point
+    where cs2cs puts it within 1 mm; a summary."""
+    doc = ezdxf.readfile(path)
+    if doc.audit().has_errors:
+        raise Fail('ezdxf\'s audit finds errors in %s' % os.path.basename(path))
+    if doc.dxfversion != version:
+        raise Fail('%s is written as %s, not as %s, the version of the drawing it was made from'
+                   % (os.path.basename(path), doc.dxfversion, version))
+    got = []
+    for e in doc.modelspace():
+        if e.dxftype() == 'LINE':
+            got += [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)]
+        elif e.dxftype() == 'POINT':
+            got.append((e.dxf.location.x, e.dxf.location.y))
+    want = [HANOI_PLAN[0], HANOI_PLAN[1], HANOI_PLAN[2], HANOI_PLAN[3]]
+    if len(got) != len(want):
+        raise Fail('%s holds %d points, not the plan\'s %d' % (os.path.basename(path), len(got), len(want)))
+    out = subprocess.run(['cs2cs', '-f', '%.6f'] + src_crs.split() + ['+to'] + dst_crs.split(),
+                         input=''.join('%.6f %.6f 0\n' % p for p in want), capture_output=True, text=True,
+                         timeout=20).stdout.split('\n')
+    worst = 0.0
+    for g, w, ln in zip(got, want, out):
+        f = ln.split()
+        d = math.hypot(g[0] - float(f[0]), g[1] - float(f[1]))
+        worst = max(worst, d)
+        if d > 0.001:
+            raise Fail('%s: the point (%.3f, %.3f) went to (%.4f, %.4f), cs2cs gives (%s, %s): %.1f m apart'
+                       % (os.path.basename(path), w[0], w[1], g[0], g[1], f[0], f[1], d))
+    return worst
+
+
+@road('datum_conversion_drawing_keeps_systems')
+def datum_conversion_drawing_keeps_systems(r):
+    src = os.path.join(r.work, 'hanoi_vn2000.dxf')
+    doc = ezdxf.new('R2000')
+    msp = doc.modelspace()
+    msp.add_line(HANOI_PLAN[0], HANOI_PLAN[1])
+    msp.add_line(HANOI_PLAN[2], HANOI_PLAN[3])
+    doc.saveas(src)
+    r.start()
+    r.page(CONVERSION_PAGE)
+    # VN2000 of Hà Nội (105°00', 3°) to WGS 84 UTM (6°), chosen on the page
+    combo_pick(r, conversion_controls(r)[4], 'WGS')
+    set_old_zone(r, (105, 0))
+    pick_zone(r, 1, '6 độ')
+    if system_names(r) != ('VN2000 quốc gia', 'WGS 84 toàn cầu'):
+        raise Fail('script: the systems read %s' % (system_names(r),))
+    d, before = r.file_tab_dialog('Tệp định dạng Autocad dxf')
+    r.fill_file_dialog(d, src)
+    opened = r.answer(before, timeout=1.0, first=8, rounds=1)
+    r.note_boxes('opening', [b.replace('\n', ' ') for b in opened])
+    r.shot('drawing-opened')
+    if system_names(r) != ('VN2000 quốc gia', 'WGS 84 toàn cầu'):
+        raise Fail('opening hanoi_vn2000.dxf turned the systems chosen (VN2000 quốc gia to WGS 84 toàn cầu) into %s to %s'
+                   % system_names(r))
+    said = ' / '.join(opened)
+    if 'dxfhãy' in said:
+        raise Fail('the drawing\'s message runs the name into its advice: "%s"' % said[:160])
+    boxes = r.answered(lambda: r.press(r.button('Tính chuyển')), timeout=1.0, first=10)
+    r.note_boxes('the run', boxes)
+    out = os.path.join(r.work, 'hanoi_vn2000_WGS.dxf')
+    if not r.wait_file_change(out, None, 10):
+        raise Fail('the run wrote no hanoi_vn2000_WGS.dxf (it wrote %s%s)' % (
+            sorted(os.path.basename(f) for f in os.listdir(r.work) if f.endswith('.dxf')), aside(boxes)))
+    worst = judge_plan(out, '+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 +towgs84=' +
+                       VN2000_TOWGS84, '+proj=utm +zone=48 +datum=WGS84', 'AC1015')
+    return ('VN2000 105°00\' 3° to WGS 84 UTM 6° chosen, then hanoi_vn2000.dxf (R2000) opened from the File page: the '
+            'systems stayed, and the run wrote hanoi_vn2000_WGS.dxf as R2000 with every point within %.3f mm of '
+            'cs2cs' % (worst * 1000))
+
+
+# WGS-84 latitudes and longitudes in decimal degrees near Hà Nội (name, B, L, h)
+GPS_POINTS = [('G1', 21.0285, 105.8542, 12.0), ('G2', 21.0351, 105.8123, 9.5), ('G3', 20.9987, 105.7901, 15.25)]
+
+
+def dialog_filter(r, d, starts):
+    """The file dialog's type box set to its entry starting with `starts`."""
+    for combo in r.findall(d, role='combo box', maxn=10):
+        items = []
+        for c in combo:
+            rn = r.role_name(c)
+            if rn and rn[0] == 'list':
+                items = [(x.name or '') for x in c]
+        hit = [i for i, t in enumerate(items) if t.startswith(starts)]
+        if not hit:
+            continue
+        at = items.index(combo.name) if combo.name in items else 0
+        r.press(combo)
+        r.sleep(0.5)
+        steps = hit[0] - at
+        r.key(*(['Down'] * steps if steps > 0 else ['Up'] * -steps), delay=0.1)
+        r.key('Return')
+        r.sleep(0.5)
+        if not combo.name.startswith(starts):
+            raise Fail('the file dialog\'s type box shows "%s" after "%s..." was chosen' % (combo.name, starts))
+        return
+    raise Fail('the file dialog offers no type "%s..."' % starts)
+
+
+@road('datum_conversion_point_file_keeps_systems')
+def datum_conversion_point_file_keeps_systems(r):
+    src = os.path.join(r.work, 'diem_gps.blh')
+    with open(src, 'w', newline='', encoding='utf-8') as f:
+        for n, b, l, h in GPS_POINTS:
+            f.write('%s %.4f %.4f %.2f\r\n' % (n, b, l, h))
+    r.start()
+    r.page(CONVERSION_PAGE)
+    # WGS 84 latitudes and longitudes in degrees to VN2000 plane of Hà Nội (105°00', 3°)
+    combo_pick(r, conversion_controls(r)[0], 'WGS')
+    combo_pick(r, conversion_controls(r)[1], 'Tọa độ tr')
+    combo_pick(r, conversion_controls(r)[3], 'DDD.')
+    chosen = ('WGS 84 toàn cầu', 'VN2000 quốc gia')
+    if system_names(r) != chosen or conversion_controls(r)[3].name != 'DDD.xxx...(˚)':
+        raise Fail('script: the page reads %s, input %s' % (system_names(r), conversion_controls(r)[3].name))
+    # Ctrl+O, the same-system entry of the dialog (the one that lists every point file), the file
+    before = r.dialog_keys()
+    r.key('ctrl+o')
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('Ctrl+O opens no dialog')
+    dialog_filter(r, d, 'Định dạng tính chuyển tọa độ cùng hệ XY')
+    r.fill_file_dialog(d, src)
+    r.note_boxes('opening', r.answer(before, timeout=1.0))
+    if not r.wait_until('the title', lambda: 'diem_gps' in r.title(), 8):
+        raise Fail('diem_gps.blh did not open (title "%s")' % r.title())
+    r.sleep(0.8)
+    r.shot('opened')
+    if system_names(r) != chosen:
+        raise Fail('opening diem_gps.blh turned the systems chosen (%s to %s) into %s to %s' % (chosen + system_names(r)))
+    boxes = sorted([t for t in r.findall(r.mw(), role='text', name='Hệ tọa độ mới')], key=lambda t: r.extents(t)[0])
+    meridian = [r.text_of(b) for b in boxes[:2]]
+    if meridian != ['105', '00']:
+        raise Fail('the new side, VN2000 of Hà Nội, reads the meridian %s' % meridian)
+    result = os.path.join(r.work, 'diem_gps_KQ.txt')
+    r.note_boxes('the file run', file_run(r, src, result))
+    lines = [ln.split('\t') for ln in read_text(result).splitlines() if ln.strip()]
+    if [f[1] if len(f) > 1 else None for f in lines] != [p[0] for p in GPS_POINTS]:
+        raise Fail('%s holds %s, not the points %s' % (os.path.basename(result), lines, [p[0] for p in GPS_POINTS]))
+    dst = '+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 +towgs84=' + VN2000_TOWGS84
+    out = subprocess.run(['cs2cs', '-f', '%.6f', '+proj=longlat', '+datum=WGS84', '+to'] + dst.split(),
+                         input=''.join('%.10f %.10f %.3f\n' % (l, b, h) for _, b, l, h in GPS_POINTS),
+                         capture_output=True, text=True, timeout=20).stdout.splitlines()
+    worst = 0.0
+    for f, ln, p in zip(lines, out, GPS_POINTS):
+        e, n = (float(v) for v in ln.split()[:2])
+        dist = math.hypot(num(f[2]) - n, num(f[3]) - e)
+        worst = max(worst, dist)
+        if dist > 0.0011:
+            raise Fail('%s: %s at X %s Y %s, cs2cs at %.3f %.3f (%.3f m apart)' % (os.path.basename(result), p[0], f[2], f[3], n, e, dist))
+    return ('WGS 84 B L in degrees to VN2000 of Hà Nội chosen, diem_gps.blh opened with Ctrl+O under the same-system '
+            'entry: the systems and the meridian 105°00\' stayed, and "Tính chuyển tệp" gave X Y within %.1f mm of '
+            'cs2cs' % (worst * 1000))

@@ -7,6 +7,10 @@
 #include "webmap/map_angles.h"
 #include "webmap/measure.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -482,4 +486,69 @@ TEST_F(Page, FixedTextMarkerIsStillTheListedOne)
     EXPECT_FALSE(held->Draggable);
     EXPECT_TRUE(map.pageLog.contains(QStringLiteral("marker 0")));
     EXPECT_NE(f.currentMarker(), held);
+}
+
+// What a house or a slope leaves for the next one (an empty line on the map),
+// and a line of one click given up, are no lines: KML and GPX written after
+// them hold every line and track with two points or more.
+TEST_F(Page, ExportsHoldNoLineOfFewerThanTwoPoints)
+{
+    Host host;
+    f.host = &host;
+    drawing::slopeSettings() = drawing::SlopeSettings{};
+    f.DrawingAction("VeNha3diem");
+    click(at(0, 0));
+    click(at(0, 10));
+    click(at(8, 10));
+    f.DrawingAction("VeDuongTaluy");
+    click(at(20, 0));
+    click(at(20, 6));
+    f.BApplyClick();
+    click(at(23, 2));
+    f.DrawingAction("VeDuong");
+    click(at(40, 0));
+    ASSERT_GT(map.Polylines.Count(), 2);
+    QTemporaryDir dir;
+    for (const char* ext : {".kml", ".gpx"}) {
+        SCOPED_TRACE(ext);
+        const QString path = dir.filePath(QStringLiteral("sau_nha") + QLatin1String(ext));
+        QString message;
+        ASSERT_TRUE(QLatin1String(ext) == QLatin1String(".kml") ? f.SaveFileKML(path, &message) : f.SaveFileGPX(path, &message))
+            << message.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        int lines = 0;
+        if (QLatin1String(ext) == QLatin1String(".kml")) {
+            static const QRegularExpression lineString(QStringLiteral("<LineString>\\s*<coordinates>([^<]*)</coordinates>"));
+            for (auto m = lineString.globalMatch(text); m.hasNext(); ++lines)
+                EXPECT_GE(m.next().captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size(), 2);
+        } else {
+            static const QRegularExpression track(QStringLiteral("<trkseg>(.*?)</trkseg>"), QRegularExpression::DotMatchesEverythingOption);
+            for (auto m = track.globalMatch(text); m.hasNext(); ++lines)
+                EXPECT_GE(m.next().captured(1).count(QStringLiteral("<trkpt")), 2);
+        }
+        EXPECT_GT(lines, 0) << "the house's and the slope's lines are written";
+    }
+}
+
+// A latitude typed as 21°01'48" is 21.03 degrees, whatever the sum of its
+// parts gives in binary: the GPX says 21.030000000000000.
+TEST_F(Page, GpxSaysTheAnglesTyped)
+{
+    f.settings.kind = 3;
+    f.ShowHead();
+    f.GridNhapTF.setCell(1, 1, QStringLiteral("P1"));
+    f.GridNhapTF.setCell(2, 1, QStringLiteral("210148"));
+    f.GridNhapTF.setCell(3, 1, QStringLiteral("1055115"));
+    f.GridNhapTFButtonClick(4, 1);
+    ASSERT_EQ(map.Markers.Count(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.gpx"));
+    QString message;
+    ASSERT_TRUE(f.SaveFileGPX(path, &message)) << message.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("<wpt lat=\"21.030000000000000\" lon=\"105.85416666666700\">")) << text.constData();
 }

@@ -216,7 +216,12 @@ TEST(WebMapFiles, PointFileAndItsSettingsRoundTrip)
     EXPECT_DOUBLE_EQ(f.HHeso, 0.9996);
     EXPECT_NEAR(f.LL0, 107.75 * kPi / 180, 1e-15);
 
-    // written back: tab-joined rows in the code page, a letter it lacks as UTF-8 with a mark
+    // written back: tab-joined rows in the code page, a letter it lacks as UTF-8 with a mark;
+    // the rows that hold nothing but their number (made ready for typing) are not written
+    f.GridNhapTF.setRowCount(6);
+    f.GridNhapTF.setCell(0, 4, QStringLiteral("4"));
+    f.GridNhapTF.setCell(0, 5, QStringLiteral("5"));
+    f.GridNhapTF.setCell(4, 5, QStringLiteral("Kích chuột"));
     const QString out = dir.filePath(QStringLiteral("out.txt"));
     ASSERT_TRUE(f.SaveAS(out));
     EXPECT_EQ(f.FileName, out);

@@ -9,6 +9,9 @@
 #include "webmap/ui/control_point_finder.h"
 #include "webmap/ui/tile_source.h"
 #include "platform/core/settings.h"
+#include "shell/frame_gmaps.h"
+#include "shell/main_form.h"
+#include "shell/services/page_frames.h"
 
 #include <QDirIterator>
 
@@ -24,6 +27,9 @@
 #include "ui_fsetupdraw.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QSlider>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -353,4 +359,96 @@ TEST(MapPageStart, WithoutADisplayThePaintedMapSaysWhy)
     EXPECT_TRUE(ui.map()->statusText().startsWith(QStringLiteral("Không có màn hình cho trình duyệt nhúng")))
         << ui.map()->statusText().toStdString();
     EXPECT_TRUE(ui.map()->statusText().endsWith(QStringLiteral(": bản đồ do chương trình vẽ")));
+}
+
+// The ribbon and the grid say one coordinate kind: a grid file saved under
+// " WGS84  (BL)" and read after a restart sets the ribbon's box too; a value
+// typed there that is no angle (a VN2000 X) is refused at Enter and never
+// put on the map.
+TEST(MapPageRibbon, AFileReadWithItsKindShowsItOnTheRibbonAndAnAngleThatIsNoneStaysOffTheMap)
+{
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.updateCheck = false;
+    const QString file = dir.filePath(QStringLiteral("diem.txt"));
+    const auto mapOf = [] {
+        auto* maps = qobject_cast<TFGmaps*>(FGmaps);
+        return maps ? maps->FrameGoogleMaps() : nullptr;
+    };
+    {
+        TMainForm w(o);
+        w.selectPage(shell::PageGoogleMaps);
+        TFrameGoogleMapsUi* ui = mapOf();
+        ASSERT_NE(ui, nullptr);
+        auto* kind = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        ASSERT_NE(kind, nullptr);
+        kind->setCurrentIndex(3);
+        Q_EMIT kind->activated(3);
+        platform::GridModel& g = ui->frame().GridNhapTF;
+        EXPECT_EQ(g.cell(2, 0), QStringLiteral("B_WGS84"));
+        g.setCell(1, 1, QStringLiteral("P1"));
+        g.setCell(2, 1, QStringLiteral("210142.6"));
+        g.setCell(3, 1, QStringLiteral("1055115.1"));
+        ASSERT_TRUE(ui->frame().SaveAS(file));
+    }
+    TMainForm w(o);
+    w.selectPage(shell::PageGoogleMaps);
+    TFrameGoogleMapsUi* ui = mapOf();
+    ASSERT_NE(ui, nullptr);
+    auto* kind = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    ASSERT_EQ(kind->currentIndex(), 0);
+    TFrameGoogleMaps& f = ui->frame();
+    f.Newfile();
+    ASSERT_TRUE(f.Open(file));
+    EXPECT_EQ(f.GridNhapTF.cell(2, 0), QStringLiteral("B_WGS84"));
+    EXPECT_EQ(kind->currentText(), QStringLiteral(" WGS84  (BL)"));
+
+    // 2336412.5 reads as 233°64'12.5": refused at Enter, the cursor stays.
+    platform::GridModel& g = f.GridNhapTF;
+    g.setRowCount(std::max(g.rowCount(), 3));
+    const struct {
+        int col;
+        const char* text;
+        const char* said;
+    } typed[] = {{2, "2336412.5", "phần phút = 64"}, {2, "950000", "> 90 độ"}, {3, "548321.7", "phần phút = 83"}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        g.setCell(1, 2, QStringLiteral("P2"));
+        g.setCell(t.col, 2, QString::fromLatin1(t.text));
+        g.setCurrentCell(t.col, 2);
+        dialogs.clear();
+        f.NhapToado();
+        ASSERT_FALSE(dialogs.asked().empty());
+        EXPECT_TRUE(dialogs.asked().back().text.contains(QString::fromUtf8(t.said))) << qPrintable(dialogs.asked().back().text);
+        EXPECT_EQ(g.col(), t.col);
+        EXPECT_EQ(g.row(), 2);
+    }
+    g.setCell(2, 2, QStringLiteral("2336412.5"));
+    g.setCell(3, 2, QStringLiteral("1055115.1"));
+    const int markers = f.map.Markers.Count();
+    f.GridNhapTFButtonClick(4, 2);
+    EXPECT_EQ(f.map.Markers.Count(), markers) << "no marker at latitude 233°";
+    EXPECT_EQ(g.cellColor(2, 2), platform::kGridRed);
+    f.GridNhapTFButtonClick(4, 1);
+    ASSERT_EQ(f.map.Markers.Count(), markers + 1);
+    EXPECT_NEAR(f.map.Markers[markers]->Latitude, 21 + 1 / 60.0 + 42.6 / 3600, 1e-9);
+
+    // The map zoomed out with the wheel: the zoom bar and the status line follow it.
+    w.show();
+    auto* maps = qobject_cast<TFGmaps*>(FGmaps);
+    maps->selectTab(0);
+    Q_EMIT maps->Page1Change(0);
+    ASSERT_EQ(w.StatusPanel(5)->text(), QStringLiteral("Zoom=16"));
+    QWidget* view = ui->map();
+    for (int i = 0; i < 4; ++i) {
+        const QPointF at(view->width() / 2.0, view->height() / 2.0);
+        QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(w.findChild<QSlider*>(QStringLiteral("TrbZoom"))->value(), 12);
+    EXPECT_EQ(w.StatusPanel(5)->text(), QStringLiteral("Zoom=12"));
 }

@@ -501,6 +501,10 @@ TEST_F(WebMapPage, WebTabPagesLinksHistoryAndTitles)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("MZ installer bytes"));
     EXPECT_FALSE(QFileInfo(tab.downloadTarget).isExecutable());
+    // and the tab says where it went, not that the page failed
+    QApplication::processEvents();
+    EXPECT_TRUE(tab.PageTitle->text().contains(tab.downloadTarget)) << qPrintable(tab.PageTitle->text());
+    EXPECT_TRUE(tab.status().startsWith(QStringLiteral("Đã lưu tệp tải về"))) << qPrintable(tab.status());
 }
 
 int main(int argc, char** argv)

@@ -172,9 +172,24 @@ TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
 
 TFrameGoogleMapsUi::~TFrameGoogleMapsUi() { core_->host = nullptr; }
 
+void TFrameGoogleMapsUi::setCoordinatesShown(std::function<void(const MapCoordinateSettings&, int)> show)
+{
+    showCoordinates_ = std::move(show);
+    coordinatesShown_ = core_->settings;
+    provinceShown_ = core_->IDTinhthanh;
+    if (showCoordinates_)
+        showCoordinates_(coordinatesShown_, provinceShown_);
+}
+
 void TFrameGoogleMapsUi::stateChanged()
 {
     const TFrameGoogleMaps& f = *core_;
+    // The main window's boxes and the grid say one kind, meridian and zone.
+    if (showCoordinates_ && (!(f.settings == coordinatesShown_) || f.IDTinhthanh != provinceShown_)) {
+        coordinatesShown_ = f.settings;
+        provinceShown_ = f.IDTinhthanh;
+        showCoordinates_(coordinatesShown_, provinceShown_);
+    }
     LADT->setText(f.LADT);
     LaKC->setText(f.LaKC);
     LabelViewCoordinate->setText(f.LabelViewCoordinate);

@@ -55,6 +55,10 @@ public:
     // The main window's delete button and zoom track bar follow these.
     std::function<void(bool)> deleteButtonEnabled;
     std::function<void(int)> zoomChanged;
+    // The main window's coordinate boxes show the page's choices: called when
+    // they change other than through those boxes (a point file read with its
+    // settings, the marker editor), and once when set.
+    void setCoordinatesShown(std::function<void(const webmap::MapCoordinateSettings&, int province)> show);
 
     // Commands of the page's ribbon.
     void ButtonCreatePLClick() { core_->DrawPline(false); }
@@ -100,6 +104,9 @@ private:
     QPoint lastMouse_;
     int eventsShown_ = 0;
     int buttonRows_ = 1;  // grid rows below this one have their buttons
+    std::function<void(const webmap::MapCoordinateSettings&, int)> showCoordinates_;
+    webmap::MapCoordinateSettings coordinatesShown_;
+    int provinceShown_ = -1;
 };
 
 } // namespace webmap_ui

@@ -7,6 +7,7 @@
 
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
 #include "platform/cad/hpgl.h"
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
@@ -669,4 +670,49 @@ TEST(VostelViewer, ToolPicturesShowOnLightAndDarkSkins)
         EXPECT_TRUE(standsOut(img, 0.94)) << name << " does not show on a light face";
         EXPECT_TRUE(standsOut(img, 0.19)) << name << " does not show on a dark face";
     }
+}
+
+// Page 2: a meridian typed for the old system stays when the new system is
+// chosen; the run uses it, names the drawing after the new system and the
+// meridian it used, and says both systems and meridians.
+TEST(VostelPages, TheTransformationUsesTheMeridiansTypedAndSaysThem)
+{
+    platform::ScriptedDialogs dialogs;
+    TFMain w;
+    w.PageMain->setCurrentIndex(2);
+    QTemporaryDir here;
+    const QString plan = here.filePath(QStringLiteral("plan.dxf"));
+    {
+        platform::cad::CadDocument d;
+        d.AddLine(548000, 2300000, 0, 548100, 2300050, 0);
+        ASSERT_TRUE(d.FileSaveAs(plan));
+    }
+    ASSERT_TRUE(w.Open(plan));
+    auto* oldDegrees = w.findChild<QLineEdit*>(QStringLiteral("EDocu"));
+    auto* oldMinutes = w.findChild<QLineEdit*>(QStringLiteral("EPhutcu"));
+    oldDegrees->setText(QStringLiteral("106"));
+    oldMinutes->setText(QStringLiteral("00"));
+    auto* newSystem = w.findChild<QComboBox*>(QStringLiteral("CBoxHetoadomoi"));
+    newSystem->setCurrentIndex(1);
+    Q_EMIT newSystem->activated(1);
+    EXPECT_EQ(oldDegrees->text() + oldMinutes->text(), QStringLiteral("10600"));
+    w.findChild<QLineEdit*>(QStringLiteral("EDomoi"))->setText(QStringLiteral("105"));
+    w.findChild<QLineEdit*>(QStringLiteral("EPhutmoi"))->setText(QStringLiteral("0"));
+    w.findChild<QRadioButton*>(QStringLiteral("RGMuichieumoi_1"))->setChecked(true);
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::No);
+    w.ButtonStop1Click();
+    const QString written = here.filePath(QStringLiteral("plan_WGS84_10500.dxf"));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text,
+              QStringLiteral("Đã chuyển xong tọa độ, mở xem tệp: ") + written +
+                  QStringLiteral("\nHệ tọa độ VN2000, kinh tuyến trục 106°00', múi 3° → Hệ tọa độ WGS-84, kinh tuyến trục "
+                                 "105°00', múi 6°"));
+    platform::cad::CadDocument result;
+    ASSERT_TRUE(platform::cad::readDxfFile(written, result));
+    const platform::cad::Entity* line = result.entity(result.GetFirstEntity());
+    ASSERT_NE(line, nullptr);
+    // 48 km east of 106°: some 153 km east of 105° on the UTM zone's scale.
+    EXPECT_NEAR(line->v[0].x, 653000, 2000);
+    w.drawing()->setModified(false);
 }

@@ -11,6 +11,8 @@
 #include "datum/ui/form_symbol.h"
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
+#include "platform/core/app_paths.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/settings.h"
@@ -58,7 +60,8 @@ protected:
         page = std::make_unique<TFFrameChangeCoordinate>();
         page->openDialog = [this](TFileDialogRequest& r) {
             asked << r.title;
-            r.filterIndex = nextIndex;
+            if (nextIndex > 0)  // 0: the entry the dialog offers
+                r.filterIndex = nextIndex;
             return nextFile;
         };
         page->saveDialog = page->openDialog;
@@ -678,4 +681,192 @@ TEST_F(ConversionPage, ACommonPointJobOfPointsToConvertConvertsAsItOpens)
         EXPECT_FALSE(g.modified());
         EXPECT_FALSE(page->gridDiemTrung().modified());
     }
+}
+
+// The systems on the page are the surveyor's: a point file or a drawing
+// opened, by any dialog entry that shows it or dropped on the window, fills
+// the grid and leaves both systems (and the meridian of a province) as they
+// were chosen; only the kinds follow the file's layout.
+TEST_F(ConversionPage, AnOpenedFileOrDrawingKeepsTheSystemsChosen)
+{
+    Ui::FrameChangeCoordinate* ui = page->form();
+    const QString blh = file("a.blh", "A 210142.6 1055115.1 10\n");
+    const QString dtl = file("b.dtl", "1 B 2323107.944 551984.571 12.5\n");
+    const QString xyh = file("c.xyh", "C 2323107.944 551984.571 12.5\n");
+    platform::cad::CadDocument doc;
+    doc.AddLine(551900, 2323100, 0, 552000, 2323150, 0);
+    const QString dxf = dir.filePath("plan.dxf");
+    ASSERT_TRUE(platform::cad::writeDxfFile(dxf, doc));
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        int oldKind, newKind;
+    };
+    const auto dialog = [&](const QString& f, int entry, void (TFFrameChangeCoordinate::*opener)()) {
+        return [&, f, entry, opener] {
+            nextFile = f;
+            nextIndex = entry;
+            (page.get()->*opener)();
+        };
+    };
+    const Case cases[] = {
+        {"a .blh under the same-system entry", dialog(blh, 1, &TFFrameChangeCoordinate::Open), kKindBL, kKindXY},
+        {"a .dtl under the same-system entry", dialog(dtl, 1, &TFFrameChangeCoordinate::Open), kKindXY, kKindXY},
+        {"a .xyh under the same-system entry", dialog(xyh, 1, &TFFrameChangeCoordinate::Open), kKindXY, kKindBL},
+        {"a .xyh under the entry of its job", dialog(xyh, 0, &TFFrameChangeCoordinate::Open), kKindXY, kKindXY},
+        {"a dropped .dtl", [&] { page->LoadFileAll(dtl, ".DTL"); }, kKindXY, kKindXY},
+        {"a dropped .xyh", [&] { page->LoadFileAll(xyh, ".XYH"); }, kKindXY, kKindXY},
+        {"a drawing under the entry of its job", dialog(dxf, 0, &TFFrameChangeCoordinate::Opendxf), kKindXY, kKindXY},
+        {"a dropped drawing", [&] { page->LoadFileDxf(dxf); }, kKindXY, kKindXY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(ui->CBoxHeTDCu, kSystemWGS84);
+        choose(ui->CBoxKieuTDcu, kKindXY);
+        choose(ui->CBoxHeTDMoi, kSystemVN2000);
+        choose(ui->CBoxKieuTDmoi, kKindXY);
+        c.open();
+        const TSystemPair p = page->systems();
+        EXPECT_EQ(p.oldSystem, kSystemWGS84);
+        EXPECT_EQ(p.newSystem, kSystemVN2000);
+        EXPECT_EQ(p.oldKind, c.oldKind);
+        EXPECT_EQ(p.newKind, c.newKind);
+        EXPECT_EQ(page->IDChuyen, kJobOtherDatum);
+        EXPECT_EQ(ui->EKTdoMoi->text() + ui->EKTPhutMoi->text(), QStringLiteral("10500")) << "Hà Nội's meridian";
+        page->CheckOpenDxf = false;
+        grid().setModified(false);
+    }
+}
+
+// The meridian boxes of a side follow its own province when that side
+// becomes VN2000 or HN72, and a typed meridian stays while the other side
+// changes; so a side never converts on a meridian its province box belies.
+TEST_F(ConversionPage, AMeridianAgreesWithTheProvinceOfItsSide)
+{
+    Ui::FrameChangeCoordinate* ui = page->form();
+    choose(ui->CBoxHeTDCu, kSystemVN2000);
+    choose(ui->CBoxDiaphuongCu, 31);  // Đà Nẵng
+    ASSERT_EQ(ui->EKTDoCu->text() + ui->EKTPhutCu->text(), QStringLiteral("10745"));
+    grid().setRowCells(2, {"1", "A", "1774512.345", "548321.678", "", "A"});
+    page->GridToado->setCurrentCell(1, 2);
+    choose(ui->CBoxHeTDMoi, kSystemWGS84);
+    ASSERT_EQ(ui->EKTdoMoi->text(), QStringLiteral("108")) << "the data lie in the 3° zone on 108°";
+    // Back to VN2000: the meridian of the province the new side shows.
+    choose(ui->CBoxHeTDMoi, kSystemVN2000);
+    EXPECT_EQ(ui->CBoxDiaphuongMoi->currentText(), QStringLiteral("Hà Nội"));
+    EXPECT_EQ(ui->EKTdoMoi->text() + ui->EKTPhutMoi->text(), QStringLiteral("10500"));
+    EXPECT_TRUE(grid().cell(5, 0).contains(QStringLiteral("L0  = 105°00'"))) << qPrintable(grid().cell(5, 0));
+    // The converted easting is that of 105°: some 340 km east of its meridian.
+    EXPECT_NEAR(grid().cell(7, 2).toDouble(), 842000, 3000) << qPrintable(grid().cell(7, 2));
+    // A meridian typed on the old side stays through the new side's changes.
+    ui->EKTDoCu->setText(QStringLiteral("106"));
+    Q_EMIT ui->EKTDoCu->textEdited(QStringLiteral("106"));
+    choose(ui->CBoxHeTDMoi, kSystemWGS84);
+    choose(ui->CBoxHeTDMoi, kSystemVN2000);
+    EXPECT_EQ(ui->EKTDoCu->text() + ui->EKTPhutCu->text(), QStringLiteral("10645"));
+    // The old side made HN72 takes its province's HN72 meridian.
+    choose(ui->CBoxHeTDCu, kSystemHN72);
+    EXPECT_EQ(ui->EKTDoCu->text() + ui->EKTPhutCu->text(), QStringLiteral("10800"));
+}
+
+// The zone of a WGS-84 side with the data's meridian comes from the row's
+// latitude and longitude read in the format the input has.
+TEST_F(ConversionPage, TheDataMeridianReadsAnglesInTheInputFormat)
+{
+    Ui::FrameChangeCoordinate* ui = page->form();
+    page->setSystems({kSystemWGS84, kSystemWGS84, kKindBL, kKindXY});
+    const struct {
+        int format;
+        const char *B, *L;
+    } rows[] = {{1, "21.0285", "105.8542"}, {0, "210142.6", "1055115.1"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.L);
+        choose(ui->CBoxDinhdanggocSL, r.format);
+        grid().setRowCells(2, {"1", "A", r.B, r.L, "10", "A"});
+        page->GridToado->setCurrentCell(1, 2);
+        page->ShowFrames();
+        EXPECT_TRUE(grid().cell(5, 0).contains(QStringLiteral("múi thứ 482"))) << qPrintable(grid().cell(5, 0));
+        EXPECT_EQ(ui->EKTdoMoi->text(), QStringLiteral("105"));
+    }
+}
+
+// A converted drawing is written in the version of the drawing it was read
+// from, which holds all of it; the message of the read says the file, then
+// what to check.
+TEST_F(ConversionPage, AConvertedDrawingKeepsItsVersionWhereThatHoldsIt)
+{
+    const auto versionOf = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+        const QByteArray text = f.readAll();
+        const qsizetype at = text.indexOf("$ACADVER");
+        return at < 0 ? QByteArray() : text.mid(at).split('\n').value(2).trimmed();
+    };
+    struct Case {
+        const char* name;
+        platform::cad::DxfVersion written;
+        QByteArray result;
+    } cases[] = {{"r2000", platform::cad::DxfVersion::R2000, "AC1015"}, {"r12", platform::cad::DxfVersion::R12, "AC1009"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::cad::CadDocument doc;
+        doc.AddLine(650000, 2300000, 0, 650100, 2300050, 0);
+        doc.AddCircle(650200, 2300200, 0, 25);
+        const QString source = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dxf"));
+        platform::cad::DxfWriteOptions o;
+        o.version = c.written;
+        ASSERT_TRUE(platform::cad::writeDxfFile(source, doc, o));
+        nextFile = source;
+        nextIndex = 1;
+        dialogs.clear();
+        page->Opendxf();
+        ASSERT_TRUE(page->CheckOpenDxf);
+        ASSERT_FALSE(dialogs.asked().empty());
+        EXPECT_TRUE(dialogs.asked().back().text.contains(source + QStringLiteral("\nhãy kiểm tra")))
+            << qPrintable(dialogs.asked().back().text);
+        page->form()->EKTdoMoi->setText("108");
+        page->RunTC();
+        const QString result = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("_T.dxf"));
+        EXPECT_EQ(versionOf(result), c.result);
+        platform::cad::CadDocument back;
+        ASSERT_TRUE(platform::cad::readDxfFile(result, back));
+        EXPECT_EQ(back.CountEntities(), doc.CountEntities());
+    }
+}
+
+// The page's file dialogs start in the job's folder, else in the folder last
+// chosen in a dialog, never in the program's own folder.
+TEST_F(ConversionPage, FileDialogsStartInTheJobsFolderOrTheLastChosen)
+{
+    platform::forgetDialogChoice();
+    QStringList starts;
+    page->openDialog = [&](TFileDialogRequest& r) {
+        starts << r.fileName;
+        r.filterIndex = 1;
+        return nextFile;
+    };
+    page->saveDialog = page->openDialog;
+    const QString job = file(QStringLiteral("a.dtl"), "1 A 2345.678 575000.125 12.5\n");
+    QDir().mkpath(dir.filePath(QStringLiteral("khac")));
+    nextFile = job;
+    page->Open();
+    ASSERT_EQ(page->FileNameTrf, job);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_FALSE(starts[0].startsWith(platform::programFolder())) << qPrintable(starts[0]);
+    nextFile.clear();  // cancelled
+    page->Open();
+    page->SaveAS();
+    // (a start is a folder, or a file proposed in it)
+    const auto folderOf = [](const QString& s) {
+        return QFileInfo(s).isDir() ? QDir(s).absolutePath() : QFileInfo(s).absolutePath();
+    };
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(folderOf(starts[1]), dir.path()) << qPrintable(starts[1]);
+    EXPECT_EQ(folderOf(starts[2]), dir.path()) << qPrintable(starts[2]);
+    // A new job has no folder: the one last chosen.
+    page->NewCH();
+    page->Open();
+    ASSERT_EQ(starts.size(), 4);
+    EXPECT_EQ(folderOf(starts[3]), dir.path()) << qPrintable(starts[3]);
+    platform::forgetDialogChoice();
 }

@@ -168,3 +168,31 @@ TEST(NumberText, ParsingIsStrictAndFullPrecision)
     parseInt(QStringLiteral("4.2"), &ok);
     EXPECT_FALSE(ok);
 }
+
+// A decimal of up to 15 significant digits carried through a conversion is
+// written as that decimal; past 15 digits the places are zeros.
+TEST(NumberText, FixedOfSignificantDigitsPrintsWhatWasTyped)
+{
+    const struct {
+        double in;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {21 + 1 / 60.0 + 48 / 3600.0, 15, "21.030000000000000"},  // 21.029999999999998 as summed
+        {105.8542 * M_PI / 180 * 180 / M_PI, 15, "105.854200000000000"},
+        {-20.990000000000002, 15, "-20.990000000000000"},
+        {21.0285110000001234, 15, "21.028511000000100"},
+        {0.123456789012345678, 15, "0.123456789012346"},
+        {0.0, 15, "0.000000000000000"},
+        {1234567890123456.0, 3, "1234567890123456.000"},  // the whole part stays whole
+        {2.345678, 2, "2.35"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::formatFixedSignificant(c.in, c.decimals), QLatin1String(c.text)) << c.in;
+        char16_t out[platform::kFixedTextRoom];
+        const int n = platform::fixedTextCharsSignificant(c.in, c.decimals, 15, out);
+        ASSERT_GT(n, 0) << c.in;
+        EXPECT_EQ(QString(reinterpret_cast<const QChar*>(out), n), QLatin1String(c.text)) << c.in;
+    }
+    EXPECT_EQ(platform::formatFixedSignificant(std::nan(""), 15), QStringLiteral("NAN"));
+}
