@@ -368,7 +368,9 @@ def refuses_bad_height(r):
     # the cell's own word on the entry comes first; Ctrl+S pressed before it would go to it
     r.answer(before, timeout=0.8, first=8)
     m0 = md5(src)
-    boxes, changed = r.ctrl_s(src, m0, 4)
+    # the refusal comes as a box: waiting longer for it costs nothing once it is up, and a
+    # loaded machine may take seconds to show it
+    boxes, changed = r.ctrl_s(src, m0, 12)
     saved = read_dcfx(src)
     if changed:
         h = [s[2] for s in saved if s[0] == 'H1']
