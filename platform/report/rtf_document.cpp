@@ -175,9 +175,9 @@ bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
 
 // The reports that commits replaced, let go of on threads of their own: the
 // kernel frees a file's room when its last name and holder are gone, and for
-// a report of gigabytes that takes seconds (the disk told of every freed
-// block) that the run need not wait. Never destroyed: a thread may still be
-// letting go while the program ends.
+// a report of gigabytes that takes seconds (on a file system that tells the
+// disk of every freed block) that the run need not wait for. Never
+// destroyed: a thread may still be letting go while the program ends.
 struct ReplacedReports {
     std::mutex mutex;
     std::condition_variable changed;
