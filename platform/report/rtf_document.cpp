@@ -3,14 +3,20 @@
 #include "platform/core/report_guard.h"
 #include "platform/core/numtext.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <fcntl.h>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace platform::report {
@@ -167,7 +173,101 @@ struct ByteArraySink {
 
 bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
 
+// The reports that commits replaced, let go of on threads of their own: the
+// kernel frees a file's room when its last name and holder are gone, and for
+// a report of gigabytes that takes seconds (on a file system that tells the
+// disk of every freed block) that the run need not wait for. Never
+// destroyed: a thread may still be letting go while the program ends.
+struct ReplacedReports {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int pending = 0;
+    int released = 0;
+};
+
+ReplacedReports& replacedReports()
+{
+    static ReplacedReports* reports = new ReplacedReports;
+    return *reports;
+}
+
+// The file at `path` held open, or -1: a report the commit is about to
+// replace stays whole until the holder lets go of it.
+int holdReplaced(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+#else
+    Q_UNUSED(path);
+    return -1;
+#endif
+}
+
+// Lets go of a report the commit replaced, on a thread of its own.
+void releaseReplaced(int fd)
+{
+#ifdef Q_OS_UNIX
+    if (fd < 0)
+        return;
+    ReplacedReports& reports = replacedReports();
+    const auto release = [&reports](int held) {
+        ::close(held);
+        std::lock_guard lock(reports.mutex);
+        --reports.pending;
+        ++reports.released;
+        reports.changed.notify_all();
+    };
+    {
+        std::lock_guard lock(reports.mutex);
+        ++reports.pending;
+    }
+    try {
+        std::thread(release, fd).detach();
+    } catch (const std::system_error&) {
+        release(fd);
+    }
+#else
+    Q_UNUSED(fd);
+#endif
+}
+
+// Commits `file` over `path`; the report it replaces is freed after, on a
+// thread of its own. A commit that fails leaves the old report as it was.
+bool commitReplacing(QSaveFile& file, const QString& path)
+{
+    const int old = holdReplaced(path);
+    if (!file.commit()) {
+#ifdef Q_OS_UNIX
+        if (old >= 0)
+            ::close(old);
+#endif
+        return false;
+    }
+    releaseReplaced(old);
+    return true;
+}
+
 } // namespace
+
+void waitForReplacedReports()
+{
+    ReplacedReports& reports = replacedReports();
+    std::unique_lock lock(reports.mutex);
+    reports.changed.wait(lock, [&] { return reports.pending == 0; });
+}
+
+int replacedReportsReleased()
+{
+    ReplacedReports& reports = replacedReports();
+    std::lock_guard lock(reports.mutex);
+    return reports.released;
+}
 
 // Bytes of a report written while it is made, gathered a megabyte at a time;
 // a full megabyte goes to the file on a thread of its own while the next one
@@ -470,7 +570,7 @@ bool ReportDocument::save(const QString& path, QString* error) const
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitReplacing(file, path)) {
         if (error)
             *error = file.errorString();
         return false;
@@ -503,7 +603,7 @@ bool ReportDocument::write(const QString& path, const std::function<void(ReportD
         stream.file.cancelWriting();
         return false;
     }
-    if (!stream.file.commit()) {
+    if (!commitReplacing(stream.file, path)) {
         if (error)
             *error = stream.file.errorString();
         return false;

@@ -26,6 +26,13 @@
 
 namespace platform::report {
 
+// A report that save() or write() replaces is freed after the commit on a
+// thread of its own (a file of gigabytes takes seconds to free): this waits
+// until every one replaced so far is freed.
+void waitForReplacedReports();
+// How many replaced reports were freed that way since the program started.
+int replacedReportsReleased();
+
 class ReportDocument {
 public:
     ReportDocument();

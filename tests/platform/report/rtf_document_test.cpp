@@ -323,3 +323,45 @@ TEST(ReportDocument, WrittenAsMadeIsTheSavedBytes)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
 }
+
+// A report replaced by a new one is freed after the commit on a thread of its
+// own (a file of gigabytes takes seconds to free), once for each replacement,
+// and nothing stays held; a new name or a failed write frees nothing.
+TEST(ReportDocument, ReplacedReportIsFreedAfterTheCommit)
+{
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+    };
+    const auto writeLine = [](const QString& path, const char* line) {
+        return ReportDocument::write(path, [line](ReportDocument& doc) { doc.Add(line); });
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.rtf"));
+    const int before = replacedReportsReleased();
+    const auto files = openFiles();
+
+    ASSERT_TRUE(writeLine(path, "first"));
+    waitForReplacedReports();
+    EXPECT_EQ(replacedReportsReleased(), before);
+
+    ASSERT_TRUE(writeLine(path, "second"));
+    waitForReplacedReports();
+    EXPECT_EQ(replacedReportsReleased(), before + 1);
+    EXPECT_EQ(contents(path), QByteArray("second\r\n"));
+
+    ReportDocument saved;
+    saved.Add("third");
+    ASSERT_TRUE(saved.save(path));
+    waitForReplacedReports();
+    EXPECT_EQ(replacedReportsReleased(), before + 2);
+    EXPECT_EQ(contents(path), QByteArray("third\r\n"));
+
+    // A folder in the report's place: refused, nothing freed.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    EXPECT_FALSE(writeLine(dir.filePath(QStringLiteral("folder")), "x"));
+    waitForReplacedReports();
+    EXPECT_EQ(replacedReportsReleased(), before + 2);
+    EXPECT_EQ(openFiles(), files);
+}

@@ -20,15 +20,16 @@
 // OUT_FOLDER (default: the folder of NET.rows) under NET's base name:
 // NET.rtf, NET_kl.rtf, NET_THTD.rtf, NET.xy and NET.xyh. No reduction
 // to the projection plane or for height. PLANE_RUN_STAGES=1 prints each
-// stage's time and own peak memory, and the run's status texts with their
-// times, on the standard error (it resets the
-// kernel's high-water mark at every stage, so an outside peak is then only
-// the last stage's). Exit status 0 when the run wrote its results, 1 when it
+// stage's time and own peak memory (the freeing of the reports the run
+// replaced the last stage), and the run's status texts with their times, on
+// the standard error (it resets the kernel's high-water mark at every stage,
+// so an outside peak is then only the last stage's). Exit status 0 when the run wrote its results, 1 when it
 // stopped, 2 for unusable arguments or rows.
 #include "network/plane_engine/run/plane_run.h"
 
 #include "bench/network/plane_engine/run/stage_clock.h"
 #include "platform/core/dialogs.h"
+#include "platform/report/rtf_document.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -264,8 +265,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", stopped.what());
         return 1;
     }
-    if (clock) {
+    if (clock)
         clock->mark("the rest of the run");
+    // The last run's reports, replaced, are freed on a thread of their own
+    // while the run ends; the process waits for them before it ends.
+    platform::report::waitForReplacedReports();
+    if (clock) {
+        clock->mark("freeing the replaced reports");
         char title[160];
         std::snprintf(title, sizeof title, "%s: %d points, %d observations", argv[1], data.PointCount,
                       data.AngleCount + data.DistanceCount + data.AzimuthCount);
