@@ -58,6 +58,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -300,64 +301,6 @@ TEST_F(ProgramWindows, TheMapZoomStandsWholeInItsStatusField)
     EXPECT_LE(zoom->fontMetrics().horizontalAdvance(zoom->text()), zoom->contentsRect().width());
 }
 
-// Shown on the small screen, a form lies inside the screen's free area, and
-// each button is inside the form or on the scrolled page of a scroll area
-// that is; no two buttons of it lie over each other.
-TEST_F(ProgramWindows, EveryFormFitsTheScreenWithItsButtonsInReach)
-{
-    QStringList faults;
-    for (QWidget* w : forms()) {
-        const QString name = nameOf(w);
-        const bool wasVisible = w->isVisible();
-        w->show();
-        QTest::qWait(5);
-        const QRect area = w->screen()->availableGeometry();
-        if (!area.contains(w->frameGeometry()))
-            faults << name + QStringLiteral(": %1x%2 tại %3,%4").arg(w->frameGeometry().width())
-                                 .arg(w->frameGeometry().height()).arg(w->frameGeometry().x()).arg(w->frameGeometry().y());
-        QList<QAbstractButton*> buttons;
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (b->isVisibleTo(w) && b->window() == w && !qobject_cast<QScrollArea*>(b->parentWidget()))
-                buttons << b;
-        const auto scrolled = [w](const QWidget* b) {
-            for (const QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
-                if (auto* a = qobject_cast<const QScrollArea*>(p))
-                    if (a->widget() && a->widget()->isAncestorOf(b))
-                        return w->rect().contains(QRect(a->mapTo(w, QPoint()), a->size()));
-            return false;
-        };
-        const auto areaOf = [w](const QWidget* b) -> const QWidget* {
-            for (const QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
-                if (qobject_cast<const QScrollArea*>(p))
-                    return p;
-            return nullptr;
-        };
-        for (QAbstractButton* b : buttons) {
-            const QRect at(b->mapTo(w, QPoint()), b->size());
-            if (!w->rect().contains(at) && !scrolled(b))
-                faults << name + QStringLiteral(": nút ") + b->objectName() + QStringLiteral(" ngoài cửa sổ")
-                              + QStringLiteral(" (%1,%2 %3x%4 trong %5x%6)").arg(at.x()).arg(at.y()).arg(at.width())
-                                    .arg(at.height()).arg(w->width()).arg(w->height());
-        }
-        for (int i = 0; i < buttons.size(); ++i)
-            for (int j = i + 1; j < buttons.size(); ++j) {
-                const QRect a(buttons[i]->mapTo(w, QPoint()), buttons[i]->size());
-                const QRect b(buttons[j]->mapTo(w, QPoint()), buttons[j]->size());
-                // a button on a scrolled page is clipped by the page's view, not over one beside it
-                if (a.intersects(b) && areaOf(buttons[i]) == areaOf(buttons[j])
-                    && !buttons[i]->isAncestorOf(buttons[j]) && !buttons[j]->isAncestorOf(buttons[i]))
-                    faults << name + QStringLiteral(": nút ") + buttons[i]->objectName() + QStringLiteral(" đè lên ")
-                                  + buttons[j]->objectName();
-            }
-        if (!wasVisible)
-            w->hide();
-    }
-    EXPECT_TRUE(faults.isEmpty()) << "màn hình " << qApp->primaryScreen()->size().width() << "x"
-                                  << qApp->primaryScreen()->size().height() << "\n"
-                                  << faults.join(QLatin1Char('\n')).toStdString();
-}
-
-
 // On the small screen, maximised (at scale 1.5 too): the conversion page and
 // the map page need no scrolling, the conversion's heading and the map grid's
 // buttons stand whole, and the map takes at least half of its tab.
@@ -420,6 +363,63 @@ TEST_F(ProgramWindows, TheConversionAndMapPagesFitTheSmallScreen)
         }
     }
     brelko->showNormal();
+}
+
+// Shown on the small screen, a form lies inside the screen's free area, and
+// each button is inside the form or on the scrolled page of a scroll area
+// that is; no two buttons of it lie over each other.
+TEST_F(ProgramWindows, EveryFormFitsTheScreenWithItsButtonsInReach)
+{
+    QStringList faults;
+    for (QWidget* w : forms()) {
+        const QString name = nameOf(w);
+        const bool wasVisible = w->isVisible();
+        w->show();
+        QTest::qWait(5);
+        const QRect area = w->screen()->availableGeometry();
+        if (!area.contains(w->frameGeometry()))
+            faults << name + QStringLiteral(": %1x%2 tại %3,%4").arg(w->frameGeometry().width())
+                                 .arg(w->frameGeometry().height()).arg(w->frameGeometry().x()).arg(w->frameGeometry().y());
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(w) && b->window() == w && !qobject_cast<QScrollArea*>(b->parentWidget()))
+                buttons << b;
+        const auto scrolled = [w](const QWidget* b) {
+            for (const QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
+                if (auto* a = qobject_cast<const QScrollArea*>(p))
+                    if (a->widget() && a->widget()->isAncestorOf(b))
+                        return w->rect().contains(QRect(a->mapTo(w, QPoint()), a->size()));
+            return false;
+        };
+        const auto areaOf = [w](const QWidget* b) -> const QWidget* {
+            for (const QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
+                if (qobject_cast<const QScrollArea*>(p))
+                    return p;
+            return nullptr;
+        };
+        for (QAbstractButton* b : buttons) {
+            const QRect at(b->mapTo(w, QPoint()), b->size());
+            if (!w->rect().contains(at) && !scrolled(b))
+                faults << name + QStringLiteral(": nút ") + b->objectName() + QStringLiteral(" ngoài cửa sổ")
+                              + QStringLiteral(" (%1,%2 %3x%4 trong %5x%6)").arg(at.x()).arg(at.y()).arg(at.width())
+                                    .arg(at.height()).arg(w->width()).arg(w->height());
+        }
+        for (int i = 0; i < buttons.size(); ++i)
+            for (int j = i + 1; j < buttons.size(); ++j) {
+                const QRect a(buttons[i]->mapTo(w, QPoint()), buttons[i]->size());
+                const QRect b(buttons[j]->mapTo(w, QPoint()), buttons[j]->size());
+                // a button on a scrolled page is clipped by the page's view, not over one beside it
+                if (a.intersects(b) && areaOf(buttons[i]) == areaOf(buttons[j])
+                    && !buttons[i]->isAncestorOf(buttons[j]) && !buttons[j]->isAncestorOf(buttons[i]))
+                    faults << name + QStringLiteral(": nút ") + buttons[i]->objectName() + QStringLiteral(" đè lên ")
+                                  + buttons[j]->objectName();
+            }
+        if (!wasVisible)
+            w->hide();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << "màn hình " << qApp->primaryScreen()->size().width() << "x"
+                                  << qApp->primaryScreen()->size().height() << "\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -10,13 +10,13 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
-#include <QHeaderView>
 #include <QVBoxLayout>
 
 using namespace webmap;
@@ -259,6 +259,8 @@ void TFrameGoogleMapsUi::setCoordinatesShown(std::function<void(const MapCoordin
 
 void TFrameGoogleMapsUi::stateChanged()
 {
+    if (!GridNhapTF)
+        return;  // the page is closing
     const TFrameGoogleMaps& f = *core_;
     // The main window's boxes and the grid say one kind, meridian and zone.
     if (showCoordinates_ && (!(f.settings == coordinatesShown_) || f.IDTinhthanh != provinceShown_)) {
