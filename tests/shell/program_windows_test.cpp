@@ -57,6 +57,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -302,8 +303,9 @@ TEST_F(ProgramWindows, TheMapZoomStandsWholeInItsStatusField)
 }
 
 // On the small screen, maximised (at scale 1.5 too): the conversion page and
-// the map page need no scrolling, the conversion's heading and the map grid's
-// buttons stand whole, and the map takes at least half of its tab.
+// the map page need no scrolling, the conversion's heading, the captions of its
+// parameter groups and the map grid's buttons stand whole, and the map takes
+// at least half of its tab.
 TEST_F(ProgramWindows, TheConversionAndMapPagesFitTheSmallScreen)
 {
     brelko->showMaximized();
@@ -337,6 +339,25 @@ TEST_F(ProgramWindows, TheConversionAndMapPagesFitTheSmallScreen)
         EXPECT_GE(heading->height(), heading->heightForWidth(heading->width()));
         EXPECT_LE(heading->mapTo(scroll->viewport(), QPoint(heading->width(), 0)).x(), scroll->viewport()->width());
     }
+    // each group of parameters shows its captions whole
+    auto* groups = brelko->findChild<QStackedWidget*>(QStringLiteral("StackThamso"));
+    ASSERT_NE(groups, nullptr);
+    const int front = groups->currentIndex();
+    for (int i = 0; i < groups->count(); ++i) {
+        groups->setCurrentIndex(i);
+        QTest::qWait(20);
+        for (QWidget* c : groups->currentWidget()->findChildren<QWidget*>()) {
+            auto* l = qobject_cast<QLabel*>(c);
+            auto* b = qobject_cast<QAbstractButton*>(c);
+            if (!c->isVisible() || (!l && !b))
+                continue;
+            if (l && l->wordWrap())
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << c->objectName().toStdString();
+            else
+                EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+        }
+    }
+    groups->setCurrentIndex(front);
 
     ASSERT_TRUE(show(QStringLiteral("Google maps")));
     auto* maps = qobject_cast<TFGmaps*>(FGmaps);
