@@ -42,6 +42,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -118,6 +119,22 @@ QStringList qtFilters(const QString& filter)
 }
 
 QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
+
+// A heading for a line that wraps: "L0  = 105°00'" and "HC = 100" stay whole
+// on one line, their blanks round the sign made no-break.
+QString unbrokenValues(QString heading)
+{
+    static const QRegularExpression sign(QStringLiteral("( *)=( *)"));
+    QString out;
+    qsizetype at = 0;
+    for (auto m = sign.globalMatch(heading); m.hasNext();) {
+        const QRegularExpressionMatch one = m.next();
+        out += heading.mid(at, one.capturedStart() - at) + QString(one.capturedLength(1), QChar(0x00A0)) + u'=' +
+               QString(one.capturedLength(2), QChar(0x00A0));
+        at = one.capturedEnd();
+    }
+    return out + heading.mid(at);
+}
 
 QString readTransferReportText(const QString& file)
 {
@@ -602,7 +619,7 @@ void TFFrameChangeCoordinate::ShowHeTD()
     ui_->CBoxDiaphuongMoi->setVisible(!wgsNew);
     ui_->GBoxDiemTrung->setVisible(commonPoints);
     if (commonPoints)
-        ui_->GBoxGridToado->setTitle(QStringLiteral("Bảng tọa độ điểm tính chuyển"));
+        ui_->LabelGridToado->setText(QStringLiteral("Bảng tọa độ điểm tính chuyển"));
     // The meridians are not touched here: a side takes its province's when
     // its own system or province changes (setSystems, provinceChanged).
     // The parameter group of the pair.
@@ -735,9 +752,10 @@ void TFFrameChangeCoordinate::ShowTypeGrid()
         ShowTieudeGrid(heading(false), heading(true), automatic, automaticHeading, oldHeading, newHeading);
     }
     g.setRowCells(0, {QStringLiteral("TT"), oldHeading, {}, {}, {}, newHeading});
-    // The two headings are long for the grid's columns: the group box says them whole.
+    // The two headings are long for the grid's columns: the line over the grid
+    // says them whole, on two lines where the page is narrow.
     if (p.oldSystem != kSystemCommonPoints)
-        ui_->GBoxGridToado->setTitle(oldHeading + QStringLiteral("   →   ") + newHeading);
+        ui_->LabelGridToado->setText(unbrokenValues(oldHeading) + QStringLiteral("   →   ") + unbrokenValues(newHeading));
     tintUntypedHeights();
 }
 
@@ -1567,7 +1585,7 @@ void TFFrameChangeCoordinate::VN2000toHN72f()
         g->setCell(1, 0, on ? kTitleVN2000 : kTitlePlane1);
         g->setCell(5, 0, on ? kTitleHN72 : kTitlePlane2);
     }
-    ui_->GBoxGridToado->setTitle(QStringLiteral("Bảng tọa độ điểm tính chuyển"));
+    ui_->LabelGridToado->setText(QStringLiteral("Bảng tọa độ điểm tính chuyển"));
     GridDiemTrung->tableModel()->resetFromGrid();
     GridToado->tableModel()->resetFromGrid();
     if (!on)

@@ -38,6 +38,8 @@
 #include "route/setup/ui/form_option_rai_tn.h"
 #include "route/setup/ui/form_thiet_lap_tuyen.h"
 #include "shell/form_set_default_printer.h"
+#include "shell/frame_gmaps.h"
+#include "shell/services/page_frames.h"
 #include "terrain/ui/surface_forms.h"
 #include "webmap/ui/frame_google_maps_ui.h"
 
@@ -55,6 +57,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -297,6 +300,90 @@ TEST_F(ProgramWindows, TheMapZoomStandsWholeInItsStatusField)
     ASSERT_NE(zoom, nullptr);
     zoom->setText(QStringLiteral("Zoom=16"));
     EXPECT_LE(zoom->fontMetrics().horizontalAdvance(zoom->text()), zoom->contentsRect().width());
+}
+
+// On the small screen, maximised (at scale 1.5 too): the conversion page and
+// the map page need no scrolling, the conversion's heading, the captions of its
+// parameter groups and the map grid's buttons stand whole, and the map takes
+// at least half of its tab.
+TEST_F(ProgramWindows, TheConversionAndMapPagesFitTheSmallScreen)
+{
+    brelko->showMaximized();
+    QTest::qWait(100);
+    auto* pages = brelko->findChild<QTabWidget*>(QStringLiteral("sPageControl1"));
+    auto* scroll = brelko->findChild<QScrollArea*>(QStringLiteral("FrameScroll"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    const auto show = [&](const QString& caption) {
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == caption)
+                pages->setCurrentIndex(i);
+        QTest::qWait(100);
+        return pages->tabText(pages->currentIndex()) == caption;
+    };
+    const auto fits = [&](const char* page) {
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+            << page << " is wider than the window by " << scroll->horizontalScrollBar()->maximum() << " px";
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+            << page << " is taller than the window by " << scroll->verticalScrollBar()->maximum() << " px";
+    };
+
+    ASSERT_TRUE(show(QStringLiteral("Chuyển tọa độ")));
+    fits("the conversion page");
+    // the heading of the two systems, over the grid, reads whole
+    auto* heading = brelko->findChild<QLabel*>(QStringLiteral("LabelGridToado"));
+    EXPECT_NE(heading, nullptr);
+    if (heading) {
+        EXPECT_TRUE(heading->isVisible());
+        EXPECT_TRUE(heading->text().contains(QStringLiteral("→")));
+        EXPECT_GE(heading->height(), heading->heightForWidth(heading->width()));
+        EXPECT_LE(heading->mapTo(scroll->viewport(), QPoint(heading->width(), 0)).x(), scroll->viewport()->width());
+    }
+    // each group of parameters shows its captions whole
+    auto* groups = brelko->findChild<QStackedWidget*>(QStringLiteral("StackThamso"));
+    ASSERT_NE(groups, nullptr);
+    const int front = groups->currentIndex();
+    for (int i = 0; i < groups->count(); ++i) {
+        groups->setCurrentIndex(i);
+        QTest::qWait(20);
+        for (QWidget* c : groups->currentWidget()->findChildren<QWidget*>()) {
+            auto* l = qobject_cast<QLabel*>(c);
+            auto* b = qobject_cast<QAbstractButton*>(c);
+            if (!c->isVisible() || (!l && !b))
+                continue;
+            if (l && l->wordWrap())
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << c->objectName().toStdString();
+            else
+                EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+        }
+    }
+    groups->setCurrentIndex(front);
+
+    ASSERT_TRUE(show(QStringLiteral("Google maps")));
+    auto* maps = qobject_cast<TFGmaps*>(FGmaps);
+    ASSERT_NE(maps, nullptr);
+    maps->selectTab(0);
+    QTest::qWait(100);
+    fits("the map page");
+    QWidget* map = maps->TabGM()->findChild<QWidget*>(QStringLiteral("WebGMaps1"));
+    ASSERT_NE(map, nullptr);
+    const auto seen = [&](const QWidget* w) {
+        return (QRect(w->mapTo(scroll->viewport(), QPoint()), w->size()) & scroll->viewport()->rect()).height();
+    };
+    EXPECT_GE(seen(map), seen(maps->TabGM()) / 2)
+        << "the map shows " << seen(map) << " px of the tab's " << seen(maps->TabGM());
+    // every button and caption of the grid's rows stands whole inside the page
+    for (QWidget* c : maps->TabGM()->findChildren<QWidget*>()) {
+        if (!c->isVisible() || c->parentWidget()->objectName() != QStringLiteral("GBoxGrid"))
+            continue;
+        const QRect at(c->mapTo(maps->TabGM(), QPoint()), c->size());
+        EXPECT_TRUE(maps->TabGM()->rect().contains(at)) << c->objectName().toStdString();
+        auto* b = qobject_cast<QAbstractButton*>(c);
+        if ((b && !b->text().isEmpty()) || qobject_cast<QLabel*>(c)) {
+            EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+        }
+    }
+    brelko->showNormal();
 }
 
 // Shown on the small screen, a form lies inside the screen's free area, and

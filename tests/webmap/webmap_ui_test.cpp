@@ -186,10 +186,13 @@ TEST_F(MapPage, GridRowButtonPutsThePointOnTheMap)
     EXPECT_EQ(view.Markers[0]->Title, "M1");
     EXPECT_NEAR(view.Markers[0]->Latitude, 21.0918055, 1e-7);
     EXPECT_NEAR(view.center().lon, 105.8, 1e-9);
-    // Unticking the table shrinks its group to 25.
+    // Unticking the table shrinks its group to its buttons, the map taking the room.
+    const int mapHeight = view.height();
     ui.CBoxBangTD->click();
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(ui.GridNhapTF->isVisible());
-    EXPECT_EQ(ui.GBoxGrid->height(), 25);
+    EXPECT_LE(ui.GBoxGrid->height(), ui.CBoxBangTD->geometry().bottom() + 8);
+    EXPECT_GT(view.height(), mapHeight);
 }
 
 TEST_F(MapPage, TilesComeFromTheAddressSet)

@@ -2,6 +2,7 @@
 
 #include "platform/core/settings.h"
 #include "platform/grid/ui/grid_view.h"
+#include "webmap/ui/flow_layout.h"
 #include "webmap/ui/map_windows.h"
 #include "webmap/ui/web_engine.h"
 #include "webmap/ui/web_map_view.h"
@@ -9,10 +10,12 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,61 +42,76 @@ TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(2);
 
-    GBoxGrid = new QGroupBox(this);
+    // The grid with its buttons over the map, apart by a handle the user can
+    // move: on a low window the map keeps its share and the grid scrolls.
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setObjectName(QStringLiteral("SplitterMap"));
+    splitter_->setChildrenCollapsible(false);
+    main->addWidget(splitter_, 1);
+
+    GBoxGrid = new QGroupBox(splitter_);
     GBoxGrid->setObjectName(QStringLiteral("GBoxGrid"));
-    auto* gridLayout = new QVBoxLayout(GBoxGrid);
-    gridLayout->setContentsMargins(2, 2, 2, 2);
-    auto* row = new QHBoxLayout;
+    gridLayout_ = new QVBoxLayout(GBoxGrid);
+    gridLayout_->setContentsMargins(2, 2, 2, 2);
+    // The buttons wrap onto a second row where the page is narrow; a caption
+    // stays on the row of its box.
+    buttonRow_ = new FlowLayout;
+    const auto pair = [this](const QString& caption, QWidget* box) {
+        auto* p = new QHBoxLayout;
+        p->setSpacing(4);
+        p->addWidget(new QLabel(caption, GBoxGrid));
+        p->addWidget(box);
+        buttonRow_->addLayout(p);
+    };
     auto* add = new QPushButton(QStringLiteral("Nhập các đối tượng vào CAD"), GBoxGrid);
     add->setObjectName(QStringLiteral("ButtonAddOjects"));
     add->setEnabled(false);  // the drawing mirror is not here yet
     add->setToolTip(QStringLiteral("Chưa có trong phiên bản này"));
-    row->addWidget(add);
-    row->addWidget(new QLabel(QStringLiteral("Cỡ chữ CAD"), GBoxGrid));
+    buttonRow_->addWidget(add);
     auto* cc = new QLineEdit(QStringLiteral("2"), GBoxGrid);
     cc->setObjectName(QStringLiteral("EditCC"));
     cc->setMaximumWidth(40);
-    row->addWidget(cc);
+    pair(QStringLiteral("Cỡ chữ CAD"), cc);
     sCheckBox1 = new QCheckBox(QStringLiteral("Chèn tọa độ vị trí kích chuột vào bảng"), GBoxGrid);
     sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
-    row->addWidget(sCheckBox1);
+    buttonRow_->addWidget(sCheckBox1);
     auto* symbol = new QToolButton(GBoxGrid);
     symbol->setObjectName(QStringLiteral("sSpeedButton3"));
     symbol->setText(QStringLiteral("Biểu tượng"));
-    row->addWidget(symbol);
+    buttonRow_->addWidget(symbol);
     auto* colourText = new QPushButton(GBoxGrid);
     colourText->setObjectName(QStringLiteral("ColorText"));
     colourText->setToolTip(QStringLiteral("Màu chữ"));
-    row->addWidget(new QLabel(QStringLiteral("Màu chữ"), GBoxGrid));
-    row->addWidget(colourText);
+    pair(QStringLiteral("Màu chữ"), colourText);
     auto* colourBack = new QPushButton(GBoxGrid);
     colourBack->setObjectName(QStringLiteral("ColorNen"));
     colourBack->setToolTip(QStringLiteral("Màu nền"));
-    row->addWidget(new QLabel(QStringLiteral("Màu nền"), GBoxGrid));
-    row->addWidget(colourBack);
+    pair(QStringLiteral("Màu nền"), colourBack);
     auto* insertAll = new QPushButton(QStringLiteral("Chèn tất cả vị trí"), GBoxGrid);
     insertAll->setObjectName(QStringLiteral("ButtonChenVT"));
-    row->addWidget(insertAll);
+    buttonRow_->addWidget(insertAll);
     auto* insertChecked = new QPushButton(QStringLiteral("Chèn điểm"), GBoxGrid);
     insertChecked->setObjectName(QStringLiteral("sButton1"));
-    row->addWidget(insertChecked);
+    buttonRow_->addWidget(insertChecked);
     CBoxBangTD = new QCheckBox(QStringLiteral("Thể hiện bảng tọa độ"), GBoxGrid);
     CBoxBangTD->setObjectName(QStringLiteral("CBoxBangTD"));
     CBoxBangTD->setChecked(true);
-    row->addWidget(CBoxBangTD);
-    row->addStretch();
-    gridLayout->addLayout(row);
+    buttonRow_->addWidget(CBoxBangTD);
+    gridLayout_->addLayout(buttonRow_);
     GridNhapTF = new platform::GridView(&core_->GridNhapTF, GBoxGrid);
     GridNhapTF->setObjectName(QStringLiteral("GridNhapTF"));
     GridNhapTF->setColumnWidth(4, 110);
     GridNhapTF->setColumnWidth(5, 40);
     for (int c = 6; c <= 8; ++c)
         GridNhapTF->setColumnWidth(c, 120);
-    gridLayout->addWidget(GridNhapTF);
-    GBoxGrid->setFixedHeight(120);
-    main->addWidget(GBoxGrid);
+    gridLayout_->addWidget(GridNhapTF, 1);
 
-    auto* labels = new QFrame(this);
+    auto* mapPanel = new QWidget(splitter_);
+    mapPanel->setObjectName(QStringLiteral("PanelMap"));
+    auto* mapLayout = new QVBoxLayout(mapPanel);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    mapLayout->setSpacing(2);
+    auto* labels = new QFrame(mapPanel);
     labels->setObjectName(QStringLiteral("GrViewTD"));
     auto* lrow = new QHBoxLayout(labels);
     lrow->setContentsMargins(4, 0, 4, 0);
@@ -116,8 +134,16 @@ TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
     lrow->addWidget(BApply);
     lrow->addWidget(BClose);
     lrow->addWidget(LabelViewCoordinate, 1);
-    main->addWidget(labels);
-    main->addWidget(view_, 1);
+    mapLayout->addWidget(labels);
+    view_->setParent(mapPanel);
+    // Lower than its own: on a small screen at a large scale the page has
+    // little height, and the grid's box must fit beside it.
+    view_->setMinimumHeight(100);
+    mapLayout->addWidget(view_, 1);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { userSized_ = true; });
+    splitter_->installEventFilter(this);
 
     FSetupDraw = new TFSetupDraw(*core_, this);
     FPolyline = new TFPolyline(*core_, this);
@@ -170,7 +196,57 @@ TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
     stateChanged();
 }
 
-TFrameGoogleMapsUi::~TFrameGoogleMapsUi() { core_->host = nullptr; }
+TFrameGoogleMapsUi::~TFrameGoogleMapsUi()
+{
+    core_->host = nullptr;
+    // The grid shows the page's own rows: it goes before they do, as the
+    // splitter lays out what it holds while the page closes.
+    splitter_->removeEventFilter(this);
+    delete GridNhapTF;
+    GridNhapTF = nullptr;
+}
+
+bool TFrameGoogleMapsUi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == splitter_ && event->type() == QEvent::Resize)
+        fitGridBox();
+    return QFrame::eventFilter(watched, event);
+}
+
+// The grid's box is as tall as its button rows at the page's width, with the
+// grid when it is shown: then it starts with the grid's heading and three
+// rows, but no taller than leaves the map half of the height.
+void TFrameGoogleMapsUi::fitGridBox()
+{
+    const QMargins m = GBoxGrid->contentsMargins() + gridLayout_->contentsMargins();
+    const int inside = splitter_->width() - m.left() - m.right();
+    if (inside < buttonRow_->minimumSize().width())
+        return;  // not laid out yet
+    const int buttons = buttonRow_->heightForWidth(inside) + m.top() + m.bottom();
+    const int room = splitter_->height() - splitter_->handleWidth();
+    if (!gridShown_) {
+        GBoxGrid->setFixedHeight(buttons);
+        if (room > buttons && splitter_->sizes().value(0) != buttons)
+            splitter_->setSizes({buttons, room - buttons});
+        return;
+    }
+    const int frame = 2 * GridNhapTF->frameWidth();
+    const int line = GridNhapTF->verticalHeader()->defaultSectionSize();
+    const int heading = GridNhapTF->horizontalHeader()->isHidden() ? 0 : GridNhapTF->horizontalHeader()->sizeHint().height();
+    const int spacing = gridLayout_->spacing();
+    const int least = buttons + spacing + frame + heading + line;
+    GBoxGrid->setMinimumHeight(least);
+    GBoxGrid->setMaximumHeight(QWIDGETSIZE_MAX);
+    if (userSized_ || splitter_->height() <= 0)
+        return;
+    // the map itself half of the height, the line of lengths and areas over it besides
+    QWidget* panel = splitter_->widget(1);
+    const int mapLeast = std::max(splitter_->height() / 2 + panel->minimumSizeHint().height() - view_->minimumHeight(),
+                                  panel->minimumSizeHint().height());
+    const int wanted = std::clamp(buttons + spacing + frame + heading + 3 * line, least, std::max(least, room - mapLeast));
+    if (splitter_->sizes().value(0) != wanted)
+        splitter_->setSizes({wanted, std::max(0, room - wanted)});
+}
 
 void TFrameGoogleMapsUi::setCoordinatesShown(std::function<void(const MapCoordinateSettings&, int)> show)
 {
@@ -183,6 +259,8 @@ void TFrameGoogleMapsUi::setCoordinatesShown(std::function<void(const MapCoordin
 
 void TFrameGoogleMapsUi::stateChanged()
 {
+    if (!GridNhapTF)
+        return;  // the page is closing
     const TFrameGoogleMaps& f = *core_;
     // The main window's boxes and the grid say one kind, meridian and zone.
     if (showCoordinates_ && (!(f.settings == coordinatesShown_) || f.IDTinhthanh != provinceShown_)) {
@@ -202,7 +280,11 @@ void TFrameGoogleMapsUi::stateChanged()
     for (int r = std::max(1, buttonRows_); r < f.GridNhapTF.rowCount(); ++r, buttonRows_ = r)
         if (f.GridNhapTF.cell(4, r) == QStringLiteral("Kích chuột"))
             GridNhapTF->addButton(4, r, QStringLiteral("Kích chuột"), 105, 22);
-    GBoxGrid->setFixedHeight(f.GBoxGridHeight);
+    if (f.CBoxBangTD != gridShown_) {
+        gridShown_ = f.CBoxBangTD;
+        userSized_ = false;
+    }
+    fitGridBox();
     // The prompt follows the mouse.
     if (f.FViewer.shown && !f.FViewer.Lbel.isEmpty()) {
         FViewer->setText(f.FViewer.Lbel);

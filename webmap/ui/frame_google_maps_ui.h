@@ -14,7 +14,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QToolButton;
+class QVBoxLayout;
 
 namespace platform {
 class GridView;
@@ -22,6 +24,7 @@ class GridView;
 
 namespace webmap_ui {
 
+class FlowLayout;
 class TFSetupDraw;
 class TFPolyline;
 class TFPolygon;
@@ -98,8 +101,18 @@ public:
     QCheckBox* sCheckBox1 = nullptr;
     QCheckBox* CBoxBangTD = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitGridBox();
+
     TMapView* view_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QVBoxLayout* gridLayout_ = nullptr;
+    FlowLayout* buttonRow_ = nullptr;
+    bool gridShown_ = true;
+    bool userSized_ = false;  // the user moved the handle: the grid's box stays as set
     std::unique_ptr<webmap::TFrameGoogleMaps> core_;
     QPoint lastMouse_;
     int eventsShown_ = 0;
