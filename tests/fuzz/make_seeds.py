@@ -202,9 +202,6 @@ put("gnss_package_report", "south.txt", b"Project: a\r\n  Vectors List  \r\nA B 
 put("gnss_package_report", "hgo_short.htm", b"<TITLE>Free 3D NetAdjust</TITLE>\r\n" + b"x\r\n" * 10)
 put("gnss_package_report", "utf16.txt", "\ufeffGhi chú\r\n2D Network Adjustment<br>\r\n".encode("utf-16-le"))
 
-put("xyh_side_files", "heights.h", b"\x00" + "GPS-01 12.345\r\nA\t3.2\r\nMốc 1 7\r\ngps-01 99\r\n".encode("utf-8"))
-put("xyh_side_files", "points.xyh", b"\x01" + "GPS-01 2345678.1 567890.2 12.5 *\r\nA 1 2 3\r\nB 1 2\r\n".encode("utf-8"))
-put("xyh_side_files", "cp1258.h", b"\x00" + cp1258("Mốc 1 7.125\r\nĐ2 -3\r\n"))
 
 viewer = "[General]\r\nUse SHX=1\r\nSHX search paths=/srv/shx;/opt/shx\r\nSHX default path=/srv/shx\r\n" \
          "SHX default font=romans.shx\r\n"
@@ -276,6 +273,25 @@ with tempfile.TemporaryDirectory() as work:
                                               b"10\r\n0\r\n20\r\n0\r\n11\r\n100\r\n21\r\n0\r\n0\r\nTEXT\r\n8\r\n0\r\n"
                                               b"10\r\n0\r\n20\r\n0\r\n40\r\n2\r\n1\r\nA\r\n0\r\nTEXT\r\n8\r\n0\r\n10\r\n100\r\n"
                                               b"20\r\n0\r\n40\r\n2\r\n1\r\na\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"))
+
+    # the same network without heights: the heights come from the files beside it
+    flat = ezdxf.new("R12")
+    msp = flat.modelspace()
+    blk = flat.blocks.new(name="dcc2")
+    blk.add_attdef("DCC2", (1, 1), dxfattribs={"height": 1.0})
+    for (x, y), name in (((567890.0, 2345678.0), "GPS-01"), ((568000.0, 2345600.0), "A")):
+        msp.add_blockref("dcc2", (x, y)).add_attrib("DCC2", name, (x + 1, y + 1))
+    msp.add_text("Mốc 1", dxfattribs={"height": 2.0, "insert": (567950.0, 2345750.0)})
+    msp.add_polyline2d([(567890.0, 2345678.0), (568000.0, 2345600.0), (567950.0, 2345750.0)])
+    flat.saveas(path)
+    with open(path, "rb") as f:
+        flat_drawing = f.read()
+    put("xyh_drawing", "heights.bin", figure(0, "GPS-01 12.345\r\nA\t3.2\r\nMốc 1 7\r\ngps-01 99\r\n".encode("utf-8"),
+                                             flat_drawing))
+    put("xyh_drawing", "points.bin", figure(1, "GPS-01 2345678.1 567890.2 12.5 *\r\nA 1 2 3\r\nB 1 2\r\n".encode("utf-8"),
+                                            flat_drawing))
+    put("xyh_drawing", "cp1258.bin", figure(0, cp1258("Mốc 1 7.125\r\nĐ2 -3\r\n"), b""))
+    put("xyh_drawing", "with_heights.bin", figure(0, b"K1 1\r\n", drawing))
 
 cycle = "LƯỚI LÚN CẦU\r\n05/09/2024\r\nA\t    10.000000\r\nP1\t    12.345679\r\n"
 put("cycle_files", "within_days.hh", ("\ufeff" + cycle).encode("utf-8"))
