@@ -1,6 +1,7 @@
 // The drawing engine's recent-file list ("recent.txt") over any bytes: read
-// with its limit, a name added and one removed, each saved again; the list
-// never holds more than its limit nor a name twice.
+// with its limit, a name added and the oldest one read removed, each saved
+// again; the list never holds more than its limit nor a name twice, and the
+// name added last comes first.
 #include "platform/cad/recent_files.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -18,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (read.size() > 10 || QStringList(read).removeDuplicates() != 0)
         __builtin_trap();
     recent.RecentGetFileName(0);
-    recent.RecentAdd(QStringLiteral("/home/ks/Bản vẽ/tuyến 1.dxf"));
-    if (!read.isEmpty())
+    const QString added = QStringLiteral("/home/ks/Bản vẽ/tuyến 1.dxf");
+    recent.RecentAdd(added);
+    // the oldest name read goes, unless it is the one just added
+    if (!read.isEmpty() && read.back() != added)
         recent.remove(read.back());
-    if (recent.files().size() > 10 || recent.RecentGetFileName(0) != QStringLiteral("/home/ks/Bản vẽ/tuyến 1.dxf"))
+    if (recent.files().size() > 10 || recent.RecentGetFileName(0) != added)
         __builtin_trap();
     return 0;
 }
