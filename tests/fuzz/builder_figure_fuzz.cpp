@@ -12,25 +12,8 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include <QDir>
-#include <QFile>
 
-#include <algorithm>
 #include <exception>
-
-namespace {
-
-void put(const QString& path, bool present, const uint8_t* data, size_t size)
-{
-    if (!present) {
-        QFile::remove(path);
-        return;
-    }
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -40,19 +23,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 3)
+    fuzz_support::SideFileAndDrawing in;
+    if (!fuzz_support::sideFileAndDrawing(data, size, &in))
         return 0;
     const QDir folder(fuzz_support::runFolder().filePath(QStringLiteral("builder")));
     QDir().mkpath(folder.path());
-    const size_t sideLength = std::min(size - 3, size_t(data[1]) | size_t(data[2]) << 8);
-    const uint8_t* side = data + 3;
-    put(folder.filePath(QStringLiteral("luoi.h")), data[0] & 1, side, sideLength);
-    put(folder.filePath(QStringLiteral("luoi.xyh")), data[0] & 2, side, sideLength);
-    const QByteArray dxf = QByteArray::fromRawData(reinterpret_cast<const char*>(side + sideLength),
-                                                   qsizetype(size - 3 - sideLength));
+    fuzz_support::putFile(folder.filePath(QStringLiteral("luoi.h")), in.options & 1, in.side);
+    fuzz_support::putFile(folder.filePath(QStringLiteral("luoi.xyh")), in.options & 2, in.side);
     platform::cad::CadDocument drawing;
     QString error;
-    if (!platform::cad::readDxf(dxf, drawing, &error))
+    if (!platform::cad::readDxf(in.drawing, drawing, &error))
         return 0;
     std::vector<platform::cad::EntityId> all;
     for (platform::cad::EntityId id = drawing.GetFirstEntity(); id; id = drawing.GetNextEntity(id))
@@ -67,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     hooks.rename = [](int number, const QString& name) { return name + QLatin1Char('_') + QString::number(number); };
     hooks.sideFileFolder = folder.path();
     hooks.drawingFile = folder.filePath(QStringLiteral("luoi.dxf"));
-    hooks.reductions.Gauss = data[0] & 4 ? 0 : 1;
+    hooks.reductions.Gauss = in.options & 4 ? 0 : 1;
     try {
         plane::BuilderDocument doc;
         plane::EntityBySelect(doc, drawing, all, hooks);

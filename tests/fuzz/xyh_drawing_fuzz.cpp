@@ -15,9 +15,6 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <algorithm>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -27,26 +24,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 3)
+    fuzz_support::SideFileAndDrawing in;
+    if (!fuzz_support::sideFileAndDrawing(data, size, &in))
         return 0;
     const QDir folder(fuzz_support::runFolder().filePath(QStringLiteral("drawing")));
     QDir().mkpath(folder.path());
-    const bool xyh = data[0] & 1;
-    QFile::remove(folder.filePath(xyh ? QStringLiteral("luoi.h") : QStringLiteral("luoi.xyh")));
+    const bool xyh = in.options & 1;
+    fuzz_support::putFile(folder.filePath(QStringLiteral("luoi.h")), !xyh, in.side);
+    fuzz_support::putFile(folder.filePath(QStringLiteral("luoi.xyh")), xyh, in.side);
     const QString path = folder.filePath(xyh ? QStringLiteral("luoi.xyh") : QStringLiteral("luoi.h"));
-    const size_t sideLength = std::min(size - 3, size_t(data[1]) | size_t(data[2]) << 8);
-    const QByteArray side = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 3), qsizetype(sideLength));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return 0;
-        f.write(side);
-    }
 
     platform::cad::CadDocument drawing;
     QString error;
-    if (platform::cad::readDxf(QByteArray::fromRawData(side.constData() + side.size(), qsizetype(size - 3 - sideLength)),
-                               drawing, &error)) {
+    if (platform::cad::readDxf(in.drawing, drawing, &error)) {
         std::vector<platform::cad::EntityId> all;
         for (platform::cad::EntityId id = drawing.GetFirstEntity(); id; id = drawing.GetNextEntity(id))
             all.push_back(id);
@@ -62,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::GridModel points;
     gnss_report::SetupXyhPointGrid(points);
     QStringList names{QStringLiteral("GPS-01"), QStringLiteral("a"), QStringLiteral("Mốc 1")};
-    const QString text = platform::decodeText(side).text;
+    const QString text = platform::decodeText(in.side).text;
     QStringView rest(text);
     while (names.size() < 64 && !rest.isEmpty()) {
         const qsizetype end = rest.indexOf(u'\n');

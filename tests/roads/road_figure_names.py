@@ -26,9 +26,23 @@ def drawing(path):
     doc.saveas(path)
 
 
+def pick_from_new_drawing(r, button, name, src):
+    """`button` pressed over an empty drawing: "open a drawing" answered Yes, `src` typed into the
+    dialog, then the whole drawing picked; the dialogs' keys of before the pick ended."""
+    before = r.dialog_keys()
+    r.press(button)
+    r.note_boxes('the pick', r.answer(before, first=8, rounds=1))
+    d = r.new_dialog(before, 8)
+    if d is None:
+        raise Fail('"%s" opens no dialog for the drawing' % name)
+    r.fill_file_dialog(d, src)
+    r.sleep(1.0)
+    return pick_all(r, 'Chọn các đổi tượng')
+
+
 def pick_all(r, prompt):
     """A window over the whole drawing view (from its bottom right to its top left), then a right
-    click that ends the selection."""
+    click that ends the selection; the dialogs' keys of before that click."""
     said = r.wait_until('the selection prompt', lambda: prompt in r.command_line() and r.command_line(), 10)
     if not said:
         r.shot('no-prompt')
@@ -42,7 +56,9 @@ def pick_all(r, prompt):
     if 'Đã chọn 2 đối tượng' not in said:
         r.shot('selected')
         raise Fail('script: the window did not select the side and its name (the command line reads "%s")' % said)
+    before = r.dialog_keys()
     r.xdo('click', '3')
+    return before
 
 
 def named_ends(rows, when):
@@ -67,16 +83,7 @@ def builder_figure_side_near_a_lone_name(r):
     b = r.button('Tính ngược BSMB')
     if b is None:
         raise Fail('the plane network ribbon shows no "Tính ngược BSMB"')
-    # the page's drawing is empty: "open a drawing" answered Yes, the drawing typed in
-    before = r.dialog_keys()
-    r.press(b)
-    r.note_boxes('the pick', r.answer(before, first=8, rounds=1))
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Tính ngược BSMB" opens no dialog for the drawing')
-    r.fill_file_dialog(d, src)
-    r.sleep(1.0)
-    pick_all(r, 'Chọn các đổi tượng')
+    pick_from_new_drawing(r, b, 'Tính ngược BSMB', src)
     w = r.window('TÍNH CHUYỂN TỌA ĐỘ X Y THÀNH TỆP SỐ LIỆU BSMB', 30)
     if w is None:
         r.shot('no-builder')
@@ -111,16 +118,7 @@ def xyh_figure_side_near_a_lone_name(r):
     b = r.find(w, role=['push button', 'toggle button'], name='Nhập số liệu từ lưới')
     if b is None:
         raise Fail('the window has no "Nhập số liệu từ lưới"')
-    before = r.dialog_keys()
-    r.press(b)
-    r.note_boxes('the pick', r.answer(before, first=8, rounds=1))
-    d = r.new_dialog(before, 8)
-    if d is None:
-        raise Fail('"Nhập số liệu từ lưới" opens no dialog for the drawing')
-    r.fill_file_dialog(d, src)
-    r.sleep(1.0)
-    before = r.dialog_keys()
-    pick_all(r, 'Chọn các đổi tượng')
+    before = pick_from_new_drawing(r, b, 'Nhập số liệu từ lưới', src)
     # the drawing gives no heights: no height file is opened
     r.note_boxes('the figure', r.answer(before, words=('Không', 'No'), first=30, rounds=1))
     w = r.window('Tọa độ X Y H -> 7 bảng GPS', 30, prefix=True)
