@@ -103,35 +103,69 @@ public:
         const CellKey c = cellOf(x, y, size_);
         const qint64 maxRing = std::max({std::llabs(c.first - lo_.first), std::llabs(c.first - hi_.first), std::llabs(c.second - lo_.second),
                                          std::llabs(c.second - hi_.second)}) + 1;
+        // The rings give way to a look at every label once they cost more
+        // than one: an end far from a few crowded labels would cross empty
+        // rings by the million.
+        const long long budget = steps_ + 4 * (long long)labels_.size() + 64;
+        const auto look = [&](qint64 cx, qint64 cy) {
+            ++steps_;
+            const auto it = cells_.constFind({cx, cy});
+            if (it == cells_.constEnd())
+                return;
+            for (int i : *it) {
+                ++steps_;
+                const double d = std::hypot(labels_[size_t(i)].x - x, labels_[size_t(i)].y - y);
+                if (d < bestD || (d == bestD && i < best)) {
+                    bestD = d;
+                    best = i;
+                }
+            }
+        };
         for (qint64 ring = 0; ring <= maxRing; ++ring) {
             // Every label of a ring lies at least (ring - 1) cells away.
             if (best >= 0 && double(ring - 1) * size_ > bestD)
                 break;
-            for (qint64 dx = -ring; dx <= ring; ++dx)
-                for (qint64 dy = -ring; dy <= ring; ++dy) {
-                    if (std::llabs(dx) != ring && std::llabs(dy) != ring)
-                        continue;
-                    const auto it = cells_.constFind({c.first + dx, c.second + dy});
-                    if (it == cells_.constEnd())
-                        continue;
-                    for (int i : *it) {
-                        const double d = std::hypot(labels_[size_t(i)].x - x, labels_[size_t(i)].y - y);
-                        if (d < bestD || (d == bestD && i < best)) {
-                            bestD = d;
-                            best = i;
-                        }
-                    }
-                }
+            if (steps_ > budget)
+                return scan(x, y, distance);
+            // The cells of the ring alone: its two rows, then its two sides.
+            for (qint64 d = -ring; d <= ring; ++d) {
+                look(c.first + d, c.second - ring);
+                if (ring > 0)
+                    look(c.first + d, c.second + ring);
+            }
+            for (qint64 d = -ring + 1; d <= ring - 1; ++d) {
+                look(c.first - ring, c.second + d);
+                look(c.first + ring, c.second + d);
+            }
+        }
+        *distance = bestD;
+        return best;
+    }
+    // The cells and labels looked at so far.
+    long long steps() const { return steps_; }
+
+private:
+    int scan(double x, double y, double* distance) const
+    {
+        int best = -1;
+        double bestD = 1e24;
+        steps_ += (long long)labels_.size();
+        for (int i = 0; i < int(labels_.size()); ++i) {
+            const double d = std::hypot(labels_[size_t(i)].x - x, labels_[size_t(i)].y - y);
+            if (d < bestD) {
+                bestD = d;
+                best = i;
+            }
         }
         *distance = bestD;
         return best;
     }
 
-private:
     const std::vector<TPointGPS1>& labels_;
     double size_ = 1;
     CellKey lo_, hi_;
     QHash<CellKey, std::vector<int>> cells_;
+    mutable long long steps_ = 0;
 };
 
 bool isNameTag(const QString& tag)
@@ -219,6 +253,7 @@ TDrawingNetwork EntityBySelect(const CadDocument& doc, const std::vector<platfor
         if ((a >= 0 && far(a, d1)) || (b >= 0 && far(b, d2)))
             net.farNames << s.T1 + u'-' + s.T2;
     }
+    net.nameSearchSteps = index.steps();
 
     QHash<QString, bool> named;
     for (const TPointGPS1& l : labels)

@@ -42,6 +42,7 @@ struct TDrawingNetwork {
     std::vector<TPointGPS1> points;
     // Segment ends named by a text more than ten text heights away ("A-B").
     QStringList farNames;
+    long long nameSearchSteps = 0; // grid cells and labels the ends' name search looked at
 };
 
 // EntityBySelect: the network of the selected entities: lines and polyline

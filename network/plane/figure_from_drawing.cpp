@@ -56,34 +56,51 @@ public:
             return scan(x, y);
         const long maxRing = long(rings);
         const long X = cx(x), Y = cy(y);
+        // The rings give way to a scan once they cost more than one: where
+        // the points crowd a few cells, empty rings would go on for long.
+        const long long budget = steps_ + 4 * (long long)p_.size() + 64;
         int best = -1;
         double bestD = 0;
+        const auto look = [&](long gx, long gy) {
+            ++steps_;
+            const auto it = grid_.find(key(gx, gy));
+            if (it == grid_.end())
+                return;
+            for (int i : it->second) {
+                ++steps_;
+                const double d = PlaneDistance(x, y, p_[i].x, p_[i].y);
+                if (best < 0 || d < bestD || (d == bestD && i < best))
+                    best = i, bestD = d;
+            }
+        };
         for (long ring = 0; ring <= maxRing; ++ring) {
-            for (long dx = -ring; dx <= ring; ++dx)
-                for (long dy = -ring; dy <= ring; ++dy) {
-                    if (std::max(std::labs(dx), std::labs(dy)) != ring)
-                        continue;
-                    const auto it = grid_.find(key(X + dx, Y + dy));
-                    if (it == grid_.end())
-                        continue;
-                    for (int i : it->second) {
-                        const double d = PlaneDistance(x, y, p_[i].x, p_[i].y);
-                        if (best < 0 || d < bestD || (d == bestD && i < best))
-                            best = i, bestD = d;
-                    }
-                }
+            // The cells of the ring alone: its top and bottom rows, then its sides.
+            for (long d = -ring; d <= ring; ++d) {
+                look(X + d, Y - ring);
+                if (ring > 0)
+                    look(X + d, Y + ring);
+            }
+            for (long d = -ring + 1; d <= ring - 1; ++d) {
+                look(X - ring, Y + d);
+                look(X + ring, Y + d);
+            }
             // Every cell of the next ring lies at least ring * cell away.
             if (best >= 0 && bestD < ring * cell_)
                 return best;
+            if (steps_ > budget)
+                return scan(x, y);
         }
         return best >= 0 ? best : scan(x, y);
     }
+    // The cells and points looked at so far.
+    long long steps() const { return steps_; }
 
 private:
     int scan(double x, double y) const
     {
         int best = -1;
         double bestD = 0;
+        steps_ += (long long)p_.size();
         for (int i = 0; i < int(p_.size()); ++i) {
             const double d = PlaneDistance(x, y, p_[i].x, p_[i].y);
             if (best < 0 || d < bestD)
@@ -100,6 +117,7 @@ private:
     bool linear_ = false;
     double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
     std::unordered_map<long long, std::vector<int>> grid_;
+    mutable long long steps_ = 0;
 };
 
 // A grid cell number that any coordinate, however large, can have.
@@ -498,6 +516,7 @@ EntityBySelectResult EntityBySelect(BuilderDocument& doc, const CadDocument& dra
     result.points = int(points.size());
     result.angleRows = na;
     result.sideRows = nc;
+    result.nameSearchSteps = nearest.steps();
     return result;
 }
 

@@ -41,6 +41,7 @@ struct EntityBySelectResult {
     int points = 0;
     int angleRows = 0;
     int sideRows = 0;
+    long long nameSearchSteps = 0; // grid cells and points the ends' name search looked at
 };
 
 // EntityBySelect over the entities `selection` of `drawing` (in that order).

@@ -7,8 +7,17 @@ Sheet sheetFromGrid(const GridModel& grid, const QString& name)
     Sheet s;
     s.name = name;
     s.rows.reserve(size_t(grid.rowCount()));
-    for (int r = 0; r < grid.rowCount(); ++r)
-        s.rows.push_back(grid.rowCells(r));
+    // Each row as the grid stores it, up to its last cell with text: an empty
+    // cell writes nothing, and a wide grid's short rows are not made at its
+    // width.
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList cells = grid.storedRowText(r).split(QChar(GridModel::kCellSeparator));
+        while (!cells.isEmpty() && cells.back().isEmpty())
+            cells.removeLast();
+        if (cells.size() > grid.columnCount())
+            cells.resize(grid.columnCount());
+        s.rows.push_back(std::move(cells));
+    }
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -49,6 +50,38 @@ inline QString inputFile(const uint8_t* data, size_t size, const QString& name)
 inline QByteArray bytes(const uint8_t* data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// An input of a side file and a drawing: byte 0 is the target's own (which
+// files, which options), bytes 1 and 2 the side file's length (low byte
+// first, cut to what follows), then the side file; the rest is the drawing.
+// Both are views of the input.
+struct SideFileAndDrawing {
+    uint8_t options = 0;
+    QByteArray side, drawing;
+};
+inline bool sideFileAndDrawing(const uint8_t* data, size_t size, SideFileAndDrawing* out)
+{
+    if (size < 3)
+        return false;
+    const size_t side = std::min(size - 3, size_t(data[1]) | size_t(data[2]) << 8);
+    const char* at = reinterpret_cast<const char*>(data + 3);
+    out->options = data[0];
+    out->side = QByteArray::fromRawData(at, qsizetype(side));
+    out->drawing = QByteArray::fromRawData(at + side, qsizetype(size - 3 - side));
+    return true;
+}
+
+// Writes `bytes` to `path` when `present`, else removes the file there.
+inline void putFile(const QString& path, bool present, const QByteArray& bytes)
+{
+    if (!present) {
+        QFile::remove(path);
+        return;
+    }
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        f.write(bytes);
 }
 
 } // namespace fuzz_support

@@ -1,8 +1,9 @@
 // The report from coordinates, without a window: the table file and its
-// settings, the triangulated figure, the geodesy, the anomaly model and the
-// simulated lists.
+// settings, the network from a drawing, the triangulated figure, the
+// geodesy, the anomaly model and the simulated lists.
 
 #include "gnss/report/anomaly_model.h"
+#include "gnss/report/xyh_drawing.h"
 #include "gnss/report/xyh_geodesy.h"
 #include "gnss/report/xyh_run.h"
 #include "gnss/report/xyh_table.h"
@@ -11,6 +12,7 @@
 
 #include "tests/support/counted_heap.h"
 
+#include "platform/cad/document.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ini_file.h"
@@ -440,4 +442,54 @@ TEST(XyhTable, TheTextIsMadeAtItsSize)
     EXPECT_EQ(written, text);
     const double bytes = double(written.size()) * 2;
     EXPECT_LT(peak, 1.15 * bytes) << peak / 1048576 << " MB for a text of " << bytes / 1048576 << " MB";
+}
+
+// The ends' names of a network drawing come from the nearest label however
+// the labels crowd: one text and sides ending from 30 cm to a kilometre away
+// (where the search's cells are a millimetre wide) cost a look at a few cells
+// and the labels, not at the empty cells between.
+TEST(XyhDrawing, EndsNearALoneLabelCostFewLooks)
+{
+    for (const double far : {0.3, 2.5, 1000.0}) {
+        platform::cad::CadDocument d;
+        d.FileNew();
+        d.AddText(QStringLiteral("A"), 600000, 1200000, 0, 2);
+        d.AddText(QStringLiteral("B"), 600000, 1200000, 0, 2);
+        d.AddLine(600000 + far, 1200000, 0, 600000, 1200000 + far, 0);
+        std::vector<platform::cad::EntityId> all;
+        d.forEachEntity([&](const platform::cad::Entity& e) { all.push_back(e.id); });
+        const TDrawingNetwork net = EntityBySelect(d, all);
+        ASSERT_EQ(net.segments.size(), 1u) << far;
+        // Both labels are as near: the first names both ends.
+        EXPECT_EQ(net.segments[0].T1, "A") << far;
+        EXPECT_EQ(net.segments[0].T2, "A") << far;
+        ASSERT_LE(net.nameSearchSteps, 200) << far;
+    }
+}
+
+// A network of many labels finds each end's name among the cells around it:
+// a 60 by 60 mesh of control points 500 m apart, a baseline to each east and
+// north neighbour, looks at some tens of cells and labels an end.
+TEST(XyhDrawing, NamesOfAMeshAreFoundAmongTheirNeighbours)
+{
+    platform::cad::CadDocument d;
+    d.FileNew();
+    const int n = 60;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = 600000 + 500.0 * i, y = 1200000 + 500.0 * j;
+            d.AddText(QStringLiteral("G%1_%2").arg(i).arg(j), x + 1, y + 1, 0, 2);
+            if (i + 1 < n)
+                d.AddLine(x, y, 0, x + 500, y, 0);
+            if (j + 1 < n)
+                d.AddLine(x, y, 0, x, y + 500, 0);
+        }
+    std::vector<platform::cad::EntityId> all;
+    d.forEachEntity([&](const platform::cad::Entity& e) { all.push_back(e.id); });
+    const TDrawingNetwork net = EntityBySelect(d, all);
+    ASSERT_EQ(net.segments.size(), size_t(2 * n * (n - 1)));
+    EXPECT_EQ(net.segments[0].T1, "G0_0");
+    EXPECT_EQ(net.segments[0].T2, "G1_0");
+    EXPECT_EQ(net.points.size(), size_t(n * n));
+    EXPECT_LE(net.nameSearchSteps, 2LL * (long long)net.segments.size() * 40);
 }

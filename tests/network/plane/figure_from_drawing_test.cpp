@@ -147,4 +147,49 @@ TEST(FigureFromDrawing, NoSegmentsChangesNothing)
     EXPECT_EQ(doc.Gridtoado.cell(1, 1), QStringLiteral("Giữ"));
 }
 
+// The ends' names come from the nearest text however the texts crowd: one
+// text and sides ending a few metres from it (where the search's cells are a
+// millimetre wide) cost a look at a few cells and the text, not the millions
+// of empty cells around it.
+TEST(FigureFromDrawing, NamesOfEndsNearALoneTextCostFewLooks)
+{
+    for (const double far : {0.3, 2.5, 40.0}) {
+        CadDocument d;
+        d.FileNew();
+        d.AddText(QStringLiteral("A"), 0, 0, 0, 2);
+        d.AddText(QStringLiteral("B"), 0, 0, 0, 2);
+        d.AddLine(far, 0, 0, 0, far, 0);
+        BuilderDocument doc;
+        const EntityBySelectResult r = EntityBySelect(doc, d, all(d), {});
+        ASSERT_EQ(r.segments, 1) << far;
+        // Both texts are as near: the first names both ends.
+        EXPECT_EQ(doc.GridTencanh.rowCells(1).mid(1, 2), (QStringList{"A", "A"})) << far;
+        ASSERT_LE(r.nameSearchSteps, 200) << far;
+    }
+}
+
+// A network of many names finds each end's name among the few cells around
+// it: a 60 by 60 mesh of points 50 m apart, a side to each east and north
+// neighbour, looks at some tens of cells and texts an end, not at every text.
+TEST(FigureFromDrawing, NamesOfAMeshAreFoundAmongTheirNeighbours)
+{
+    CadDocument d;
+    d.FileNew();
+    const int n = 60;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            d.AddText(QStringLiteral("P%1_%2").arg(i).arg(j), 567000 + 50.0 * i, 2345000 + 50.0 * j, 0, 2);
+            if (i + 1 < n)
+                d.AddLine(567000 + 50.0 * i, 2345000 + 50.0 * j, 0, 567050 + 50.0 * i, 2345000 + 50.0 * j, 0);
+            if (j + 1 < n)
+                d.AddLine(567000 + 50.0 * i, 2345000 + 50.0 * j, 0, 567000 + 50.0 * i, 2345050 + 50.0 * j, 0);
+        }
+    BuilderDocument doc;
+    const EntityBySelectResult r = EntityBySelect(doc, d, all(d), {});
+    ASSERT_EQ(r.segments, 2 * n * (n - 1));
+    EXPECT_EQ(r.points, n * n);
+    EXPECT_EQ(doc.GridTencanh.rowCells(1).mid(1, 2), (QStringList{"P0_0", "P1_0"}));
+    EXPECT_LE(r.nameSearchSteps, 2LL * r.segments * 40);
+}
+
 } // namespace

@@ -238,4 +238,27 @@ TEST_F(XlsTest, UnreadableFilesSayWhy)
     EXPECT_FALSE(xls::exportGrid(g, path("x.xls"), QStringLiteral("a/b"), &error));
 }
 
+// A grid as wide and long as a sheet holds, with a few cells, is written at
+// the size of its cells: each row's empty cells at its end are left out of
+// the sheet made of it, not made by the million, and the cells read back.
+TEST_F(XlsTest, AWideGridOfFewCellsMakesASheetOfItsCells)
+{
+    GridModel g(250, 65281);
+    g.setRowCells(0, {QStringLiteral("TT"), QStringLiteral("Tên điểm")});
+    g.setCell(0, 1, QStringLiteral("1"));
+    g.setCell(3, 2, QStringLiteral("2345678.123"));
+    g.setCell(249, 65280, QStringLiteral("cuối"));
+    const xls::Sheet s = xls::sheetFromGrid(g, QStringLiteral("Bảng"));
+    ASSERT_EQ(s.rows.size(), size_t(65281));
+    size_t cells = 0;
+    for (const QStringList& r : s.rows)
+        cells += size_t(r.size());
+    EXPECT_LE(cells, size_t(260));
+    QString error;
+    ASSERT_TRUE(xls::exportGrid(g, path("wide.xls"), QStringLiteral("Bảng"), &error)) << error.toStdString();
+    xls::Sheet back;
+    ASSERT_TRUE(xls::readSheet(path("wide.xls"), 0, &back, &error)) << error.toStdString();
+    expectSameCells(g, back);
+}
+
 } // namespace
