@@ -1,7 +1,8 @@
 // Fuzz target of the conversion page's point-file readers: any bytes, under
 // any of the page's extensions, are read or refused with a message, never a
 // crash or a hang. The first byte chooses the extension. The point files are
-// also converted in one pass, in blocks of three lines, to a result file.
+// also converted in one pass, in blocks of three lines, to a result file,
+// and laid out in one pass into the very cells the grid takes.
 
 #include "datum/point_files.h"
 
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -48,17 +50,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // The page reads a file into its grid, or converts it in one
             // pass without it: the grid read goes before the pass.
             QStringList header;
+            QByteArray gridCells;
+            int gridLines = -1;
             {
                 platform::GridModel read(10, 5);
                 layOut(read);
                 datum::LoadFileToado(read, path);
                 header = read.rowCells(1);
+                gridLines = read.rowCount() - 2;
+                datum::SaveResultFile(read, dir.filePath(QStringLiteral("grid.txt")), gridLines, {0, 1, 2, 3, 4, 5});
+                QFile f(dir.filePath(QStringLiteral("grid.txt")));
+                if (f.open(QIODevice::ReadOnly))
+                    gridCells = f.readAll();
             }
             datum::ConvertPointFile(path, dir.filePath(QStringLiteral("result.txt")), header, {0, 1, 2, 3, 4},
                                     [](datum::TCellTable& t, datum::TCellMarks&, datum::TRunState&) {
                                         t.setCell(6, t.rowCount() - 1, QStringLiteral("kq"));
                                         return datum::RunResult::Completed;
                                     }, 3);
+            // Laid out without the grid, the lines are the grid's cells.
+            const QString cells = dir.filePath(QStringLiteral("cells.txt"));
+            QFile::remove(cells);
+            const datum::TPointFileRun run = datum::ConvertPointFile(
+                path, cells, header, {0, 1, 2, 3, 4, 5},
+                [](datum::TCellTable&, datum::TCellMarks&, datum::TRunState&) { return datum::RunResult::Completed; }, 2);
+            if (run.result == datum::RunResult::Completed) {
+                QFile f(cells);
+                if (run.lines != gridLines || !f.open(QIODevice::ReadOnly) || f.readAll() != gridCells)
+                    std::abort();
+            }
         }
         else if (kind == 4)
             datum::Opentext(common, points, path);
