@@ -1,16 +1,44 @@
-// Speed of the whole-drawing transformation, min and median of 3 runs:
-//  - 10^5 polylines of a VN2000 105° 00' plan to WGS-84 UTM zone 48 in place,
-//    interleaved with ogr2ogr doing the same pipeline on the same DXF (when installed);
-//  - an HN72 plan 10 km across to VN2000 with the local fit reused (code 20),
-//    and WGS-84 to HN72 with a fit at every point (code 12), on a synthetic
-//    national common-point list of 2500 points.
+// The whole-drawing transformation as whole processes, file to file, beside
+// its peers on the same drawing:
+//  - "ours": the main program's drawing page, "Chuyển hệ tọa độ bản vẽ" then
+//    its save: the DXF opened, every entity moved in place (datum::ChangeTD,
+//    one undo step) and the drawing saved under its new name;
+//  - "companion": Vostel's page "Chuyển bản vẽ" on the same drawing (the
+//    drawing opened and written anew, moved on the way);
+//  - ogr2ogr -f DXF with the same PROJ pipeline, when it is installed.
+// Two drawings: one of 10^6 lines, 3D polylines, circles, arcs and texts
+// (ours and the companion), and one of 10^5 lines, 3D polylines, points and
+// texts, the kinds ogr2ogr writes back as themselves (ours, the companion
+// and ogr2ogr; it writes circles and arcs as polylines). The runs alternate,
+// whole processes, three rounds (ROUNDS=n for more): min/median/max wall
+// time and the largest peak memory of each. A ratio to a peer is printed
+// only once its drawing holds our drawing's features within 1 mm
+// (bench/common/same_features.py, through ezdxf). Each of our runs prints the
+// peak memory of its stages (opened, moved, saved).
+//
+//     bench_drawing_transform [entities [ogr entities]]     (default 1000000 100000)
+//     bench_drawing_transform <drawing.dxf>                  (one drawing of one's own, every peer)
+//     bench_drawing_transform job <drawing.dxf> [ours|companion]
+//     bench_drawing_transform fit
+//
+// The transformation: VN2000 105°00' 3° to VN2000 105°45' 3°, the default of
+// both pages. "fit" times, in this process, an HN72 plan 10 km across to
+// VN2000 with the local fit reused (code 20), and WGS-84 to HN72 with a fit
+// at every point (code 12), on a synthetic national common-point list of
+// 2500 points. BENCH_DRAWING_DIR=<folder> keeps the drawings and the results.
 
+#include "companion/drawing_conversion.h"
 #include "datum/drawing_walk.h"
+#include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
+#include "platform/core/errors.h"
+#include "tests/support/process_memory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +47,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <vector>
 
 using namespace datum;
@@ -26,17 +56,153 @@ namespace cad = platform::cad;
 
 namespace {
 
-void plan(cad::CadDocument& doc, int n, double e0, double n0, double span)
+// Lines, 3D polylines, circles, arcs and texts over a sheet of about 5 x 5 km
+// around (500000, 2300000), as Vostel's bench makes them; with `ogrKinds`,
+// points in place of the circles and arcs.
+void fillDrawing(cad::CadDocument& doc, int n, bool ogrKinds)
 {
     doc.FileNew();
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    const double step = 5000.0 / side;
     for (int i = 0; i < n; ++i) {
-        const double x = e0 + std::fmod(i * 37.17, span), y = n0 + std::fmod(i * 53.71, span);
-        doc.ClearVertices();
-        doc.AddVertex(x, y);
-        doc.AddVertex(x + 5, y + 3);
-        doc.AddVertex(x + 9, y - 2);
-        doc.AddPolyline(0, false);
+        const double x = 497500 + (i % side) * step, y = 2297500 + (i / side) * step;
+        switch (i % 5) {
+        case 0: doc.AddLine(x, y, 1.5, x + 3, y + 2, 1.6); break;
+        case 1: {
+            cad::Entity e;
+            e.type = cad::EntityType::Polyline;
+            e.is3d = true;
+            e.v = {{x, y, 2}, {x + 2, y, 2.1}, {x + 2, y + 2, 2.2}};
+            doc.addEntity(std::move(e));
+            break;
+        }
+        case 2:
+            if (ogrKinds)
+                doc.AddPoint(x, y, 3);
+            else
+                doc.AddCircle(x, y, 0, 1);
+            break;
+        case 3:
+            if (ogrKinds)
+                doc.AddPoint(x + 1, y + 1, 4);
+            else
+                doc.AddArc(x, y, 0, 1.5, 10, 120);
+            break;
+        default: doc.AddText(QStringLiteral("Mốc %1").arg(i), x, y, 0, 1); break;
+        }
     }
+}
+
+double peakMiB() { return double(test_support::statusKb("VmHWM:")) / 1024.0; }
+
+// One run as the page runs it; the peak memory of each stage on stderr.
+int runJob(const QString& drawing, bool companionPage)
+{
+    const TTransformControls controls;  // VN2000 105°00' 3° to VN2000 105°45' 3°
+    cad::CadDocument doc;
+    QString error;
+    if (!doc.FileOpen(drawing, &error)) {
+        std::fprintf(stderr, "the drawing did not open: %s\n", qPrintable(error));
+        return 2;
+    }
+    std::fprintf(stderr, "  opened   peak %7.1f MiB\n", peakMiB());
+    if (companionPage) {
+        try {
+            // Written beside ours under a name of its own.
+            const QFileInfo in(drawing);
+            const QString written = companion::TransformDrawing(
+                doc, in.dir().filePath(QStringLiteral("companion_") + in.fileName()), controls, nullptr);
+            std::printf("%s\n", qPrintable(written));
+        } catch (const platform::Failure& f) {
+            std::fprintf(stderr, "%s\n", qPrintable(f.message()));
+            return 1;
+        }
+        std::fprintf(stderr, "  written  peak %7.1f MiB\n", peakMiB());
+        return 0;
+    }
+    // The drawing page's run: the walk and the new name are one undo step.
+    doc.beginUndoGroup();
+    const TWalkResult r = ChangeTD(doc, controls, nullptr);
+    doc.endUndoGroup();
+    if (!r.completed) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.error));
+        return 1;
+    }
+    std::fprintf(stderr, "  moved    peak %7.1f MiB\n", peakMiB());
+    QString written;
+    if (!doc.FileSaveAs(transformedFileName(drawing, r.settings.OutputSuffix), &error, &written)) {
+        std::fprintf(stderr, "the drawing was not saved: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "  saved    peak %7.1f MiB\n", peakMiB());
+    std::printf("%s\n", qPrintable(written));
+    return 0;
+}
+
+struct Run {
+    double wall = 0;
+    double peakMiB = 0;
+    QString output;  // what the run printed: the drawing it wrote
+};
+
+// `program` with `args` as a whole process, its wall time and peak memory.
+Run runProcess(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    p.waitForStarted(-1);
+    const pid_t pid = pid_t(p.processId());
+    // Reaped here, for its own resource use, before QProcess sees it end.
+    int status = 0;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    Run r;
+    r.wall = double(t.nsecsElapsed()) / 1e9;
+    r.peakMiB = double(use.ru_maxrss) / 1024.0;
+    p.waitForFinished(-1);
+    r.output = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    const QByteArray err = p.readAllStandardError();
+    std::fputs(err.constData(), stderr);
+    return r;
+}
+
+struct Summary {
+    std::vector<Run> runs;
+    void print(const char* name) const
+    {
+        std::vector<double> w;
+        double peak = 0;
+        for (const Run& r : runs) {
+            w.push_back(r.wall);
+            peak = std::max(peak, r.peakMiB);
+        }
+        std::sort(w.begin(), w.end());
+        std::printf("  %-10s wall min %7.2f s  median %7.2f s  max %7.2f s   peak %7.1f MiB\n", name, w.front(),
+                    w[w.size() / 2], w.back(), peak);
+    }
+    double median() const
+    {
+        std::vector<double> w;
+        for (const Run& r : runs)
+            w.push_back(r.wall);
+        std::sort(w.begin(), w.end());
+        return w[w.size() / 2];
+    }
+};
+
+// Whether two drawings hold the same features within 1 mm.
+bool sameFeatures(const QString& ours, const QString& peer)
+{
+    const QString script = QString(BRELKO_SOURCE_DIR) + QStringLiteral("/bench/common/same_features.py");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/usr/bin/python3"), {script, ours, peer});
+    p.waitForFinished(-1);
+    std::printf("    %s\n", p.readAll().trimmed().constData());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 CommonPointList commonPoints()
@@ -55,21 +221,102 @@ CommonPointList commonPoints()
     return list;
 }
 
-struct Stats {
-    double min = 0, median = 0;
-};
-Stats time3(const std::function<void()>& prepare, const std::function<void()>& run)
+void plan(cad::CadDocument& doc, int n, double e0, double n0, double span)
 {
-    std::vector<double> t;
-    for (int i = 0; i < 3; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        t.push_back(timer.nsecsElapsed() / 1e9);
+    doc.FileNew();
+    for (int i = 0; i < n; ++i) {
+        const double x = e0 + std::fmod(i * 37.17, span), y = n0 + std::fmod(i * 53.71, span);
+        doc.ClearVertices();
+        doc.AddVertex(x, y);
+        doc.AddVertex(x + 5, y + 3);
+        doc.AddVertex(x + 9, y - 2);
+        doc.AddPolyline(0, false);
     }
-    std::sort(t.begin(), t.end());
-    return {t[0], t[1]};
+}
+
+// The local-fit cases, in this process: min and median of 3 runs.
+int runFits()
+{
+    cad::CadDocument doc;
+    const CommonPointList cp = commonPoints();
+    const auto time3 = [&](const TTransformControls& c, const char* what) {
+        std::vector<double> t;
+        for (int i = 0; i < 3; ++i) {
+            plan(doc, 100000, 520000, 2300000, 10000);
+            QElapsedTimer timer;
+            timer.start();
+            const TWalkResult r = ChangeTD(doc, c, &cp);
+            t.push_back(double(timer.nsecsElapsed()) / 1e9);
+            if (!r.completed)
+                std::printf("refused: %s\n", qPrintable(r.error));
+        }
+        std::sort(t.begin(), t.end());
+        std::printf("%s: min %.3f s, median %.3f s\n", what, t[0], t[1]);
+    };
+    TTransformControls hn;
+    hn.CBoxHetoadocu = kDrawHN72, hn.CBoxHetoadomoi = kDrawVN2000;
+    hn.EDocu = "105", hn.EPhutcu = "00", hn.EDomoi = "105", hn.EPhutmoi = "45";
+    time3(hn, "HN72 -> VN2000 over 10 km, 1e5 polylines, fit reused");
+    TTransformControls w;
+    w.CBoxHetoadocu = kDrawWGS84, w.CBoxHetoadomoi = kDrawHN72;
+    w.EDocu = "105", w.EPhutcu = "00", w.EDomoi = "105", w.EPhutmoi = "00";
+    time3(w, "WGS-84 -> HN72, 1e5 polylines, a fit per point (code 12)");
+    return 0;
+}
+
+
+// The drawing of `n` entities in `dir`, made once.
+QString drawingFile(const QDir& dir, int n, bool ogrKinds)
+{
+    const QString path = dir.filePath(QStringLiteral("%1_%2.dxf").arg(ogrKinds ? "lines" : "plan").arg(n));
+    if (!QFileInfo::exists(path)) {
+        cad::CadDocument doc;
+        fillDrawing(doc, n, ogrKinds);
+        doc.FileSaveAs(path);
+    }
+    return path;
+}
+
+// Ours, the companion and (with `ogr`) ogr2ogr on `drawing`, in turn.
+void compare(const QString& drawing, const QDir& dir, bool ogr, int rounds)
+{
+    // The peer writes beside ours, from the same drawing.
+    const QString peerOut = dir.filePath(QStringLiteral("ogr_%1").arg(QFileInfo(drawing).fileName()));
+    const QString vn2000 = QStringLiteral("+ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +units=m +no_defs");
+    const QStringList ogrArgs{QStringLiteral("-f"), QStringLiteral("DXF"), peerOut, drawing, QStringLiteral("-s_srs"),
+                              QStringLiteral("+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 ") + vn2000,
+                              QStringLiteral("-t_srs"),
+                              QStringLiteral("+proj=tmerc +lat_0=0 +lon_0=105.75 +k=0.9999 +x_0=500000 +y_0=0 ") + vn2000};
+    Summary ours, companionPage, peer;
+    const QString self = QCoreApplication::applicationFilePath();
+    for (int r = 0; r < rounds; ++r) {
+        std::fprintf(stderr, "%s, round %d: ours\n", qPrintable(QFileInfo(drawing).fileName()), r + 1);
+        ours.runs.push_back(runProcess(self, {QStringLiteral("job"), drawing, QStringLiteral("ours")}));
+        std::fprintf(stderr, "%s, round %d: companion\n", qPrintable(QFileInfo(drawing).fileName()), r + 1);
+        companionPage.runs.push_back(runProcess(self, {QStringLiteral("job"), drawing, QStringLiteral("companion")}));
+        if (ogr) {
+            QFile::remove(peerOut);
+            peer.runs.push_back(runProcess(QStringLiteral("ogr2ogr"), ogrArgs));
+        }
+    }
+    std::printf("%s (%.1f MB), VN2000 105 00 3 -> 105 45 3, file to file, whole processes, %d rounds:\n",
+                qPrintable(QFileInfo(drawing).fileName()), double(QFileInfo(drawing).size()) / 1e6, rounds);
+    ours.print("ours");
+    companionPage.print("companion");
+    if (ogr)
+        peer.print("ogr2ogr");
+    const QString oursOut = ours.runs.back().output, companionOut = companionPage.runs.back().output;
+    if (sameFeatures(oursOut, companionOut))
+        std::printf("  ratio companion/ours (median): %.2fx\n", companionPage.median() / ours.median());
+    else
+        std::printf("  the companion's drawing differs from ours: no ratio\n");
+    if (ogr) {
+        if (sameFeatures(oursOut, peerOut))
+            std::printf("  ratio ogr2ogr/ours (median): %.2fx\n", peer.median() / ours.median());
+        else
+            std::printf("  ogr2ogr's drawing differs from ours: no ratio\n");
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -77,59 +324,23 @@ Stats time3(const std::function<void()>& prepare, const std::function<void()>& r
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    cad::CadDocument doc;
-    TTransformControls toUtm;
-    toUtm.CBoxHetoadocu = kDrawVN2000, toUtm.CBoxHetoadomoi = kDrawWGS84;
-    toUtm.EDocu = "105", toUtm.EPhutcu = "00", toUtm.EDomoi = "105", toUtm.EPhutmoi = "00";
-    toUtm.RGMuichieumoi = 1;
-    QTemporaryDir dir;
-    const QString source = dir.filePath("plan.dxf");
-    plan(doc, 100000, 560000, 2300000, 20000);
-    cad::writeDxfFile(source, doc);
-    const bool ogr = !QStandardPaths::findExecutable("ogr2ogr").isEmpty();
-    std::vector<double> ours, theirs;
-    for (int i = 0; i < 3; ++i) {
-        cad::readDxfFile(source, doc);
-        QElapsedTimer t;
-        t.start();
-        ChangeTD(doc, toUtm, nullptr);
-        ours.push_back(t.nsecsElapsed() / 1e9);
-        if (ogr) {
-            QElapsedTimer o;
-            QFile::remove(dir.filePath("ogr.dxf"));
-            o.start();
-            QProcess::execute("ogr2ogr", {"-f", "DXF", "-s_srs",
-                                          "+proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278",
-                                          "-t_srs", "EPSG:32648", dir.filePath("ogr.dxf"), source});
-            theirs.push_back(o.nsecsElapsed() / 1e9);
-        }
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "job" && argc > 2)
+        return runJob(QString::fromLocal8Bit(argv[2]), argc > 3 && QByteArray(argv[3]) == "companion");
+    if (mode == "fit")
+        return runFits();
+    QTemporaryDir tmp;
+    const QByteArray keep = qgetenv("BENCH_DRAWING_DIR");
+    const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
+    const bool ogr = !QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty();
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("ROUNDS") > 0 ? qEnvironmentVariableIntValue("ROUNDS") : 3);
+    if (mode.endsWith(".dxf")) {
+        compare(QString::fromLocal8Bit(mode), dir, ogr, rounds);
+        return 0;
     }
-    std::sort(ours.begin(), ours.end());
-    std::printf("VN2000 105 00 -> WGS-84 UTM 48, 1e5 polylines in place: min %.3f s, median %.3f s\n", ours[0], ours[1]);
-    if (ogr) {
-        std::sort(theirs.begin(), theirs.end());
-        std::printf("ogr2ogr, same DXF and pipeline (file to file): min %.3f s, median %.3f s; ratio ours/ogr2ogr %.2f\n",
-                    theirs[0], theirs[1], ours[1] / theirs[1]);
-    }
-
-    const CommonPointList cp = commonPoints();
-    TTransformControls hn;
-    hn.CBoxHetoadocu = kDrawHN72, hn.CBoxHetoadomoi = kDrawVN2000;
-    hn.EDocu = "105", hn.EPhutcu = "00", hn.EDomoi = "105", hn.EPhutmoi = "45";
-    const Stats reuse = time3([&] { plan(doc, 100000, 520000, 2300000, 10000); }, [&] {
-        const TWalkResult r = ChangeTD(doc, hn, &cp);
-        if (!r.completed)
-            std::printf("refused: %s\n", qPrintable(r.error));
-    });
-    std::printf("HN72 -> VN2000 over 10 km, 1e5 polylines, fit reused: min %.3f s, median %.3f s\n", reuse.min, reuse.median);
-    TTransformControls w;
-    w.CBoxHetoadocu = kDrawWGS84, w.CBoxHetoadomoi = kDrawHN72;
-    w.EDocu = "105", w.EPhutcu = "00", w.EDomoi = "105", w.EPhutmoi = "00";
-    const Stats every = time3([&] { plan(doc, 100000, 520000, 2300000, 10000); }, [&] {
-        const TWalkResult r = ChangeTD(doc, w, &cp);
-        if (!r.completed)
-            std::printf("refused: %s\n", qPrintable(r.error));
-    });
-    std::printf("WGS-84 -> HN72, 1e5 polylines, a fit per point (code 12): min %.3f s, median %.3f s\n", every.min, every.median);
+    const int n = mode.isEmpty() ? 1000000 : mode.toInt();
+    const int ogrN = argc > 2 ? std::atoi(argv[2]) : 100000;
+    compare(drawingFile(dir, n, false), dir, false, rounds);
+    compare(drawingFile(dir, ogrN, true), dir, ogr, rounds);
     return 0;
 }
