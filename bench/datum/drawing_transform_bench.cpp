@@ -32,6 +32,7 @@
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/core/errors.h"
+#include "bench/support/whole_process.h"
 #include "tests/support/process_memory.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace datum;
@@ -139,72 +138,6 @@ int runJob(const QString& drawing, bool companionPage)
     return 0;
 }
 
-struct Run {
-    double wall = 0;
-    double peakMiB = 0;
-    QString output;  // what the run printed: the drawing it wrote
-};
-
-// `program` with `args` as a whole process, its wall time and peak memory.
-Run runProcess(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer t;
-    t.start();
-    p.start(program, args);
-    p.waitForStarted(-1);
-    const pid_t pid = pid_t(p.processId());
-    // Reaped here, for its own resource use, before QProcess sees it end.
-    int status = 0;
-    rusage use{};
-    wait4(pid, &status, 0, &use);
-    Run r;
-    r.wall = double(t.nsecsElapsed()) / 1e9;
-    r.peakMiB = double(use.ru_maxrss) / 1024.0;
-    p.waitForFinished(-1);
-    r.output = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-    const QByteArray err = p.readAllStandardError();
-    std::fputs(err.constData(), stderr);
-    return r;
-}
-
-struct Summary {
-    std::vector<Run> runs;
-    void print(const char* name) const
-    {
-        std::vector<double> w;
-        double peak = 0;
-        for (const Run& r : runs) {
-            w.push_back(r.wall);
-            peak = std::max(peak, r.peakMiB);
-        }
-        std::sort(w.begin(), w.end());
-        std::printf("  %-10s wall min %7.2f s  median %7.2f s  max %7.2f s   peak %7.1f MiB\n", name, w.front(),
-                    w[w.size() / 2], w.back(), peak);
-    }
-    double median() const
-    {
-        std::vector<double> w;
-        for (const Run& r : runs)
-            w.push_back(r.wall);
-        std::sort(w.begin(), w.end());
-        return w[w.size() / 2];
-    }
-};
-
-// Whether two drawings hold the same features within 1 mm.
-bool sameFeatures(const QString& ours, const QString& peer)
-{
-    const QString script = QString(BRELKO_SOURCE_DIR) + QStringLiteral("/bench/common/same_features.py");
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("/usr/bin/python3"), {script, ours, peer});
-    p.waitForFinished(-1);
-    std::printf("    %s\n", p.readAll().trimmed().constData());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 CommonPointList commonPoints()
 {
     CommonPointList list;
@@ -287,16 +220,16 @@ void compare(const QString& drawing, const QDir& dir, bool ogr, int rounds)
                               QStringLiteral("+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 ") + vn2000,
                               QStringLiteral("-t_srs"),
                               QStringLiteral("+proj=tmerc +lat_0=0 +lon_0=105.75 +k=0.9999 +x_0=500000 +y_0=0 ") + vn2000};
-    Summary ours, companionPage, peer;
+    bench_process::Side ours, companionPage, peer;
     const QString self = QCoreApplication::applicationFilePath();
     for (int r = 0; r < rounds; ++r) {
         std::fprintf(stderr, "%s, round %d: ours\n", qPrintable(QFileInfo(drawing).fileName()), r + 1);
-        ours.runs.push_back(runProcess(self, {QStringLiteral("job"), drawing, QStringLiteral("ours")}));
+        ours.runs.push_back(bench_process::run(self, {QStringLiteral("job"), drawing, QStringLiteral("ours")}));
         std::fprintf(stderr, "%s, round %d: companion\n", qPrintable(QFileInfo(drawing).fileName()), r + 1);
-        companionPage.runs.push_back(runProcess(self, {QStringLiteral("job"), drawing, QStringLiteral("companion")}));
+        companionPage.runs.push_back(bench_process::run(self, {QStringLiteral("job"), drawing, QStringLiteral("companion")}));
         if (ogr) {
             QFile::remove(peerOut);
-            peer.runs.push_back(runProcess(QStringLiteral("ogr2ogr"), ogrArgs));
+            peer.runs.push_back(bench_process::run(QStringLiteral("ogr2ogr"), ogrArgs));
         }
     }
     std::printf("%s (%.1f MB), VN2000 105 00 3 -> 105 45 3, file to file, whole processes, %d rounds:\n",
@@ -306,16 +239,9 @@ void compare(const QString& drawing, const QDir& dir, bool ogr, int rounds)
     if (ogr)
         peer.print("ogr2ogr");
     const QString oursOut = ours.runs.back().output, companionOut = companionPage.runs.back().output;
-    if (sameFeatures(oursOut, companionOut))
-        std::printf("  ratio companion/ours (median): %.2fx\n", companionPage.median() / ours.median());
-    else
-        std::printf("  the companion's drawing differs from ours: no ratio\n");
-    if (ogr) {
-        if (sameFeatures(oursOut, peerOut))
-            std::printf("  ratio ogr2ogr/ours (median): %.2fx\n", peer.median() / ours.median());
-        else
-            std::printf("  ogr2ogr's drawing differs from ours: no ratio\n");
-    }
+    bench_process::printRatio("companion", ours, companionPage, oursOut, companionOut);
+    if (ogr)
+        bench_process::printRatio("ogr2ogr", ours, peer, oursOut, peerOut);
     std::fflush(stdout);
 }
 
