@@ -49,12 +49,19 @@ def kml_features(data, out):
             out.append(('point' if name == 'Point' else 'path', pts))
 
 
-def gpx_features(data, out):
-    root = ET.fromstring(data)
-
+def gpx_features(source, out):
+    """The features of a GPX file (a path or a file object), read as it
+    streams: a file of a million waypoints is never held as one tree."""
     def pt(el):
         return (float(el.get('lat')), float(el.get('lon')))
-    for el in root:
+    depth = 0
+    for event, el in ET.iterparse(source, events=('start', 'end')):
+        if event == 'start':
+            depth += 1
+            continue
+        depth -= 1
+        if depth != 1:
+            continue
         kind = local(el.tag)
         if kind == 'wpt':
             out.append(('point', [pt(el)]))
@@ -68,6 +75,7 @@ def gpx_features(data, out):
                     pts = [pt(c) for c in seg if local(c.tag) == 'trkpt']
                     if pts:
                         out.append(('path', pts))
+        el.clear()
 
 
 def dxf_features(path, out):
@@ -113,8 +121,7 @@ def read_side(files):
             with open(path, 'rb') as f:
                 kml_features(f.read(), feats)
         elif low.endswith('.gpx'):
-            with open(path, 'rb') as f:
-                gpx_features(f.read(), feats)
+            gpx_features(path, feats)
         elif low.endswith('.dxf'):
             geographic = False
             dxf_features(path, feats)
