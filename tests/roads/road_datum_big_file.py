@@ -48,8 +48,10 @@ def datum_big_file_run_converts_every_line(r):
     if (combos[4].name, combos[5].name) != ('WGS 84 toàn cầu', 'Tọa độ trắc địa BL'):
         raise Fail('script: the new side reads %s, %s' % (combos[4].name, combos[5].name))
     set_old_zone(r, MERIDIAN)
+    r.shot('page')
     result = os.path.join(r.work, 'lon_KQ.txt')
     r.note_boxes('the file run', file_run(r, big, result))
+    r.shot('converted')
 
     lines = read_text(result).splitlines()
     if len(lines) != BIG_LINES:
