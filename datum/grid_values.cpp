@@ -120,43 +120,27 @@ inline bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // most 15 digits: a whole number below 2^53 over a power of ten up to 10^15,
 // both exact doubles, so their quotient is the correctly rounded value that
 // from_chars (and the number reader) gives. False for any other text.
-// The digits from p on, eight at a time while they come so, into `whole`;
-// how many there were.
-[[gnu::always_inline]] inline int readDigits(const char*& p, const char* e, uint64_t& whole)
-{
-    const char* from = p;
-    for (uint64_t eight; e - p >= 8; p += 8) {
-        std::memcpy(&eight, p, 8);
-        // every byte '0' .. '9': its high half 3 and no carry out of it when 6 is added
-        if ((((eight & 0xF0F0F0F0F0F0F0F0ULL) | (((eight + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4))
-             != 0x3333333333333333ULL) || std::endian::native != std::endian::little)
-            break;
-        // pairs, then fours, then the eight, the first byte the highest digit
-        eight -= 0x3030303030303030ULL;
-        eight = eight * 10 + (eight >> 8);
-        eight = (((eight & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-                 (((eight >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
-        whole = whole * 100000000 + eight;
-    }
-    for (; p < e && uint8_t(*p - '0') < 10; ++p)
-        whole = whole * 10 + uint64_t(*p - '0');
-    return int(p - from);
-}
-
-bool plainDecimal(const char* b, const char* e, double& v)
+inline bool plainDecimal(const char* b, const char* e, double& v)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (e - b > 17)
+        return false;  // more than 15 digits, a sign and a point
     const bool minus = *b == '-';
     const char* p = b + (minus ? 1 : 0);
+    const char* const digitsFrom = p;
     uint64_t whole = 0;
-    const int digits = readDigits(p, e, whole);
+    for (; p < e && uint8_t(*p - '0') < 10; ++p)
+        whole = whole * 10 + uint64_t(*p - '0');
+    const qsizetype digits = p - digitsFrom;
     if (digits == 0)
         return false;
-    int places = 0;
+    qsizetype places = 0;
     if (p < e && *p == '.') {
-        ++p;
-        places = readDigits(p, e, whole);
+        const char* const placesFrom = ++p;
+        for (; p < e && uint8_t(*p - '0') < 10; ++p)
+            whole = whole * 10 + uint64_t(*p - '0');
+        places = p - placesFrom;
         if (places == 0)
             return false;
     }
@@ -172,16 +156,21 @@ bool plainDecimal(const char* b, const char* e, double& v)
 // finite), without a text of its own: Empty (blanks alone), Number, or Text
 // when it holds anything else (anything beyond plain ASCII too, where
 // from_chars stops), which the reader of the text then judges.
-CellNumber asciiCellNumber(QByteArrayView bytes, double& v)
+inline CellNumber asciiCellNumber(QByteArrayView bytes, double& v)
 {
     const char* b = bytes.data();
     const char* e = b + bytes.size();
-    while (b < e && asciiSpace(*b))
-        ++b;
-    while (e > b && asciiSpace(e[-1]))
-        --e;
     if (b == e)
         return CellNumber::Empty;
+    // the cells of fields come trimmed
+    if (asciiSpace(*b) || asciiSpace(e[-1])) {
+        while (b < e && asciiSpace(*b))
+            ++b;
+        while (e > b && asciiSpace(e[-1]))
+            --e;
+        if (b == e)
+            return CellNumber::Empty;
+    }
     if (plainDecimal(b, e, v))
         return CellNumber::Number;
     if (*b == '+' && (++b == e || *b == '-' || *b == '+'))

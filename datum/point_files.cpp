@@ -688,10 +688,22 @@ public:
         }
         if (column >= columns_ || row >= rows_)
             reach(column, row);
-        // The digits, signs, points and blanks of a number: plain ASCII.
-        char* at = bytes_.room(size_t(n));
-        for (int k = 0; k < n; ++k)
-            at[k] = char(wide[k]);
+        // The digits, signs, points and blanks of a number: plain ASCII,
+        // narrowed sixteen at a time (the room holds the last sixteen whole).
+        char* at = bytes_.room(size_t(n) + 16);
+#if defined(__SSE2__)
+        if (n + 16 <= kFixedTextRoom) {
+            for (int k = 0; k < n; k += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + k));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + k + 8));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), _mm_packus_epi16(a, b));
+            }
+        } else
+#endif
+        {
+            for (int k = 0; k < n; ++k)
+                at[k] = char(wide[k]);
+        }
         bytes_.keep(size_t(n));
         cells_[size_t(row) * size_t(columns_) + size_t(column)] = {at, n};
     }
@@ -1194,7 +1206,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         // The commit waits until the file is on the disk: what is written
         // is sent on its way every few megabytes, so that little is left to
         // wait for then.
-        qint64 written = 3, sent = 0;
+        qint64 written = 3, sent = 0, done = 0;
         while (std::optional<QByteArray> bytes = converted.pop()) {
             if (out.write(*bytes) != bytes->size()) {
                 writeFailed = true;
@@ -1203,8 +1215,14 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             }
             written += bytes->size();
 #if defined(__linux__)
+            // This thread waits for what it sent before, so that the commit
+            // finds the file on the disk but for its last few megabytes.
             if (written - sent >= kSendBytes && out.handle() >= 0 && out.flush()) {
                 ::sync_file_range(out.handle(), sent, written - sent, SYNC_FILE_RANGE_WRITE);
+                if (sent > done)
+                    ::sync_file_range(out.handle(), done, sent - done, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                                           SYNC_FILE_RANGE_WAIT_AFTER);
+                done = sent;
                 sent = written;
             }
 #endif
