@@ -19,6 +19,7 @@
 //     bench_drawing_transform [entities [ogr entities]]     (default 1000000 100000)
 //     bench_drawing_transform <drawing.dxf>                  (one drawing of one's own, every peer)
 //     bench_drawing_transform job <drawing.dxf> [ours|companion]
+//     bench_drawing_transform polylines <n> <drawing.dxf>    (a plan of n three-vertex polylines)
 //     bench_drawing_transform fit
 //
 // The transformation: VN2000 105°00' 3° to VN2000 105°45' 3°, the default of
@@ -255,6 +256,11 @@ int main(int argc, char** argv)
         return runJob(QString::fromLocal8Bit(argv[2]), argc > 3 && QByteArray(argv[3]) == "companion");
     if (mode == "fit")
         return runFits();
+    if (mode == "polylines" && argc > 3) {
+        cad::CadDocument doc;
+        plan(doc, std::atoi(argv[2]), 560000, 2300000, 20000);
+        return doc.FileSaveAs(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
     QTemporaryDir tmp;
     const QByteArray keep = qgetenv("BENCH_DRAWING_DIR");
     const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
