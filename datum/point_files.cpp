@@ -758,6 +758,24 @@ bool hasCoordinates(const ByteCell* cells, int size, const GridColumns& g)
     return g.c.X < size && g.c.Y < size && !isBlank(cells[g.c.X]) && !isBlank(cells[g.c.Y]);
 }
 
+// n bytes from s to d, the short texts of cells without a call: two
+// copies of a fixed size that overlap, reading nothing beyond s + n.
+inline void copyShort(char* d, const char* s, int n)
+{
+    if (n >= 8 && n <= 16) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 16) {
+        std::memcpy(d, s, size_t(n));
+    } else {
+        for (int k = 0; k < n; ++k)
+            d[k] = s[k];
+    }
+}
+
 // One row of a result file from cells of bytes, as appendResultRow writes
 // the same cells as texts.
 void appendResultRow(QByteArray& bytes, const ByteCell* cells, qsizetype size, const QList<int>& columns)
@@ -775,7 +793,7 @@ void appendResultRow(QByteArray& bytes, const ByteCell* cells, qsizetype size, c
             *d++ = '\t';
         tab = true;
         if (c >= 0 && c < size && cells[c].n > 0) {
-            std::memcpy(d, cells[c].p, size_t(cells[c].n));
+            copyShort(d, cells[c].p, cells[c].n);
             d += cells[c].n;
         }
     }

@@ -498,9 +498,16 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
 TEST_F(PointFiles, FileLinesLaidOutWithoutTheGridAreTheGridsCells)
 {
     QList<QPair<QString, QByteArray>> files;
+    // The seeds as the fuzz target reads them: the first byte chooses the
+    // layout by the extension, the rest is the file.
+    static const char* const extensions[] = {".dtl", ".xyh", ".blh", ".tdt"};
     QDir seeds(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/seeds/conversion_point_file");
-    for (const QString& name : seeds.entryList(QDir::Files))
-        files.append({name, readAll(seeds.filePath(name))});
+    for (const QString& name : seeds.entryList(QDir::Files)) {
+        const QByteArray bytes = readAll(seeds.filePath(name));
+        files.append({name, bytes});
+        if (!bytes.isEmpty() && uchar(bytes[0]) % 7 < 4)
+            files.append({QStringLiteral("seed") + QLatin1String(extensions[uchar(bytes[0]) % 7]), bytes.mid(1)});
+    }
     ASSERT_GE(files.size(), 4);
     const QByteArray lines = "1 P1 2345678.125 575000.125 12.5\t\n"
                              "\t2\tP2\t2345679.125\t575001.125\t13.5\t\n"
@@ -529,8 +536,7 @@ TEST_F(PointFiles, FileLinesLaidOutWithoutTheGridAreTheGridsCells)
     for (const auto& [name, bytes] : files) {
         const QString source = file(name, bytes);
         auto g = pageGrid(2, kKindXY, kKindXY);
-        LoadFileToado(*g, source);
-        const int read = g->rowCount() - 2;
+        const int read = LoadFileToado(*g, source).lines;
         const QList<int> columns{0, 1, 2, 3, 4, 5};
         SaveResultFile(*g, dir.filePath("luoi.txt"), read, columns);
         const QByteArray expected = readAll(dir.filePath("luoi.txt"));

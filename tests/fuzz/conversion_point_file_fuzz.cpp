@@ -55,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 platform::GridModel read(10, 5);
                 layOut(read);
-                datum::LoadFileToado(read, path);
+                gridLines = datum::LoadFileToado(read, path).lines;
                 header = read.rowCells(1);
-                gridLines = read.rowCount() - 2;
                 datum::SaveResultFile(read, dir.filePath(QStringLiteral("grid.txt")), gridLines, {0, 1, 2, 3, 4, 5});
                 QFile f(dir.filePath(QStringLiteral("grid.txt")));
                 if (f.open(QIODevice::ReadOnly))
