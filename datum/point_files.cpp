@@ -801,6 +801,10 @@ void appendResultRow(QByteArray& bytes, const ByteCell* cells, qsizetype size, c
     *d = '\n';
 }
 
+// What a grid cell cannot hold: the grid's own separator of cells, which
+// it turns into a blank.
+constexpr char16_t kGridCellSeparator = 0x1F;
+
 // The whole number formed by the leading sign and ASCII digits of a field
 // (p[0 .. n), code units or bytes); 0 when it has none.
 template <class C>
@@ -828,6 +832,7 @@ struct TextLine {
     LineFields& fields;
     int count;
     TextStore* views;
+    bool unitSeparators = false;  // the line holds U+001F
 
     QString take(int k) { return k >= 0 && k < fields.size() ? std::move(fields[k]) : QString(); }
     const QString& field(int k) const
@@ -837,13 +842,19 @@ struct TextLine {
     }
     void set(int column, QString&& text)
     {
-        if (column >= 0 && column < size)
-            cells[column] = std::move(text);
+        if (column < 0 || column >= size)
+            return;
+        // A grid cell holds no U+001F, its separator of cells: a blank stands for it.
+        if (unitSeparators && text.contains(QChar(kGridCellSeparator)))
+            text.replace(QChar(kGridCellSeparator), QLatin1Char(' '));
+        cells[column] = std::move(text);
     }
     void put(int column, int k) { set(column, take(k)); }
     void putText(int column, const char* text) { set(column, QString::fromLatin1(text)); }
     void putName(int name, int newBlock, QString&& text)
     {
+        if (unitSeparators && text.contains(QChar(kGridCellSeparator)))
+            text.replace(QChar(kGridCellSeparator), QLatin1Char(' '));
         if (name >= 0 && name < size)
             cells[name] = text;
         set(newBlock, std::move(text));
@@ -870,6 +881,7 @@ struct ByteLine {
     int made;   // fields cut out of the line
     int count;  // fields the line holds
     ChunkStore<char>& store;
+    bool unitSeparators = false;  // the line holds U+001F
 
     ByteCell field(int k) const
     {
@@ -877,8 +889,17 @@ struct ByteLine {
     }
     void set(int column, ByteCell c)
     {
-        if (column >= 0 && column < size)
-            cells[column] = c;
+        if (column < 0 || column >= size)
+            return;
+        // A grid cell holds no U+001F, its separator of cells: a blank stands for it.
+        if (unitSeparators && c.n > 0 && std::memchr(c.p, kGridCellSeparator, size_t(c.n))) {
+            char* at = store.room(size_t(c.n));
+            for (int k = 0; k < c.n; ++k)
+                at[k] = c.p[k] == char(kGridCellSeparator) ? ' ' : c.p[k];
+            store.keep(size_t(c.n));
+            c.p = at;
+        }
+        cells[column] = c;
     }
     void put(int column, int k) { set(column, field(k)); }
     void putText(int column, const char* text) { set(column, ByteCell{text, int(std::strlen(text))}); }
@@ -945,7 +966,7 @@ public:
     {
         bool tabbed = false;
         const int count = lineFields(whole, views != nullptr, fields_, tabbed);
-        TextLine line{cells, size, fields_, count, views};
+        TextLine line{cells, size, fields_, count, views, whole.contains(QChar(kGridCellSeparator))};
         layOut(line, number, tabbed, r, askX, true);
     }
     // The same for a line of UTF-8 bytes laid into a row of a ByteBlockTable
@@ -962,7 +983,8 @@ public:
         TByteField fields[kLaidFields];
         bool tabbed = false;
         const int count = SplitPointLine(whole, fields, kLaidFields, tabbed);
-        ByteLine line{cells, size, whole.data(), fields, std::min(count, kLaidFields), count, store};
+        ByteLine line{cells, size, whole.data(), fields, std::min(count, kLaidFields), count, store,
+                      std::memchr(whole.data(), kGridCellSeparator, size_t(whole.size())) != nullptr};
         layOut(line, number, tabbed, r, [] { return 0.0; }, false);
     }
 

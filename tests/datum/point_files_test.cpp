@@ -436,7 +436,8 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
                                 "3\tC\t2x\t1060000\t1\r\n";
     // Lines a surveyor's files hold: a tab after the last field, white
     // space of other scripts about a line, numbers with signs, exponents,
-    // many digits, leading zeros and the comma of other locales.
+    // many digits, leading zeros and the comma of other locales, and a unit
+    // separator, which the grid holds as a blank.
     const QByteArray loose = "1 P1 2345678.125 575000.125 12.5\t\n"
                              "\t2 P2 2345679.125 575001.125 13.5\n"
                              "\xC2\xA0" "3 P3 2345680.125 575002.125 14.5\xE3\x80\x80\n"
@@ -444,7 +445,8 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
                              "5 P5 2345682.125 5.75004125e5 1e1\n"
                              "6 P6 2345683.12500000000001 0000000000575005.125 .5\n"
                              "7 P7 2345684.125 575006.125 1,5\n"
-                             "8 P8 2345685. 575007.125 -.25\n";
+                             "8 P8 2345685. 575007.125 -.25\n"
+                             "9\tP\x1F" "9\t2345686.125\x1F\t575008.125\t12\n";
     struct Case {
         QByteArray text;
         bool marked;  // the run marks a cell (a faulty number)
@@ -494,7 +496,8 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
 // column rule (separators before the first column and after the last, a
 // tab only at an end, white space of other scripts, names in precomposed
 // and combining Vietnamese, a letter beyond 16 bits, a byte-order mark
-// inside a line, the DC rule's parentheses, more fields than laid out).
+// inside a line, the DC rule's parentheses, more fields than laid out, a
+// unit separator, which a grid cell holds as a blank).
 TEST_F(PointFiles, FileLinesLaidOutWithoutTheGridAreTheGridsCells)
 {
     QList<QPair<QString, QByteArray>> files;
@@ -529,7 +532,8 @@ TEST_F(PointFiles, FileLinesLaidOutWithoutTheGridAreTheGridsCells)
                              "   \t  \n"
                              "17 \xCC\x81P17 2345693 575014 \xE2\x80\x83\n"
                              "18 \xC2\xAA" "P18 \xC2\xBA 2345694 575015 25\r"
-                             "19 P19 2345695 575016 26";
+                             "19\tP\x1F" "19\t2345695\x1F\t575016\t26\n"
+                             "20 P20 2345696 575017 27";
     for (const char* ext : {".dtl", ".xyh", ".blh", ".tdt"})
         files.append({QStringLiteral("dong") + QLatin1String(ext), lines});
     files.append({QStringLiteral("ma.dtl"), "\xEF\xBB\xBF" + lines});

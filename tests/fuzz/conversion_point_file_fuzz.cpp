@@ -2,11 +2,17 @@
 // any of the page's extensions, are read or refused with a message, never a
 // crash or a hang. The first byte chooses the extension. The point files are
 // also converted in one pass, in blocks of three lines, to a result file,
-// and laid out in one pass into the very cells the grid takes.
+// laid out in one pass into the very cells the grid takes, and converted by
+// the page's engine (plane to latitude and longitude, or latitude and
+// longitude in degrees to the plane, by the first byte) into the very rows
+// and marks the engine gives on the grid.
 
 #include "datum/point_files.h"
 
+#include "datum/case_code.h"
+#include "datum/engines.h"
 #include "datum/grid_values.h"
+#include "datum/job.h"
 #include "platform/core/errors.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -19,12 +25,42 @@
 
 namespace {
 
-void layOut(platform::GridModel& g)
+void layOut(platform::GridModel& g, bool angles = false)
 {
     QStringList h{"TT", datum::kHeaderName};
-    h << datum::kindHeaders(datum::kKindXY, datum::kSourcePacked) << datum::kHeaderName
-      << datum::kindHeaders(datum::kKindXY, datum::kSourcePacked) << datum::kHeaderNote;
+    h << datum::kindHeaders(angles ? datum::kKindBL : datum::kKindXY, datum::kSourceDegrees) << datum::kHeaderName
+      << datum::kindHeaders(angles ? datum::kKindXY : datum::kKindBL, datum::kSourcePacked) << datum::kHeaderNote;
     g.setRowCells(1, h);
+}
+
+// VN2000 plane (3 degree zone on 105 45') to WGS-84 latitude and longitude,
+// or WGS-84 latitude and longitude in degrees to that plane.
+datum::TEngineContext context(bool angles)
+{
+    datum::TConversionControls c;
+    c.IDChuyen = datum::kJobOtherDatum;
+    c.CBoxHeTDCu = angles ? datum::kSystemWGS84 : datum::kSystemVN2000;
+    c.CBoxHeTDMoi = angles ? datum::kSystemVN2000 : datum::kSystemWGS84;
+    c.CBoxKieuTDcu = angles ? datum::kKindBL : datum::kKindXY;
+    c.CBoxKieuTDmoi = angles ? datum::kKindXY : datum::kKindBL;
+    c.RGroupMuichieuCu = c.RGroupMuichieuMoi = 0;
+    c.EKTPhutCu = c.EKTPhutMoi = QStringLiteral("45");
+    c.CBoxDinhdanggocKQ = 10;
+    datum::TEngineContext ctx;
+    ctx.code = datum::GetMatinh(c, ctx.settings);
+    ctx.oldSystem = c.CBoxHeTDCu;
+    ctx.newSystem = c.CBoxHeTDMoi;
+    ctx.oldKind = c.CBoxKieuTDcu;
+    ctx.newKind = c.CBoxKieuTDmoi;
+    if (angles)
+        ctx.sourceAngles = datum::kSourceDegrees;
+    return ctx;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -76,6 +112,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (run.result == datum::RunResult::Completed) {
                 QFile f(cells);
                 if (run.lines != gridLines || !f.open(QIODevice::ReadOnly) || f.readAll() != gridCells)
+                    std::abort();
+            }
+            // Converted without the grid, the rows and marks are the grid's.
+            const bool angles = size > 0 && (data[0] / 7) % 2 == 1;
+            platform::GridModel grid(10, 2);
+            layOut(grid, angles);
+            const int lines = datum::LoadFileToado(grid, path).lines;
+            datum::TEngineContext gridContext = context(angles);
+            datum::TGridTable table(grid);
+            datum::TCellMarks gridMarks;
+            datum::TRunState state;
+            const QList<int> columns{0, 1, 6, 7, 8};
+            if (datum::TinhChuyenKhacHe(table, gridContext, gridMarks, state) == datum::RunResult::Completed &&
+                datum::RowsWithCoordinates(grid, lines) > 0) {
+                datum::SaveResultFile(grid, dir.filePath(QStringLiteral("grid_kq.txt")), lines, columns);
+                const QString converted = dir.filePath(QStringLiteral("kq.txt"));
+                QFile::remove(converted);
+                datum::TEngineContext passContext = context(angles);
+                const datum::TPointFileRun pass = datum::ConvertPointFile(
+                    path, converted, grid.rowCells(1), columns,
+                    [&](datum::TCellTable& t, datum::TCellMarks& m, datum::TRunState& s) {
+                        return datum::TinhChuyenKhacHe(t, passContext, m, s);
+                    }, 2);
+                if (pass.result != datum::RunResult::Completed || pass.marks.list != gridMarks.list ||
+                    fileBytes(converted) != fileBytes(dir.filePath(QStringLiteral("grid_kq.txt"))))
                     std::abort();
             }
         }
