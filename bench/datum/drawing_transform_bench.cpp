@@ -33,6 +33,7 @@
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/core/errors.h"
+#include "bench/support/sample_drawing.h"
 #include "bench/support/whole_process.h"
 #include "tests/support/process_memory.h"
 
@@ -55,43 +56,6 @@ using namespace datum;
 namespace cad = platform::cad;
 
 namespace {
-
-// Lines, 3D polylines, circles, arcs and texts over a sheet of about 5 x 5 km
-// around (500000, 2300000), as Vostel's bench makes them; with `ogrKinds`,
-// points in place of the circles and arcs.
-void fillDrawing(cad::CadDocument& doc, int n, bool ogrKinds)
-{
-    doc.FileNew();
-    const int side = int(std::ceil(std::sqrt(double(n))));
-    const double step = 5000.0 / side;
-    for (int i = 0; i < n; ++i) {
-        const double x = 497500 + (i % side) * step, y = 2297500 + (i / side) * step;
-        switch (i % 5) {
-        case 0: doc.AddLine(x, y, 1.5, x + 3, y + 2, 1.6); break;
-        case 1: {
-            cad::Entity e;
-            e.type = cad::EntityType::Polyline;
-            e.is3d = true;
-            e.v = {{x, y, 2}, {x + 2, y, 2.1}, {x + 2, y + 2, 2.2}};
-            doc.addEntity(std::move(e));
-            break;
-        }
-        case 2:
-            if (ogrKinds)
-                doc.AddPoint(x, y, 3);
-            else
-                doc.AddCircle(x, y, 0, 1);
-            break;
-        case 3:
-            if (ogrKinds)
-                doc.AddPoint(x + 1, y + 1, 4);
-            else
-                doc.AddArc(x, y, 0, 1.5, 10, 120);
-            break;
-        default: doc.AddText(QStringLiteral("Mốc %1").arg(i), x, y, 0, 1); break;
-        }
-    }
-}
 
 double peakMiB() { return double(test_support::statusKb("VmHWM:")) / 1024.0; }
 
@@ -205,7 +169,7 @@ QString drawingFile(const QDir& dir, int n, bool ogrKinds)
     const QString path = dir.filePath(QStringLiteral("%1_%2.dxf").arg(ogrKinds ? "lines" : "plan").arg(n));
     if (!QFileInfo::exists(path)) {
         cad::CadDocument doc;
-        fillDrawing(doc, n, ogrKinds);
+        bench_drawing::fillSampleDrawing(doc, n, ogrKinds);
         doc.FileSaveAs(path);
     }
     return path;
