@@ -169,44 +169,74 @@ void rectangle(cad::Entity& e, const DrawingPointFunction& T)
 
 } // namespace
 
-bool transformDrawingEntity(cad::Entity& e, const cad::Box& box, const DrawingPointFunction& T, const TWalkOptions& o)
+namespace {
+
+// The rule of each kind of entity.
+enum class KindRule { Vertices, ByFirst, ArcFamily, Rectangle, Insert, Image, ReferencePoint, None };
+
+KindRule ruleOf(cad::EntityType type)
 {
-    switch (e.type) {
+    switch (type) {
     case cad::EntityType::Point:
     case cad::EntityType::Line:
     case cad::EntityType::Polyline:
     case cad::EntityType::Leader:
     case cad::EntityType::Multiline:
+        return KindRule::Vertices;
+    case cad::EntityType::Arc:
+        return KindRule::ArcFamily;
+    case cad::EntityType::Text:
+    case cad::EntityType::MText:
+    case cad::EntityType::Attrib:
+        return KindRule::ByFirst;
+    case cad::EntityType::Rectangle:
+        return KindRule::Rectangle;
+    case cad::EntityType::Insert:
+        return KindRule::Insert;
+    case cad::EntityType::Image:
+        return KindRule::Image;
+    case cad::EntityType::Hatch:
+    case cad::EntityType::Dimension:
+    case cad::EntityType::Unknown:
+        return KindRule::ReferencePoint;
+    }
+    return KindRule::None;
+}
+
+} // namespace
+
+bool transformDrawingEntity(cad::Entity& e, const cad::Box& box, const DrawingPointFunction& T, const TWalkOptions& o)
+{
+    switch (ruleOf(e.type)) {
+    case KindRule::Vertices:
         moveAll(e, T);
         return true;
-    case cad::EntityType::Arc:
+    case KindRule::ArcFamily:
         if (o.arcRule)
             o.arcRule(e, box, T);
         else
             arcFamily(e, T);
         return true;
-    case cad::EntityType::Text:
-    case cad::EntityType::MText:
-    case cad::EntityType::Attrib:
+    case KindRule::ByFirst:
         moveByFirst(e, T);
         return true;
-    case cad::EntityType::Rectangle:
+    case KindRule::Rectangle:
         rectangle(e, T);
         return true;
-    case cad::EntityType::Insert:
+    case KindRule::Insert:
         if (o.insertRule)
             o.insertRule(e, box, T);
         else
             referencePoint(e, box, T, o.referenceReach, false);
         return true;
-    case cad::EntityType::Image:
+    case KindRule::Image:
         referencePoint(e, box, T, o.referenceReach, true);
         return true;
-    case cad::EntityType::Hatch:
-    case cad::EntityType::Dimension:
-    case cad::EntityType::Unknown:
+    case KindRule::ReferencePoint:
         referencePoint(e, box, T, o.referenceReach, false);
         return true;
+    case KindRule::None:
+        break;
     }
     return false;
 }
@@ -217,17 +247,11 @@ namespace {
 // (x and y), and for a circle or an arc its shape beside.
 bool movesVerticesAlone(const cad::Entity& e, const TWalkOptions& o)
 {
-    switch (e.type) {
-    case cad::EntityType::Point:
-    case cad::EntityType::Line:
-    case cad::EntityType::Polyline:
-    case cad::EntityType::Leader:
-    case cad::EntityType::Multiline:
-    case cad::EntityType::Text:
-    case cad::EntityType::MText:
-    case cad::EntityType::Attrib:
+    switch (ruleOf(e.type)) {
+    case KindRule::Vertices:
+    case KindRule::ByFirst:
         return true;
-    case cad::EntityType::Arc:
+    case KindRule::ArcFamily:
         return !o.arcRule && e.shape().arcKind != cad::ArcKind::Ellipse;
     default:
         return false;
