@@ -62,6 +62,9 @@ double peakMiB() { return double(test_support::statusKb("VmHWM:")) / 1024.0; }
 // One run as the page runs it; the peak memory of each stage on stderr.
 int runJob(const QString& drawing, bool companionPage)
 {
+    QElapsedTimer clock;
+    clock.start();
+    const auto seconds = [&clock] { return double(clock.nsecsElapsed()) / 1e9; };
     const TTransformControls controls;  // VN2000 105°00' 3° to VN2000 105°45' 3°
     cad::CadDocument doc;
     QString error;
@@ -69,7 +72,7 @@ int runJob(const QString& drawing, bool companionPage)
         std::fprintf(stderr, "the drawing did not open: %s\n", qPrintable(error));
         return 2;
     }
-    std::fprintf(stderr, "  opened   peak %7.1f MiB\n", peakMiB());
+    std::fprintf(stderr, "  opened   peak %7.1f MiB  at %6.2f s\n", peakMiB(), seconds());
     if (companionPage) {
         try {
             // Written beside ours under a name of its own.
@@ -81,7 +84,7 @@ int runJob(const QString& drawing, bool companionPage)
             std::fprintf(stderr, "%s\n", qPrintable(f.message()));
             return 1;
         }
-        std::fprintf(stderr, "  written  peak %7.1f MiB\n", peakMiB());
+        std::fprintf(stderr, "  written  peak %7.1f MiB  at %6.2f s\n", peakMiB(), seconds());
         return 0;
     }
     // The drawing page's run: the walk and the new name are one undo step.
@@ -92,13 +95,13 @@ int runJob(const QString& drawing, bool companionPage)
         std::fprintf(stderr, "%s\n", qPrintable(r.error));
         return 1;
     }
-    std::fprintf(stderr, "  moved    peak %7.1f MiB\n", peakMiB());
+    std::fprintf(stderr, "  moved    peak %7.1f MiB  at %6.2f s\n", peakMiB(), seconds());
     QString written;
     if (!doc.FileSaveAs(transformedFileName(drawing, r.settings.OutputSuffix), &error, &written)) {
         std::fprintf(stderr, "the drawing was not saved: %s\n", qPrintable(error));
         return 1;
     }
-    std::fprintf(stderr, "  saved    peak %7.1f MiB\n", peakMiB());
+    std::fprintf(stderr, "  saved    peak %7.1f MiB  at %6.2f s\n", peakMiB(), seconds());
     std::printf("%s\n", qPrintable(written));
     return 0;
 }
