@@ -78,10 +78,66 @@ def gpx_features(source, out):
         el.clear()
 
 
+def dxf_scan(path, out):
+    """The features of the ENTITIES section of a big ASCII DXF read as its
+    group codes and values stream by, one entity at a time (ezdxf builds
+    an object of every entity and takes minutes on a million of them): the
+    first point (10, 20) of points, texts, inserts, circles and arcs, both
+    points of lines, the vertices of polylines and lightweight polylines."""
+    with open(path, 'r', encoding='utf-8', errors='replace') as f:
+        lines = iter(f)
+        in_entities = False
+        kind, pts, x, poly = None, [], None, None
+
+        def close():
+            if kind in ('LINE', 'LWPOLYLINE') and pts:
+                out.append(('path', list(pts)))
+            elif kind in ('POINT', 'TEXT', 'MTEXT', 'INSERT', 'CIRCLE', 'ARC') and pts:
+                out.append(('point', [pts[0]]))
+        for code in lines:
+            value = next(lines, '').strip()
+            code = code.strip()
+            if code == '0':
+                if in_entities and kind != 'VERTEX':
+                    close()
+                if value == 'ENDSEC' and in_entities:
+                    break
+                if value == 'SEQEND' and poly is not None:
+                    out.append(('path', poly))
+                    poly = None
+                if value == 'POLYLINE':
+                    poly = []
+                kind, pts, x = value, [], None
+                continue
+            if not in_entities:
+                if code == '2' and value == 'ENTITIES':
+                    in_entities = True
+                continue
+            if code in ('10', '11'):
+                x = float(value)
+            elif code in ('20', '21') and x is not None:
+                p = (x, float(value))
+                x = None
+                if kind == 'VERTEX' and poly is not None:
+                    poly.append(p)
+                elif kind != 'POLYLINE':
+                    pts.append(p)
+
+
 def dxf_features(path, out):
+    """The features of a DXF's model space, through ezdxf, or as it streams
+    for a file above 20 MB."""
+    import os
+    if os.path.getsize(path) > 20 * 1024 * 1024:
+        dxf_scan(path, out)
+        return
     import ezdxf
     doc = ezdxf.readfile(path)
-    for e in doc.modelspace():
+    dxf_entities(doc.modelspace(), out)
+
+
+def dxf_entities(entities, out):
+    for e in entities:
         t = e.dxftype()
         if t == 'LINE':
             out.append(('path', [tuple(e.dxf.start)[:2], tuple(e.dxf.end)[:2]]))
