@@ -19,6 +19,7 @@
 //     bench_drawing_transform [entities [ogr entities]]     (default 1000000 100000)
 //     bench_drawing_transform <drawing.dxf>                  (one drawing of one's own, every peer)
 //     bench_drawing_transform job <drawing.dxf> [ours|companion]
+//     bench_drawing_transform make <n> <0 | 1 points for curves> <drawing.dxf>
 //     bench_drawing_transform polylines <n> <drawing.dxf>    (a plan of n three-vertex polylines)
 //     bench_drawing_transform fit
 //
@@ -166,15 +167,15 @@ int runFits()
 }
 
 
-// The drawing of `n` entities in `dir`, made once.
+// The drawing of `n` entities in `dir`, made once, by a process of its own:
+// the runs this one starts begin as a copy of it, and their peak memory
+// counts what it holds then.
 QString drawingFile(const QDir& dir, int n, bool ogrKinds)
 {
     const QString path = dir.filePath(QStringLiteral("%1_%2.dxf").arg(ogrKinds ? "lines" : "plan").arg(n));
-    if (!QFileInfo::exists(path)) {
-        cad::CadDocument doc;
-        bench_drawing::fillSampleDrawing(doc, n, ogrKinds);
-        doc.FileSaveAs(path);
-    }
+    if (!QFileInfo::exists(path))
+        bench_process::run(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("make"), QString::number(n), ogrKinds ? QStringLiteral("1") : QStringLiteral("0"), path});
     return path;
 }
 
@@ -223,6 +224,11 @@ int main(int argc, char** argv)
         return runJob(QString::fromLocal8Bit(argv[2]), argc > 3 && QByteArray(argv[3]) == "companion");
     if (mode == "fit")
         return runFits();
+    if (mode == "make" && argc > 4) {
+        cad::CadDocument doc;
+        bench_drawing::fillSampleDrawing(doc, std::atoi(argv[2]), std::atoi(argv[3]) != 0);
+        return doc.FileSaveAs(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
+    }
     if (mode == "polylines" && argc > 3) {
         cad::CadDocument doc;
         plan(doc, std::atoi(argv[2]), 560000, 2300000, 20000);

@@ -9,6 +9,7 @@
 // our features.
 //
 //     bench_datum_drawtools [benchmark flags]
+//     bench_datum_drawtools peers                      (the comparison alone)
 //     bench_datum_drawtools export <drawing.dxf> <1 KML | 0 KMZ | 2 GPX>
 
 #include "datum/common_points.h"
@@ -195,11 +196,10 @@ void comparePeers()
 {
     QTemporaryDir dir;
     const QString dxf = dir.filePath("Site.dxf");
-    {
-        platform::cad::CadDocument doc;
-        fillDrawing(doc, 100000);
-        doc.FileSaveAs(dxf);
-    }
+    // Made by a process of its own: the runs started here begin as a copy of
+    // this one, and their peak memory counts what it holds then.
+    const QString self = QCoreApplication::applicationFilePath();
+    bench_process::run(self, {"make", dxf});
     const QString srs = QStringLiteral(
         "+proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 "
         "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +units=m");
@@ -211,7 +211,6 @@ void comparePeers()
         "-nlt MULTILINESTRING -lco FORCE_GPX_TRACK=YES -dsco GPX_USE_EXTENSIONS=YES && "
         "ogr2ogr -f GPX \"$4\" \"$1\" -s_srs \"$2\" -t_srs EPSG:4326 -where \"OGR_GEOMETRY='POINT'\" -nlt POINT "
         "-dsco GPX_USE_EXTENSIONS=YES");
-    const QString self = QCoreApplication::applicationFilePath();
     const int rounds = std::max(1, qEnvironmentVariableIntValue("ROUNDS") > 0 ? qEnvironmentVariableIntValue("ROUNDS") : 3);
     bench_process::Side kml, kmz, ourGpx, peerKml, peerGpx;
     for (int r = 0; r < rounds; ++r) {
@@ -241,10 +240,22 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc > 3 && std::string_view(argv[1]) == "export")
         return runExport(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc > 2 && std::string_view(argv[1]) == "make") {
+        platform::cad::CadDocument doc;
+        fillDrawing(doc, 100000);
+        return doc.FileSaveAs(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "peers") {
+        comparePeers();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (qEnvironmentVariable("DRAWTOOLS_PEERS") != QLatin1String("0"))
-        comparePeers();
+    // In a fresh process: the peak memory of its runs starts from a small one.
+    if (qEnvironmentVariable("DRAWTOOLS_PEERS") != QLatin1String("0")) {
+        std::fflush(stdout);
+        return QProcess::execute(QCoreApplication::applicationFilePath(), {"peers"});
+    }
     return 0;
 }

@@ -21,6 +21,8 @@ namespace bench_process {
 
 struct Run {
     double wall = 0;
+    // The child's own peak, from its fork on: it counts what this process
+    // held when it started the child, so a bench keeps itself small.
     double peakMiB = 0;
     int exitCode = -1;
     QString output;  // what the run printed on its standard output, trimmed
