@@ -130,14 +130,19 @@ int asciiRuns(const Byte* p, int cb, int ce, TByteField* runs, int kept, bool& f
         const int in = std::min(64, length - base);
         for (int k = 0; k < in; k += 16) {
             __m128i v;
+            int shift = 0;  // the bytes of the chunk before k, loaded again
             if (in - k >= 16) {
                 v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + cb + base + k));
+            } else if (base + k >= 16 - (in - k)) {
+                // the last sixteen bytes of the run, the first of them seen already
+                shift = 16 - (in - k);
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + cb + base + in - 16));
             } else {
                 alignas(16) Byte tail[16] = {};
                 std::memcpy(tail, p + cb + base + k, size_t(in - k));
                 v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
             }
-            if (_mm_movemask_epi8(v))
+            if (_mm_movemask_epi8(v) >> shift)
                 return -1;
             // The column characters of plain ASCII (signed compares hold
             // below 0x80): ( ) * + - . / digits, letters, % = ? _.
@@ -151,7 +156,7 @@ int asciiRuns(const Byte* p, int cb, int ce, TByteField* runs, int kept, bool& f
             c = _mm_or_si128(c, _mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
             c = _mm_or_si128(c, _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
             c = _mm_or_si128(c, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-            mask |= uint64_t(unsigned(_mm_movemask_epi8(c))) << k;
+            mask |= uint64_t(unsigned(_mm_movemask_epi8(c)) >> shift) << k;
         }
         if (in < 64)
             mask &= (uint64_t(1) << in) - 1;
@@ -161,14 +166,16 @@ int asciiRuns(const Byte* p, int cb, int ce, TByteField* runs, int kept, bool& f
         uint64_t ended = ~mask & ((mask << 1) | before);
         if (in < 64)
             ended &= (uint64_t(1) << in) - 1;
-        count += std::popcount(begun);
-        for (; begun && starts < kept; begun &= begun - 1)
-            runs[starts++].begin = cb + base + std::countr_zero(begun);
-        for (; ended && ends < kept; ended &= ended - 1)
-            runs[ends++].end = cb + base + std::countr_zero(ended);
+        for (; begun; begun &= begun - 1, ++starts)
+            if (starts < kept)
+                runs[starts].begin = cb + base + std::countr_zero(begun);
+        for (; ended; ended &= ended - 1, ++ends)
+            if (ends < kept)
+                runs[ends].end = cb + base + std::countr_zero(ended);
         before = mask >> 63;
     }
     // a run that reaches the end has no end in the bits
+    count = starts;
     if (ends < count && ends < kept)
         runs[ends].end = ce;
     return count;
