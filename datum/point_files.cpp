@@ -19,6 +19,7 @@
 #include "platform/xls/xls_grid.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QSaveFile>
 #include <QVarLengthArray>
 
@@ -618,6 +619,17 @@ private:
     TextStore texts_;
 };
 
+// The text of UTF-8 bytes as they stand: a byte-order mark that opens them
+// is a character of the text, as it is of a field read on the grid (the
+// plain decoder leaves it out).
+QString utf8Text(const char* p, qsizetype n)
+{
+    if (n < 3 || std::memcmp(p, "\xEF\xBB\xBF", 3) != 0)
+        return QString::fromUtf8(p, n);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(p, n));
+}
+
 // A cell of a ByteBlockTable: UTF-8 bytes in the block's lines or in the
 // table's store.
 struct ByteCell {
@@ -646,7 +658,7 @@ public:
         if (row == 1)
             return column < header_.size() ? header_[column] : QString();
         const ByteCell& c = cells_[size_t(row) * size_t(columns_) + size_t(column)];
-        return QString::fromUtf8(c.p, c.n);
+        return utf8Text(c.p, c.n);
     }
     bool utf8Cell(int column, int row, QByteArrayView& bytes) const override
     {
@@ -746,7 +758,7 @@ bool isBlank(const ByteCell& c)
     for (int k = 0; k < c.n; ++k) {
         const uchar b = uchar(c.p[k]);
         if (b >= 0x80)
-            return isBlank(QString::fromUtf8(c.p + k, c.n - k));
+            return isBlank(utf8Text(c.p + k, c.n - k));
         if (b != ' ' && (b < '\t' || b > '\r'))
             return false;
     }

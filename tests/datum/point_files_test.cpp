@@ -436,8 +436,9 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
                                 "3\tC\t2x\t1060000\t1\r\n";
     // Lines a surveyor's files hold: a tab after the last field, white
     // space of other scripts about a line, numbers with signs, exponents,
-    // many digits, leading zeros and the comma of other locales, and a unit
-    // separator, which the grid holds as a blank.
+    // many digits, leading zeros and the comma of other locales, a unit
+    // separator, which the grid holds as a blank, and a field of a lone
+    // zero-width no-break space, which is no blank.
     const QByteArray loose = "1 P1 2345678.125 575000.125 12.5\t\n"
                              "\t2 P2 2345679.125 575001.125 13.5\n"
                              "\xC2\xA0" "3 P3 2345680.125 575002.125 14.5\xE3\x80\x80\n"
@@ -446,7 +447,8 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
                              "6 P6 2345683.12500000000001 0000000000575005.125 .5\n"
                              "7 P7 2345684.125 575006.125 1,5\n"
                              "8 P8 2345685. 575007.125 -.25\n"
-                             "9\tP\x1F" "9\t2345686.125\x1F\t575008.125\t12\n";
+                             "9\tP\x1F" "9\t2345686.125\x1F\t575008.125\t12\n"
+                             "10\tP10\t2345687.125\t\xEF\xBB\xBF\t13\n";
     struct Case {
         QByteArray text;
         bool marked;  // the run marks a cell (a faulty number)
