@@ -19,16 +19,21 @@
 #        each a whole run of bench/plane_rows_run from the file to its
 #        written results, into a folder of its own).
 # datum: bench_datum_page_run, which runs cs2cs beside the page's job, each
-#        a whole process, in turn (the one-pass run of a point file, its
-#        blocks converted on DATUM_THREADS threads, 4 unless set), VN2000 to
-#        WGS-84 and WGS-84 to VN2000, and prints the ratio once cs2cs's points
-#        lie within 1 mm of ours; datum_grid: the same through the page's
-#        grid; datum_scaling: the one pass on 125,000 to 10^6 points (n, 2n,
-#        4n, 8n), its time and peak memory. Pin it to as many cores
-#        (CORES=0-3) for the figures.
+#        a whole process, in turn (the one-pass run of a point file of a
+#        surveyor's layout, "k Pk X Y H" separated by blanks, its blocks
+#        converted on DATUM_THREADS threads, 4 unless set, as the page does),
+#        VN2000 to WGS-84 and WGS-84 to VN2000, results to 0.1 mm, and prints
+#        the ratio once cs2cs's points lie within 0.1 mm of ours; with
+#        BENCH_INPUTS=<folder of points_wgs.py> also on the points that
+#        script makes (wgs.page.txt against cs2cs on wgs.txt); datum_grid: the
+#        same through the page's grid; datum_scaling: the one pass on 125,000
+#        to 10^6 points (n, 2n, 4n, 8n), its time and peak memory. Pin it to
+#        as many cores (CORES=0-2) for the figures.
 # gpx:   10^6 waypoints streamed to a GPX file from a row source
 #        (bench_datum_exchange SaveGpxMillion) beside ogr2ogr -f GPX writing
-#        the same points from a CSV file; then our reading of that GPX.
+#        the same points from a CSV file, the ratio printed once the two files
+#        hold the same points (bench/common/same_features.py); then our
+#        reading of that GPX, its time and peak memory.
 set -eu
 BUILD=${1:-build/default}
 CORES=${CORES:-2,3}
@@ -119,6 +124,11 @@ for job in $JOBS; do
             PAGE_RUN_ROUNDS=$ROUNDS taskset -c "$CORES" "$BUILD/bench/bench_datum_page_run" 1000000 file with \
                 "${DATUM_THREADS:-4}" "$way" || true
         done
+        if [ -n "${BENCH_INPUTS:-}" ] && [ -f "$BENCH_INPUTS/points_wgs.py" ]; then
+            /usr/bin/python3 "$BENCH_INPUTS/points_wgs.py" 1000000 "$OUT"
+            PAGE_RUN_ROUNDS=$ROUNDS taskset -c "$CORES" "$BUILD/bench/bench_datum_page_run" files "$OUT/wgs.page.txt" \
+                "$OUT/wgs.txt" "${DATUM_THREADS:-4}" toplane || true
+        fi
         ;;
     datum_scaling)
         PAGE_RUN_ROUNDS=$ROUNDS taskset -c "$CORES" "$BUILD/bench/bench_datum_page_run" scaling 1000000 \
@@ -147,6 +157,14 @@ PY
         report gpx_write
         report ogr2ogr_gpx
         ls -l "$gpxdir/million.gpx" "$gpxdir/ogr.gpx" | awk '{ printf "%-28s %8.1f MB\n", $NF, $5 / 1e6 }'
+        # a ratio only for a peer that wrote the same points
+        if /usr/bin/python3 "$(dirname "$0")/common/same_features.py" "$gpxdir/million.gpx" "$gpxdir/ogr.gpx"; then
+            a=$(sort -n "$OUT/gpx_write" | awk '{ w[NR] = $1 } END { print w[int((NR + 1) / 2)] }')
+            b=$(sort -n "$OUT/ogr2ogr_gpx" | awk '{ w[NR] = $1 } END { print w[int((NR + 1) / 2)] }')
+            awk -v a="$a" -v b="$b" 'BEGIN { if (a > 0) printf "%-28s ogr2ogr / ours = %.2fx (median wall)\n", "ratio", b / a }'
+        else
+            echo "ratio                        none: ogr2ogr's file holds other points than ours"
+        fi
         r=1
         while [ $r -le "$ROUNDS" ]; do
             run gpx_read env BENCH_EXCHANGE_DIR="$gpxdir" "$BUILD/bench/bench_datum_exchange" \

@@ -4,8 +4,10 @@
 #include "platform/cad/geometry.h"
 #include "platform/core/errors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace datum {
 
@@ -167,49 +169,149 @@ void rectangle(cad::Entity& e, const DrawingPointFunction& T)
 
 } // namespace
 
-bool transformDrawingEntity(cad::Entity& e, const cad::Box& box, const DrawingPointFunction& T, const TWalkOptions& o)
+namespace {
+
+// The rule of each kind of entity.
+enum class KindRule { Vertices, ByFirst, ArcFamily, Rectangle, Insert, Image, ReferencePoint, None };
+
+KindRule ruleOf(cad::EntityType type)
 {
-    switch (e.type) {
+    switch (type) {
     case cad::EntityType::Point:
     case cad::EntityType::Line:
     case cad::EntityType::Polyline:
     case cad::EntityType::Leader:
     case cad::EntityType::Multiline:
+        return KindRule::Vertices;
+    case cad::EntityType::Arc:
+        return KindRule::ArcFamily;
+    case cad::EntityType::Text:
+    case cad::EntityType::MText:
+    case cad::EntityType::Attrib:
+        return KindRule::ByFirst;
+    case cad::EntityType::Rectangle:
+        return KindRule::Rectangle;
+    case cad::EntityType::Insert:
+        return KindRule::Insert;
+    case cad::EntityType::Image:
+        return KindRule::Image;
+    case cad::EntityType::Hatch:
+    case cad::EntityType::Dimension:
+    case cad::EntityType::Unknown:
+        return KindRule::ReferencePoint;
+    }
+    return KindRule::None;
+}
+
+} // namespace
+
+bool transformDrawingEntity(cad::Entity& e, const cad::Box& box, const DrawingPointFunction& T, const TWalkOptions& o)
+{
+    switch (ruleOf(e.type)) {
+    case KindRule::Vertices:
         moveAll(e, T);
         return true;
-    case cad::EntityType::Arc:
+    case KindRule::ArcFamily:
         if (o.arcRule)
             o.arcRule(e, box, T);
         else
             arcFamily(e, T);
         return true;
-    case cad::EntityType::Text:
-    case cad::EntityType::MText:
-    case cad::EntityType::Attrib:
+    case KindRule::ByFirst:
         moveByFirst(e, T);
         return true;
-    case cad::EntityType::Rectangle:
+    case KindRule::Rectangle:
         rectangle(e, T);
         return true;
-    case cad::EntityType::Insert:
+    case KindRule::Insert:
         if (o.insertRule)
             o.insertRule(e, box, T);
         else
             referencePoint(e, box, T, o.referenceReach, false);
         return true;
-    case cad::EntityType::Image:
+    case KindRule::Image:
         referencePoint(e, box, T, o.referenceReach, true);
         return true;
-    case cad::EntityType::Hatch:
-    case cad::EntityType::Dimension:
-    case cad::EntityType::Unknown:
+    case KindRule::ReferencePoint:
         referencePoint(e, box, T, o.referenceReach, false);
         return true;
+    case KindRule::None:
+        break;
     }
     return false;
 }
 
 namespace {
+
+// Whether the program's rule for the kind of `e` moves its vertices alone
+// (x and y), and for a circle or an arc its shape beside.
+bool movesVerticesAlone(const cad::Entity& e, const TWalkOptions& o)
+{
+    switch (ruleOf(e.type)) {
+    case KindRule::Vertices:
+    case KindRule::ByFirst:
+        return true;
+    case KindRule::ArcFamily:
+        return !o.arcRule && e.shape().arcKind != cad::ArcKind::Ellipse;
+    default:
+        return false;
+    }
+}
+
+// What the walk changed, as it was: the old x and y of the vertices of the
+// entities that move them alone (and the shapes of circles and arcs), the
+// other entities whole. Swapping it with the drawing puts either state in
+// the place of the other.
+struct KeptGeometry {
+    std::vector<cad::EntityId> ids;   // entities kept by their vertices
+    std::vector<size_t> starts;       // where each one's x and y begin in xy
+    std::vector<double> xy;
+    std::vector<std::pair<size_t, cad::SharedShape>> shapes;  // index in ids, the shape
+    std::vector<cad::Entity> whole;   // entities kept whole
+
+    size_t size() const { return ids.size() + whole.size(); }
+    void keep(const cad::Entity& e, bool vertices)
+    {
+        if (!vertices) {
+            whole.push_back(e);
+            return;
+        }
+        if (e.type == cad::EntityType::Arc)
+            shapes.emplace_back(ids.size(), e.shape_);
+        ids.push_back(e.id);
+        starts.push_back(xy.size());
+        for (size_t k = 0; k < e.v.size(); ++k) {
+            xy.push_back(e.v[k].x);
+            xy.push_back(e.v[k].y);
+        }
+    }
+    // Inside a bulk load of `doc`.
+    void swapWith(cad::CadDocument& doc)
+    {
+        size_t shape = 0;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            cad::Entity* e = doc.bulkEntity(ids[i]);
+            if (!e)
+                continue;
+            double* p = xy.data() + starts[i];
+            const size_t n = std::min(e->v.size(), ((i + 1 < ids.size() ? starts[i + 1] : xy.size()) - starts[i]) / 2);
+            for (size_t k = 0; k < n; ++k) {
+                std::swap(e->v[k].x, p[2 * k]);
+                std::swap(e->v[k].y, p[2 * k + 1]);
+            }
+            for (; shape < shapes.size() && shapes[shape].first <= i; ++shape)
+                if (shapes[shape].first == i)
+                    std::swap(e->shape_, shapes[shape].second);
+        }
+        for (cad::Entity& k : whole)
+            if (cad::Entity* e = doc.bulkEntity(k.id)) {
+                // the selection is the drawing's, not the step's
+                const bool selected = e->selected;
+                std::swap(*e, k);
+                e->selected = selected;
+            }
+    }
+};
 
 // The walk over a working copy: each entity changes where it stands. The
 // same order, the same percentages and the same stops as the staged walk.
@@ -288,33 +390,59 @@ TWalkResult ChangeTD(cad::CadDocument& doc, const TTransformControls& controls, 
     if (options.workingCopy)
         return walkWorkingCopy(doc, ids, T, progress, options, out);
 
-    std::vector<std::pair<cad::EntityId, cad::Entity>> staged;
-    staged.reserve(ids.size());
+    // Every entity changes where it stands, and what it was is kept: for
+    // the kinds whose rules move their vertices alone (and a circle's or an
+    // arc's shape), their old positions; the others whole. That is little
+    // beside the drawing, where a moved copy of every entity beside an undo
+    // record of each was twice the drawing again. A stop or a failed fit
+    // puts it back; a walk that reaches the last entity makes it its one
+    // undo step, swapped with the drawing's at every undo and redo.
+    auto kept = std::make_shared<KeptGeometry>();
+    {
+        size_t vertices = 0, simple = 0;
+        for (cad::EntityId id : ids)
+            if (const cad::Entity* e = doc.entity(id); e && movesVerticesAlone(*e, options)) {
+                vertices += e->v.size();
+                ++simple;
+            }
+        kept->ids.reserve(simple);
+        kept->starts.reserve(simple + 1);
+        kept->xy.reserve(2 * vertices);
+    }
+    doc.beginBulkLoad();
     int counter = 0;
-    try {
-        for (cad::EntityId id : ids) {
-            if (!walkStep(progress, counter, out))
-                return out;
-            const cad::Entity* src = doc.entity(id);
-            if (!src)
-                continue;
-            cad::Entity copy = *src;
-            if (!transformDrawingEntity(copy, doc.entityBox(id), T, options))
-                continue;
-            staged.emplace_back(id, std::move(copy));
+    for (cad::EntityId id : ids) {
+        if (!walkStep(progress, counter, out)) {
+            kept->swapWith(doc);
+            doc.endBulkLoad();
+            return out;
         }
-    } catch (const platform::Failure& f) {
-        out.error = f.message();
-        return out;
+        cad::Entity* e = doc.bulkEntity(id);
+        if (!e)
+            continue;
+        // the box as it was read: boxes follow only at the end of the walk
+        const cad::Box box = doc.entityBox(id);
+        kept->keep(*e, movesVerticesAlone(*e, options));
+        try {
+            transformDrawingEntity(*e, box, T, options);
+        } catch (const platform::Failure& f) {
+            kept->swapWith(doc);
+            doc.endBulkLoad();
+            out.error = f.message();
+            return out;
+        }
     }
-    doc.beginUndoGroup();
-    for (auto& step : staged) {
-        cad::Entity& e = step.second;
-        if (doc.replaceEntity(step.first, std::move(e)))
-            ++out.changed;
-    }
-    doc.endUndoGroup();
+    doc.endBulkLoad();
+    out.changed = int(kept->size());
+    if (kept->size() > 0)
+        doc.recordAction([&doc, kept](bool) {
+            doc.beginBulkLoad();
+            kept->swapWith(doc);
+            doc.endBulkLoad();
+        });
     doc.setModified(true);
+    if (doc.onChanged)
+        doc.onChanged();
     out.completed = true;
     return out;
 }

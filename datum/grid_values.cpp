@@ -111,6 +111,109 @@ double readNumber(QStringView text, bool* ok) { return platform::parseDouble(tex
 // As readNumber for a text already trimmed.
 double readTrimmedNumber(QStringView trimmedText, bool* ok) { return platform::parseDouble(trimmedText, ok); }
 
+// What a cell holds for a reader of numbers.
+enum class CellNumber { Empty, Number, Text };
+
+inline bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The decimals point files hold by the million, [-]digits[.digits] of at
+// most 15 digits: a whole number below 2^53 over a power of ten up to 10^15,
+// both exact doubles, so their quotient is the correctly rounded value that
+// from_chars (and the number reader) gives. False for any other text.
+inline bool plainDecimal(const char* b, const char* e, double& v)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (e - b > 17)
+        return false;  // more than 15 digits, a sign and a point
+    const bool minus = *b == '-';
+    const char* p = b + (minus ? 1 : 0);
+    const char* const digitsFrom = p;
+    uint64_t whole = 0;
+    for (; p < e && uint8_t(*p - '0') < 10; ++p)
+        whole = whole * 10 + uint64_t(*p - '0');
+    const qsizetype digits = p - digitsFrom;
+    if (digits == 0)
+        return false;
+    qsizetype places = 0;
+    if (p < e && *p == '.') {
+        const char* const placesFrom = ++p;
+        for (; p < e && uint8_t(*p - '0') < 10; ++p)
+            whole = whole * 10 + uint64_t(*p - '0');
+        places = p - placesFrom;
+        if (places == 0)
+            return false;
+    }
+    if (p != e || digits + places > 15)
+        return false;
+    const double value = double(whole) / kPowers[places];
+    v = minus ? -value : value;
+    return true;
+}
+
+// A cell of bytes read as the number reader reads plain ASCII (blanks about
+// it, a leading "+" but no sign after it, the rest from_chars to the end,
+// finite), without a text of its own: Empty (blanks alone), Number, or Text
+// when it holds anything else (anything beyond plain ASCII too, where
+// from_chars stops), which the reader of the text then judges.
+inline CellNumber asciiCellNumber(QByteArrayView bytes, double& v)
+{
+    const char* b = bytes.data();
+    const char* e = b + bytes.size();
+    if (b == e)
+        return CellNumber::Empty;
+    // the cells of fields come trimmed
+    if (asciiSpace(*b) || asciiSpace(e[-1])) {
+        while (b < e && asciiSpace(*b))
+            ++b;
+        while (e > b && asciiSpace(e[-1]))
+            --e;
+        if (b == e)
+            return CellNumber::Empty;
+    }
+    if (plainDecimal(b, e, v))
+        return CellNumber::Number;
+    if (*b == '+' && (++b == e || *b == '-' || *b == '+'))
+        return CellNumber::Text;
+    double value = 0;
+    const auto res = std::from_chars(b, e, value, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != e || !std::isfinite(value))
+        return CellNumber::Text;
+    v = value;
+    return CellNumber::Number;
+}
+
+// A cell read as the readers read a number: Empty (blank), Number (in v),
+// or Text that is none, with its trimmed text in `text` (held by `holder`)
+// for the readers that look further. A table of UTF-8 cells hands a cell of
+// plain ASCII to the number reader without a text made of it; `text` then
+// stays null.
+CellNumber readCellNumber(const TCellTable& t, int column, int row, double& v, QString& holder, QStringView& text)
+{
+    QByteArrayView bytes;
+    if (t.utf8Cell(column, row, bytes)) {
+        const CellNumber quick = asciiCellNumber(bytes, v);
+        if (quick != CellNumber::Text)
+            return quick;
+    }
+    holder = t.cell(column, row);
+    text = QStringView(holder).trimmed();
+    if (text.isEmpty())
+        return CellNumber::Empty;
+    bool ok = false;
+    v = readTrimmedNumber(text, &ok);
+    return ok ? CellNumber::Number : CellNumber::Text;
+}
+
+// The trimmed text of a cell read by readCellNumber, made where it was not.
+QStringView cellText(const TCellTable& t, int column, int row, QString& holder, QStringView text)
+{
+    if (!text.isNull())
+        return text;
+    holder = t.cell(column, row);
+    return QStringView(holder).trimmed();
+}
+
 } // namespace
 
 TBlockColumns FineColCu(const QStringList& header)
@@ -374,13 +477,14 @@ namespace {
 double readAngleCell(const TCellTable& t, int column, int row, const TReadContext& ctx, TCellMarks& marks,
                      const QString& message)
 {
-    const QString cell = t.cell(column, row);
-    const QStringView text = QStringView(cell).trimmed();
-    if (text.isEmpty())
+    QString cell;
+    QStringView text;
+    double v = 0;
+    const CellNumber read = readCellNumber(t, column, row, v, cell, text);
+    if (read == CellNumber::Empty)
         return kMissingValue;
     if (ctx.angleFormat == kSourceDegrees || ctx.angleFormat == kSourceRadians) {
-        bool ok = false;
-        double v = readTrimmedNumber(text, &ok);
+        bool ok = read == CellNumber::Number;
         if (!ok)
             v = readNumber(CleanNumberText(text.toString()), &ok);
         // A number no angle can be (8.9e20 radians) is as faulty as no number.
@@ -391,7 +495,14 @@ double readAngleCell(const TCellTable& t, int column, int row, const TReadContex
         }
         return packed;
     }
-    return DocGocDPG(t, column, row, marks);
+    if (read == CellNumber::Number)
+        return v;
+    // Degrees, minutes and seconds as columns, or no angle at all.
+    const std::optional<double> packed = PackedAngleOfText(text);
+    if (packed)
+        return *packed;
+    marks.select(column, row, kMsgAngleBad);
+    return kMissingValue;
 }
 
 double readHeight(const TCellTable& t, int column, int row, TCellMarks& marks, bool* present)
@@ -400,13 +511,13 @@ double readHeight(const TCellTable& t, int column, int row, TCellMarks& marks, b
         *present = false;
     if (column <= 0)
         return 0.0;
-    const QString cell = t.cell(column, row);
-    const QStringView text = QStringView(cell).trimmed();
-    if (text.isEmpty())
+    QString cell;
+    QStringView text;
+    double v = 0;
+    const CellNumber read = readCellNumber(t, column, row, v, cell, text);
+    if (read == CellNumber::Empty)
         return 0.0;
-    bool ok = false;
-    const double v = readTrimmedNumber(text, &ok);
-    if (!ok) {
+    if (read == CellNumber::Text) {
         marks.select(column, row, kMsgHeightBad);
         return 0.0;
     }
@@ -436,12 +547,13 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
             double& X, double& Y, bool poleCheck)
 {
     X = Y = kMissingValue;
-    const QString xCell = t.cell(c.X, row);
-    const QStringView xText = QStringView(xCell).trimmed();
-    if (!xText.isEmpty()) {
-        bool ok = false;
-        const double v = readTrimmedNumber(xText, &ok);
-        if (!ok) {
+    QString xCell;
+    QStringView xText;
+    double xValue = 0;
+    const CellNumber xRead = readCellNumber(t, c.X, row, xValue, xCell, xText);
+    if (xRead != CellNumber::Empty) {
+        const double v = xValue;
+        if (xRead == CellNumber::Text) {
             marks.select(c.X, row, kMsgXBad);
         } else {
             X = v;
@@ -451,13 +563,13 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
                 marks.mark(c.X, row, kMsgSouthPole);
         }
     }
-    const QString yCell = t.cell(c.Y, row);
-    const QStringView yView = QStringView(yCell).trimmed();
-    if (yView.isEmpty())
+    QString yCell;
+    QStringView yView;
+    double v = 0;
+    const CellNumber yRead = readCellNumber(t, c.Y, row, v, yCell, yView);
+    if (yRead == CellNumber::Empty)
         return;
-    bool ok = false;
-    const double v = readTrimmedNumber(yView, &ok);
-    if (!ok) {
+    if (yRead == CellNumber::Text) {
         const QString yText = yView.toString();
         ColumnLayout cols;
         ComputeColumns(yText, ColumnRule::Normal, cols);
@@ -481,7 +593,7 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
         }
         const int zone = int(v / 1000000.0);
         applyZone(ctx, zone);
-        const QString yText = yView.toString();
+        const QString yText = cellText(t, c.Y, row, yCell, yView).toString();
         // Taken from the text where it can be, so the easting keeps every
         // typed digit (18512345.678 - 18000000 is 512345.67799999937 in binary).
         bool okText = false;

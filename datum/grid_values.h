@@ -21,6 +21,7 @@
 #include "datum/case_code.h"
 #include "platform/grid/grid_model.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,14 @@ public:
     // A number cell: fixedText(v, decimals, width) written with setCell. A
     // table may keep the text without an allocation of its own.
     virtual void setNumberCell(int column, int row, double v, int decimals, int width);
+    // A table that keeps its cells as UTF-8 bytes gives a cell's bytes here
+    // (valid until the cell is written again), so a reader needs no text of
+    // it; the others return false and are read through cell().
+    virtual bool utf8Cell(int column, int row, QByteArrayView& bytes) const
+    {
+        (void)column, (void)row, (void)bytes;
+        return false;
+    }
     // A result angle cell: formatResultAngle(radians, format, mark), its
     // decimal degrees and radians through setNumberCell.
     void setAngleCell(int column, int row, double radians, const TAngleFormat& format, const QString& mark);

@@ -6,6 +6,7 @@
 #include "common/list_text.h"
 #include "common/names.h"
 #include "datum/grid_values.h"
+#include "datum/point_line_bytes.h"
 #include "common/list_file_lines.h"
 #include "datum/zones.h"
 #include "platform/core/encoding.h"
@@ -18,6 +19,7 @@
 #include "platform/xls/xls_grid.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QSaveFile>
 #include <QVarLengthArray>
 
@@ -103,22 +105,6 @@ void writeLines(const QStringList& lines, const QString& fName)
     QString error;
     if (!platform::writeTextFile(fName, text, platform::TextEncoding::Utf8Bom, &error))
         platform::fail(writeErrorMessage(fName));
-}
-
-// The whole number formed by the leading sign and digits of a field; 0 when it has none.
-long long leadingWholeNumber(const QString& field)
-{
-    int i = 0;
-    bool negative = false;
-    if (i < field.size() && (field[i] == u'-' || field[i] == u'+'))
-        negative = field[i++] == u'-';
-    long long v = 0;
-    for (; i < field.size() && field[i].isDigit() && field[i].unicode() < 128; ++i) {
-        v = v * 10 + (field[i].unicode() - u'0');
-        if (v > 1'000'000'000'000LL)
-            break;  // far above any zone: the easting rule applies
-    }
-    return negative ? -v : v;
 }
 
 // The fields of a line: a line holding a tab is one of our own files and is
@@ -214,13 +200,21 @@ int lineFields(const QString& whole, bool views, LineFields& f, bool& tabbed)
         return count;
     }
     // The fields of the trimmed line between its tabs, each trimmed: one
-    // walk over the characters.
+    // walk over the characters. A line whose tabs all stand at its ends is
+    // no tabbed line once trimmed: the column rule cuts it, as a file read
+    // into the grid is cut.
     const QChar* p = whole.constData();
     qsizetype begin = 0, end = whole.size();
     while (begin < end && p[begin].isSpace())
         ++begin;
     while (end > begin && p[end - 1].isSpace())
         --end;
+    if (!QStringView(p + begin, end - begin).contains(u'\t')) {
+        QStringList made;
+        const int count = fieldsOfLine(whole, ColumnRule::DC, made, kLaidFields);
+        f.append(made.constData(), made.size());
+        return count;
+    }
     for (qsizetype start = begin, k = 0;; ++k) {
         qsizetype tab = start;
         while (tab < end && p[tab] != u'\t')
@@ -494,43 +488,62 @@ private:
     bool finished_ = false, closed_ = false;
 };
 
-// Texts kept in chunks that never move: each text handed out is a view
-// over its characters, without an allocation of its own. The texts live as
-// long as the store.
-class TextStore {
+// Characters kept in chunks that never move: each text handed out is a
+// view over its characters, without an allocation of its own. The texts
+// live as long as the store.
+template <class C>
+class ChunkStore {
 public:
     // Room for `n` characters; keep() then takes the `used` first of them.
-    char16_t* room(size_t n)
+    C* room(size_t n)
     {
-        if (chunks_.empty() || used_ + n > size_) {
+        if (used_ + n > size_ || size_ == 0) [[unlikely]] {
             // Each chunk twice the last, up to kChunk: the texts of a block
             // of a few lines take a small chunk, not a whole kChunk.
             size_ = std::max(chunks_.empty() ? kFirstChunk : std::min(kChunk, size_ * 2), n);
-            chunks_.push_back(std::unique_ptr<char16_t[]>(new char16_t[size_]));  // not cleared
+            chunks_.push_back(std::unique_ptr<C[]>(new C[size_]));  // not cleared
             used_ = 0;
         }
         return chunks_.back().get() + used_;
     }
-    QString keep(const char16_t* at, size_t used)
-    {
-        used_ += used;
-        return QString::fromRawData(reinterpret_cast<const QChar*>(at), qsizetype(used));
-    }
-    QString number(int v)
+    void keep(size_t used) { used_ += used; }
+    // The digits of v, kept: where they begin and how many.
+    C* number(int v, int& length)
     {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        char16_t* at = room(size_t(end - digits));
+        length = int(end - digits);
+        C* at = room(size_t(length));
         for (const char* c = digits; c < end; ++c)
-            at[c - digits] = char16_t(*c);
-        return keep(at, size_t(end - digits));
+            at[c - digits] = C(*c);
+        keep(size_t(length));
+        return at;
     }
 
 private:
     static constexpr size_t kFirstChunk = 256, kChunk = 1 << 16;
-    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    std::vector<std::unique_ptr<C[]>> chunks_;
     size_t size_ = 0;  // of the last chunk
     size_t used_ = 0;
+};
+
+class TextStore {
+public:
+    char16_t* room(size_t n) { return chars_.room(n); }
+    QString keep(const char16_t* at, size_t used)
+    {
+        chars_.keep(used);
+        return QString::fromRawData(reinterpret_cast<const QChar*>(at), qsizetype(used));
+    }
+    QString number(int v)
+    {
+        int length = 0;
+        const char16_t* at = chars_.number(v, length);
+        return QString::fromRawData(reinterpret_cast<const QChar*>(at), length);
+    }
+
+private:
+    ChunkStore<char16_t> chars_;
 };
 
 // The rows of a block as one run of cells, `columns` a row: row 0 empty,
@@ -606,6 +619,342 @@ private:
     TextStore texts_;
 };
 
+// The text of UTF-8 bytes as they stand: a byte-order mark that opens them
+// is a character of the text, as it is of a field read on the grid (the
+// plain decoder leaves it out).
+QString utf8Text(const char* p, qsizetype n)
+{
+    if (n < 3 || std::memcmp(p, "\xEF\xBB\xBF", 3) != 0)
+        return QString::fromUtf8(p, n);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(p, n));
+}
+
+// A cell of a ByteBlockTable: UTF-8 bytes in the block's lines or in the
+// table's store.
+struct ByteCell {
+    const char* p = nullptr;
+    int n = 0;
+};
+
+// The rows of a block of UTF-8 lines as one run of cells of bytes: row 0
+// empty, row 1 the header (kept as texts), the lines from row 2. The cells
+// are the fields of the lines where they lie and the texts written into it,
+// kept in its own store, so laying a line out and writing its results makes
+// no text of its own; a reader of numbers takes a cell's bytes (utf8Cell),
+// and cell() makes the text only for the readers that need one.
+class ByteBlockTable final : public TCellTable {
+public:
+    ByteBlockTable(const QStringList& header, int lines)
+        : columns_(std::max<qsizetype>(header.size(), 1)), rows_(lines + 2), header_(header),
+          cells_(size_t(rows_) * size_t(columns_))
+    {
+    }
+    int rowCount() const override { return rows_; }
+    QString cell(int column, int row) const override
+    {
+        if (row < 0 || row >= rows_ || column < 0 || column >= columns_)
+            return QString();
+        if (row == 1)
+            return column < header_.size() ? header_[column] : QString();
+        const ByteCell& c = cells_[size_t(row) * size_t(columns_) + size_t(column)];
+        return utf8Text(c.p, c.n);
+    }
+    bool utf8Cell(int column, int row, QByteArrayView& bytes) const override
+    {
+        if (row == 1)
+            return false;
+        if (row < 0 || row >= rows_ || column < 0 || column >= columns_) {
+            bytes = {};
+            return true;
+        }
+        const ByteCell& c = cells_[size_t(row) * size_t(columns_) + size_t(column)];
+        bytes = QByteArrayView(c.p, c.n);
+        return true;
+    }
+    void setCell(int column, int row, const QString& text) override
+    {
+        if (row < 0 || column < 0)
+            return;
+        reach(column, row);
+        if (row == 1) {
+            while (header_.size() <= column)
+                header_.append(QString());
+            header_[column] = text;
+            return;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        char* at = bytes_.room(size_t(utf8.size()));
+        std::memcpy(at, utf8.constData(), size_t(utf8.size()));
+        bytes_.keep(size_t(utf8.size()));
+        cells_[size_t(row) * size_t(columns_) + size_t(column)] = {at, int(utf8.size())};
+    }
+    QStringList header() const override { return rows_ < 2 ? QStringList() : header_; }
+    void setNumberCell(int column, int row, double v, int decimals, int width) override
+    {
+        char16_t wide[kFixedTextRoom];
+        const int n = fixedTextChars(v, decimals, width, wide);
+        if (n < 0 || row == 1 || row < 0 || column < 0) {
+            setCell(column, row, fixedText(v, decimals, width));
+            return;
+        }
+        if (column >= columns_ || row >= rows_)
+            reach(column, row);
+        // The digits, signs, points and blanks of a number: plain ASCII,
+        // narrowed sixteen at a time (the room holds the last sixteen whole).
+        char* at = bytes_.room(size_t(n) + 16);
+#if defined(__SSE2__)
+        if (n + 16 <= kFixedTextRoom) {
+            for (int k = 0; k < n; k += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + k));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + k + 8));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), _mm_packus_epi16(a, b));
+            }
+        } else
+#endif
+        {
+            for (int k = 0; k < n; ++k)
+                at[k] = char(wide[k]);
+        }
+        bytes_.keep(size_t(n));
+        cells_[size_t(row) * size_t(columns_) + size_t(column)] = {at, n};
+    }
+    ByteCell* row(int r) { return cells_.data() + size_t(r) * size_t(columns_); }
+    qsizetype columns() const { return columns_; }
+    // Bytes that live as long as the table: the row numbers of its lines.
+    ChunkStore<char>& bytes() { return bytes_; }
+
+private:
+    // The table grows to hold a cell written outside it.
+    void reach(int column, int row)
+    {
+        if (column >= columns_) {
+            const qsizetype wider = column + 1;
+            std::vector<ByteCell> cells(size_t(rows_) * size_t(wider));
+            for (int r = 0; r < rows_; ++r)
+                std::copy(this->row(r), this->row(r) + columns_, cells.begin() + qsizetype(r) * wider);
+            cells_ = std::move(cells);
+            columns_ = wider;
+        }
+        if (row >= rows_) {
+            rows_ = row + 1;
+            cells_.resize(size_t(rows_) * size_t(columns_));
+        }
+    }
+
+    qsizetype columns_;
+    int rows_;
+    QStringList header_;
+    std::vector<ByteCell> cells_;
+    ChunkStore<char> bytes_;
+};
+
+// True when a cell of bytes holds nothing but white space.
+bool isBlank(const ByteCell& c)
+{
+    // most cells: a field, which the layout trimmed
+    if (c.n > 0 && uchar(c.p[0]) > ' ' && uchar(c.p[0]) < 0x80)
+        return false;
+    for (int k = 0; k < c.n; ++k) {
+        const uchar b = uchar(c.p[k]);
+        if (b >= 0x80)
+            return isBlank(utf8Text(c.p + k, c.n - k));
+        if (b != ' ' && (b < '\t' || b > '\r'))
+            return false;
+    }
+    return true;
+}
+
+bool hasCoordinates(const ByteCell* cells, int size, const GridColumns& g)
+{
+    return g.c.X < size && g.c.Y < size && !isBlank(cells[g.c.X]) && !isBlank(cells[g.c.Y]);
+}
+
+// n bytes from s to d, the short texts of cells without a call: two
+// copies of a fixed size that overlap, reading nothing beyond s + n.
+inline void copyShort(char* d, const char* s, int n)
+{
+    if (n >= 8 && n <= 16) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 16) {
+        std::memcpy(d, s, size_t(n));
+    } else {
+        for (int k = 0; k < n; ++k)
+            d[k] = s[k];
+    }
+}
+
+// One row of a result file from cells of bytes, as appendResultRow writes
+// the same cells as texts.
+void appendResultRow(QByteArray& bytes, const ByteCell* cells, qsizetype size, const QList<int>& columns)
+{
+    const qsizetype at = bytes.size();
+    qsizetype length = std::max<qsizetype>(columns.size() - 1, 0) + 2;  // the tabs and CR LF
+    for (int c : columns)
+        if (c >= 0 && c < size)
+            length += cells[c].n;
+    bytes.resize(at + length);
+    char* d = bytes.data() + at;
+    bool tab = false;
+    for (int c : columns) {
+        if (tab)
+            *d++ = '\t';
+        tab = true;
+        if (c >= 0 && c < size && cells[c].n > 0) {
+            copyShort(d, cells[c].p, cells[c].n);
+            d += cells[c].n;
+        }
+    }
+    *d++ = '\r';
+    *d = '\n';
+}
+
+// What a grid cell cannot hold: the grid's own separator of cells, which
+// it turns into a blank.
+constexpr char16_t kGridCellSeparator = 0x1F;
+
+// The whole number formed by the leading sign and ASCII digits of a field
+// (p[0 .. n), code units or bytes); 0 when it has none.
+template <class C>
+long long leadingWholeNumber(const C* p, qsizetype n)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < n && (p[i] == C('-') || p[i] == C('+')))
+        negative = p[i++] == C('-');
+    long long v = 0;
+    for (; i < n && p[i] >= C('0') && p[i] <= C('9'); ++i) {
+        v = v * 10 + (p[i] - C('0'));
+        if (v > 1'000'000'000'000LL)
+            break;  // far above any zone: the easting rule applies
+    }
+    return negative ? -v : v;
+}
+
+// A line's fields as texts, laid into a row of texts (LoadFileToado's
+// grid rows, the blocks of decoded text): each field goes to its cell once
+// (the name to two), moved there.
+struct TextLine {
+    QString* cells;
+    qsizetype size;
+    LineFields& fields;
+    int count;
+    TextStore* views;
+    bool unitSeparators = false;  // the line holds U+001F
+
+    QString take(int k) { return k >= 0 && k < fields.size() ? std::move(fields[k]) : QString(); }
+    const QString& field(int k) const
+    {
+        static const QString none;
+        return k >= 0 && k < fields.size() ? fields[k] : none;
+    }
+    void set(int column, QString&& text)
+    {
+        if (column < 0 || column >= size)
+            return;
+        // A grid cell holds no U+001F, its separator of cells: a blank stands for it.
+        if (unitSeparators && text.contains(QChar(kGridCellSeparator)))
+            text.replace(QChar(kGridCellSeparator), QLatin1Char(' '));
+        cells[column] = std::move(text);
+    }
+    void put(int column, int k) { set(column, take(k)); }
+    void putText(int column, const char* text) { set(column, QString::fromLatin1(text)); }
+    void putName(int name, int newBlock, QString&& text)
+    {
+        if (unitSeparators && text.contains(QChar(kGridCellSeparator)))
+            text.replace(QChar(kGridCellSeparator), QLatin1Char(' '));
+        if (name >= 0 && name < size)
+            cells[name] = text;
+        set(newBlock, std::move(text));
+    }
+    void putName(int name, int newBlock, int k) { putName(name, newBlock, take(k)); }
+    void putNameText(int name, int newBlock, const char* text) { putName(name, newBlock, QString::fromLatin1(text)); }
+    void putJoined(int column, int a, int b) { set(column, QString(field(a) + QStringLiteral(" ") + field(b))); }
+    void putNumber(int column, int n) { set(column, views ? views->number(n) : QString::number(n)); }
+    bool fieldIs(int k, char c) const { return field(k).size() == 1 && field(k)[0] == QLatin1Char(c); }
+    long long leadingWhole(int k) const
+    {
+        const QString& f = field(k);
+        return leadingWholeNumber(reinterpret_cast<const char16_t*>(f.constData()), f.size());
+    }
+};
+
+// A line's fields as its UTF-8 bytes, laid into a row of a ByteBlockTable:
+// the cells are the bytes of the line where they lie.
+struct ByteLine {
+    ByteCell* cells;
+    qsizetype size;
+    const char* line;
+    const TByteField* fields;
+    int made;   // fields cut out of the line
+    int count;  // fields the line holds
+    ChunkStore<char>& store;
+    bool unitSeparators = false;  // the line holds U+001F
+
+    ByteCell field(int k) const
+    {
+        return k >= 0 && k < made ? ByteCell{line + fields[k].begin, fields[k].end - fields[k].begin} : ByteCell();
+    }
+    void set(int column, ByteCell c)
+    {
+        if (column < 0 || column >= size)
+            return;
+        // A grid cell holds no U+001F, its separator of cells: a blank stands for it.
+        if (unitSeparators && c.n > 0 && std::memchr(c.p, kGridCellSeparator, size_t(c.n))) {
+            char* at = store.room(size_t(c.n));
+            for (int k = 0; k < c.n; ++k)
+                at[k] = c.p[k] == char(kGridCellSeparator) ? ' ' : c.p[k];
+            store.keep(size_t(c.n));
+            c.p = at;
+        }
+        cells[column] = c;
+    }
+    void put(int column, int k) { set(column, field(k)); }
+    void putText(int column, const char* text) { set(column, ByteCell{text, int(std::strlen(text))}); }
+    void putName(int name, int newBlock, int k)
+    {
+        set(name, field(k));
+        set(newBlock, field(k));
+    }
+    void putNameText(int name, int newBlock, const char* text)
+    {
+        putText(name, text);
+        putText(newBlock, text);
+    }
+    void putJoined(int column, int a, int b)
+    {
+        const ByteCell x = field(a), y = field(b);
+        char* at = store.room(size_t(x.n + 1 + y.n));
+        if (x.n)
+            std::memcpy(at, x.p, size_t(x.n));
+        at[x.n] = ' ';
+        if (y.n)
+            std::memcpy(at + x.n + 1, y.p, size_t(y.n));
+        store.keep(size_t(x.n + 1 + y.n));
+        set(column, ByteCell{at, x.n + 1 + y.n});
+    }
+    void putNumber(int column, int n)
+    {
+        int length = 0;
+        const char* at = store.number(n, length);
+        set(column, ByteCell{at, length});
+    }
+    bool fieldIs(int k, char c) const
+    {
+        const ByteCell f = field(k);
+        return f.n == 1 && f.p[0] == c;
+    }
+    long long leadingWhole(int k) const
+    {
+        const ByteCell f = field(k);
+        return leadingWholeNumber(reinterpret_cast<const uchar*>(f.p), f.n);
+    }
+};
+
 // How the lines of a point file are laid into the rows of a page grid, by
 // the layouts LoadFileToado reads.
 class PointLineLayout {
@@ -627,79 +976,28 @@ public:
     void lay(const QString& whole, int number, QString* cells, qsizetype size, TPointFileLoad& r,
              TextStore* views, AskX&& askX)
     {
-        const int row = number + 2;
-        const int H = g_.c.H;
-        // Each field goes to its cell once (the name to two): it is moved there.
-        const auto set = [&](int column, QString&& text) {
-            if (column >= 0 && column < size)
-                cells[column] = std::move(text);
-        };
-        const auto name = [&](QString&& text) {
-            if (g_.c.name >= 0 && g_.c.name < size)
-                cells[g_.c.name] = text;
-            set(g_.c.newBlock, std::move(text));
-        };
-        set(0, views ? views->number(number + 1) : QString::number(number + 1));
         bool tabbed = false;
         const int count = lineFields(whole, views != nullptr, fields_, tabbed);
-        const LineFields& fields = fields_;
-        static const QString none;
-        auto field = [&](int k) -> const QString& { return k >= 0 && k < fields.size() ? fields[k] : none; };
-        auto take = [&](int k) { return k >= 0 && k < fields_.size() ? std::move(fields_[k]) : QString(); };
-        if (tdt_) {
-            if (count == 0)
-                return;
-            name(count > 4 ? take(4) : QStringLiteral("CT"));
-            if (count > 2)
-                set(g_.c.X, take(2));
-            if (count > 3)
-                set(g_.c.Y, take(3));
-            if (H > 0)
-                set(H, QStringLiteral("0.000"));
-            return;
-        }
-        if (xyhBlh_ && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
-            name(take(0));
-            set(g_.c.X, take(1));
-            set(g_.c.Y, take(2));
-            if (H > 0)
-                set(H, take(3));
-            r.heightLocked = true;
-            return;
-        }
-        if (count == 3) {
-            name(take(0));
-            set(g_.c.X, take(1));
-            set(g_.c.Y, take(2));
-            return;
-        }
-        if (count < 4)
-            return;
-        // A numbered line: number, name, X, then Y or a zone and its easting.
-        name(take(1));
-        set(g_.c.X, take(2));
-        if (!xChecked_ && !tabbed)
-            xChecked_ = askX() != 0.0;  // asks about a heading or a bad number
-        const long long fourth = leadingWholeNumber(field(3));
-        if (fourth > 60) {
-            set(g_.c.Y, take(3));
-            if (H > 0 && count > 4 && count != 7) {
-                set(H, take(4));
-                r.centredRows << row;
-            }
-            r.heightLocked = count == 4 || count == 7;
-        } else {
-            if (count > 4)
-                set(g_.c.Y, QString(field(3) + QStringLiteral(" ") + field(4)));
-            if (H > 0 && count > 5 && count != 8) {
-                set(H, take(5));
-                r.centredRows << row;
-            }
-            r.heightLocked = count == 5 || count == 8;
-            if (count > 4)
-                if (const auto meridian = meridianOfZonePrefix(int(fourth)); meridian && fourth != 17)
-                    r.zoneMeridian = *meridian;
-        }
+        TextLine line{cells, size, fields_, count, views, whole.contains(QChar(kGridCellSeparator))};
+        layOut(line, number, tabbed, r, askX, true);
+    }
+    // The same for a line of UTF-8 bytes laid into a row of a ByteBlockTable
+    // (`store` its own), asking nothing: the lines that may ask are checked
+    // first (checkHeadings). The cells are the line's bytes: the row must not
+    // outlive them.
+    void layBytes(QByteArrayView whole, int number, ByteCell* cells, qsizetype size, TPointFileLoad& r,
+                  ChunkStore<char>& store)
+    {
+        // A byte-order mark that opens a line (files joined one after the
+        // other) is no character of it, as the decoder of a line reads it.
+        if (whole.startsWith("\xEF\xBB\xBF"))
+            whole = whole.sliced(3);
+        TByteField fields[kLaidFields];
+        bool tabbed = false;
+        const int count = SplitPointLine(whole, fields, kLaidFields, tabbed);
+        ByteLine line{cells, size, whole.data(), fields, std::min(count, kLaidFields), count, store,
+                      std::memchr(whole.data(), kGridCellSeparator, size_t(whole.size())) != nullptr};
+        layOut(line, number, tabbed, r, [] { return 0.0; }, false);
     }
 
     // The first X of the numbered lines not split on tabs is read as a
@@ -729,6 +1027,73 @@ public:
     }
 
 private:
+    // The layouts of the page, on a line of either kind (TextLine, ByteLine).
+    template <class Line, typename AskX>
+    void layOut(Line& line, int number, bool tabbed, TPointFileLoad& r, AskX&& askX, bool mayAsk)
+    {
+        const int row = number + 2;
+        const int H = g_.c.H;
+        const int count = line.count;
+        line.putNumber(0, number + 1);
+        if (tdt_) {
+            if (count == 0)
+                return;
+            if (count > 4)
+                line.putName(g_.c.name, g_.c.newBlock, 4);
+            else
+                line.putNameText(g_.c.name, g_.c.newBlock, "CT");
+            if (count > 2)
+                line.put(g_.c.X, 2);
+            if (count > 3)
+                line.put(g_.c.Y, 3);
+            if (H > 0)
+                line.putText(H, "0.000");
+            return;
+        }
+        if (xyhBlh_ && (count == 4 || (count == 5 && line.fieldIs(4, '*')))) {
+            line.putName(g_.c.name, g_.c.newBlock, 0);
+            line.put(g_.c.X, 1);
+            line.put(g_.c.Y, 2);
+            if (H > 0)
+                line.put(H, 3);
+            r.heightLocked = true;
+            return;
+        }
+        if (count == 3) {
+            line.putName(g_.c.name, g_.c.newBlock, 0);
+            line.put(g_.c.X, 1);
+            line.put(g_.c.Y, 2);
+            return;
+        }
+        if (count < 4)
+            return;
+        // A numbered line: number, name, X, then Y or a zone and its easting.
+        line.putName(g_.c.name, g_.c.newBlock, 1);
+        line.put(g_.c.X, 2);
+        if (mayAsk && !xChecked_ && !tabbed)
+            xChecked_ = askX() != 0.0;  // asks about a heading or a bad number
+        const long long fourth = line.leadingWhole(3);
+        if (fourth > 60) {
+            line.put(g_.c.Y, 3);
+            if (H > 0 && count > 4 && count != 7) {
+                line.put(H, 4);
+                r.centredRows << row;
+            }
+            r.heightLocked = count == 4 || count == 7;
+        } else {
+            if (count > 4)
+                line.putJoined(g_.c.Y, 3, 4);
+            if (H > 0 && count > 5 && count != 8) {
+                line.put(H, 5);
+                r.centredRows << row;
+            }
+            r.heightLocked = count == 5 || count == 8;
+            if (count > 4)
+                if (const auto meridian = meridianOfZonePrefix(int(fourth)); meridian && fourth != 17)
+                    r.zoneMeridian = *meridian;
+        }
+    }
+
     GridColumns g_;
     bool tdt_ = false, xyhBlh_ = false;
     bool xChecked_ = false;
@@ -893,7 +1258,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         // The commit waits until the file is on the disk: what is written
         // is sent on its way every few megabytes, so that little is left to
         // wait for then.
-        qint64 written = 3, sent = 0;
+        qint64 written = 3, sent = 0, done = 0;
         while (std::optional<QByteArray> bytes = converted.pop()) {
             if (out.write(*bytes) != bytes->size()) {
                 writeFailed = true;
@@ -902,8 +1267,14 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             }
             written += bytes->size();
 #if defined(__linux__)
+            // This thread waits for what it sent before, so that the commit
+            // finds the file on the disk but for its last few megabytes.
             if (written - sent >= kSendBytes && out.handle() >= 0 && out.flush()) {
                 ::sync_file_range(out.handle(), sent, written - sent, SYNC_FILE_RANGE_WRITE);
+                if (sent > done)
+                    ::sync_file_range(out.handle(), done, sent - done, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                                           SYNC_FILE_RANGE_WAIT_AFTER);
+                done = sent;
                 sent = written;
             }
 #endif
@@ -927,8 +1298,27 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             // The table is made and freed on the thread that converts it.
             // Its cells are texts over the block's lines, which outlive
             // it, and over its own store.
-            {
-                decodePart(b.part);
+            if (b.part.bytes) {
+                // Lines of plain ASCII or valid UTF-8 are laid out on their bytes.
+                const QByteArrayView slice(b.part.bytes->constData() + b.part.from, b.part.to - b.part.from);
+                ByteBlockTable t(header, b.part.count);
+                int n = 0;
+                splitLines(slice.data(), slice.size(), [&](qsizetype from, qsizetype to, qsizetype) {
+                    if (n < b.part.count)
+                        lay.layBytes(slice.sliced(from, to - from), b.first + n, t.row(n + 2), columns, b.load,
+                                     t.bytes());
+                    ++n;
+                    return true;
+                });
+                for (int k = 0; k < b.part.count; ++k)
+                    if (hasCoordinates(t.row(k + 2), columns, g))
+                        ++b.converted;
+                TRunState state;
+                b.result = engine(t, b.marks, state);
+                b.bytes.reserve(qsizetype(slice.size()) + qsizetype(t.rowCount()) * 16);
+                for (int row = 2; row < t.rowCount(); ++row)
+                    appendResultRow(b.bytes, t.row(row), t.columns(), resultColumns);
+            } else {
                 aStringList& lines = b.part.lines;
                 BlockTable t(header, lines.Count());
                 try {
@@ -969,10 +1359,37 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         mergeLoad(run.load, b.load);
         run.converted += b.converted;
         merged = b.first + b.count;
-        unwritten += b.bytes;
+        // A block's rows go to the writer as they are when nothing waits before them.
+        if (unwritten.isEmpty())
+            unwritten = std::move(b.bytes);
+        else
+            unwritten += b.bytes;
         b.bytes = QByteArray();
         if (unwritten.size() >= kWriteBytes && !converted.push(std::exchange(unwritten, QByteArray())))
             platform::fail(writeErrorMessage(resultName));
+    };
+    // The first X of a numbered line may ask about a heading: the lines
+    // that may ask are checked on this thread before their block is laid
+    // out. Lines of bytes are decoded apart for it, their part keeping them.
+    const auto checkHeadings = [&](LinePart& part) {
+        if (!layout.asks() || !(part.untabbed || !part.bytes))
+            return;
+        LinePart copy;
+        LinePart* lines = &part;
+        if (part.bytes) {
+            copy.bytes = part.bytes;
+            copy.from = part.from;
+            copy.to = part.to;
+            copy.widen = part.widen;
+            copy.count = part.count;
+            decodePart(copy);
+            lines = &copy;
+        }
+        try {
+            layout.checkHeadings(lines->lines);
+        } catch (const std::exception&) {
+            platform::fail(openErrorMessage(fName));
+        }
     };
     // On this thread alone (the engine may pump events).
     const TBlockEngine ownEngine = threads <= 0 || wide ? makeEngine() : TBlockEngine();
@@ -981,6 +1398,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         b.first = number;
         b.count = part.count;
         number += b.count;
+        if (part.bytes)
+            checkHeadings(part);
         b.part = std::move(part);
         convertBlock(b, layout, ownEngine);
         take(b);
@@ -1047,7 +1466,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 // `blockLines` lines here, on their bytes, and decoded by the
                 // thread that lays each part out. Other text is decoded here
                 // first, as a whole block, as its code page needs.
-                if (widen || (encoding == platform::TextEncoding::Utf8 && platform::isValidUtf8(b))) {
+                const bool utf8 = encoding == platform::TextEncoding::Utf8 || encoding == platform::TextEncoding::Utf8Bom;
+                if (widen || (utf8 && platform::isValidUtf8(b))) {
                     const auto bytes = std::make_shared<const QByteArray>(b.toByteArray());
                     const char* p = bytes->constData();
                     LinePart part;
@@ -1218,16 +1638,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                         more = false;
                         break;
                     }
-                    // Only lines without a tab may ask: the others are
-                    // not decoded here.
-                    if (layout.asks() && (part->untabbed || !part->bytes)) {
-                        decodePart(*part);
-                        try {
-                            layout.checkHeadings(part->lines);
-                        } catch (const std::exception&) {
-                            platform::fail(openErrorMessage(fName));
-                        }
-                    }
+                    // Only lines without a tab may ask.
+                    checkHeadings(*part);
                     auto b = std::make_shared<Block>();
                     b->first = number;
                     b->count = part->count;

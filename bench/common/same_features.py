@@ -49,12 +49,19 @@ def kml_features(data, out):
             out.append(('point' if name == 'Point' else 'path', pts))
 
 
-def gpx_features(data, out):
-    root = ET.fromstring(data)
-
+def gpx_features(source, out):
+    """The features of a GPX file (a path or a file object), read as it
+    streams: a file of a million waypoints is never held as one tree."""
     def pt(el):
         return (float(el.get('lat')), float(el.get('lon')))
-    for el in root:
+    depth = 0
+    for event, el in ET.iterparse(source, events=('start', 'end')):
+        if event == 'start':
+            depth += 1
+            continue
+        depth -= 1
+        if depth != 1:
+            continue
         kind = local(el.tag)
         if kind == 'wpt':
             out.append(('point', [pt(el)]))
@@ -68,12 +75,69 @@ def gpx_features(data, out):
                     pts = [pt(c) for c in seg if local(c.tag) == 'trkpt']
                     if pts:
                         out.append(('path', pts))
+        el.clear()
+
+
+def dxf_scan(path, out):
+    """The features of the ENTITIES section of a big ASCII DXF read as its
+    group codes and values stream by, one entity at a time (ezdxf builds
+    an object of every entity and takes minutes on a million of them): the
+    first point (10, 20) of points, texts, inserts, circles and arcs, both
+    points of lines, the vertices of polylines and lightweight polylines."""
+    with open(path, 'r', encoding='utf-8', errors='replace') as f:
+        lines = iter(f)
+        in_entities = False
+        kind, pts, x, poly = None, [], None, None
+
+        def close():
+            if kind in ('LINE', 'LWPOLYLINE') and pts:
+                out.append(('path', list(pts)))
+            elif kind in ('POINT', 'TEXT', 'MTEXT', 'INSERT', 'CIRCLE', 'ARC') and pts:
+                out.append(('point', [pts[0]]))
+        for code in lines:
+            value = next(lines, '').strip()
+            code = code.strip()
+            if code == '0':
+                if in_entities and kind != 'VERTEX':
+                    close()
+                if value == 'ENDSEC' and in_entities:
+                    break
+                if value == 'SEQEND' and poly is not None:
+                    out.append(('path', poly))
+                    poly = None
+                if value == 'POLYLINE':
+                    poly = []
+                kind, pts, x = value, [], None
+                continue
+            if not in_entities:
+                if code == '2' and value == 'ENTITIES':
+                    in_entities = True
+                continue
+            if code in ('10', '11'):
+                x = float(value)
+            elif code in ('20', '21') and x is not None:
+                p = (x, float(value))
+                x = None
+                if kind == 'VERTEX' and poly is not None:
+                    poly.append(p)
+                elif kind != 'POLYLINE':
+                    pts.append(p)
 
 
 def dxf_features(path, out):
+    """The features of a DXF's model space, through ezdxf, or as it streams
+    for a file above 20 MB."""
+    import os
+    if os.path.getsize(path) > 20 * 1024 * 1024:
+        dxf_scan(path, out)
+        return
     import ezdxf
     doc = ezdxf.readfile(path)
-    for e in doc.modelspace():
+    dxf_entities(doc.modelspace(), out)
+
+
+def dxf_entities(entities, out):
+    for e in entities:
         t = e.dxftype()
         if t == 'LINE':
             out.append(('path', [tuple(e.dxf.start)[:2], tuple(e.dxf.end)[:2]]))
@@ -113,8 +177,7 @@ def read_side(files):
             with open(path, 'rb') as f:
                 kml_features(f.read(), feats)
         elif low.endswith('.gpx'):
-            with open(path, 'rb') as f:
-                gpx_features(f.read(), feats)
+            gpx_features(path, feats)
         elif low.endswith('.dxf'):
             geographic = False
             dxf_features(path, feats)

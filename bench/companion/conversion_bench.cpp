@@ -11,6 +11,7 @@
 #include "companion/drawing_conversion.h"
 #include "companion/page_jobs.h"
 
+#include "bench/support/sample_drawing.h"
 #include "datum/drawing_transform.h"
 #include "datum/plane_fit.h"
 #include "platform/cad/document.h"
@@ -33,32 +34,6 @@ namespace cad = platform::cad;
 double fewest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 double most(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-// Lines, 3D polylines, circles, arcs and texts over a sheet of about 5 x 5 km
-// around (500000, 2300000).
-void fillDrawing(cad::CadDocument& doc, int n)
-{
-    doc.FileNew();
-    const int side = int(std::ceil(std::sqrt(double(n))));
-    const double step = 5000.0 / side;
-    for (int i = 0; i < n; ++i) {
-        const double x = 497500 + (i % side) * step, y = 2297500 + (i / side) * step;
-        switch (i % 5) {
-        case 0: doc.AddLine(x, y, 1.5, x + 3, y + 2, 1.6); break;
-        case 1: {
-            cad::Entity e;
-            e.type = cad::EntityType::Polyline;
-            e.is3d = true;
-            e.v = {{x, y, 2}, {x + 2, y, 2.1}, {x + 2, y + 2, 2.2}};
-            doc.addEntity(std::move(e));
-            break;
-        }
-        case 2: doc.AddCircle(x, y, 0, 1); break;
-        case 3: doc.AddArc(x, y, 0, 1.5, 10, 120); break;
-        default: doc.AddText(QStringLiteral("Mốc %1").arg(i), x, y, 0, 1); break;
-        }
-    }
-}
-
 QString benchFolder()
 {
     static std::unique_ptr<QTemporaryDir> temp;
@@ -77,7 +52,7 @@ QString drawingFile(int n, const QString& name)
     const QString path = QDir(benchFolder()).filePath(name);
     if (!QFile::exists(path)) {
         cad::CadDocument doc;
-        fillDrawing(doc, n);
+        bench_drawing::fillSampleDrawing(doc, n);
         doc.FileSaveAs(path);
     }
     return path;

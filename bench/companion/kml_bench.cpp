@@ -1,5 +1,7 @@
 // One run a process, min/median/max with --benchmark_repetitions=3;
-// bench/companion/kml_peers.sh alternates single runs with ogr2ogr's.
+// bench/companion/kml_peers.sh alternates whole processes of "export" (the
+// page's run from the DXF on disk to its file) with ogr2ogr's:
+//   bench_companion_kml export <drawing.dxf> <0 KMZ | 1 KML | 2 GPX>
 //
 // Speed of Vostel's drawing to KML, KMZ and GPX on a drawing of 100 000
 // entities (lines, closed polylines, circles, texts) in VN2000, and of a
@@ -15,6 +17,7 @@
 
 #include "platform/cad/document.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +26,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -149,6 +154,37 @@ void BM_PlacemarksDrawn(benchmark::State& state)
 }
 BENCHMARK(BM_PlacemarksDrawn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The page's run as a user starts it: the drawing opened from its file and
+// written as KMZ (0), KML (1) or GPX (2) beside it, VN2000 105° 3° to WGS-84.
+int runExport(const QString& drawing, int output)
+{
+    platform::cad::CadDocument doc;
+    if (!doc.FileOpen(drawing))
+        return 2;
+    companion::TCompanionGeodesy geo(companion::kKmlVN2000, 105 * M_PI / 180, 0.9999);
+    companion::TKmlRunOptions o;
+    o.output = output;
+    companion::TKmlRunHost host;
+    host.toWgs84 = [&geo](double X, double Y, double H, double& B, double& L) {
+        double H1;
+        return geo.XYtoBLWGS84(X, Y, H, B, L, H1);
+    };
+    const QString written = companion::TCADToKML(doc, o, host).run(drawing).path;
+    std::printf("%s\n", qPrintable(written));
+    return written.isEmpty() ? 1 : 0;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 3 && std::strcmp(argv[1], "export") == 0)
+        return runExport(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

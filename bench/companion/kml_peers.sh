@@ -3,9 +3,11 @@
 # pipeline, each run pinned to the same cores, ours and the peer alternating:
 #   bench/companion/kml_peers.sh [build folder] [work folder]
 #   CORES=2,3 ROUNDS=3 OGR=0 bench/companion/kml_peers.sh     (OGR=0: ours only)
-# Every run is timed alone (/usr/bin/time -v): wall min/median/max and the
-# largest peak resident memory, and the peer's median over ours. Then: 10^6
-# entities to KML (peak memory, goal < 1 GB) and 10^5 HN72 points to KML.
+# Every run is a whole process timed alone (/usr/bin/time -v), ours from the
+# DXF on disk to the file it writes, as the peer's: wall min/median/max and
+# the largest peak resident memory, and the peer's median over ours once the
+# peer's files hold our features. Then: 10^6 entities to KML (peak memory,
+# goal < 1 GB) and 10^5 HN72 points to KML (the bench's own time).
 # The machine may be shared: the figures are for comparison side by side.
 set -eu
 build=${1:-build/default}
@@ -21,20 +23,22 @@ vn2000="+ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,0.0092883
 src="+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 $vn2000"
 plan="$work/kml_plan_100000.dxf"
 
-# run NAME COMMAND...: one timed run, "wall peakKB" appended to $OUT/NAME.
-# The wall time of one of our benches is its own (the run, without making the
-# drawing in memory first); a peer's is the whole process.
+# run NAME COMMAND...: one timed run of a whole process, "wall peakKB"
+# appended to $OUT/NAME.
 run() {
     name=$1; shift
     /usr/bin/time -v -o "$OUT/time" taskset -c "$CORES" "$@" >"$OUT/stdout" 2>/dev/null || true
     awk -F': ' '/Elapsed/ { n = split($2, t, ":"); w = (n == 3) ? t[1]*3600 + t[2]*60 + t[3] : t[1]*60 + t[2] }
-                /Maximum resident/ { m = $2 } END { printf "%.2f %d\n", w, m }' "$OUT/time" > "$OUT/line"
-    own=$(awk '/^BM_/ && $3 == "ms" { printf "%.3f", $2 / 1000; exit }' "$OUT/stdout")
-    if [ -n "$own" ]; then
-        awk -v w="$own" '{ printf "%.2f %d\n", w, $2 }' "$OUT/line" >> "$OUT/$name"
-    else
-        cat "$OUT/line" >> "$OUT/$name"
-    fi
+                /Maximum resident/ { m = $2 } END { printf "%.2f %d\n", w, m }' "$OUT/time" >> "$OUT/$name"
+}
+
+# own NAME COMMAND...: one run of a benchmark that makes its drawing in
+# memory first: its own time of the run, and the process's peak.
+own() {
+    name=$1; shift
+    /usr/bin/time -v -o "$OUT/time" taskset -c "$CORES" "$@" >"$OUT/stdout" 2>/dev/null || true
+    m=$(awk -F': ' '/Maximum resident/ { print $2 }' "$OUT/time")
+    awk -v m="$m" '/^BM_/ && $3 == "ms" { printf "%.3f %d\n", $2 / 1000, m; exit }' "$OUT/stdout" >> "$OUT/$name"
 }
 
 # same OURS PEER: whether the peer's files hold our features (within 1 mm);
@@ -58,9 +62,11 @@ report() {
     fi
 }
 
-# The drawing is made by a first run, so that the timed runs write only.
-[ -f "$plan" ] || BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter='DrawingTo/1/100000' \
-    --benchmark_repetitions=1 >/dev/null
+# The drawings are made by a first run; the timed runs read them from disk.
+[ -f "$plan" ] || BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter='DrawingTo/1/100000/' \
+    --benchmark_repetitions=1 >/dev/null 2>&1
+million="$work/kml_plan_1000000.dxf"
+[ -f "$million" ] || BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter='DrawingTo/1/1000000' >/dev/null 2>&1
 
 # The peers' commands, run through sh so that taskset pins them whole.
 # Circles are written as 48 chords by us: the peer is asked for the same (7.5°
@@ -77,14 +83,13 @@ ogr_gpx='rm -f "$work/ogr_trk.gpx" "$work/ogr_wpt.gpx"
 r=1
 while [ "$r" -le "$ROUNDS" ]; do
     for out in 1 0 2; do
-        run "ours_$out" env BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter="DrawingTo/$out/100000/" \
-            --benchmark_repetitions=1
+        run "ours_$out" "$bench" export "$plan" "$out"
     done
     if [ "$OGR" = 1 ]; then
         run ogr2ogr_kml sh -c "$ogr_kml"
         run ogr2ogr_gpx sh -c "$ogr_gpx"
     fi
-    run hn72_points env BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter='Hn72PointsToKml' --benchmark_repetitions=1
+    own hn72_points env BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter='Hn72PointsToKml' --benchmark_repetitions=1
     r=$((r + 1))
 done
 echo "10^5 entities (lines, closed polylines, circles, texts), VN2000 105 3 to WGS-84, $ROUNDS runs on cores $CORES:"
@@ -96,6 +101,6 @@ report ours_2 ogr2ogr_gpx "$base.gpx" "$work/ogr_trk.gpx,$work/ogr_wpt.gpx"
 [ -f "$OUT/ogr2ogr_kml" ] && report ogr2ogr_kml
 [ -f "$OUT/ogr2ogr_gpx" ] && report ogr2ogr_gpx
 report hn72_points
-echo "10^6 entities to KML, one run:"
-run ours_1_million env BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter='DrawingTo/1/1000000'
+echo "10^6 entities to KML, one run, from the DXF:"
+run ours_1_million "$bench" export "$million" 1
 report ours_1_million

@@ -1,9 +1,16 @@
 // Speed of the drawing tools: a drawing of 10^6 entities moved by a Helmert
 // fit, a degree-5 fit of 500 common points, 10^5 placemarks read and drawn
-// into a drawing, and a drawing of 10^5 entities (VN2000, 105°00') written as
-// KML, KMZ and GPX beside ogr2ogr doing the same with PROJ (min and median of
-// 3 runs; the ratio ours / ogr2ogr printed); 10^6 entities streamed to KML
-// with the peak memory the export adds to the loaded drawing.
+// into a drawing, 10^6 entities streamed to KML with the peak memory the
+// export adds to the loaded drawing; then the drawing page's export of a DXF
+// of 10^5 entities (VN2000, 105°00') as KML, KMZ and GPX beside ogr2ogr doing
+// the same with PROJ, both as whole processes from the DXF to the files, in
+// turn, three rounds (ROUNDS=n for more; DRAWTOOLS_PEERS=0 leaves them out):
+// min/median/max and peak memory, and the ratio once the peer's files hold
+// our features.
+//
+//     bench_datum_drawtools [benchmark flags]
+//     bench_datum_drawtools peers                      (the comparison alone)
+//     bench_datum_drawtools export <drawing.dxf> <1 KML | 0 KMZ | 2 GPX>
 
 #include "datum/common_points.h"
 #include "datum/exchange/exchange.h"
@@ -12,9 +19,11 @@
 #include "drawtools/common_points_transform.h"
 #include "drawtools/kml_import.h"
 #include "platform/cad/document.h"
+#include "bench/support/whole_process.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -139,81 +149,6 @@ drawtools::TKmlTransform vn2000()
     return t;
 }
 
-std::map<std::string, std::vector<double>>& seconds()
-{
-    static std::map<std::string, std::vector<double>> s;
-    return s;
-}
-
-// One drawing of 10^5 entities and its DXF for ogr2ogr, made once.
-struct Fixture {
-    QTemporaryDir dir;
-    platform::cad::CadDocument doc;
-    QString dxf;
-    Fixture()
-    {
-        fillDrawing(doc, 100000);
-        dxf = dir.filePath("Site.dxf");
-        doc.FileSaveAs(dxf);
-    }
-};
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
-
-void BM_DrawingExport(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    drawtools::TCadToKmlSettings s;
-    s.format = int(state.range(0));
-    for (auto _ : state) {
-        drawtools::TKmlTransform t = vn2000();
-        QElapsedTimer clock;
-        clock.start();
-        benchmark::DoNotOptimize(drawtools::CadToKML(f.doc, f.dxf, t, s));
-        seconds()[s.format == 2 ? "GPX" : s.format == 1 ? "KML" : "KMZ"].push_back(clock.nsecsElapsed() * 1e-9);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 100000);
-}
-BENCHMARK(BM_DrawingExport)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// ogr2ogr over the same DXF with the same conversion.
-void BM_Ogr2Ogr(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    const bool gpx = state.range(0) == 2;
-    const QString srs = QStringLiteral(
-        "+proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 "
-        "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +units=m");
-    for (auto _ : state) {
-        // GPX takes one geometry type a layer: the lines and polylines as
-        // tracks, the texts as waypoints, in two runs timed together.
-        std::vector<QStringList> runs;
-        if (gpx) {
-            runs.push_back({"-f", "GPX", f.dir.filePath("ogr_trk.gpx"), f.dxf, "-s_srs", srs, "-t_srs", "EPSG:4326",
-                            "-where", "OGR_GEOMETRY<>'POINT'", "-nlt", "MULTILINESTRING", "-lco",
-                            "FORCE_GPX_TRACK=YES", "-dsco", "GPX_USE_EXTENSIONS=YES"});
-            runs.push_back({"-f", "GPX", f.dir.filePath("ogr_wpt.gpx"), f.dxf, "-s_srs", srs, "-t_srs", "EPSG:4326",
-                            "-where", "OGR_GEOMETRY='POINT'", "-nlt", "POINT", "-dsco", "GPX_USE_EXTENSIONS=YES"});
-        } else {
-            runs.push_back({"-f", "KML", f.dir.filePath("ogr.kml"), f.dxf, "-s_srs", srs, "-t_srs", "EPSG:4326"});
-        }
-        for (const QStringList& args : runs)
-            QFile::remove(args[2]);
-        QElapsedTimer clock;
-        clock.start();
-        int rc = 0;
-        for (const QStringList& args : runs)
-            rc |= QProcess::execute("ogr2ogr", args);
-        seconds()[gpx ? "ogr2ogr GPX" : "ogr2ogr KML"].push_back(clock.nsecsElapsed() * 1e-9);
-        if (rc != 0)
-            state.SkipWithError("ogr2ogr failed");
-    }
-}
-BENCHMARK(BM_Ogr2Ogr)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 long peakKiB()
 {
     QFile status("/proc/self/status");
@@ -242,54 +177,85 @@ void BM_MillionEntitiesStreamedToKml(benchmark::State& state)
 }
 BENCHMARK(BM_MillionEntitiesStreamedToKml)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Whether the peer's files hold the same features as ours (within 1 mm): a
-// ratio to a peer that did other work says nothing.
-bool sameFeatures(const QString& ours, const QString& peer)
+// The drawing page's export, a whole process: the DXF opened and written as
+// KML (1), KMZ (0) or GPX (2) beside it.
+int runExport(const QString& dxf, int format)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("/usr/bin/python3", {QString(BRELKO_SOURCE_DIR) + "/bench/common/same_features.py", ours, peer});
-    p.waitForFinished(600000);
-    std::printf("%s", p.readAll().constData());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    platform::cad::CadDocument doc;
+    if (!doc.FileOpen(dxf))
+        return 2;
+    drawtools::TCadToKmlSettings s;
+    s.format = format;
+    drawtools::TKmlTransform t = vn2000();
+    drawtools::CadToKML(doc, dxf, t, s);
+    return 0;
 }
 
-void printRatios()
+// Ours and ogr2ogr on the same DXF of 10^5 entities, in turn.
+void comparePeers()
 {
-    Fixture& f = fixture();
-    const std::map<std::string, std::pair<QString, QString>> files{
-        {"KML", {drawtools::exportPath(f.dxf, drawtools::TCadToKmlSettings::KML), f.dir.filePath("ogr.kml")}},
-        {"KMZ", {drawtools::exportPath(f.dxf, drawtools::TCadToKmlSettings::KMZ), f.dir.filePath("ogr.kml")}},
-        {"GPX",
-         {drawtools::exportPath(f.dxf, drawtools::TCadToKmlSettings::GPX),
-          f.dir.filePath("ogr_trk.gpx") + u',' + f.dir.filePath("ogr_wpt.gpx")}}};
-    const auto stat = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return std::pair{v.front(), v[v.size() / 2]};
-    };
-    for (const auto& [ours, theirs] : {std::pair{"KML", "ogr2ogr KML"}, {"KMZ", "ogr2ogr KML"}, {"GPX", "ogr2ogr GPX"}}) {
-        const auto& m = seconds();
-        if (!m.count(ours) || !m.count(theirs))
-            continue;
-        const auto& [mine, theirs_] = files.at(ours);
-        if (!sameFeatures(mine, theirs_)) {
-            std::printf("10^5 entities to %s: the peer's file differs from ours, no ratio\n", ours);
-            continue;
-        }
-        const auto [a0, a1] = stat(m.at(ours));
-        const auto [b0, b1] = stat(m.at(theirs));
-        std::printf("10^5 entities to %s: min %.3f s, median %.3f s; %s min %.3f s, median %.3f s; ratio (median) %.2f\n",
-                    ours, a0, a1, theirs, b0, b1, a1 / b1);
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath("Site.dxf");
+    // Made by a process of its own: the runs started here begin as a copy of
+    // this one, and their peak memory counts what it holds then.
+    const QString self = QCoreApplication::applicationFilePath();
+    bench_process::run(self, {"make", dxf});
+    const QString srs = QStringLiteral(
+        "+proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 "
+        "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +units=m");
+    const QString ogrKml = dir.filePath("ogr.kml"), ogrTrk = dir.filePath("ogr_trk.gpx"), ogrWpt = dir.filePath("ogr_wpt.gpx");
+    // GPX takes one geometry type a layer: the lines and polylines as tracks,
+    // the texts as waypoints, two runs of ogr2ogr in one process.
+    const QString gpx = QStringLiteral(
+        "rm -f \"$3\" \"$4\" && ogr2ogr -f GPX \"$3\" \"$1\" -s_srs \"$2\" -t_srs EPSG:4326 -where \"OGR_GEOMETRY<>'POINT'\" "
+        "-nlt MULTILINESTRING -lco FORCE_GPX_TRACK=YES -dsco GPX_USE_EXTENSIONS=YES && "
+        "ogr2ogr -f GPX \"$4\" \"$1\" -s_srs \"$2\" -t_srs EPSG:4326 -where \"OGR_GEOMETRY='POINT'\" -nlt POINT "
+        "-dsco GPX_USE_EXTENSIONS=YES");
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("ROUNDS") > 0 ? qEnvironmentVariableIntValue("ROUNDS") : 3);
+    bench_process::Side kml, kmz, ourGpx, peerKml, peerGpx;
+    for (int r = 0; r < rounds; ++r) {
+        kml.runs.push_back(bench_process::run(self, {"export", dxf, "1"}));
+        kmz.runs.push_back(bench_process::run(self, {"export", dxf, "0"}));
+        ourGpx.runs.push_back(bench_process::run(self, {"export", dxf, "2"}));
+        QFile::remove(ogrKml);
+        peerKml.runs.push_back(bench_process::run("ogr2ogr", {"-f", "KML", ogrKml, dxf, "-s_srs", srs, "-t_srs", "EPSG:4326"}));
+        peerGpx.runs.push_back(bench_process::run("sh", {"-c", gpx, "sh", dxf, srs, ogrTrk, ogrWpt}));
     }
+    std::printf("10^5 entities (lines, polylines, texts) of a DXF to KML, KMZ and GPX, whole processes, %d rounds:\n", rounds);
+    kml.print("ours KML");
+    kmz.print("ours KMZ");
+    ourGpx.print("ours GPX");
+    peerKml.print("ogr2ogr KML");
+    peerGpx.print("ogr2ogr GPX");
+    using S = drawtools::TCadToKmlSettings;
+    bench_process::printRatio("KML", kml, peerKml, drawtools::exportPath(dxf, S::KML), ogrKml);
+    bench_process::printRatio("KMZ", kmz, peerKml, drawtools::exportPath(dxf, S::KMZ), ogrKml);
+    bench_process::printRatio("GPX", ourGpx, peerGpx, drawtools::exportPath(dxf, S::GPX), ogrTrk + u',' + ogrWpt);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
+    if (argc > 3 && std::string_view(argv[1]) == "export")
+        return runExport(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc > 2 && std::string_view(argv[1]) == "make") {
+        platform::cad::CadDocument doc;
+        fillDrawing(doc, 100000);
+        return doc.FileSaveAs(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "peers") {
+        comparePeers();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    printRatios();
     benchmark::Shutdown();
+    // In a fresh process: the peak memory of its runs starts from a small one.
+    if (qEnvironmentVariable("DRAWTOOLS_PEERS") != QLatin1String("0")) {
+        std::fflush(stdout);
+        return QProcess::execute(QCoreApplication::applicationFilePath(), {"peers"});
+    }
     return 0;
 }

@@ -1,32 +1,40 @@
 // A million points through the conversion page's run: the point file
 // converted VN2000 plane (3 degree zone, 105 45') to WGS-84 latitude and
-// longitude ("toplane": WGS-84 latitude and longitude in decimal degrees to
-// the VN2000 plane), and the results written as the result file. "file" (the
-// default) reads, converts and writes in one pass, block by block
-// (ConvertPointFile), each run a whole process of its own (this program with
-// "job"), as a user's run is; "grid" reads the file into the page's grid,
-// converts the grid and writes the file from it, in this process. Beside it
-// PROJ's cs2cs converts the same points from and to files, a whole process
-// too. The two run in turn, three rounds each (PAGE_RUN_ROUNDS=n for more);
-// the minimum and the median of each, the page's peak memory, and their
-// ratio are printed. The ratio is printed only once every point of cs2cs's
-// output lies within 1 mm of ours (the heights are not compared: cs2cs takes
-// the plane system as a two-dimensional one and passes the height through).
+// longitude ("fromplane"), or WGS-84 latitude and longitude in decimal
+// degrees to the VN2000 plane ("toplane"), and the results written as the
+// result file (lengths to 0.1 mm, angles to 10 decimals of a degree). The
+// point file is a surveyor's: "k Pk X Y H" separated by blanks, heights of
+// three decimals. "file" (the default) reads, converts and writes in one
+// pass, block by block (ConvertPointFile, the page's own run of a file too
+// large for its grid), each run a whole process of its own (this program
+// with "job"), as a user's run is; "grid" reads the file into the page's
+// grid, converts the grid and writes the file from it, in this process.
+// Beside it PROJ's cs2cs converts the same points from and to files, a whole
+// process too. The two run in turn, three rounds each (PAGE_RUN_ROUNDS=n
+// for more); the minimum, median and maximum of each, the page's peak
+// memory, and their ratio are printed. The ratio is printed only once every
+// point of cs2cs's output lies within 0.1 mm of ours in each coordinate
+// (the heights are not compared: cs2cs takes the plane system as a
+// two-dimensional one and passes the height through).
 //
 //     bench_datum_page_run [points] [file|grid] [alone|with] [threads] [fromplane|toplane]
+//     bench_datum_page_run files <point file> <cs2cs input> [threads] [fromplane|toplane]
 //     bench_datum_page_run scaling [points] [threads] [fromplane|toplane]
 //     bench_datum_page_run job <point file> <result file> [threads] [fromplane|toplane]
 //
+// "files" times the run on a point file of one's own and cs2cs on the same
+// points ("lon lat h" for toplane, "E N h" for fromplane), as
+// ../shared/bench-inputs/points_wgs.py makes them (wgs.page.txt, wgs.txt).
 // "threads" converts the blocks of the one pass on that many threads (4 by
-// default, 0 on the calling thread). "alone" leaves cs2cs out, for the time
-// and the memory of the page's run by itself. "scaling" runs the one pass on
-// points/8, /4, /2 and all of them and prints how its time and peak memory
-// grow. "job" is one run of the page's one pass, its peak memory printed.
-// PAGE_RUN_OUT=<folder> keeps the point file and the result file there, to
-// compare the results of the two runs or of two builds byte for byte;
-// PAGE_RUN_OTHER=<program> runs another build's bench_datum_page_run as a
-// third process of each round (its job on the same file), to time two
-// builds in one run.
+// default, as the page does, 0 on the calling thread). "alone" leaves cs2cs
+// out, for the time and the memory of the page's run by itself. "scaling"
+// runs the one pass on points/8, /4, /2 and all of them and prints how its
+// time and peak memory grow. "job" is one run of the page's one pass, its
+// peak memory printed. PAGE_RUN_OUT=<folder> keeps the point file and the
+// result file there, to compare the results of the two runs or of two builds
+// byte for byte; PAGE_RUN_OTHER=<program> runs another build's
+// bench_datum_page_run as a third process of each round (its job on the
+// same file), to time two builds in one run.
 
 #include "datum/engines.h"
 #include "datum/grid_values.h"
@@ -68,17 +76,18 @@ void makeFiles(int n, const QString& pointFile, const QString& projInput)
 {
     std::mt19937_64 rng(20261217);
     std::uniform_real_distribution<double> north(2200000.0, 2400000.0), east(400000.0, 600000.0);
-    std::uniform_real_distribution<double> latitude(19.9, 21.7), longitude(104.8, 106.7);
+    std::uniform_real_distribution<double> latitude(8.5, 23.4), longitude(104.3, 107.2), height(-20.0, 2500.0);
     QFile a(pointFile), b(projInput);
     a.open(QIODevice::WriteOnly);
     b.open(QIODevice::WriteOnly);
     // Written in pieces, so the files weigh nothing in the peak memory.
     QByteArray points, plain;
     for (int k = 0; k < n; ++k) {
-        const QByteArray x = toPlane ? QByteArray::number(latitude(rng), 'f', 10) : QByteArray::number(north(rng), 'f', 3);
-        const QByteArray y = toPlane ? QByteArray::number(longitude(rng), 'f', 10) : QByteArray::number(east(rng), 'f', 3);
-        points += QByteArray::number(k + 1) + "\tP" + QByteArray::number(k + 1) + '\t' + x + '\t' + y + "\t10\r\n";
-        plain += y + ' ' + x + " 10\n";
+        const QByteArray x = toPlane ? QByteArray::number(latitude(rng), 'f', 10) : QByteArray::number(north(rng), 'f', 4);
+        const QByteArray y = toPlane ? QByteArray::number(longitude(rng), 'f', 10) : QByteArray::number(east(rng), 'f', 4);
+        const QByteArray h = QByteArray::number(height(rng), 'f', 3);
+        points += QByteArray::number(k + 1) + " P" + QByteArray::number(k + 1) + ' ' + x + ' ' + y + ' ' + h + '\n';
+        plain += y + ' ' + x + ' ' + h + '\n';
         if (points.size() > (1 << 20) || k + 1 == n) {
             a.write(points);
             b.write(plain);
@@ -101,6 +110,7 @@ TEngineContext jobContext()
     c.RGroupMuichieuMoi = 0;
     c.EKTPhutMoi = "45";
     c.CBoxDinhdanggocKQ = 10;  // decimal degrees, 10 decimals
+    c.CBoxDinhdangtoado = QStringLiteral("0.0000m");
     TEngineContext ctx;
     ctx.code = GetMatinh(c, ctx.settings);
     ctx.oldSystem = c.CBoxHeTDCu;
@@ -150,18 +160,8 @@ double pageRun(const QString& pointFile, const QString& resultFile)
     TCellMarks marks;
     TRunState run;
     TinhChuyenKhacHe(table, ctx, marks, run);
-    // The result file as the report writes it: number, name and the three results.
-    QByteArray bytes("\xEF\xBB\xBF");
-    bytes.reserve(qsizetype(grid.rowCount()) * 64);
-    for (int r = 2; r < grid.rowCount(); ++r) {
-        for (int c : {0, 1, 6, 7, 8}) {
-            if (c)
-                bytes += '\t';
-            bytes += grid.cell(c, r).toUtf8();
-        }
-        bytes += "\r\n";
-    }
-    platform::writeFileAtomically(resultFile, bytes);
+    // The result file as the page writes it: number, name and the three results.
+    SaveResultFile(grid, resultFile, grid.rowCount() - 2, {0, 1, 6, 7, 8});
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -171,15 +171,15 @@ double projRun(const QString& input, const QString& output)
     t.start();
     QProcess p;
     p.setStandardInputFile(input);
-    // Metres to the micrometre (ours are written to the millimetre), so that
-    // the check compares the conversions, not two roundings of one value.
     p.setStandardOutputFile(output);
-    // The published VN2000 set; +towgs84 takes its rotations with the other sign.
-    const QString vn2000 = QStringLiteral("+proj=tmerc +lon_0=105.75 +k=0.9999 +x_0=500000 +ellps=WGS84 "
-                                          "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +type=crs");
-    const QString wgs84 = QStringLiteral("+proj=longlat +datum=WGS84 +type=crs");
-    p.start(QStringLiteral("cs2cs"), {QStringLiteral("-f"), toPlane ? QStringLiteral("%.6f") : QStringLiteral("%.10f"),
-                                      toPlane ? wgs84 : vn2000, QStringLiteral("+to"), toPlane ? vn2000 : wgs84});
+    // The published VN2000 set; +towgs84 takes its rotations with the other
+    // sign. The results to 0.1 mm and 10 decimals of a degree, as ours.
+    const QString vn2000 = QStringLiteral("+proj=tmerc +lat_0=0 +lon_0=105.75 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 "
+                                          "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +units=m +no_defs");
+    const QString wgs84 = QStringLiteral("+proj=longlat +ellps=WGS84 +towgs84=0,0,0 +no_defs");
+    QStringList args{QStringLiteral("-f"), toPlane ? QStringLiteral("%.4f") : QStringLiteral("%.10f")};
+    args << (toPlane ? wgs84 : vn2000).split(u' ') << QStringLiteral("+to") << (toPlane ? vn2000 : wgs84).split(u' ');
+    p.start(QStringLiteral("cs2cs"), args);
     p.waitForFinished(-1);
     return double(t.nsecsElapsed()) / 1e9;
 }
@@ -213,9 +213,9 @@ double jobProcess(const QString& points, const QString& result, int threads, dou
     return seconds;
 }
 
-// Every point of cs2cs's output within 1 mm of ours, in the same order:
-// the worst distance in millimetres, or a negative number (and the reason
-// printed) when they differ.
+// Every point of cs2cs's output within 0.1 mm of ours in each coordinate,
+// in the same order: the worst distance in millimetres, or a negative number
+// (and the reason printed) when they differ.
 double peerAgrees(const QString& ours, const QString& peer, int n)
 {
     QFile a(ours), b(peer);
@@ -225,6 +225,7 @@ double peerAgrees(const QString& ours, const QString& peer, int n)
     }
     a.read(3);  // the byte-order mark
     double worst = 0;
+    constexpr double metresPerDegree = 6378137.0 * 3.14159265358979323846 / 180.0;
     for (int k = 0; k < n; ++k) {
         const QList<QByteArray> f = a.readLine().trimmed().split('\t');
         const QList<QByteArray> g = b.readLine().simplified().split(' ');
@@ -234,18 +235,21 @@ double peerAgrees(const QString& ours, const QString& peer, int n)
         }
         // Ours: number, name, X or B, Y or L; cs2cs: easting or longitude first.
         const double x = f[2].toDouble(), y = f[3].toDouble(), px = g[1].toDouble(), py = g[0].toDouble();
-        double d;
-        if (toPlane) {
-            d = std::hypot(x - px, y - py);
-        } else {
-            constexpr double metresPerDegree = 6378137.0 * 3.14159265358979323846 / 180.0;
-            d = metresPerDegree * std::hypot(x - px, (y - py) * std::cos(x * 3.14159265358979323846 / 180.0));
+        double dx = std::fabs(x - px), dy = std::fabs(y - py);
+        if (!toPlane) {
+            dx *= metresPerDegree;
+            dy *= metresPerDegree * std::cos(x * 3.14159265358979323846 / 180.0);
         }
+        const double d = std::max(dx, dy);
         worst = std::max(worst, d * 1000.0);
-        if (!(d <= 0.001)) {
-            std::printf("  check    : point %d is %.3f mm from cs2cs's\n", k + 1, d * 1000.0);
+        if (!(d <= 0.0001 + 1e-9)) {
+            std::printf("  check    : point %d is %.4f mm from cs2cs's\n", k + 1, d * 1000.0);
             return -1;
         }
+    }
+    if (!a.atEnd() || !b.readLine().trimmed().isEmpty()) {
+        std::printf("  check    : the two results have not the same number of points\n");
+        return -1;
     }
     return worst;
 }
@@ -302,15 +306,29 @@ int main(int argc, char** argv)
     const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
     if (argc > 1 && QByteArray(argv[1]) == "scaling")
         return runScaling(argc, argv, dir);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const bool grid = argc > 2 && QByteArray(argv[2]) == "grid";
-    const bool alone = argc > 3 && QByteArray(argv[3]) == "alone";
+    const bool given = argc > 3 && QByteArray(argv[1]) == "files";
+    int n = !given && argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const bool grid = !given && argc > 2 && QByteArray(argv[2]) == "grid";
+    const bool alone = !given && argc > 3 && QByteArray(argv[3]) == "alone";
     const int threads = argc > 4 ? std::atoi(argv[4]) : 4;
     toPlane = argc > 5 && QByteArray(argv[5]) == "toplane";
     const int rounds = std::max(1, qEnvironmentVariableIntValue("PAGE_RUN_ROUNDS") > 0 ? qEnvironmentVariableIntValue("PAGE_RUN_ROUNDS") : 3);
-    const QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
+    QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
     const QString result = dir.filePath("points_kq.xyh"), peer = dir.filePath("proj_out.txt");
-    makeFiles(n, points, input);
+    if (given) {
+        points = QString::fromLocal8Bit(argv[2]);
+        input = QString::fromLocal8Bit(argv[3]);
+        QFile f(points);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::printf("cannot read %s\n", argv[2]);
+            return 2;
+        }
+        n = 0;
+        while (!f.atEnd())
+            n += f.read(1 << 20).count('\n');
+    } else {
+        makeFiles(n, points, input);
+    }
     std::vector<double> page, proj, cpu, other;
     double peak = 0, otherPeak = 0;
     const QString otherProgram = qEnvironmentVariable("PAGE_RUN_OTHER");
@@ -350,6 +368,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("  check    : %d points, cs2cs's within %.4f mm of ours\n", n, worst);
-    std::printf("  ratio cs2cs/page (min): %.2fx\n", qm / pm);
+    std::printf("  ratio cs2cs/page: min %.2fx  median %.2fx\n", qm / pm, median(proj) / median(page));
     return 0;
 }

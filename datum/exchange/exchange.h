@@ -65,6 +65,8 @@ struct TReadLimits {
     // An item (waypoint, route, track, placemark), a KMZ member, or a file
     // that needs decoding to UTF-8, above this is refused.
     qint64 maxBytes = qint64(256) << 20;
+    // A file read item by item is read this many bytes at a time (at least 16).
+    qint64 readChunk = qint64(1) << 20;
 };
 
 // GPX waypoints, routes and tracks. `fileName` names the file in messages.

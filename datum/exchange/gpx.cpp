@@ -158,6 +158,14 @@ TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TRead
 
 TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
 {
+    // Item by item through a window: the memory is the points read, not the file.
+    try {
+        XmlInput input(fn, QFileInfo(fn).fileName(), limits);
+        return readGpxText(input);
+    } catch (const XmlInput::NotUtf8&) {
+    }
+    // Text in another encoding is decoded whole, within the limit.
+    checkSize(QFileInfo(fn).size(), QFileInfo(fn).fileName(), limits);
     InputFile file(fn, limits);
     XmlInput input(file.take(), QFileInfo(fn).fileName(), limits, XmlReading::Items);
     return readGpxText(input);

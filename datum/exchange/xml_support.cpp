@@ -408,6 +408,16 @@ void XmlInput::parseTree()
 
 void XmlInput::refuse(pugi::xml_parse_status status, qsizetype at)
 {
+    if (stream_) {
+        // The line and column on the file as it was read: the window may
+        // hold items the parser has rewritten.
+        int line = 1, column = 1;
+        readRest(std::clamp<qsizetype>(at, 0, text_.size()), &line, &column);
+        platform::fail(QStringLiteral("%1 không phải XML hợp lệ: %2 ở dòng %3, cột %4.")
+                           .arg(fileLabel(fileName_), statusText(status))
+                           .arg(line)
+                           .arg(column));
+    }
     const qsizetype offset = std::clamp<qsizetype>(at, 0, text_.size());
     platform::fail(QStringLiteral("%1 không phải XML hợp lệ: %2 ở dòng %3, cột %4.")
                        .arg(fileLabel(fileName_), statusText(status))
@@ -418,17 +428,39 @@ void XmlInput::refuse(pugi::xml_parse_status status, qsizetype at)
 void XmlInput::forEachItem(const std::vector<std::string_view>& names,
                            const std::function<void(const pugi::xml_node&)>& visit)
 {
-    const QByteArrayView text = text_;
-    const qsizetype n = text.size();
-    std::vector<std::string_view> open;  // the elements around, outside any item
+    QByteArrayView text = text_;
+    qsizetype n = text.size();
+    std::vector<std::string> open;  // the elements around, outside any item
     bool anyElement = false;
     qsizetype pos = 0;
+    // A file read through a window: what the markup at `from` needs lies
+    // beyond the window, which moves on to keep it and read more.
+    const auto readOn = [&](qsizetype from) {
+        const qsizetype moved = refill(from);
+        pos = std::max<qsizetype>(pos - moved, 0);  // nothing but text lay between pos and `from`
+        text = text_;
+        n = text.size();
+    };
     for (;;) {
         const qsizetype lt = text.indexOf('<', pos);
-        if (lt < 0)
+        if (lt < 0) {
+            if (more()) {
+                readOn(std::max<qsizetype>(0, std::min(pos, n - 1)));  // the last character stays, for a message at the end
+                continue;
+            }
             break;
+        }
+        // Room to tell the markup at lt from the others ("<![CDATA[").
+        if (n - lt < 16 && more()) {
+            readOn(lt);
+            continue;
+        }
         pugi::xml_parse_status status = pugi::status_ok;
         if (const qsizetype skipped = skipOtherMarkup(text, lt, status)) {
+            if (skipped < 0 && more()) {
+                readOn(lt);
+                continue;
+            }
             checkMarkup(lt, skipped < 0 ? n : skipped, !open.empty(), false, skipped >= 0);
             if (skipped < 0)
                 refuse(status, lt);
@@ -437,6 +469,10 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         }
         if (startsWith(text, lt, "</")) {
             const qsizetype gt = text.indexOf('>', lt);
+            if (gt < 0 && more()) {
+                readOn(lt);
+                continue;
+            }
             if (gt < 0)
                 refuse(pugi::status_bad_end_element, lt);
             std::string_view name(text.data() + lt + 2, size_t(gt - lt - 2));
@@ -448,13 +484,17 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
             pos = gt + 1;
             continue;
         }
+        const qsizetype gt = tagEnd(text, lt);
+        if (gt < 0 && more()) {
+            readOn(lt);
+            continue;
+        }
         qsizetype nameEnd = lt + 1;
         while (nameEnd < n && !isXmlBlank(text[nameEnd]) && text[nameEnd] != '/' && text[nameEnd] != '>')
             ++nameEnd;
         if (nameEnd == lt + 1)
             refuse(pugi::status_unrecognized_tag, lt + 1);
         const std::string_view name(text.data() + lt + 1, size_t(nameEnd - lt - 1));
-        const qsizetype gt = tagEnd(text, lt);
         if (gt < 0) {
             checkMarkup(lt, n, !open.empty(), false, false);
             refuse(pugi::status_bad_start_element, lt);
@@ -464,15 +504,17 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         if (std::find(names.begin(), names.end(), localOf(name)) == names.end()) {
             checkMarkup(lt, gt + 1, !open.empty(), !empty, true);
             if (!empty)
-                open.push_back(name);
+                open.emplace_back(name);
             pos = gt + 1;
             continue;
         }
         // The item runs to the end tag that closes it; the parser checks what lies between.
         qsizetype end = gt + 1;
+        bool closed = true;  // the item ends with its end tag, not with the text
         if (!empty) {
             int depth = 1;
             end = n;  // unless its end tag comes
+            closed = false;
             for (qsizetype i = gt + 1; depth > 0;) {
                 const qsizetype l = text.indexOf('<', i);
                 if (l < 0)
@@ -491,8 +533,14 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
                 else if (text[g - 1] != '/')
                     ++depth;
                 i = g + 1;
-                if (depth == 0)
+                if (depth == 0) {
                     end = i;
+                    closed = true;
+                }
+            }
+            if (!closed && more()) {
+                readOn(lt);
+                continue;
             }
         }
         if (end - lt > limits_.maxBytes)
@@ -550,8 +598,10 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         refuse(pugi::status_no_document_element, std::max<qsizetype>(n - 1, 0));
 }
 
-void XmlInput::tooLarge(qsizetype from, qsizetype to) const
+void XmlInput::tooLarge(qsizetype from, qsizetype to)
 {
+    if (stream_)
+        readRest(from, nullptr, nullptr);
     qsizetype nameEnd = from + 1;
     while (nameEnd < to && nameEnd - from < 64 && !isXmlBlank(text_[nameEnd]) && text_[nameEnd] != '/' && text_[nameEnd] != '>')
         ++nameEnd;
@@ -849,6 +899,192 @@ void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareN
             stack.push_back({member, at.depth + 1});
         }
     }
+}
+
+// ---- A file read item by item through a window ----------------------------------
+
+struct XmlInput::Stream {
+    QFile file;
+    QString path;
+    qint64 size = 0;       // the file's size when it was opened
+    qint64 next = 0;       // where the next read begins
+    qint64 textStart = 0;  // after a byte-order mark
+    qint64 base = 0;       // the file offset of the window's first byte
+    qint64 checked = 0;    // the file is UTF-8 up to here
+    std::vector<char> window;
+    qsizetype used = 0;    // bytes of the window read
+    qsizetype chunk = 0;   // bytes read at a time
+
+    [[noreturn]] void readFailed() const
+    {
+        platform::fail(QStringLiteral("Không đọc được tệp \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    [[noreturn]] void cutShort(qint64 got) const
+    {
+        platform::fail(QStringLiteral("Tệp \"%1\" bị cắt ngắn trong khi đọc (còn %2 trong %3 byte): hãy đọc lại khi chương trình khác ghi xong.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(got)
+                           .arg(size));
+    }
+    // Reads up to `count` more bytes into the window at `used` (room there).
+    void read(qsizetype count)
+    {
+        count = qsizetype(std::min<qint64>(count, size - next));
+        while (count > 0) {
+            const qint64 got = file.read(window.data() + used, count);
+            if (got < 0)
+                readFailed();
+            if (got == 0)
+                cutShort(next);
+            used += qsizetype(got);
+            next += got;
+            count -= qsizetype(got);
+        }
+        window[size_t(used)] = 0;
+    }
+    // Checks the window's bytes read since the last check, up to the last
+    // character that may go on in the next read (all of them at the end).
+    bool checkUtf8()
+    {
+        const qsizetype from = qsizetype(checked - base);
+        qsizetype cut = used;
+        if (next < size) {
+            qsizetype k = used;
+            while (k > from && used - k < 3 && (uchar(window[size_t(k - 1)]) & 0xC0) == 0x80)
+                --k;
+            if (k > from && uchar(window[size_t(k - 1)]) >= 0xC0)
+                cut = k - 1;
+        }
+        if (cut > from && !platform::isValidUtf8(QByteArrayView(window.data() + from, cut - from)))
+            return false;
+        checked = base + cut;
+        return true;
+    }
+};
+
+
+XmlInput::XmlInput(const QString& path, const QString& fileName, const TReadLimits& limits)
+    : fileName_(fileName), limits_(limits)
+{
+    items_ = true;
+    stream_ = std::make_unique<Stream>();
+    Stream& s = *stream_;
+    s.chunk = qsizetype(std::clamp<qint64>(limits.readChunk, 16, qint64(1) << 30));
+    s.path = path;
+    s.file.setFileName(path);
+    if (!QFileInfo::exists(path))
+        platform::fail(QStringLiteral("Không tìm thấy tệp \"%1\".").arg(QDir::toNativeSeparators(path)));
+    if (!s.file.open(QIODevice::ReadOnly))
+        s.readFailed();
+    s.size = s.file.size();
+    s.window.resize(size_t(std::min<qint64>(s.size, s.chunk)) + 1);
+    s.read(qsizetype(s.window.size()) - 1);
+    platform::TextEncoding bom;
+    int markLength = 0;
+    if (platform::detectByteOrderMark(QByteArrayView(s.window.data(), s.used), &bom, &markLength)) {
+        if (bom != platform::TextEncoding::Utf8Bom)
+            throw NotUtf8{};
+        s.textStart = s.base = s.checked = markLength;
+        s.used -= markLength;
+        std::memmove(s.window.data(), s.window.data() + markLength, size_t(s.used));
+        s.window[size_t(s.used)] = 0;
+    }
+    if (!s.checkUtf8())
+        throw NotUtf8{};
+    text_ = QByteArrayView(s.window.data(), s.used);
+    inPlace_ = s.window.data();
+}
+
+XmlInput::~XmlInput() = default;
+
+bool XmlInput::more() const { return stream_ && stream_->next < stream_->size; }
+
+qsizetype XmlInput::windowBytes() const { return stream_ ? qsizetype(stream_->window.capacity()) : 0; }
+
+qsizetype XmlInput::refill(qsizetype keep)
+{
+    Stream& s = *stream_;
+    keep = std::clamp<qsizetype>(keep, 0, s.used);
+    // The lines are counted on to `keep` before the bytes before it go.
+    if (lineOffset_ < keep)
+        lineAt(keep);
+    lineOffset_ -= keep;
+    // The places of the item read last move with the window; gone with it
+    // when its start goes.
+    if (placesFrom_ >= 0) {
+        placesFrom_ -= keep;
+        placesTo_ -= keep;
+        if (placesFrom_ < 0) {
+            placesFrom_ = placesTo_ = -1;
+            places_.clear();
+        }
+    }
+    if (keep > 0)
+        std::memmove(s.window.data(), s.window.data() + keep, size_t(s.used - keep));
+    s.used -= keep;
+    s.base += keep;
+    // A chunk more; as much again as the window holds when the markup it
+    // holds goes on beyond it, so a long one is read in a few steps.
+    const qsizetype more = keep == 0 ? std::max(s.chunk, s.used) : s.chunk;
+    const size_t room = size_t(s.used + more) + 1;
+    if (s.window.size() < room)
+        s.window.resize(std::max(room, s.window.size() + s.window.size() / 2));
+    s.read(more);
+    if (!s.checkUtf8())
+        throw NotUtf8{};
+    text_ = QByteArrayView(s.window.data(), s.used);
+    inPlace_ = s.window.data();
+    return keep;
+}
+
+void XmlInput::readRest(qsizetype at, int* line, int* column)
+{
+    Stream& s = *stream_;
+    // Read once more from the start of the text: the bytes not checked yet
+    // must be UTF-8 (else the file is decoded whole, and its refusal is
+    // that reading's), and the lines and characters before `at` are counted.
+    const qint64 target = s.base + at;
+    QFile f(s.path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(s.textStart))
+        return;
+    std::vector<char> chunk(static_cast<size_t>(s.chunk));
+    qint64 pos = s.textStart;
+    int lines = 1, characters = 1;
+    QByteArray carried;  // the start of a character that goes on in the next read
+    while (pos < s.size) {
+        const qint64 got = f.read(chunk.data(), std::min<qint64>(s.chunk, s.size - pos));
+        if (got <= 0)
+            break;
+        const char* b = chunk.data();
+        for (qint64 k = 0; k < got && pos + k < target; ++k) {
+            if (b[k] == '\n') {
+                ++lines;
+                characters = 1;
+            } else if ((uchar(b[k]) & 0xC0) != 0x80) {
+                ++characters;
+            }
+        }
+        if (pos + got > s.checked) {
+            const qint64 from = std::max<qint64>(pos, s.checked) - pos;
+            QByteArray piece = carried + QByteArray(b + from, qsizetype(got - from));
+            qsizetype cut = piece.size();
+            if (pos + got < s.size) {
+                qsizetype k = cut;
+                while (k > 0 && cut - k < 3 && (uchar(piece[k - 1]) & 0xC0) == 0x80)
+                    --k;
+                if (k > 0 && uchar(piece[k - 1]) >= 0xC0)
+                    cut = k - 1;
+            }
+            if (!platform::isValidUtf8(QByteArrayView(piece.constData(), cut)))
+                throw NotUtf8{};
+            carried = piece.mid(cut);
+        }
+        pos += got;
+    }
+    if (line)
+        *line = lines;
+    if (column)
+        *column = characters;
 }
 
 InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)

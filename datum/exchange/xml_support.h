@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,20 @@ public:
     // same bytes read in memory do.
     XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
              XmlReading reading = XmlReading::Tree);
+    // A file read item by item (XmlReading::Items) through a window of
+    // memory of its own that holds the markup being read and moves on, so a
+    // file of a million items is never held whole: what it makes of the
+    // file, items, problems and refusals alike, is what the constructors
+    // above make of its bytes. The file is read to the size it had when it
+    // was opened; a file cut short while it is read is refused, as
+    // InputFile refuses it. Throws NotUtf8 instead of anything else when
+    // the file is not UTF-8 as it stands (another byte-order mark, or bytes
+    // that are no UTF-8): it is decoded whole then, by the constructors above.
+    struct NotUtf8 {};
+    XmlInput(const QString& path, const QString& fileName, const TReadLimits& limits);
+    ~XmlInput();
+    // The bytes the window of a file read item by item holds room for (0 for the others).
+    qsizetype windowBytes() const;
     // The tree's texts lie in memory of the input's own (the bytes given over,
     // or each item's own copy), which nothing reads again once the tree is
     // walked: a reader may give back what it has read of a text (read_pages.h).
@@ -92,10 +107,22 @@ private:
     int columnAt(qsizetype offset) const;
     // Refuses the markup at [from, to) where the parser refuses it alone.
     void checkMarkup(qsizetype from, qsizetype to, bool inside, bool startTag, bool complete);
-    [[noreturn]] void tooLarge(qsizetype from, qsizetype to) const;
+    [[noreturn]] void tooLarge(qsizetype from, qsizetype to);
     // Notes the places of [from, to) of the text, about to be parsed where it lies.
     void notePlaces(qsizetype from, qsizetype to);
     bool inPlaces(qsizetype offset) const { return placesFrom_ >= 0 && offset >= placesFrom_ && offset <= placesTo_; }
+
+    // The window of a file read item by item.
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
+    // True while the file has bytes beyond the window.
+    bool more() const;
+    // Moves the window on: its bytes from `keep` on stay, at its start, and
+    // more are read after them. Returns `keep`, how far the offsets moved.
+    qsizetype refill(qsizetype keep);
+    // Reads the bytes after the window, for a refusal: throws NotUtf8 when
+    // they are no UTF-8; the line and column of window offset `at`.
+    void readRest(qsizetype at, int* line, int* column);
 
     QString fileName_;
     TReadLimits limits_;

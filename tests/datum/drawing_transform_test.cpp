@@ -428,32 +428,35 @@ TEST(ChangeTD, EveryKindFollowsItsRule)
     EXPECT_EQ(doc.entity(pline)->v[1].y, y0 + 650);
 }
 
+// Every kind, and an erased entity among them.
+void fillEveryKind(cad::CadDocument& doc)
+{
+    cad::Block b;
+    b.name = "LON";
+    cad::Entity l;
+    l.type = cad::EntityType::Line;
+    l.v = {{0, 0}, {15, 2}};
+    b.entities.push_back(l);
+    const int bi = doc.addBlock(b);
+    const double x0 = 560000, y0 = 2300000;
+    doc.AddLine(x0, y0, 0, x0 + 100, y0 + 50, 3);
+    doc.EntityErase(doc.AddPoint(x0 + 1, y0 + 1, 0));
+    doc.AddText2("A", x0 + 10, y0 + 10, 0, 0, 2.5, 1, 30, 0);
+    doc.AddCircle(x0 + 200, y0 + 200, 0, 25);
+    doc.AddArc(x0 + 300, y0 + 300, 0, 30, 10, 90);
+    doc.AddEllipse(x0 + 350, y0 + 350, 0, 20, 5, 0.5);
+    doc.AddInsBlock(bi, x0 + 400, y0 + 400, 0, 1, 0);
+    doc.AddRect(x0 + 450, y0 + 450, 0, 20, 10, 15);
+    doc.ClearVertices();
+    doc.AddVertex2(x0 + 600, y0 + 600, 0, 0.5, 1.5, 1.5);
+    doc.AddVertex2(x0 + 700, y0 + 650, 0, 0, 1.5, 1.5);
+    doc.AddPolyline(0, false);
+    doc.clearUndo();
+}
+
 TEST(ChangeTD, AWorkingCopyIsWalkedInPlaceToTheSameDrawing)
 {
-    // every kind, and an erased entity among them
-    auto fill = [](cad::CadDocument& doc) {
-        cad::Block b;
-        b.name = "LON";
-        cad::Entity l;
-        l.type = cad::EntityType::Line;
-        l.v = {{0, 0}, {15, 2}};
-        b.entities.push_back(l);
-        const int bi = doc.addBlock(b);
-        const double x0 = 560000, y0 = 2300000;
-        doc.AddLine(x0, y0, 0, x0 + 100, y0 + 50, 3);
-        doc.EntityErase(doc.AddPoint(x0 + 1, y0 + 1, 0));
-        doc.AddText2("A", x0 + 10, y0 + 10, 0, 0, 2.5, 1, 30, 0);
-        doc.AddCircle(x0 + 200, y0 + 200, 0, 25);
-        doc.AddArc(x0 + 300, y0 + 300, 0, 30, 10, 90);
-        doc.AddEllipse(x0 + 350, y0 + 350, 0, 20, 5, 0.5);
-        doc.AddInsBlock(bi, x0 + 400, y0 + 400, 0, 1, 0);
-        doc.AddRect(x0 + 450, y0 + 450, 0, 20, 10, 15);
-        doc.ClearVertices();
-        doc.AddVertex2(x0 + 600, y0 + 600, 0, 0.5, 1.5, 1.5);
-        doc.AddVertex2(x0 + 700, y0 + 650, 0, 0, 1.5, 1.5);
-        doc.AddPolyline(0, false);
-        doc.clearUndo();
-    };
+    const auto fill = fillEveryKind;
     cad::CadDocument staged, inPlace;
     fill(staged);
     fill(inPlace);
@@ -486,6 +489,41 @@ TEST(ChangeTD, AWorkingCopyIsWalkedInPlaceToTheSameDrawing)
     EXPECT_FALSE(s.completed);
     EXPECT_EQ(s.error, kTransformStopped);
     EXPECT_EQ(stopped.bulkEntity(stopped.GetFirstEntity()), nullptr) << "the bulk edit is closed";
+}
+
+// The walk keeps what it changed, not the drawing again: its one undo step
+// gives back the drawing as it was, and redo the moved one, bit for bit, for
+// every kind; the selection stays the drawing's; a stop half way gives back
+// the drawing as it was.
+TEST(ChangeTD, UndoRedoAndAStopGiveEitherDrawingBackBitForBit)
+{
+    cad::CadDocument doc;
+    fillEveryKind(doc);
+    const cad::EntityId first = doc.GetFirstEntity();
+    doc.SelectEntity(first, true);
+    const QByteArray before = cad::writeDxf(doc, {cad::DxfVersion::R2000});
+    const TWalkResult r = ChangeTD(doc, zoneChange(), nullptr);
+    ASSERT_TRUE(r.completed) << r.error.toStdString();
+    EXPECT_EQ(r.changed, r.total);
+    const QByteArray after = cad::writeDxf(doc, {cad::DxfVersion::R2000});
+    ASSERT_NE(after, before);
+    doc.SelectEntity(first, false);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(cad::writeDxf(doc, {cad::DxfVersion::R2000}), before);
+    EXPECT_FALSE(doc.entity(first)->selected) << "the selection is the drawing's";
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(cad::writeDxf(doc, {cad::DxfVersion::R2000}), after);
+    ASSERT_TRUE(doc.Undo());
+    for (cad::EntityId id = doc.GetFirstEntity(); id; id = doc.GetNextEntity(id)) {
+        const cad::Box p = doc.entityBox(id), q = cad::entityBox(doc, *doc.entity(id));
+        EXPECT_TRUE(p.minX == q.minX && p.minY == q.minY && p.maxX == q.maxX && p.maxY == q.maxY) << id;
+    }
+    for (int stopAt = 1; stopAt <= r.total; ++stopAt) {
+        int calls = 0;
+        const TWalkResult s = ChangeTD(doc, zoneChange(), nullptr, [&](int) { return ++calls < stopAt; });
+        EXPECT_TRUE(s.stopped);
+        EXPECT_EQ(cad::writeDxf(doc, {cad::DxfVersion::R2000}), before) << stopAt;
+    }
 }
 
 TEST(ChangeTD, AStopOrAFailedSettingLeavesTheDrawingAsItWas)

@@ -434,13 +434,28 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
     const QByteArray geodetic = "1\tA\t211234.5678\t1054512.3456\t12.5\r\n"
                                 "2\tB\t220000\t1060000\t-3\r\n"
                                 "3\tC\t2x\t1060000\t1\r\n";
+    // Lines a surveyor's files hold: a tab after the last field, white
+    // space of other scripts about a line, numbers with signs, exponents,
+    // many digits, leading zeros and the comma of other locales, a unit
+    // separator, which the grid holds as a blank, and a field of a lone
+    // zero-width no-break space, which is no blank.
+    const QByteArray loose = "1 P1 2345678.125 575000.125 12.5\t\n"
+                             "\t2 P2 2345679.125 575001.125 13.5\n"
+                             "\xC2\xA0" "3 P3 2345680.125 575002.125 14.5\xE3\x80\x80\n"
+                             "4 P4 +2345681.125 575003.125 -0.5\n"
+                             "5 P5 2345682.125 5.75004125e5 1e1\n"
+                             "6 P6 2345683.12500000000001 0000000000575005.125 .5\n"
+                             "7 P7 2345684.125 575006.125 1,5\n"
+                             "8 P8 2345685. 575007.125 -.25\n"
+                             "9\tP\x1F" "9\t2345686.125\x1F\t575008.125\t12\n"
+                             "10\tP10\t2345687.125\t\xEF\xBB\xBF\t13\n";
     struct Case {
         QByteArray text;
         bool marked;  // the run marks a cell (a faulty number)
         bool toPlane;
     };
     for (const Case& k : {Case{own, true, false}, Case{legacy, false, false}, Case{bare, false, false},
-                          Case{marks, false, false}, Case{geodetic, true, true}}) {
+                          Case{marks, false, false}, Case{geodetic, true, true}, Case{loose, true, false}}) {
         const QString source = file("diem.dtl", k.text);
         const auto layout = [&] {
             return k.toPlane ? pageGrid(2, kKindBL, kKindXY) : pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
@@ -474,6 +489,80 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
             EXPECT_EQ(run.marks.list, gridMarks.list) << block;
             EXPECT_EQ(run.lines, g->rowCount() - 2);
         }
+    }
+}
+
+// The lines of a file laid out without the grid (on their bytes, for UTF-8
+// and plain ASCII) are those the grid takes when the file is read into it,
+// cell for cell: the seeds of the readers' fuzzing, and lines that try the
+// column rule (separators before the first column and after the last, a
+// tab only at an end, white space of other scripts, names in precomposed
+// and combining Vietnamese, a letter beyond 16 bits, a byte-order mark
+// inside a line, the DC rule's parentheses, more fields than laid out, a
+// unit separator, which a grid cell holds as a blank).
+TEST_F(PointFiles, FileLinesLaidOutWithoutTheGridAreTheGridsCells)
+{
+    QList<QPair<QString, QByteArray>> files;
+    // The seeds as the fuzz target reads them: the first byte chooses the
+    // layout by the extension, the rest is the file.
+    static const char* const extensions[] = {".dtl", ".xyh", ".blh", ".tdt"};
+    QDir seeds(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/seeds/conversion_point_file");
+    for (const QString& name : seeds.entryList(QDir::Files)) {
+        const QByteArray bytes = readAll(seeds.filePath(name));
+        files.append({name, bytes});
+        if (!bytes.isEmpty() && uchar(bytes[0]) % 7 < 4)
+            files.append({QStringLiteral("seed") + QLatin1String(extensions[uchar(bytes[0]) % 7]), bytes.mid(1)});
+    }
+    ASSERT_GE(files.size(), 4);
+    const QByteArray lines = "1 P1 2345678.125 575000.125 12.5\t\n"
+                             "\t2\tP2\t2345679.125\t575001.125\t13.5\t\n"
+                             ",3,P3,2345680,575002,14;\n"
+                             "  4 ;P4: 2345681 '575003' \"15\"  \n"
+                             "\xC2\xA0" "5 P5 2345682 575004 16\xC2\xA0\n"
+                             "\xE3\x80\x80" "6\xE3\x80\x80" "P6 2345683 575005 17\xE2\x80\xA8\n"
+                             "7 Mốc\xC2\xB7" "7 2345684 575006 18\n"
+                             "8 Mo\xCC\x82\xCC\x81" "c8 2345685 575007 19\n"
+                             "9 \xF0\xA0\x80\x80" "9 2345686 575008 20\n"
+                             "10 A\xEF\xBB\xBF" "B 2345687 575009 21\n"
+                             "\xEF\xBB\xBF" "11 P11 2345688 575010 22\n"
+                             "12 (P12) 2345689 575011 23 x y z a b c d e f g h i j k l m n o p q r s\n"
+                             "13 P13 2345690 18 575012 24\n"
+                             "14 P14 2345691\n"
+                             "P15 2345692 575013\n"
+                             "16\n"
+                             "\n"
+                             "   \t  \n"
+                             "17 \xCC\x81P17 2345693 575014 \xE2\x80\x83\n"
+                             "18 \xC2\xAA" "P18 \xC2\xBA 2345694 575015 25\r"
+                             "19\tP\x1F" "19\t2345695\x1F\t575016\t26\n"
+                             "20 P20 2345696 575017 27";
+    for (const char* ext : {".dtl", ".xyh", ".blh", ".tdt"})
+        files.append({QStringLiteral("dong") + QLatin1String(ext), lines});
+    files.append({QStringLiteral("ma.dtl"), "\xEF\xBB\xBF" + lines});
+    for (const auto& [name, bytes] : files) {
+        const QString source = file(name, bytes);
+        auto g = pageGrid(2, kKindXY, kKindXY);
+        const int read = LoadFileToado(*g, source).lines;
+        const QList<int> columns{0, 1, 2, 3, 4, 5};
+        SaveResultFile(*g, dir.filePath("luoi.txt"), read, columns);
+        const QByteArray expected = readAll(dir.filePath("luoi.txt"));
+        for (const int threads : {0, 2})
+            for (const int block : {1, 3, 8192}) {
+                const QString result = dir.filePath("kq.txt");
+                QFile::remove(result);
+                const TPointFileRun run = ConvertPointFile(source, result, g->rowCells(1), columns, [] {
+                    return [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; };
+                }, threads, nullptr, block);
+                if (run.result == RunResult::NothingToDo) {
+                    EXPECT_FALSE(QFile::exists(result)) << name.toStdString();
+                    continue;
+                }
+                EXPECT_EQ(run.lines, read) << name.toStdString();
+                const QList<QByteArray> got = readAll(result).split('\n'), want = expected.split('\n');
+                for (qsizetype k = 0; k < std::max(got.size(), want.size()); ++k)
+                    ASSERT_EQ(got.value(k), want.value(k)) << name.toStdString() << " line " << k + 1 << ", threads "
+                                                           << threads << ", blocks of " << block;
+            }
     }
 }
 

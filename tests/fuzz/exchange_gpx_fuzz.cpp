@@ -1,8 +1,8 @@
 // Fuzz target of the GPX reader: any bytes are read or refused with a
 // message, never a crash or a hang; whatever is read, written back as GPX,
 // reads again with the same number of points. The same bytes read from a
-// file, where each item is parsed in place, give the same reading or the
-// same refusal.
+// file, where each item is parsed in place in a window that moves over the
+// file (of a few bytes too), give the same reading or the same refusal.
 
 #include "datum/exchange/exchange.h"
 
@@ -29,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     const QString path = fuzz_support::inputFile(data, size, QStringLiteral("fuzz.gpx"));
     if (!fuzz_support::sameOutcome(inMemory, fuzz_support::exchangeOutcome([&] { return LoadfileGPX(path, limits); })))
+        __builtin_trap();
+    // Read through a window of a few bytes, the markup lies across its edges.
+    TReadLimits small = limits;
+    small.readChunk = 16 + (size > 0 ? data[0] % 48 : 0);
+    if (!fuzz_support::sameOutcome(inMemory, fuzz_support::exchangeOutcome([&] { return LoadfileGPX(path, small); })))
         __builtin_trap();
     if (inMemory.refused)
         return 0;

@@ -1,7 +1,9 @@
 #include "datum/exchange/exchange.h"
 #include "exchange_test_support.h"
 
+#include "datum/exchange/xml_support.h"
 #include "platform/core/errors.h"
+#include "tests/fuzz/exchange_file_outcome.h"
 
 #include <optional>
 #include <gtest/gtest.h>
@@ -384,6 +386,104 @@ TEST(GpxReader, ReadsBackTheWaypointsOfABigExport)
     const QString message = failureOf([&] { readGpx(one, "x.gpx", limits); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Tệp \"x.gpx\" có phần tử <wpt> ở dòng 3 quá lớn để đọc")))
         << message.toStdString();
+}
+
+// A file is read item by item through a window that moves on, never held
+// whole: whatever lies across the window's edges (a comment, an item longer
+// than a read, a file on one line, a fault far on, a name in another code
+// page, a file cut short), the file reads and is refused as its bytes in
+// memory are, point for point and message for message, while the window
+// holds room for the markup it reads, not the file.
+TEST(GpxReader, AFileReadThroughAWindowIsReadAsItsBytesAre)
+{
+    QTemporaryDir dir;
+    QByteArray body;
+    for (int k = 1; k <= 9000; ++k)
+        body += "<wpt lat=\"21." + QByteArray::number(k) + "\" lon=\"105." + QByteArray::number(k) + "\">\n  <ele>"
+                + QByteArray::number(k % 97) + ".5</ele>\n  <name>Mốc " + QByteArray::number(k)
+                + "</name>\n  <desc>" + QByteArray(180, 'd') + "</desc>\n</wpt>\n";
+    ASSERT_GT(body.size(), 2 << 20);
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\">\n<metadata><name>m</name></metadata>\n";
+    const QByteArray tail = "</gpx>\n";
+    const qsizetype middle = body.indexOf("<wpt", body.size() / 2);
+    const auto inserted = [&](const QByteArray& piece) { return head + body.left(middle) + piece + body.mid(middle) + tail; };
+    QByteArray oneLine = head + body + tail;
+    oneLine.replace('\n', ' ');
+    QByteArray damagedLine = oneLine;
+    damagedLine.replace(damagedLine.lastIndexOf("lat=\""), 5, "lat=");
+    QByteArray legacy = inserted("<wpt lat='1' lon='2'><name>\xD0" "1</name></wpt>\n");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 limit = qint64(256) << 20;
+    };
+    const Case cases[] = {
+        {"whole", head + body + tail},
+        {"with a mark", "\xEF\xBB\xBF" + head + body + tail},
+        {"one line", oneLine},
+        {"one line, damaged far on", damagedLine},
+        {"a long comment", inserted("<!-- " + QByteArray(3 << 20, '-').replace("--", "-x") + " -->\n")},
+        {"a long item", inserted("<wpt lat='1' lon='2'><desc>" + QByteArray(3 << 20, 'q') + "</desc></wpt>\n")},
+        {"a long item above the limit", inserted("<wpt lat='1' lon='2'><desc>" + QByteArray(3 << 20, 'q') + "</desc></wpt>\n"),
+         qint64(2) << 20},
+        {"a bad attribute far on", inserted("<wpt lat=1 lon='2'/>\n")},
+        {"points passed over far on", inserted("<wpt lat='x' lon='2'/>\n<wpt lon='3'/>\n")},
+        {"a mismatched end far on", inserted("<wpt lat='1' lon='2'></trk>\n")},
+        {"cut short", (head + body).left(head.size() + body.size() * 3 / 4)},
+        {"cut short in a comment", head + body + "<!-- never closed"},
+        {"a name in the code page", legacy},
+        {"the code page above the limit", legacy, qint64(2) << 20},
+        {"UTF-16", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(QStringLiteral("<gpx><wpt lat='1' lon='2'/></gpx>").utf16()), 66)},
+        {"a document type", "<!DOCTYPE gpx [<!ENTITY a 'x>y'>]>\n" + head.mid(head.indexOf("<gpx")) + body + tail},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        TReadLimits limits;
+        limits.maxBytes = c.limit;
+        const QString path = writeFile(dir, "big.gpx", c.bytes);
+        const fuzz_support::ExchangeOutcome memory =
+            fuzz_support::exchangeOutcome([&] { return readGpx(c.bytes, QStringLiteral("big.gpx"), limits); });
+        for (const qint64 chunk : {qint64(1) << 20, qint64(4093)}) {
+            limits.readChunk = chunk;
+            const fuzz_support::ExchangeOutcome file = fuzz_support::exchangeOutcome([&] { return LoadfileGPX(path, limits); });
+            EXPECT_TRUE(fuzz_support::sameOutcome(memory, file))
+                << c.what << ", read " << chunk << " bytes at a time: " << memory.message.toStdString() << " | "
+                << file.message.toStdString() << " | " << memory.read.ListLine1.size() << " and "
+                << file.read.ListLine1.size() << " items";
+            if (std::string_view(c.what) == "whole") {
+                EXPECT_EQ(file.read.ListLine1.size(), 9000u);
+            }
+        }
+    }
+    // The window holds room for a few reads of the file, not the file.
+    const QString path = writeFile(dir, "big.gpx", head + body + tail);
+    datum::exchange::detail::XmlInput input(path, QStringLiteral("big.gpx"), TReadLimits{});
+    int items = 0;
+    input.forEachItem({"wpt"}, [&](const pugi::xml_node&) { ++items; });
+    EXPECT_EQ(items, 9000);
+    EXPECT_LE(input.windowBytes(), qsizetype(3) << 20);
+}
+
+// A file that another program cuts short while it is read is refused with
+// a message that says so, whatever was read of it.
+TEST(GpxReader, AFileCutShortWhileItIsReadIsRefused)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = "<gpx>\n";
+    while (bytes.size() < (3 << 20))
+        bytes += "<wpt lat='21.5' lon='105.5'><name>" + QByteArray(200, 'n') + "</name></wpt>\n";
+    bytes += "</gpx>\n";
+    const QString path = writeFile(dir, "cut.gpx", bytes);
+    datum::exchange::detail::XmlInput input(path, QStringLiteral("cut.gpx"), TReadLimits{});
+    int items = 0;
+    const QString message = failureOf([&] {
+        input.forEachItem({"wpt"}, [&](const pugi::xml_node&) {
+            if (++items == 1)
+                QFile(path).resize(bytes.size() / 2);
+        });
+    });
+    EXPECT_TRUE(message.contains(QStringLiteral("bị cắt ngắn trong khi đọc"))) << message.toStdString();
+    EXPECT_GT(items, 0);
 }
 
 // Read item by item, the markup between the items is still checked as a whole
