@@ -400,8 +400,8 @@ void TFMain::setupPages()
             diemSongTrung_->FormShow(false);
     });
     for (auto [box, group] : {std::pair{ui_->CBoxDiaphuongcu, &cadOld_}, std::pair{ui_->CBoxDiaphuongmoi, &cadNew_}}) {
-        const auto chosen = [this, group] {
-            (*group)->provinceChosen();
+        const auto chosen = [this, g = group] {
+            (*g)->provinceChosen();
             ChangeStyle();
         };
         connect(box, &QComboBox::activated, this, chosen);
