@@ -79,7 +79,7 @@ void WriteConversion(const Conversion& c);
 
 // Work, counted for the tests that guard it: the characters a Topcon
 // stream's searches for its markers read (each block is searched within
-// itself, so a stream costs a few times its length), every stream's together.
+// itself, so a stream is read about once), every stream's together.
 std::uint64_t TopconCharsSearched();
 
 // ---- Helpers of the readers.
