@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include <cmath>
@@ -29,6 +30,9 @@ namespace coordinates::field {
 using namespace detail;
 
 namespace {
+
+// The names compared to find a point by its name, every export's together.
+std::atomic<std::uint64_t> comparedNames{0};
 
 constexpr double kRho = 180.0 / std::numbers::pi;
 // The notes of skipped points the closing box shows.
@@ -217,9 +221,11 @@ private:
     int* slotOf(QStringView name)
     {
         const size_t mask = table_.size() - 1;
-        for (size_t i = qHash(name, 0) & mask;; i = (i + 1) & mask)
+        for (size_t i = qHash(name, 0) & mask;; i = (i + 1) & mask) {
+            comparedNames.fetch_add(1, std::memory_order_relaxed);
             if (table_[i] < 0 || nameOf_(keys_[size_t(table_[i])]) == name)
                 return &table_[i];
+        }
     }
     void grow()
     {
@@ -464,6 +470,8 @@ QString signOf(double v) { return v < 0 ? QStringLiteral("-") : QStringLiteral("
 QString padTo(const QString& text, int width) { return PadToWidth(text, width); }
 
 } // namespace
+
+std::uint64_t ExportNamesCompared() { return comparedNames.load(std::memory_order_relaxed); }
 
 void SimulatedDownloadTime(int* hour, int* minute, int* second, ExportRandom& random)
 {

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <random>
 
@@ -75,6 +76,11 @@ QString LoadFieldFile(const QString& path);
 
 // Writes a conversion (the overwrite question and the report included).
 void WriteConversion(const Conversion& c);
+
+// Work, counted for the tests that guard it: the characters a Topcon
+// stream's searches for its markers read (each block is searched within
+// itself, so a stream is read about once), every stream's together.
+std::uint64_t TopconCharsSearched();
 
 // ---- Helpers of the readers.
 // The word trimmed; below 3 characters 0; else its first two characters as an integer (0 when not).
@@ -150,5 +156,11 @@ ExportResult BuildGSI(const QString& pointFile, const ExportOptions& o, ExportRa
 QString XYZtoRaw(const QString& pointFile, const ExportOptions& o, ExportRandom& random);
 QString XYZtoSDR(const QString& pointFile, const ExportOptions& o, ExportRandom& random);
 QString XYZtoGSI(const QString& pointFile, const ExportOptions& o, ExportRandom& random);
+
+// Work, counted for the tests that guard it: the names compared to find a
+// station, a backsight or a known point among the points (each a slot of a
+// name index, so a look-up costs a few, not a scan of the points), every
+// export's together.
+std::uint64_t ExportNamesCompared();
 
 } // namespace coordinates::field

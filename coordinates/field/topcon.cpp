@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace coordinates::field {
@@ -27,6 +28,10 @@ using namespace detail;
 namespace {
 
 constexpr QChar STX(2), ETX(3);
+
+// The characters the marker searches read, every stream's together.
+std::atomic<std::uint64_t> searchedChars{0};
+void searched(qsizetype n) { searchedChars.fetch_add(std::uint64_t(std::max<qsizetype>(n, 0)), std::memory_order_relaxed); }
 
 QString dropOneZero(QString t)
 {
@@ -81,6 +86,7 @@ public:
         if (from_ < 0 || p < from_ || (found_ >= 0 && found_ < p)) {
             from_ = p;
             found_ = int(t.indexOf(c_, p));
+            searched((found_ < 0 ? int(t.size()) : found_ + 1) - p);
         }
         return found_;
     }
@@ -124,7 +130,9 @@ bool upTo(const QString& t, int from, int end, QChar ch, QString* out, int* at)
 {
     if (from < 0 || from >= end || from >= t.size())
         return false;
-    const qsizetype in = QStringView(t).mid(from, std::min<qsizetype>(end, t.size()) - from).indexOf(ch);
+    const qsizetype span = std::min<qsizetype>(end, t.size()) - from;
+    const qsizetype in = QStringView(t).mid(from, span).indexOf(ch);
+    searched(in < 0 ? span : in + 1);
     const int p = in < 0 ? -1 : from + int(in);
     if (p < 0)
         return false;
@@ -143,6 +151,7 @@ int find(const QString& t, const QString& what, int from, int end)
     if (from >= end || from >= stop)
         return -1;
     const qsizetype in = QStringView(t).mid(from, stop - from).indexOf(what);
+    searched(in < 0 ? stop - from : in + what.size());
     return in < 0 ? -1 : from + int(in);
 }
 
@@ -315,6 +324,8 @@ bool isTextRecord(QStringView line)
 }
 
 } // namespace
+
+std::uint64_t TopconCharsSearched() { return searchedChars.load(std::memory_order_relaxed); }
 
 Conversion ConvertGTS(const QString& path)
 {

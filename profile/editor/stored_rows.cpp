@@ -3,12 +3,18 @@
 #include "platform/core/errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
 namespace profile {
 
 namespace {
+
+// The bytes of rows copied to move the run (to a bigger block or packed),
+// every list's together.
+std::atomic<uint64_t> movedBytes{0};
+void moved(size_t n) { movedBytes.fetch_add(n, std::memory_order_relaxed); }
 
 // A cell's head: its length shifted by two, and its kind in the low bits.
 enum CellKind : uint64_t { kUtf8 = 0, kUtf16 = 1, kRowNumber = 2 };
@@ -186,6 +192,8 @@ size_t grown(size_t need, size_t had)
 
 } // namespace
 
+uint64_t StoredRows::bytesMoved() { return movedBytes.load(std::memory_order_relaxed); }
+
 StoredRows::Block& StoredRows::own(size_t rows, size_t bytes)
 {
     Block* b = d_;
@@ -207,6 +215,7 @@ StoredRows::Block& StoredRows::own(size_t rows, size_t bytes)
         std::memcpy(n->starts(), b->starts(), size_t(hadRows) * sizeof(uint32_t));
         std::memcpy(n->shares(), b->shares(), (size_t(hadRows) + 7) / 8);
         std::memcpy(n->bytes(), b->bytes(), hadUsed);
+        moved(hadUsed);
     }
     release(b);
     d_ = n;
@@ -315,6 +324,7 @@ void StoredRows::pack(Block& d)
         packed.append(p, length);
     }
     std::memcpy(d.bytes(), packed.data(), packed.size());
+    moved(packed.size());
     d.used = uint32_t(packed.size());
     d.unused = 0;
     // packed, only rows next to each other share

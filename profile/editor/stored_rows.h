@@ -84,6 +84,11 @@ public:
     bool isSharedWith(const StoredRows& other) const { return d_ == other.d_; }
     friend bool operator==(const StoredRows& a, const StoredRows& b);
     friend bool operator!=(const StoredRows& a, const StoredRows& b) { return !(a == b); }
+    // Work, counted for the tests that guard it: the bytes of rows copied
+    // to move a run to a bigger block or to pack it (its room at least
+    // doubles and it is packed once half is old text, so writing rows
+    // moves a few times their bytes), every list's together.
+    static uint64_t bytesMoved();
     // The bytes the rows hold (text and row starts), for the benches.
     size_t heldBytes() const
     {

@@ -5,10 +5,18 @@
 #include "route/alignment/route_geometry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
 namespace route_setup {
+
+namespace {
+// The chainages compared to find an element, every finder's together.
+std::atomic<uint64_t> comparedChainages{0};
+} // namespace
+
+uint64_t ElementFinder::chainagesCompared() { return comparedChainages.load(std::memory_order_relaxed); }
 
 bool CheckTrung(const StakeList& stakes, double L)
 {
@@ -287,7 +295,13 @@ size_t ElementFinder::find(double s) const
 {
     if (element_.empty() || std::isnan(s))
         return n_;
-    const size_t i = size_t(std::lower_bound(ends_.begin(), ends_.end(), s) - ends_.begin());
+    uint64_t compared = 0;
+    const size_t i = size_t(std::lower_bound(ends_.begin(), ends_.end(), s, [&compared](double end, double v) {
+                                ++compared;
+                                return end < v;
+                            }) -
+                            ends_.begin());
+    comparedChainages.fetch_add(compared, std::memory_order_relaxed);
     size_t p;
     if (i < ends_.size() && ends_[i] == s)
         p = 2 * i;

@@ -43,6 +43,10 @@ public:
     explicit ElementFinder(const AlineList& route);
     // The element's index, or the route's size when no element holds s.
     size_t find(double s) const;
+    // Work, counted for the tests that guard it: the chainages compared to
+    // find elements (a look-up compares some log2 of the route's ends, not
+    // every element), every finder's together.
+    static uint64_t chainagesCompared();
 
 private:
     size_t n_ = 0;

@@ -261,24 +261,31 @@ TEST(FieldFilesGts, IncompleteBlocksInsideTheStreamAreCountedAndReported)
 
 TEST(FieldFilesGts, AStreamOfManyBlocksIsReadInLinearTime)
 {
-    // A station, 50,000 whole foresights, 50,000 that lack their "d" and
-    // their "_,", and a whole one: each block is searched within itself, not on to the stream's
-    // end (that took minutes).
-    Folder d;
-    const int n = 50000;
-    QByteArray t("_'A1_)1.550_+B1_ R+12345m0900000+0000000d+00012t00+00037_,1.300_");
-    for (int k = 0; k < n; ++k)
-        t += "+P" + QByteArray::number(k) + "_ ?+00010000m0893000+0450000d+00010t00+00037_,1.500_";
-    for (int k = 0; k < n; ++k)
-        t += "+Q" + QByteArray::number(k) + "_ ?+00010000m0893000+0450000_";
-    t += "+Z_ ?+00020000m0900000+0900000d+00020t00+00037_,1.500_";
-    const Conversion c = ConvertGTS(d.write(QStringLiteral("many.gt6"), t));
-    ASSERT_EQ(c.rows.size(), 4 + n);
-    EXPECT_EQ(c.rows[1], QStringLiteral("*\tA1\tB1\t1.550"));
-    EXPECT_EQ(c.rows[2], QStringLiteral("B1\t000000\t12.345\t900000\t1.300"));
-    EXPECT_EQ(c.rows[2 + n], QStringLiteral("P%1\t450000\t10\t893000\t1.500\t").arg(n - 1));
-    EXPECT_EQ(c.rows.last(), QStringLiteral("Z\t900000\t20\t900000\t1.500\t"));
-    EXPECT_EQ(c.skipped, n);
+    // A station, n whole foresights, n that lack their "d" and their "_,",
+    // and a whole one: each block is searched within itself, not on to the
+    // stream's end, so the searches read the stream about once (counted;
+    // on to the end they read some 80 n^2 characters: 320 million at 2,000
+    // blocks and at once, minutes at 50,000).
+    for (const int n : {2000, 50000}) {
+        Folder d;
+        QByteArray t("_'A1_)1.550_+B1_ R+12345m0900000+0000000d+00012t00+00037_,1.300_");
+        for (int k = 0; k < n; ++k)
+            t += "+P" + QByteArray::number(k) + "_ ?+00010000m0893000+0450000d+00010t00+00037_,1.500_";
+        for (int k = 0; k < n; ++k)
+            t += "+Q" + QByteArray::number(k) + "_ ?+00010000m0893000+0450000_";
+        t += "+Z_ ?+00020000m0900000+0900000d+00020t00+00037_,1.500_";
+        const QString path = d.write(QStringLiteral("many.gt6"), t);
+        const uint64_t before = TopconCharsSearched();
+        const Conversion c = ConvertGTS(path);
+        const double searched = double(TopconCharsSearched() - before);
+        ASSERT_LT(searched, 2.0 * double(t.size())) << searched << " characters searched in a stream of " << t.size();
+        ASSERT_EQ(c.rows.size(), 4 + n);
+        EXPECT_EQ(c.rows[1], QStringLiteral("*\tA1\tB1\t1.550"));
+        EXPECT_EQ(c.rows[2], QStringLiteral("B1\t000000\t12.345\t900000\t1.300"));
+        EXPECT_EQ(c.rows[2 + n], QStringLiteral("P%1\t450000\t10\t893000\t1.500\t").arg(n - 1));
+        EXPECT_EQ(c.rows.last(), QStringLiteral("Z\t900000\t20\t900000\t1.500\t"));
+        EXPECT_EQ(c.skipped, n);
+    }
 }
 
 TEST(FieldFilesGts, TextRecordsByExtensionAndHorizontalDistances)

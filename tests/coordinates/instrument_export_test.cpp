@@ -254,18 +254,25 @@ TEST(InstrumentExports, AStationIsTheLastPointOfItsNameWhenItsBacksightIsNamed)
                                                                   "S B 1.5", "P 1000 2100 12.2"});
     EXPECT_TRUE(with(BuildRaw(first, options(), random).lines, QStringLiteral("SS,P,"))[0].startsWith(QStringLiteral("SS,P,1.300,100.020,")));
 
-    // 50,000 points, then 50,000 station lines each with a shot: a scan of
-    // all points for each station took minutes.
-    const int n = 50000;
-    QStringList lines;
-    for (int k = 0; k < n; ++k)
-        lines << QStringLiteral("Q%1 %2 2000 10 *").arg(k).arg(1000 + k);
-    for (int k = 0; k + 1 < n; ++k)
-        lines << QStringLiteral("Q%1 Q%2 1.5").arg(k + 1).arg(k) << QStringLiteral("R%1 %2 2100 12.2").arg(k).arg(1001 + k);
-    const ExportResult raw = BuildRaw(d.write(QStringLiteral("many.xyz"), lines), options(), random);
-    const QStringList shots = with(raw.lines, QStringLiteral("SS,R"));
-    ASSERT_EQ(shots.size(), n - 1);
-    EXPECT_TRUE(shots.last().startsWith(QStringLiteral("SS,R%1,1.300,100.020,90.0000,").arg(n - 2)));
+    // n points, then n station lines each with a shot: each name is found
+    // in a few names compared (counted; a scan of the points for each
+    // station compares some n^2: 4 million at 2,000 and at once, minutes at
+    // 50,000).
+    for (const int n : {2000, 50000}) {
+        QStringList lines;
+        for (int k = 0; k < n; ++k)
+            lines << QStringLiteral("Q%1 %2 2000 10 *").arg(k).arg(1000 + k);
+        for (int k = 0; k + 1 < n; ++k)
+            lines << QStringLiteral("Q%1 Q%2 1.5").arg(k + 1).arg(k) << QStringLiteral("R%1 %2 2100 12.2").arg(k).arg(1001 + k);
+        const QString path = d.write(QStringLiteral("many.xyz"), lines);
+        const uint64_t before = ExportNamesCompared();
+        const ExportResult raw = BuildRaw(path, options(), random);
+        const double compared = double(ExportNamesCompared() - before);
+        ASSERT_LT(compared, 8.0 * double(lines.size())) << compared << " names compared for " << lines.size() << " lines";
+        const QStringList shots = with(raw.lines, QStringLiteral("SS,R"));
+        ASSERT_EQ(shots.size(), n - 1);
+        EXPECT_TRUE(shots.last().startsWith(QStringLiteral("SS,R%1,1.300,100.020,90.0000,").arg(n - 2)));
+    }
 }
 
 TEST(InstrumentExports, ARecordCostsItsOwnTextAndAPointLineNoStringOfItsColumns)

@@ -87,30 +87,41 @@ TEST(StoredRows, CopiesShareUntilWrittenAndCompareByTheirCells)
 
 TEST(StoredRows, RewritingEveryRowOfABigSideStaysLinearAndKeepsEachRow)
 {
-    // 200,000 rows, each rewritten three times at random lengths (longer,
-    // shorter, the same): the run is packed as it goes, so it stays within
-    // a few times the live rows, and every row holds its last cells.
-    constexpr int n = 200000;
-    StoredRows s;
-    std::vector<CellRow> want(n);
-    for (int r = 0; r < n; ++r) {
-        want[size_t(r)] = {QString::number(r), QString::number(r * 0.5), QStringLiteral("10.25"), QString()};
-        s.push_back(want[size_t(r)]);
-    }
-    std::mt19937 random(7);
-    for (int pass = 0; pass < 3; ++pass)
+    // n rows, each rewritten three times at random lengths (longer, shorter,
+    // the same): the run is packed as it goes, so it stays within a few
+    // times the live rows, the bytes moved to grow and pack it are a few
+    // times those written (counted; packed at every row put elsewhere, it
+    // moves the whole run each time: some 50 n^2 bytes, 200 million at
+    // 2,000 rows and at once), and every row holds its last cells.
+    for (const int n : {2000, 200000}) {
+        StoredRows s;
+        std::vector<CellRow> want(static_cast<size_t>(n));
+        double written = 0;
+        const auto bytesOf = [](const CellRow& row) { return double(row.join(QString()).size()) + 8; };
+        const uint64_t before = StoredRows::bytesMoved();
         for (int r = 0; r < n; ++r) {
-            CellRow row = want[size_t(r)];
-            row[3] = QString(int(random() % 12), QLatin1Char('a' + pass));
-            want[size_t(r)] = row;
-            s.set(r, row);
+            want[size_t(r)] = {QString::number(r), QString::number(r * 0.5), QStringLiteral("10.25"), QString()};
+            s.push_back(want[size_t(r)]);
+            written += bytesOf(want[size_t(r)]);
         }
-    for (int r = 0; r < n; ++r)
-        ASSERT_EQ(s[r], want[size_t(r)]) << r;
-    size_t live = 0;
-    for (const CellRow& row : want)
-        live += size_t(row.join(QString()).size()) + 8;
-    EXPECT_LT(s.heldBytes(), 4 * live);
+        std::mt19937 random(7);
+        for (int pass = 0; pass < 3; ++pass)
+            for (int r = 0; r < n; ++r) {
+                CellRow row = want[size_t(r)];
+                row[3] = QString(int(random() % 12), QLatin1Char('a' + pass));
+                want[size_t(r)] = row;
+                s.set(r, row);
+                written += bytesOf(row);
+            }
+        const double moved = double(StoredRows::bytesMoved() - before);
+        ASSERT_LT(moved, 3 * written) << moved << " bytes moved for " << written << " written, " << n << " rows";
+        for (int r = 0; r < n; ++r)
+            ASSERT_EQ(s[r], want[size_t(r)]) << r;
+        size_t live = 0;
+        for (const CellRow& row : want)
+            live += size_t(row.join(QString()).size()) + 8;
+        EXPECT_LT(s.heldBytes(), 4 * live);
+    }
 }
 
 TEST(StoredRows, RowsLikeTheRowBeforeAreHeldOnceAndEachIsWrittenAlone)

@@ -829,27 +829,38 @@ TEST(InterpolationStakes, StakesOnALongWindingRouteLieOnTheElementsTheScanPicks)
 
 TEST(InterpolationStakes, AMillionChainagesOnARouteOfTenThousandElementsLieWhereTheScanPutsThem)
 {
-    // straights and half turns in turn, 10^6 chainages spread over them
-    // with every element end among them: each stake on the element the
-    // scan from the first element picks (every 1,009th compared)
-    const AlineList r = windingRoute(10000);
-    const double L = r.back().endChainage();
-    constexpr int n = 1000000;
-    std::vector<ChainageStake> c;
-    c.reserve(n + r.size());
-    for (int i = 0; i < n; ++i)
-        c.push_back({QString(), L * i / n, 0});
-    for (const TAline& a : r)
-        c.push_back({QString(), a.Lt + a.Le, 0});
-    std::vector<double> outside;
-    const StakeList st = TinhtoadochitietLoadiem(r, geometry(), std::move(c), &outside);
-    EXPECT_TRUE(outside.empty());
-    ASSERT_GT(st.size(), size_t(n));
-    for (size_t i = 0; i < st.size(); i += 1009) {
-        double px, py, h;
-        ASSERT_TRUE(PointOnElement(r, scannedElement(r, st[i].Lt), st[i].Lt, &px, &py, &h)) << i;
-        ASSERT_EQ(st[i].x, px) << i;
-        ASSERT_EQ(st[i].y, py) << i;
+    // straights and half turns in turn, n chainages spread over them with
+    // every element end among them: each stake on the element the scan from
+    // the first element picks (every 1,009th compared), each found in some
+    // log2 of the route's ends compared (counted; the scan compares half the
+    // route at each look-up: 4 million at 20,000 chainages on 200 elements
+    // and at once, hours at 10^6 on 10,000)
+    const struct {
+        int elements, n;
+    } sizes[] = {{200, 20000}, {10000, 1000000}};
+    for (const auto& [elements, n] : sizes) {
+        const AlineList r = windingRoute(elements);
+        const double L = r.back().endChainage();
+        std::vector<ChainageStake> c;
+        c.reserve(size_t(n) + r.size());
+        for (int i = 0; i < n; ++i)
+            c.push_back({QString(), L * i / n, 0});
+        for (const TAline& a : r)
+            c.push_back({QString(), a.Lt + a.Le, 0});
+        const double stakes = double(c.size());
+        std::vector<double> outside;
+        const uint64_t before = ElementFinder::chainagesCompared();
+        const StakeList st = TinhtoadochitietLoadiem(r, geometry(), std::move(c), &outside);
+        const double compared = double(ElementFinder::chainagesCompared() - before);
+        ASSERT_LT(compared / stakes, 2.5 * std::log2(4.0 * elements)) << compared << " chainages compared for " << stakes << " stakes";
+        EXPECT_TRUE(outside.empty());
+        ASSERT_GT(st.size(), size_t(n));
+        for (size_t i = 0; i < st.size(); i += 1009) {
+            double px, py, h;
+            ASSERT_TRUE(PointOnElement(r, scannedElement(r, st[i].Lt), st[i].Lt, &px, &py, &h)) << i;
+            ASSERT_EQ(st[i].x, px) << i;
+            ASSERT_EQ(st[i].y, py) << i;
+        }
     }
 }
 
