@@ -1500,6 +1500,10 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 part.text = text;
                 part.lines.reserve(std::min(blockLines, 1 << 14));
                 const bool go = splitLines(p, text.size(), [&](qsizetype from, qsizetype to, qsizetype) {
+                    // The list decodes each line of a UTF-8 file alone, which
+                    // leaves out a byte-order mark that opens it.
+                    if (utf8 && from < to && p[from] == 0xFEFF)
+                        ++from;
                     part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
                     if (++part.count < blockLines)
                         return true;

@@ -539,6 +539,11 @@ TEST_F(PointFiles, FileLinesLaidOutWithoutTheGridAreTheGridsCells)
     for (const char* ext : {".dtl", ".xyh", ".blh", ".tdt"})
         files.append({QStringLiteral("dong") + QLatin1String(ext), lines});
     files.append({QStringLiteral("ma.dtl"), "\xEF\xBB\xBF" + lines});
+    // A UTF-8 file with a byte that is no UTF-8, and a line opened by a
+    // second mark: the list reads that line without its mark.
+    const QByteArray seconds[] = {QByteArray("+`0\0+`0\n", 8), "+`0 +`0\n", "\xEF\xBB\xBF" "1 P 2 3\n"};
+    for (int k = 0; k < 3; ++k)
+        files.append({QStringLiteral("hai_dau%1.tdt").arg(k), "\xEF\xBB\xBF\xD2\n\xEF\xBB\xBF" + seconds[k]});
     for (const auto& [name, bytes] : files) {
         const QString source = file(name, bytes);
         auto g = pageGrid(2, kKindXY, kKindXY);
